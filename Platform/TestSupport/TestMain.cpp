@@ -1,0 +1,63 @@
+#include "TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#if ORVO_TEST_APP == 1
+#include <QGuiApplication>
+#elif ORVO_TEST_APP == 2
+#include <QApplication>
+#endif
+
+#include <cstdlib>
+
+namespace {
+QTemporaryDir* g_home = nullptr;
+}
+
+namespace testsupport {
+
+QString testHome() { return g_home ? g_home->path() : QString(); }
+
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!pred()) {
+        if (deadline.hasExpired()) return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+}  // namespace testsupport
+
+int main(int argc, char** argv)
+{
+    // Settings, data and caches of the tests live in a folder of their own.
+    QTemporaryDir home;
+    g_home = &home;
+    const QByteArray base = home.path().toUtf8();
+    setenv("HOME", base.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (base + "/config").constData(), 1);
+    setenv("XDG_DATA_HOME", (base + "/data").constData(), 1);
+    setenv("XDG_CACHE_HOME", (base + "/cache").constData(), 1);
+    setenv("XDG_STATE_HOME", (base + "/state").constData(), 1);
+    setenv("RUDODOR_APP_GROUP_DIR", (base + "/group").constData(), 1);
+    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+#if ORVO_TEST_APP == 1
+    QGuiApplication app(argc, argv);
+#elif ORVO_TEST_APP == 2
+    QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    ::testing::InitGoogleMock(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    g_home = nullptr;
+    return rc;
+}

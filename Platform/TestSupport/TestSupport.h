@@ -1,0 +1,17 @@
+#pragma once
+// Shared helpers for the test programs.
+
+#include <QDir>
+#include <functional>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// The private home that the test entry point made for this run (XDG_* folders point inside it).
+QString testHome();
+
+// Runs the Qt event loop until pred() holds or the time-out passes; returns pred()'s last value.
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 3000);
+
+}  // namespace testsupport
