@@ -1,0 +1,2 @@
+// The declarative drawing layer: views as values, laid out and rendered to images.
+#pragma once
