@@ -47,6 +47,8 @@ int main(int argc, char** argv)
     setenv("XDG_CACHE_HOME", (base + "/cache").constData(), 1);
     setenv("XDG_STATE_HOME", (base + "/state").constData(), 1);
     setenv("RUDODOR_APP_GROUP_DIR", (base + "/group").constData(), 1);
+    // Marks the process as a test host: the shared store never resolves the user's real container here.
+    setenv("RUDODOR_TEST_HOST", "1", 1);
     if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
 #if ORVO_TEST_APP == 1
