@@ -1,0 +1,45 @@
+#pragma once
+// Gaussian blur and drop shadows for the view layer's effects, on premultiplied ARGB images.
+//
+// One rule turns a blur radius into a Gaussian everywhere: sigma = radius / 2, and a blur
+// reaches 3 sigma (1.5 × radius) beyond what it blurs. The blur itself is three successive box
+// passes per axis whose combined variance equals sigma² (the usual box approximation: within a
+// few percent of a true Gaussian, and its cost does not grow with the radius).
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+
+namespace imaging {
+
+// What the blur sees beyond the image's edges.
+enum class BlurEdge {
+    transparent,  // nothing: a view's blur fades out at its bounds
+    clamp,        // the edge pixels repeated: an opaque blur that keeps its edges solid
+};
+
+// The Gaussian's standard deviation for a blur radius (radius / 2; never negative).
+double sigmaForRadius(double radius);
+
+// How many pixels a blur of this radius spreads past its source (ceil of 3 sigma); size
+// offscreen layers by this on every side so nothing is cut off.
+int blurOutset(double radius);
+
+// A blurred copy of the same size, premultiplied ARGB32. A radius of zero or less returns the
+// image converted but otherwise unchanged. With `transparent` edges, pad the image by
+// blurOutset(radius) first (see padded) to keep the whole spread.
+QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge = BlurEdge::transparent);
+
+// The image in the middle of a transparent margin of `margin` pixels on every side.
+QImage padded(const QImage& source, int margin);
+
+// A shadow: the source's alpha tinted with a colour and blurred.
+struct Shadow {
+    QImage image;   // premultiplied ARGB32, larger than the source by the blur's outset
+    QPoint offset;  // where the image's top left lies relative to the source's top left
+};
+
+// The shadow of `source` in `color` (its alpha multiplies the source's alpha) blurred by `radius`.
+Shadow shadowImage(const QImage& source, QColor color, double radius);
+
+}  // namespace imaging

@@ -1,0 +1,148 @@
+#include "ImageIO.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace imaging {
+
+namespace {
+
+bool exceeds(QSize size, std::int64_t maxPixels)
+{
+    return static_cast<std::int64_t>(size.width()) * size.height() > maxPixels;
+}
+
+}  // namespace
+
+std::expected<QImage, DecodeError> decodeImage(const QByteArray& data, std::int64_t maxPixels)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::unexpected(DecodeError::unreadable);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (!reader.canRead()) return std::unexpected(DecodeError::unreadable);
+
+    // Refuse from the header alone where the format states its size, before any pixel is decoded.
+    const QSize announced = reader.size();
+    if (announced.isValid()) {
+        if (announced.isEmpty()) return std::unexpected(DecodeError::invalidSize);
+        if (exceeds(announced, maxPixels)) return std::unexpected(DecodeError::tooLarge);
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        // Sizes beyond Qt's allocation limit also end here: the reader refuses to allocate them.
+        return std::unexpected(DecodeError::unreadable);
+    }
+    if (image.size().isEmpty()) return std::unexpected(DecodeError::invalidSize);
+    if (exceeds(image.size(), maxPixels)) return std::unexpected(DecodeError::tooLarge);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage thumbnail(const QImage& image, int largestSide, bool allowUpscale)
+{
+    if (image.isNull() || largestSide < 1) return {};
+    const int w = image.width();
+    const int h = image.height();
+    const int longest = std::max(w, h);
+    if (longest == largestSide || (longest < largestSide && !allowUpscale)) {
+        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    const double scale = static_cast<double>(largestSide) / longest;
+    // The longer side gets exactly largestSide; the shorter never collapses to nothing.
+    const QSize size = w >= h ? QSize(largestSide, std::max(1, static_cast<int>(std::lround(h * scale))))
+                              : QSize(std::max(1, static_cast<int>(std::lround(w * scale))), largestSide);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage cropCenterSquare(const QImage& image)
+{
+    if (image.isNull()) return {};
+    const int side = std::min(image.width(), image.height());
+    return crop(image, QRect((image.width() - side) / 2, (image.height() - side) / 2, side, side));
+}
+
+QImage crop(const QImage& image, QRect rect)
+{
+    const QRect inside = rect.intersected(image.rect());
+    if (inside.isEmpty()) return {};
+    return image.copy(inside).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage srgbBitmap(const QImage& image, QSize size)
+{
+    if (image.isNull() || size.isEmpty()) return {};
+    QImage source = image;
+    const QColorSpace space = source.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+        source = source.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
+    }
+    QImage out = source.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                     .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                     .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    out.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    return out;
+}
+
+QByteArray srgbBitmapBytes(const QImage& image, QSize size)
+{
+    const QImage bitmap = srgbBitmap(image, size);
+    if (bitmap.isNull()) return {};
+    const qsizetype rowBytes = static_cast<qsizetype>(bitmap.width()) * 4;
+    QByteArray bytes(rowBytes * bitmap.height(), Qt::Uninitialized);
+    for (int y = 0; y < bitmap.height(); ++y) {
+        std::memcpy(bytes.data() + rowBytes * y, bitmap.constScanLine(y), static_cast<size_t>(rowBytes));
+    }
+    return bytes;
+}
+
+QColor averageColor(const QImage& image, QRect rect)
+{
+    const QRect area = rect.intersected(image.rect());
+    if (area.isEmpty()) return {};
+    const QImage src = image.format() == QImage::Format_ARGB32_Premultiplied
+                           ? image
+                           : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Premultiplied sums weight every colour by its alpha.
+    std::uint64_t r = 0, g = 0, b = 0, a = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = line[x];
+            r += qRed(p);
+            g += qGreen(p);
+            b += qBlue(p);
+            a += qAlpha(p);
+        }
+    }
+    const double count = static_cast<double>(area.width()) * area.height();
+    if (a == 0) return QColor::fromRgbF(0, 0, 0, 0);
+    const double alpha = a / (255.0 * count);
+    return QColor::fromRgbF(static_cast<float>(r / static_cast<double>(a)), static_cast<float>(g / static_cast<double>(a)),
+                            static_cast<float>(b / static_cast<double>(a)), static_cast<float>(alpha));
+}
+
+std::expected<QByteArray, EncodeError> jpegData(const QImage& image, std::optional<double> compressionQuality)
+{
+    if (image.isNull()) return std::unexpected(EncodeError::emptyImage);
+    // Premultiplied colour without its alpha is the image over black.
+    const QImage opaque = image.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return std::unexpected(EncodeError::encoderFailed);
+    QImageWriter writer(&buffer, "jpeg");
+    if (compressionQuality && std::isfinite(*compressionQuality)) {
+        writer.setQuality(static_cast<int>(std::lround(std::clamp(*compressionQuality, 0.0, 1.0) * 100)));
+    }
+    if (!writer.write(opaque) || bytes.isEmpty()) return std::unexpected(EncodeError::encoderFailed);
+    return bytes;
+}
+
+}  // namespace imaging

@@ -1,0 +1,59 @@
+#pragma once
+// Decoding, scaling, cropping, colour sampling and JPEG encoding of cover art and photos.
+// Every function is safe off the main thread.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+
+namespace imaging {
+
+enum class DecodeError {
+    unreadable,   // not an image format we read, or the data is damaged
+    invalidSize,  // the image claims an empty or negative size
+    tooLarge,     // more pixels than the caller allows
+};
+
+// Bytes to a premultiplied ARGB32 image with its EXIF orientation applied. Refuses images whose
+// pixel count (width × height) is above `maxPixels` (before decoding when the format tells the
+// size up front); a `maxPixels` below 1 refuses everything. Qt's own allocation limit stays on.
+std::expected<QImage, DecodeError> decodeImage(const QByteArray& data, std::int64_t maxPixels);
+
+// Scaled (smoothly, keeping the aspect ratio) so its larger side is `largestSide`. An image
+// already smaller is returned as it is unless `allowUpscale`.
+QImage thumbnail(const QImage& image, int largestSide, bool allowUpscale = false);
+
+// The largest centred square.
+QImage cropCenterSquare(const QImage& image);
+
+// The part inside `rect`, clipped to the image; a null image when nothing is left.
+QImage crop(const QImage& image, QRect rect);
+
+// The image converted to sRGB and drawn (smoothly, stretched, aspect ratio not kept) into a
+// zero-filled bitmap of `size`, for colour sampling: Format_RGBA8888_Premultiplied, so transparent
+// parts read as black and an opaque image reads as its plain colours. Null for an empty size.
+QImage srgbBitmap(const QImage& image, QSize size);
+// The same bitmap's bytes, row after row, four bytes (r, g, b, a) a pixel, no row padding.
+QByteArray srgbBitmapBytes(const QImage& image, QSize size);
+
+// The average colour over `rect` (clipped to the image), weighting colour by alpha; an
+// invalid QColor when the rect misses the image.
+QColor averageColor(const QImage& image, QRect rect);
+
+enum class EncodeError {
+    emptyImage,
+    encoderFailed,
+};
+
+// JPEG bytes at a compression quality of 0…1 (1 = best, mapped to Qt's 0…100), or at the
+// encoder's default quality when none is given. Transparent parts come out black.
+std::expected<QByteArray, EncodeError> jpegData(const QImage& image,
+                                                std::optional<double> compressionQuality = std::nullopt);
+
+}  // namespace imaging
