@@ -1,0 +1,71 @@
+#pragma once
+// A program's settings: typed values (Booleans, integers, numbers, text, dates, data, and arrays and
+// dictionaries of those) kept with their types in one JSON file, $XDG_CONFIG_HOME/rudodor/<program>.json.
+// Every change rewrites the file atomically; a damaged file reads as empty and a copy of it is kept.
+// Meant for the main thread; calls are serialised all the same.
+
+#include "Date.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <concepts>
+#include <expected>
+#include <mutex>
+#include <optional>
+
+class UserDefaults {
+public:
+    // Settings kept in the given file (tests build them on a temporary file).
+    explicit UserDefaults(QString filePath);
+
+    // This program's settings, named after the application name (QCoreApplication::setApplicationName
+    // before first use); made on first use.
+    static UserDefaults& standard();
+    static QString standardFilePath();
+
+    const QString& filePath() const { return path_; }
+
+    // Absent keys read as false, 0, 0.0 or nothing. Numbers and Booleans convert into each other;
+    // text never turns into a number or a Boolean.
+    bool contains(const QString& key) const;
+    QVariant objectForKey(const QString& key) const;  // invalid when absent; dates as Date
+    bool boolForKey(const QString& key) const;
+    qint64 integerForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+    std::optional<QString> stringForKey(const QString& key) const;
+    std::optional<Date> dateForKey(const QString& key) const;
+    std::optional<QByteArray> dataForKey(const QString& key) const;
+    std::optional<QVariantList> arrayForKey(const QString& key) const;
+    std::optional<QVariantMap> dictionaryForKey(const QString& key) const;
+    QVariantMap dictionaryRepresentation() const;
+
+    // An invalid QVariant removes the key. A value of another type, or a number that is not finite, is
+    // refused and nothing changes. A failed write keeps the new value in memory and reports the error.
+    std::expected<void, QString> set(const QVariant& value, const QString& forKey);
+    std::expected<void, QString> set(bool value, const QString& forKey) { return set(QVariant(value), forKey); }
+    template <std::integral I>
+        requires(!std::same_as<I, bool>)
+    std::expected<void, QString> set(I value, const QString& forKey) { return set(QVariant::fromValue(value), forKey); }
+    std::expected<void, QString> set(double value, const QString& forKey) { return set(QVariant(value), forKey); }
+    std::expected<void, QString> set(const QString& value, const QString& forKey) { return set(QVariant(value), forKey); }
+    std::expected<void, QString> set(const char* value, const QString& forKey) { return set(QVariant(QString::fromUtf8(value)), forKey); }
+    std::expected<void, QString> set(Date value, const QString& forKey) { return set(QVariant::fromValue(value), forKey); }
+    std::expected<void, QString> set(const QByteArray& value, const QString& forKey) { return set(QVariant(value), forKey); }
+    std::expected<void, QString> set(const QStringList& value, const QString& forKey) { return set(QVariant(value), forKey); }
+    std::expected<void, QString> set(const QVariantList& value, const QString& forKey) { return set(QVariant(value), forKey); }
+    std::expected<void, QString> set(const QVariantMap& value, const QString& forKey) { return set(QVariant(value), forKey); }
+    std::expected<void, QString> removeObject(const QString& forKey);
+
+private:
+    void load();
+    std::expected<void, QString> save() const;
+
+    QString path_;
+    mutable std::mutex mutex_;
+    QVariantMap values_;
+};

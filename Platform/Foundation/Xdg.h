@@ -1,0 +1,20 @@
+#pragma once
+// The per-user base folders of the XDG base-directory convention, read from the environment on each call.
+
+#include <QString>
+
+namespace Xdg {
+
+// $XDG_CONFIG_HOME, else ~/.config (a relative value is ignored, as the convention asks).
+QString configHome();
+// $XDG_DATA_HOME, else ~/.local/share.
+QString dataHome();
+// $XDG_CACHE_HOME, else ~/.cache.
+QString cacheHome();
+// $XDG_STATE_HOME, else ~/.local/state.
+QString stateHome();
+
+// A name safe to use as one path component: letters, digits, '.', '-', '_', not starting with '.'.
+bool isSafeFileName(const QString& name);
+
+}  // namespace Xdg
