@@ -17,7 +17,7 @@
 
 namespace {
 
-const Logger& log()
+const Logger& notificationsLog()
 {
     static const Logger logger("notifications");
     return logger;
@@ -147,7 +147,7 @@ bool DistributedNotificationCenter::checkConnected()
 {
     if (connection_.isConnected()) return true;
     if (!reportedNoBus_.exchange(true)) {
-        log().error("No session bus, distributed notifications are off: %{public}s", connection_.lastError().message());
+        notificationsLog().error("No session bus, distributed notifications are off: %{public}s", connection_.lastError().message());
     }
     return false;
 }
@@ -161,7 +161,7 @@ NotificationResult DistributedNotificationCenter::postTargeted(const QString& bu
                                                               const QVariantMap& userInfo)
 {
     if (!distributed::isValidBusName(busName)) {
-        log().error("Couldn't post %{private}s: invalid bus name %{public}s", name, busName);
+        notificationsLog().error("Couldn't post %{private}s: invalid bus name %{public}s", name, busName);
         return std::unexpected(NotificationFailure::invalidBusName);
     }
     return send(busName, name, userInfo);
@@ -171,7 +171,7 @@ NotificationResult DistributedNotificationCenter::send(const QString& busName, c
                                                        const QVariantMap& userInfo)
 {
     if (auto checked = distributed::checkPost(name, userInfo); !checked) {
-        log().error("Couldn't post %{private}s: %{public}s", name, describe(checked.error()));
+        notificationsLog().error("Couldn't post %{private}s: %{public}s", name, describe(checked.error()));
         return checked;
     }
     if (!checkConnected()) return std::unexpected(NotificationFailure::noSessionBus);
@@ -183,7 +183,7 @@ NotificationResult DistributedNotificationCenter::send(const QString& busName, c
     message.setAutoStartService(false);
     message.setArguments({name, QVariant::fromValue(userInfo)});
     if (!connection_.send(message)) {
-        log().error("Couldn't post %{private}s: %{public}s", name, connection_.lastError().message());
+        notificationsLog().error("Couldn't post %{private}s: %{public}s", name, connection_.lastError().message());
         return std::unexpected(NotificationFailure::sendFailed);
     }
     return {};
@@ -192,7 +192,7 @@ NotificationResult DistributedNotificationCenter::send(const QString& busName, c
 ObserverToken DistributedNotificationCenter::addObserver(const QString& name, NotificationCallback callback)
 {
     if (!distributed::isValidNotificationName(name)) {
-        log().error("Couldn't observe %{private}s: %{public}s", name, describe(NotificationFailure::invalidName));
+        notificationsLog().error("Couldn't observe %{private}s: %{public}s", name, describe(NotificationFailure::invalidName));
         return {};
     }
     if (!checkConnected()) return {};
@@ -202,7 +202,7 @@ ObserverToken DistributedNotificationCenter::addObserver(const QString& name, No
         receiver->moveToThread(app->thread());
     }
     if (!registry_->connect(receiver)) {
-        log().error("Couldn't observe %{private}s: %{public}s", name, connection_.lastError().message());
+        notificationsLog().error("Couldn't observe %{private}s: %{public}s", name, connection_.lastError().message());
         dispose(receiver);
         return {};
     }
@@ -220,7 +220,7 @@ ObserverToken DistributedNotificationCenter::addObserver(const QString& name, No
 NotificationResult DistributedNotificationCenter::registerService(const QString& busName)
 {
     if (!distributed::isValidBusName(busName) || busName.startsWith(QChar(u':'))) {
-        log().error("Couldn't take bus name %{public}s: %{public}s", busName,
+        notificationsLog().error("Couldn't take bus name %{public}s: %{public}s", busName,
                     describe(NotificationFailure::invalidBusName));
         return std::unexpected(NotificationFailure::invalidBusName);
     }
@@ -231,11 +231,11 @@ NotificationResult DistributedNotificationCenter::registerService(const QString&
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus->registerService(
         busName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid()) {
-        log().error("Couldn't take bus name %{public}s: %{public}s", busName, reply.error().message());
+        notificationsLog().error("Couldn't take bus name %{public}s: %{public}s", busName, reply.error().message());
         return std::unexpected(NotificationFailure::registrationFailed);
     }
     if (reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        log().notice("Bus name %{public}s belongs to another program", busName);
+        notificationsLog().notice("Bus name %{public}s belongs to another program", busName);
         return std::unexpected(NotificationFailure::nameTaken);
     }
     return {};

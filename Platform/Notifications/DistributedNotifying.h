@@ -12,7 +12,7 @@
 
 enum class NotificationFailure {
     noSessionBus,        // no session bus to talk to
-    invalidName,         // empty, too long, or characters a bus match rule cannot carry
+    invalidName,         // empty, too long, or not printable ASCII without quotes
     invalidBusName,      // not a well-formed bus name
     unsupportedUserInfo, // a value the bus cannot carry (see DistributedUserInfo.h)
     sendFailed,          // the bus refused the message

@@ -12,7 +12,7 @@ namespace {
 // Deeper than any notification of ours; keeps a hostile map from exhausting the bus's own limits.
 constexpr int maximumMapDepth = 16;
 // Leaves room for the rest of the match rule within the bus's 1024-byte limit.
-constexpr qsizetype maximumNameBytes = 255;
+constexpr qsizetype maximumNameLength = 255;
 
 // The bus refuses strings with NUL characters, and libdbus aborts the process on them.
 bool isCarriableText(const QString& text) { return !text.contains(QChar(u'\0')) && text.isValidUtf16(); }
@@ -101,10 +101,15 @@ QVariant valueFromBus(const QVariant& value, int depth)
 
 bool isValidNotificationName(const QString& name)
 {
-    if (name.isEmpty() || !isCarriableText(name)) return false;
-    // A quote would end the match rule's quoted argument early.
-    if (name.contains(QChar(u'\''))) return false;
-    return name.toUtf8().size() <= maximumNameBytes;
+    if (name.isEmpty() || name.size() > maximumNameLength) return false;
+    // The name goes into the observer's match rule, which QtDBus hands to libdbus as Latin-1: any
+    // character outside ASCII makes libdbus abort the process. A quote would end the rule's quoted
+    // argument early.
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7e || u == u'\'') return false;
+    }
+    return true;
 }
 
 bool isValidBusName(const QString& busName)

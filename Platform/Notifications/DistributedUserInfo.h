@@ -1,6 +1,6 @@
 #pragma once
-// The rules on what a distributed notification may carry: names a bus match rule can hold, bus
-// names, and user-info values the bus can marshal (strings, numbers, booleans, string lists and
+// The rules on what a distributed notification may carry: names a bus match rule can hold (printable
+// ASCII without quotes, at most 255 characters), bus names, and user-info values the bus can marshal (strings, numbers, booleans, string lists and
 // nested maps of these).
 
 #include "DistributedNotifying.h"

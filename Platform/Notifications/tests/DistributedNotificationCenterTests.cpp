@@ -160,6 +160,21 @@ TEST_F(DistributedNotificationCenterTest, ObserverAddedOnAnotherThreadIsCalledOn
     EXPECT_EQ(calledOn, QCoreApplication::instance()->thread());
 }
 
+TEST_F(DistributedNotificationCenterTest, NamesWithMatchRuleCharactersMatchExactly)
+{
+    auto& poster = openCenter();
+    auto& listener = openCenter();
+    const QString odd = "com.brovik.rudodor.a,arg1=b \\c";
+    int exact = 0, prefix = 0;
+    auto exactToken = listener.addObserver(odd, [&](const Notification&) { ++exact; });
+    auto prefixToken = listener.addObserver("com.brovik.rudodor.a", [&](const Notification&) { ++prefix; });
+
+    ASSERT_TRUE(poster.post(odd));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return exact == 1; }));
+    waitForMarker(poster, listener);
+    EXPECT_EQ(prefix, 0);
+}
+
 TEST_F(DistributedNotificationCenterTest, RefusesBadNamesAndValuesBeforeSending)
 {
     auto& poster = openCenter();
@@ -171,6 +186,8 @@ TEST_F(DistributedNotificationCenterTest, RefusesBadNamesAndValuesBeforeSending)
               NotificationFailure::unsupportedUserInfo);
     EXPECT_EQ(poster.postTargeted("not a bus name", "com.brovik.rudodor.n").error(), NotificationFailure::invalidBusName);
     EXPECT_FALSE(poster.addObserver("it's", [](const Notification&) {}).isActive());
+    // Outside ASCII the bus library would abort the process on the observer's match rule.
+    EXPECT_FALSE(poster.addObserver(QString::fromUtf8("Grüße"), [](const Notification&) {}).isActive());
 }
 
 TEST_F(DistributedNotificationCenterTest, ForeignSignalsAreFilteredToWhatTheCentreCanCarry)

@@ -57,10 +57,10 @@ TEST(DistributedUserInfo, RefusesWhatTheBusCannotCarry)
 TEST(DistributedUserInfo, NotificationNames)
 {
     EXPECT_TRUE(distributed::isValidNotificationName("com.brovik.rudodor.0123456789abcdef0123456789abcdef.seek.3"));
-    EXPECT_TRUE(distributed::isValidNotificationName(QString::fromUtf8("Grüße mit Leerzeichen")));
+    EXPECT_TRUE(distributed::isValidNotificationName("with spaces, commas=and \\ backslashes"));
     EXPECT_TRUE(distributed::isValidNotificationName(QString(255, QChar(u'a'))));
-    for (const QString& bad : {QString(), QString("it's"), QString("a") + QChar(u'\0'), QString(256, QChar(u'a')),
-                               QString(QChar(0xDC00))}) {
+    for (const QString& bad : {QString(), QString("it's"), QString("a") + QChar(u'\0'), QString("a\nb"),
+                               QString(256, QChar(u'a')), QString::fromUtf8("Grüße"), QString(QChar(0xDC00))}) {
         EXPECT_FALSE(distributed::isValidNotificationName(bad)) << bad.toStdString();
         EXPECT_EQ(distributed::checkPost(bad, {}).error(), NotificationFailure::invalidName);
     }
