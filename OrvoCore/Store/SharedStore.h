@@ -30,4 +30,10 @@ public:
     // ---- Cover art, colours, recent covers, glow, platter, slipmat ----
 
     // ---- Command token, automation refusals, helper copies ----
+
+    // The main program's per-launch command token in "command-token": a new one from the secure random
+    // source (the write error otherwise), the one a launch listens with, and the one a widget sends with.
+    std::expected<QString, QString> newCommandToken() const;
+    std::optional<QString> launchCommandToken() const;
+    std::optional<QString> loadCommandToken() const;
 };

@@ -1,0 +1,35 @@
+#pragma once
+// The running copies of the main program, found in the process table (/proc): processes of this user
+// whose executable has the main program's file name. A copy's bundle path is its executable's path.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+
+struct RunningProcess {
+    qint32 pid = 0;
+    // Nothing when the executable link cannot be read (the process is ending, or the table hides it).
+    std::optional<QString> executablePath;
+    QStringList arguments;
+};
+
+namespace RunningCopies {
+
+// Every process in the table whose owner is `uid`.
+std::vector<RunningProcess> processesOf(uid_t uid, const QString& procRoot = QStringLiteral("/proc"));
+
+// The copies among `processes` of the program whose executable file name is `executableName`.
+// When the executable link is unreadable the first argument's file name decides.
+std::vector<RunningProcess> copiesOf(const QString& executableName, const std::vector<RunningProcess>& processes);
+
+// The other running copies' bundle paths, for the single-instance decision.
+std::vector<std::optional<QString>> otherPaths(const std::vector<RunningProcess>& copies, qint32 ownPid);
+std::vector<qint32> pids(const std::vector<RunningProcess>& copies);
+
+// Copies of the main program run by this user right now, this process included.
+std::vector<RunningProcess> current();
+
+}  // namespace RunningCopies
