@@ -98,45 +98,59 @@ FloatImage transposed(const FloatImage& in)
     return out;
 }
 
-// Three box passes along every row.
+// Three box passes along every row. Each row is widened by the passes' combined reach so the
+// spread that leaves the image in one pass is still there for the next: the result is the blur of
+// the image on an endless background (transparent, or its edge pixels repeated), not of the image
+// cut back to its bounds after every pass.
 void blurRows(FloatImage& image, const Box (&boxes)[3], BlurEdge edge)
 {
     const int w = image.width;
+    int spread = 0;
     int maxReach = 0;
-    for (const Box& b : boxes) maxReach = std::max(maxReach, b.whole + 1);
-    // The line with room for what lies beyond its ends: zeros, or the end pixels repeated.
-    std::vector<float> line(static_cast<size_t>(w + 2 * maxReach) * 4);
+    for (const Box& b : boxes) {
+        spread += b.whole + 1;
+        maxReach = std::max(maxReach, b.whole + 1);
+    }
+    const int length = w + 2 * spread;  // the widened row
+    const int base = maxReach;          // room before it for the window's first reach
+    std::vector<float> front(static_cast<size_t>(length + 2 * maxReach) * 4);
+    std::vector<float> back(static_cast<size_t>(length) * 4);
+    const bool clamp = edge == BlurEdge::clamp;
+
+    // Fills `count` pixels at `at` with the pixel `from` (clamp) or with nothing.
+    const auto extend = [&](float* at, int count, const float* from) {
+        for (int i = 0; i < count; ++i) {
+            for (int c = 0; c < 4; ++c) at[i * 4 + c] = clamp ? from[c] : 0.0f;
+        }
+    };
+
     for (int y = 0; y < image.height; ++y) {
         float* row = image.data.data() + static_cast<size_t>(y) * w * 4;
+        float* line = front.data() + static_cast<size_t>(base) * 4;
+        std::copy(row, row + static_cast<size_t>(w) * 4, line + static_cast<size_t>(spread) * 4);
+        extend(line, spread, row);
+        extend(line + static_cast<size_t>(spread + w) * 4, spread, row + static_cast<size_t>(w - 1) * 4);
         for (const Box& box : boxes) {
-            const int reach = box.whole + 1;
-            float* padded = line.data() + static_cast<size_t>(maxReach - reach) * 4;
-            std::copy(row, row + static_cast<size_t>(w) * 4, padded + static_cast<size_t>(reach) * 4);
-            for (int i = 0; i < reach; ++i) {
-                for (int c = 0; c < 4; ++c) {
-                    const bool clamp = edge == BlurEdge::clamp;
-                    padded[i * 4 + c] = clamp ? row[c] : 0.0f;
-                    padded[(reach + w + i) * 4 + c] = clamp ? row[(w - 1) * 4 + c] : 0.0f;
-                }
-            }
+            extend(front.data(), base, line);
+            extend(line + static_cast<size_t>(length) * 4, maxReach, line + static_cast<size_t>(length - 1) * 4);
             const double norm = 1.0 / (2.0 * box.whole + 1.0 + 2.0 * box.edge);
             const double e = box.edge;
-            // padded[reach + x] is row[x]; the window of x covers padded[x + 1 … x + 2·whole + 1].
+            // The window of i covers line[i − whole … i + whole], with `e` of line[i ∓ (whole + 1)].
             double sum[4] = {0, 0, 0, 0};
-            for (int i = 1; i <= 2 * box.whole + 1; ++i) {
-                for (int c = 0; c < 4; ++c) sum[c] += padded[i * 4 + c];
+            for (int i = -box.whole; i <= box.whole; ++i) {
+                for (int c = 0; c < 4; ++c) sum[c] += line[i * 4 + c];
             }
-            for (int x = 0; x < w; ++x) {
-                const float* lo = padded + static_cast<size_t>(x) * 4;                       // x − whole − 1
-                const float* hi = padded + static_cast<size_t>(x + 2 * box.whole + 2) * 4;   // x + whole + 1
+            for (int i = 0; i < length; ++i) {
+                const float* lo = line + static_cast<ptrdiff_t>(i - box.whole - 1) * 4;
+                const float* hi = line + static_cast<ptrdiff_t>(i + box.whole + 1) * 4;
                 for (int c = 0; c < 4; ++c) {
-                    row[x * 4 + c] = static_cast<float>((sum[c] + e * (lo[c] + hi[c])) * norm);
+                    back[static_cast<size_t>(i) * 4 + c] = static_cast<float>((sum[c] + e * (lo[c] + hi[c])) * norm);
                 }
-                if (x + 1 < w) {
-                    for (int c = 0; c < 4; ++c) sum[c] += hi[c] - lo[c + 4];
-                }
+                for (int c = 0; c < 4; ++c) sum[c] += hi[c] - lo[c + 4];
             }
+            std::copy(back.begin(), back.end(), line);
         }
+        std::copy(line + static_cast<size_t>(spread) * 4, line + static_cast<size_t>(spread + w) * 4, row);
     }
 }
 
@@ -155,8 +169,11 @@ int blurOutset(double radius)
 QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
 {
     QImage src = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const double sigma = sigmaForRadius(radius);
+    double sigma = sigmaForRadius(radius);
     if (src.isNull() || !(sigma > 0) || !std::isfinite(sigma)) return src;
+    // Rows are widened by about 3 sigma on each side; far past the image's own size a wider blur
+    // changes nothing visible, so an absurd radius must not cost absurd memory.
+    sigma = std::min(sigma, 16.0 * std::max(src.width(), src.height()));
 
     const Box box = boxForVariance(sigma * sigma / 3.0);
     const Box boxes[3] = {box, box, box};
