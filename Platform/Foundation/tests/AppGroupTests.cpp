@@ -1,0 +1,79 @@
+#include "AppGroup.h"
+
+#include "ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+TEST(AppGroup, ContainerIsBelowTheDataFolderUnlessOverridden)
+{
+    QTemporaryDir dir;
+    ScopedEnvironment env;
+    env.set("RUDODOR_APP_GROUP_DIR", std::nullopt).set("XDG_DATA_HOME", dir.path().toUtf8());
+    EXPECT_EQ(AppGroup::containerURL("group.com.brovik.rudodor"), dir.path() + "/group.com.brovik.rudodor");
+
+    // A relative data folder is ignored, as the base-directory convention asks.
+    env.set("XDG_DATA_HOME", "relative/share").set("HOME", dir.path().toUtf8());
+    EXPECT_EQ(AppGroup::containerURL("g"), dir.path() + "/.local/share/g");
+
+    env.set("RUDODOR_APP_GROUP_DIR", (dir.path() + "/elsewhere/").toUtf8());
+    EXPECT_EQ(AppGroup::containerURL("g"), dir.path() + "/elsewhere");
+}
+
+TEST(AppGroup, InvalidIdentifiersGiveNoContainer)
+{
+    for (const char* id : {"", ".", "..", "../escape", "a/b", "/abs", "a..b", ".hidden", "with space", "tab\t", "ü"}) {
+        EXPECT_FALSE(AppGroup::isValidIdentifier(id)) << id;
+        EXPECT_EQ(AppGroup::containerURL(id), std::nullopt) << id;
+        EXPECT_FALSE(AppGroup::ensureContainer(id).has_value()) << id;
+    }
+    EXPECT_TRUE(AppGroup::isValidIdentifier("group.com.brovik.rudodor"));
+    EXPECT_TRUE(AppGroup::isValidIdentifier("G_1-2"));
+}
+
+TEST(AppGroup, EnsureCreatesOwnerOnlyFolderAndTightensAnExistingOne)
+{
+    QTemporaryDir dir;
+    const QString container = dir.path() + "/deep/group";
+    ScopedEnvironment env("RUDODOR_APP_GROUP_DIR", container.toUtf8());
+
+    const auto made = AppGroup::ensureContainer("group.x");
+    ASSERT_TRUE(made.has_value()) << made.error().toStdString();
+    EXPECT_EQ(*made, container);
+    EXPECT_TRUE(QFileInfo(container).isDir());
+    EXPECT_EQ(modeOf(container), 0700u);
+
+    ::chmod(QFile::encodeName(container).constData(), 0755);
+    ASSERT_TRUE(AppGroup::ensureContainer("group.x").has_value());
+    EXPECT_EQ(modeOf(container), 0700u);
+}
+
+TEST(AppGroup, AFileInTheWayIsReported)
+{
+    QTemporaryDir dir;
+    const QString container = dir.filePath("group");
+    QFile blocker(container);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScopedEnvironment env("RUDODOR_APP_GROUP_DIR", container.toUtf8());
+
+    const auto r = AppGroup::ensureContainer("group.x");
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(r.error().contains("not a folder"));
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Lowers the largest file this process may write, so that a write fails part-way even for root.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(AtomicFile, WritesTheWholeFileOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("state.json");
+    ASSERT_TRUE(AtomicFile::write(path, "{\"a\":1}").has_value());
+    EXPECT_EQ(contentsOf(path), "{\"a\":1}");
+    EXPECT_EQ(modeOf(path), 0600u);
+}
+
+TEST(AtomicFile, ReplacingTightensAWiderFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("state.json");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old contents that are longer than the new ones");
+    }
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    ASSERT_TRUE(AtomicFile::write(path, "new").has_value());
+    EXPECT_EQ(contentsOf(path), "new");
+    EXPECT_EQ(modeOf(path), 0600u);
+}
+
+TEST(AtomicFile, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporary)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("listening-log.json");
+    ASSERT_TRUE(AtomicFile::write(path, "old").has_value());
+    {
+        ScopedFileSizeLimit limit(16);
+        const auto r = AtomicFile::write(path, QByteArray(4096, 'x'));
+        ASSERT_FALSE(r.has_value());
+        EXPECT_TRUE(r.error().contains(path));
+    }
+    EXPECT_EQ(contentsOf(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"listening-log.json"});
+}
+
+TEST(AtomicFile, AMissingFolderIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing/state.json");
+    const auto r = AtomicFile::write(path, "x");
+    ASSERT_FALSE(r.has_value());
+    EXPECT_FALSE(r.error().isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(AtomicFile, MarkerIsEmptyAndFreshlyDated)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("changed-at");
+    ASSERT_TRUE(AtomicFile::write(path, "leftover").has_value());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-3), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(AtomicFile::touchMarker(path).has_value());
+    const QFileInfo info(path);
+    EXPECT_EQ(info.size(), 0);
+    EXPECT_GT(info.lastModified(), QDateTime::currentDateTimeUtc().addSecs(-60));
+    EXPECT_EQ(modeOf(path), 0600u);
+}
+
+}  // namespace
