@@ -1,6 +1,5 @@
 #include "Commands/PlaybackCommand.h"
 
-#include "Bundle.h"
 #include "DistributedNotificationCenter.h"
 #include "Host/HostApp.h"
 #include "Timing/Seek.h"
@@ -42,11 +41,7 @@ void PlaybackCommand::send(const QString& token, DistributedNotifying& center) c
     (void)center.postTargeted(receiverBusName(), notificationName(token));
 }
 
-QString PlaybackCommand::receiverBusName()
-{
-    // The extensions carry the host's identifier with a suffix of their own.
-    return HostApp::hostBundleIdentifier(Bundle::main().bundleIdentifier()).value_or(QStringLiteral("com.brovik.rudodor"));
-}
+QString PlaybackCommand::receiverBusName() { return HostApp::mainProgramIdentifier(); }
 
 bool isValidCommandToken(QStringView token)
 {

@@ -1,5 +1,8 @@
 #include "Host/HostApp.h"
 
+#include "Bundle.h"
+#include "Host/RunningCopies.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -126,13 +129,20 @@ std::optional<QString> hostBundleIdentifier(const std::optional<QString>& ownIde
     return id;
 }
 
+QString mainProgramIdentifier()
+{
+    return hostBundleIdentifier(Bundle::main().bundleIdentifier()).value_or(QStringLiteral("com.brovik.rudodor"));
+}
+
 RunningApplicationQuery realRunningApplicationQuery()
 {
     return [](const QString& bundleIdentifier) {
-        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-        if (!bus || bundleIdentifier.isEmpty()) return false;
-        const QDBusReply<bool> reply = bus->isServiceRegistered(bundleIdentifier);
-        return reply.isValid() && reply.value();
+        if (bundleIdentifier.isEmpty()) return false;
+        if (QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface()) {
+            const QDBusReply<bool> reply = bus->isServiceRegistered(bundleIdentifier);
+            if (reply.isValid() && reply.value()) return true;
+        }
+        return bundleIdentifier == mainProgramIdentifier() && !RunningCopies::current().empty();
     };
 }
 
@@ -142,5 +152,7 @@ bool isRunning(const std::optional<QString>& ownIdentifier, const RunningApplica
     if (!host) return false;
     return running && running(*host);
 }
+
+bool isRunning() { return isRunning(Bundle::main().bundleIdentifier(), realRunningApplicationQuery()); }
 
 }  // namespace HostApp

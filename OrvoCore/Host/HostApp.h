@@ -40,10 +40,14 @@ bool isLastInstance(const std::vector<qint32>& pids, qint32 own);
 // suffix dropped; nothing for nothing.
 std::optional<QString> hostBundleIdentifier(const std::optional<QString>& ownIdentifier);
 
+// The main program's identifier as seen from any of the programs; also the session-bus name it owns.
+QString mainProgramIdentifier();
+
 // Whether an application with the identifier runs.
 using RunningApplicationQuery = std::function<bool(const QString& bundleIdentifier)>;
 // An application runs when a connection owns its identifier as a name on the session bus (the main
-// program owns its identifier to receive playback commands).
+// program owns its identifier to receive playback commands); the main program also runs when this
+// user's process table holds a copy of it, which covers its own launch before it owns the name.
 RunningApplicationQuery realRunningApplicationQuery();
 
 bool isRunning(const std::optional<QString>& ownIdentifier, const RunningApplicationQuery& running);

@@ -86,4 +86,6 @@ std::vector<qint32> pids(const std::vector<RunningProcess>& copies)
     return out;
 }
 
+std::vector<RunningProcess> current() { return copiesOf(mainProgramName(), processesOf(::getuid())); }
+
 }  // namespace RunningCopies

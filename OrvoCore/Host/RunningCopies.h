@@ -18,6 +18,9 @@ struct RunningProcess {
 
 namespace RunningCopies {
 
+// The file name of the main program's executable.
+inline QString mainProgramName() { return QStringLiteral("rudodor"); }
+
 // Every process in the table whose owner is `uid`.
 std::vector<RunningProcess> processesOf(uid_t uid, const QString& procRoot = QStringLiteral("/proc"));
 
