@@ -3,11 +3,17 @@
 // A plain value: every operation builds a file path from `directory` and touches the file system.
 
 #include "Date.h"
+#include "Player/PlayerState.h"
+#include "Options/DeckCustomization.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 #include <expected>
 #include <optional>
+
+class Bundle;
 
 class SharedStore {
 public:
@@ -21,7 +27,40 @@ public:
 
     // ---- Player state, theme and cover (store core) ----
 
+    // The information key whose value is the app-group identifier.
+    static QString appGroupInfoKey() { return QStringLiteral("OrvoAppGroupID"); }
+    // The store on the program's app-group folder. Nothing in a test host (tests never touch the user's
+    // folder), when the bundle names no identifier, or when the folder cannot be had.
+    static std::optional<SharedStore> appGroup(const Bundle& bundle);
+    // The store for an identifier value as a bundle holds it: nothing unless it is a valid identifier
+    // text. Like the system's container lookup, it makes the folder (mode 0700) when it is missing.
+    static std::optional<SharedStore> appGroup(const QVariant& groupIdentifier);
+
+    // "state.json": nothing when the file is missing, unreadable or does not decode.
+    std::optional<PlayerState> load() const;
+    std::expected<void, QString> save(const PlayerState& state) const;
+
+    // "theme.json", else the older "theme.txt" trimmed; nothing when neither reads.
+    std::optional<QString> loadThemeID() const;
+    std::expected<void, QString> saveThemeID(const QString& themeID) const;
+
+    QString artworkFileURL() const { return fileURL(QStringLiteral("artwork.jpg")); }
+    QString largeArtworkFileURL() const { return fileURL(QStringLiteral("artwork-large.jpg")); }
+    // Stores the cover of the track "state.json" names and records it there; false (nothing written)
+    // when the state is unreadable or names another track. Without a larger cover the old one goes.
+    std::expected<bool, QString> saveArtwork(const QByteArray& data, const std::optional<QByteArray>& large,
+                                             const QString& forTrackID) const;
+    // The cover file for a share image: the larger one for a picture disc when it exists.
+    QString shareArtworkFileURL(RecordFinish finish) const;
+
     // ---- Deck customisation ----
+
+    // "customize.json", member by member; the arm setting of older builds comes from "tonearm.json".
+    // Never fails: without a usable file, the default options.
+    DeckCustomization loadCustomization() const;
+    std::expected<void, QString> saveCustomization(const DeckCustomization& customization) const;
+    // The options in force for the saved theme ("walnutBare" when none is saved).
+    DeckCustomization::Options loadDeckOptions() const;
 
     // ---- Listening log, play tracking, etching, album notes, singles ----
 
