@@ -1,7 +1,10 @@
 #include "Blur.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "PixelMath.h"
@@ -32,126 +35,92 @@ Box boxForVariance(double variance)
     return {k, f};
 }
 
-// Premultiplied pixels as floats, four a pixel, row after row.
-struct FloatImage {
-    int width = 0;
-    int height = 0;
-    std::vector<float> data;
+// One premultiplied pixel's four channels, worked on together.
+typedef float Pixel __attribute__((vector_size(16)));
+typedef int PixelBytes __attribute__((vector_size(16)));
+
+Pixel load(const float* p)
+{
+    Pixel v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store(float* p, Pixel v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Blurs one line of premultiplied pixels (four floats each) with three box passes. The line is
+// widened by the passes' combined reach so the spread that leaves it in one pass is still there
+// for the next: the result is the blur of the line on an endless background (transparent, or its
+// end pixels repeated), not of the line cut back to its length after every pass.
+class LineBlur {
+public:
+    LineBlur(const Box& box, int maxLength, BlurEdge edge)
+        : box_(box), reach_(box.whole + 1), spread_(3 * reach_), clamp_(edge == BlurEdge::clamp),
+          front_(static_cast<size_t>(maxLength + 2 * spread_ + 2 * reach_) * 4),
+          back_(static_cast<size_t>(maxLength + 2 * spread_) * 4)
+    {
+    }
+
+    // Where the caller writes the line's `n` pixels before run().
+    float* input() { return front_.data() + static_cast<size_t>(reach_ + spread_) * 4; }
+
+    // Blurs the `n` pixels at input() in place.
+    void run(int n)
+    {
+        float* line = front_.data() + static_cast<size_t>(reach_) * 4;  // the widened line
+        const int length = n + 2 * spread_;
+        float* first = line + static_cast<size_t>(spread_) * 4;
+        extend(line, spread_, first);
+        extend(first + static_cast<size_t>(n) * 4, spread_, first + static_cast<size_t>(n - 1) * 4);
+        const float norm = static_cast<float>(1.0 / (2.0 * box_.whole + 1.0 + 2.0 * box_.edge));
+        const float e = static_cast<float>(box_.edge);
+        for (int pass = 0; pass < 3; ++pass) {
+            extend(front_.data(), reach_, line);
+            extend(line + static_cast<size_t>(length) * 4, reach_, line + static_cast<size_t>(length - 1) * 4);
+            // The window of i covers line[i − whole … i + whole], with `e` of line[i ∓ (whole + 1)].
+            // Float sums drift by far less than a step of 1/255 over any line this sees.
+            Pixel sum = {0, 0, 0, 0};
+            for (int i = -box_.whole; i <= box_.whole; ++i) sum += load(line + i * 4);
+            float* out = back_.data();
+            for (int i = 0; i < length; ++i) {
+                const Pixel lo = load(line + static_cast<ptrdiff_t>(i - box_.whole - 1) * 4);
+                const Pixel hi = load(line + static_cast<ptrdiff_t>(i + box_.whole + 1) * 4);
+                store(out + static_cast<ptrdiff_t>(i) * 4, (sum + e * (lo + hi)) * norm);
+                sum += hi - load(line + static_cast<ptrdiff_t>(i - box_.whole) * 4);
+            }
+            std::copy(back_.begin(), back_.begin() + static_cast<ptrdiff_t>(length) * 4, line);
+        }
+    }
+
+private:
+    // Fills `count` pixels at `at` with the pixel `from` (clamp) or with nothing.
+    void extend(float* at, int count, const float* from) const
+    {
+        for (int i = 0; i < count; ++i) {
+            for (int c = 0; c < 4; ++c) at[i * 4 + c] = clamp_ ? from[c] : 0.0f;
+        }
+    }
+
+    Box box_;
+    int reach_;
+    int spread_;
+    bool clamp_;
+    std::vector<float> front_;
+    std::vector<float> back_;
 };
 
-FloatImage toFloat(const QImage& image)
+// The rows' results, stored column by column so the second pass reads each column contiguously.
+// Kept per thread: a layer is blurred again on every redraw, and fresh pages cost more than the blur.
+std::vector<float>& columnsBuffer(size_t size)
 {
-    FloatImage out{image.width(), image.height(), {}};
-    out.data.resize(static_cast<size_t>(out.width) * out.height * 4);
-    for (int y = 0; y < out.height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        float* dst = out.data.data() + static_cast<size_t>(y) * out.width * 4;
-        for (int x = 0; x < out.width; ++x) {
-            const QRgb p = line[x];
-            dst[4 * x + 0] = static_cast<float>(qRed(p));
-            dst[4 * x + 1] = static_cast<float>(qGreen(p));
-            dst[4 * x + 2] = static_cast<float>(qBlue(p));
-            dst[4 * x + 3] = static_cast<float>(qAlpha(p));
-        }
+    thread_local std::vector<float> buffer;
+    if (buffer.size() < size || buffer.size() > 4 * size + (1u << 20)) {
+        buffer = std::vector<float>(size);
     }
-    return out;
-}
-
-QImage toImage(const FloatImage& in)
-{
-    QImage out(in.width, in.height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < in.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        const float* src = in.data.data() + static_cast<size_t>(y) * in.width * 4;
-        for (int x = 0; x < in.width; ++x) {
-            const auto byte = [](float v) { return static_cast<int>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-            const int a = byte(src[4 * x + 3]);
-            // Rounding may push a colour a step above its alpha; premultiplied pixels must not.
-            line[x] = qRgba(std::min(byte(src[4 * x + 0]), a), std::min(byte(src[4 * x + 1]), a),
-                            std::min(byte(src[4 * x + 2]), a), a);
-        }
-    }
-    return out;
-}
-
-FloatImage transposed(const FloatImage& in)
-{
-    FloatImage out{in.height, in.width, {}};
-    out.data.resize(in.data.size());
-    constexpr int tile = 32;
-    for (int y0 = 0; y0 < in.height; y0 += tile) {
-        for (int x0 = 0; x0 < in.width; x0 += tile) {
-            const int y1 = std::min(y0 + tile, in.height);
-            const int x1 = std::min(x0 + tile, in.width);
-            for (int y = y0; y < y1; ++y) {
-                for (int x = x0; x < x1; ++x) {
-                    const float* s = &in.data[(static_cast<size_t>(y) * in.width + x) * 4];
-                    float* d = &out.data[(static_cast<size_t>(x) * out.width + y) * 4];
-                    d[0] = s[0];
-                    d[1] = s[1];
-                    d[2] = s[2];
-                    d[3] = s[3];
-                }
-            }
-        }
-    }
-    return out;
-}
-
-// Three box passes along every row. Each row is widened by the passes' combined reach so the
-// spread that leaves the image in one pass is still there for the next: the result is the blur of
-// the image on an endless background (transparent, or its edge pixels repeated), not of the image
-// cut back to its bounds after every pass.
-void blurRows(FloatImage& image, const Box (&boxes)[3], BlurEdge edge)
-{
-    const int w = image.width;
-    int spread = 0;
-    int maxReach = 0;
-    for (const Box& b : boxes) {
-        spread += b.whole + 1;
-        maxReach = std::max(maxReach, b.whole + 1);
-    }
-    const int length = w + 2 * spread;  // the widened row
-    const int base = maxReach;          // room before it for the window's first reach
-    std::vector<float> front(static_cast<size_t>(length + 2 * maxReach) * 4);
-    std::vector<float> back(static_cast<size_t>(length) * 4);
-    const bool clamp = edge == BlurEdge::clamp;
-
-    // Fills `count` pixels at `at` with the pixel `from` (clamp) or with nothing.
-    const auto extend = [&](float* at, int count, const float* from) {
-        for (int i = 0; i < count; ++i) {
-            for (int c = 0; c < 4; ++c) at[i * 4 + c] = clamp ? from[c] : 0.0f;
-        }
-    };
-
-    for (int y = 0; y < image.height; ++y) {
-        float* row = image.data.data() + static_cast<size_t>(y) * w * 4;
-        float* line = front.data() + static_cast<size_t>(base) * 4;
-        std::copy(row, row + static_cast<size_t>(w) * 4, line + static_cast<size_t>(spread) * 4);
-        extend(line, spread, row);
-        extend(line + static_cast<size_t>(spread + w) * 4, spread, row + static_cast<size_t>(w - 1) * 4);
-        for (const Box& box : boxes) {
-            extend(front.data(), base, line);
-            extend(line + static_cast<size_t>(length) * 4, maxReach, line + static_cast<size_t>(length - 1) * 4);
-            const double norm = 1.0 / (2.0 * box.whole + 1.0 + 2.0 * box.edge);
-            const double e = box.edge;
-            // The window of i covers line[i − whole … i + whole], with `e` of line[i ∓ (whole + 1)].
-            double sum[4] = {0, 0, 0, 0};
-            for (int i = -box.whole; i <= box.whole; ++i) {
-                for (int c = 0; c < 4; ++c) sum[c] += line[i * 4 + c];
-            }
-            for (int i = 0; i < length; ++i) {
-                const float* lo = line + static_cast<ptrdiff_t>(i - box.whole - 1) * 4;
-                const float* hi = line + static_cast<ptrdiff_t>(i + box.whole + 1) * 4;
-                for (int c = 0; c < 4; ++c) {
-                    back[static_cast<size_t>(i) * 4 + c] = static_cast<float>((sum[c] + e * (lo[c] + hi[c])) * norm);
-                }
-                for (int c = 0; c < 4; ++c) sum[c] += hi[c] - lo[c + 4];
-            }
-            std::copy(back.begin(), back.end(), line);
-        }
-        std::copy(line + static_cast<size_t>(spread) * 4, line + static_cast<size_t>(spread + w) * 4, row);
-    }
+    return buffer;
 }
 
 }  // namespace
@@ -176,13 +145,42 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
     sigma = std::min(sigma, 16.0 * std::max(src.width(), src.height()));
 
     const Box box = boxForVariance(sigma * sigma / 3.0);
-    const Box boxes[3] = {box, box, box};
-    FloatImage f = toFloat(src);
-    blurRows(f, boxes, edge);
-    f = transposed(f);
-    blurRows(f, boxes, edge);
-    f = transposed(f);
-    QImage out = toImage(f);
+    const int w = src.width();
+    const int h = src.height();
+    std::vector<float>& columns = columnsBuffer(static_cast<size_t>(w) * h * 4);
+
+    LineBlur across(box, w, edge);
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        float* line = across.input();
+        for (int x = 0; x < w; ++x) {
+            line[4 * x + 0] = static_cast<float>(qRed(in[x]));
+            line[4 * x + 1] = static_cast<float>(qGreen(in[x]));
+            line[4 * x + 2] = static_cast<float>(qBlue(in[x]));
+            line[4 * x + 3] = static_cast<float>(qAlpha(in[x]));
+        }
+        across.run(w);
+        for (int x = 0; x < w; ++x) store(columns.data() + (static_cast<size_t>(x) * h + y) * 4, load(line + 4 * x));
+    }
+
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    const qsizetype stride = out.bytesPerLine() / 4;
+    auto* pixels = reinterpret_cast<QRgb*>(out.bits());
+    LineBlur down(box, h, edge);
+    for (int x = 0; x < w; ++x) {
+        float* line = down.input();
+        const float* column = columns.data() + static_cast<size_t>(x) * h * 4;
+        std::copy(column, column + static_cast<size_t>(h) * 4, line);
+        down.run(h);
+        for (int y = 0; y < h; ++y) {
+            Pixel p = load(line + 4 * y) + 0.5f;
+            p = p < 0.0f ? Pixel{} : p;
+            p = p > 255.0f ? Pixel{} + 255.0f : p;
+            const auto q = __builtin_convertvector(p, PixelBytes);
+            // Rounding may push a colour a step above its alpha; premultiplied pixels must not.
+            pixels[y * stride + x] = qRgba(std::min(q[0], q[3]), std::min(q[1], q[3]), std::min(q[2], q[3]), q[3]);
+        }
+    }
     out.setDevicePixelRatio(source.devicePixelRatio());
     return out;
 }

@@ -1,0 +1,69 @@
+// Speed of the pixel work the view layer does on every redraw of a widget-sized layer.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QRandomGenerator>
+
+#include "Blend.h"
+#include "Blur.h"
+#include "ColorMatrix.h"
+
+namespace {
+
+// A widget-sized layer with varied, partly transparent content.
+QImage layer()
+{
+    QImage image(712, 340, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator rng(11);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = rng.bounded(256);
+            line[x] = qRgba(rng.bounded(a + 1), rng.bounded(a + 1), rng.bounded(a + 1), a);
+        }
+    }
+    return image;
+}
+
+void ImagingBlurRadius10(benchmark::State& state)
+{
+    const QImage image = layer();
+    const auto edge = state.range(0) == 0 ? imaging::BlurEdge::transparent : imaging::BlurEdge::clamp;
+    for (auto _ : state) benchmark::DoNotOptimize(imaging::gaussianBlur(image, 10, edge));
+}
+BENCHMARK(ImagingBlurRadius10)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void ImagingBlurRadius44(benchmark::State& state)
+{
+    const QImage image = layer();
+    for (auto _ : state) benchmark::DoNotOptimize(imaging::gaussianBlur(image, 44, imaging::BlurEdge::clamp));
+}
+BENCHMARK(ImagingBlurRadius44)->Unit(benchmark::kMillisecond);
+
+void ImagingComposeLuminosity(benchmark::State& state)
+{
+    const QImage source = layer();
+    QImage backdrop(source.size(), QImage::Format_ARGB32_Premultiplied);
+    backdrop.fill(Qt::darkRed);
+    for (auto _ : state) {
+        QImage target = backdrop;
+        imaging::compose(target, source, QPoint(0, 0), imaging::BlendMode::luminosity);
+        benchmark::DoNotOptimize(target);
+    }
+}
+BENCHMARK(ImagingComposeLuminosity)->Unit(benchmark::kMillisecond);
+
+void ImagingColorMatrix(benchmark::State& state)
+{
+    const QImage source = layer();
+    const auto matrix = imaging::ColorMatrix::saturation(1.7) * imaging::ColorMatrix::hueRotation(30);
+    for (auto _ : state) {
+        QImage target = source;
+        imaging::applyColorMatrix(target, matrix);
+        benchmark::DoNotOptimize(target);
+    }
+}
+BENCHMARK(ImagingColorMatrix)->Unit(benchmark::kMillisecond);
+
+}  // namespace
