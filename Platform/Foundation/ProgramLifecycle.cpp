@@ -109,6 +109,14 @@ std::expected<QString, QString> ProgramLifecycle::openContainer(const Bundle& bu
     return *path;
 }
 
+std::optional<QString> ProgramLifecycle::existingContainer(const Bundle& bundle, const Logger& logger)
+{
+    auto container = openContainer(bundle, Container::existing);
+    if (container) return *container;
+    logger.notice("App-group container not available yet: %{private}s", container.error());
+    return std::nullopt;
+}
+
 int ProgramLifecycle::fatal(const Logger& logger, const char* message)
 {
     logger.fault("%{public}s", message);

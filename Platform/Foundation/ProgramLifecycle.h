@@ -10,6 +10,7 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -34,6 +35,10 @@ public:
     // (mode 0700) when missing; otherwise it must already exist. The error says what is wrong.
     enum class Container { create, existing };
     static std::expected<QString, QString> openContainer(const Bundle& bundle, Container access);
+
+    // For the programs that only read what the main program writes: the container when it is there;
+    // otherwise a notice, and the program carries on without it.
+    static std::optional<QString> existingContainer(const Bundle& bundle, const Logger& logger);
 
     // Writes the message as a fault (and to standard error even when the log does not go there) and
     // returns the exit status 1.

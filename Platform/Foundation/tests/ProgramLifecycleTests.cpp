@@ -44,6 +44,11 @@ TEST(ProgramLifecycle, ContainerFromTheBundlesAppGroupIdentifier)
 
     const auto missing = ProgramLifecycle::openContainer(good, ProgramLifecycle::Container::existing);
     EXPECT_FALSE(missing.has_value());
+    {
+        ScopedLogFile log(dir.filePath("reader.log"));
+        EXPECT_EQ(ProgramLifecycle::existingContainer(good, Logger("saver")), std::nullopt);
+        EXPECT_EQ(Logger::recentLines(5).filter("notice [saver] App-group container not available yet").size(), 1);
+    }
     EXPECT_FALSE(QFileInfo::exists(container));
 
     const auto made = ProgramLifecycle::openContainer(good, ProgramLifecycle::Container::create);
@@ -53,6 +58,7 @@ TEST(ProgramLifecycle, ContainerFromTheBundlesAppGroupIdentifier)
     ASSERT_EQ(::stat(QFile::encodeName(container).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_EQ(ProgramLifecycle::openContainer(good, ProgramLifecycle::Container::existing), made);
+    EXPECT_EQ(ProgramLifecycle::existingContainer(good, Logger("saver")), *made);
 
     for (const QVariantMap& info : {QVariantMap{}, QVariantMap{{"OrvoAppGroupID", 7}}, QVariantMap{{"OrvoAppGroupID", "../x"}},
                                     QVariantMap{{"OrvoAppGroupID", ""}}}) {
