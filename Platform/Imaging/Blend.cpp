@@ -83,20 +83,20 @@ void composePixels(QImage& backdrop, const QImage& source, QPoint at, BlendMode 
 {
     const QRect area = QRect(at, source.size()).intersected(backdrop.rect());
     if (area.isEmpty()) return;
-    const int opacityByte = detail::toByte(opacity);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* dst = reinterpret_cast<QRgb*>(backdrop.scanLine(y));
         const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y - at.y()));
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb sp = src[x - at.x()];
-            const int saByte = detail::div255(qAlpha(sp) * opacityByte);
-            if (saByte == 0) continue;
+            const int sourceAlpha = qAlpha(sp);
+            const double sa = sourceAlpha / 255.0 * opacity;
+            if (sa <= 0) continue;
             const QRgb dp = dst[x];
-            const double sa = saByte / 255.0;
             const double ba = qAlpha(dp) / 255.0;
-            // Premultiplied source scaled by the opacity.
-            const double k = opacityByte / 255.0 / 255.0;
-            const Rgb sPre{qRed(sp) * k, qGreen(sp) * k, qBlue(sp) * k};
+            // Un-premultiplied source colour; the opacity only scales its alpha.
+            const auto unpremultiplied = [&](int c) { return std::min(1.0, static_cast<double>(c) / sourceAlpha); };
+            const Rgb s{unpremultiplied(qRed(sp)), unpremultiplied(qGreen(sp)), unpremultiplied(qBlue(sp))};
+            const Rgb sPre{s.r * sa, s.g * sa, s.b * sa};
             const Rgb bPre{qRed(dp) / 255.0, qGreen(dp) / 255.0, qBlue(dp) / 255.0};
             double ar, ag, ab, aa;
             if (mode == BlendMode::plusDarker) {
@@ -106,8 +106,8 @@ void composePixels(QImage& backdrop, const QImage& source, QPoint at, BlendMode 
                 ag = std::max(0.0, aa - (sa - sPre.g) - (ba - bPre.g));
                 ab = std::max(0.0, aa - (sa - sPre.b) - (ba - bPre.b));
             } else {
-                const Rgb s{sPre.r / sa, sPre.g / sa, sPre.b / sa};
-                const Rgb b = ba > 0 ? Rgb{bPre.r / ba, bPre.g / ba, bPre.b / ba} : Rgb{0, 0, 0};
+                const auto backdropColour = [&](double cPre) { return ba > 0 ? std::min(1.0, cPre / ba) : 0.0; };
+                const Rgb b{backdropColour(bPre.r), backdropColour(bPre.g), backdropColour(bPre.b)};
                 const Rgb mixed = blendNonSeparable(mode, b, s);
                 // Cs' = (1 − αb)·Cs + αb·B(Cb, Cs), then source-over.
                 const auto channel = [&](double cs, double m, double cbPre) {

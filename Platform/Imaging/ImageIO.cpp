@@ -18,9 +18,18 @@ bool exceeds(QSize size, std::int64_t maxPixels)
     return static_cast<std::int64_t>(size.width()) * size.height() > maxPixels;
 }
 
-}  // namespace
+// The size whose larger side is `largestSide`, keeping the aspect ratio; the smaller side never
+// collapses to nothing.
+QSize fittedSize(QSize size, int largestSide)
+{
+    const double scale = static_cast<double>(largestSide) / std::max(size.width(), size.height());
+    return size.width() >= size.height()
+               ? QSize(largestSide, std::max(1, static_cast<int>(std::lround(size.height() * scale))))
+               : QSize(std::max(1, static_cast<int>(std::lround(size.width() * scale))), largestSide);
+}
 
-std::expected<QImage, DecodeError> decodeImage(const QByteArray& data, std::int64_t maxPixels)
+// Decodes with the orientation applied, optionally straight at a reduced size.
+std::expected<QImage, DecodeError> decode(const QByteArray& data, std::int64_t maxPixels, int largestSide)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -34,6 +43,10 @@ std::expected<QImage, DecodeError> decodeImage(const QByteArray& data, std::int6
     if (announced.isValid()) {
         if (announced.isEmpty()) return std::unexpected(DecodeError::invalidSize);
         if (exceeds(announced, maxPixels)) return std::unexpected(DecodeError::tooLarge);
+        // The scaled size applies before the orientation; a larger side is the same either way.
+        if (largestSide > 0 && std::max(announced.width(), announced.height()) > largestSide) {
+            reader.setScaledSize(fittedSize(announced, largestSide));
+        }
     }
     QImage image;
     if (!reader.read(&image) || image.isNull()) {
@@ -41,8 +54,22 @@ std::expected<QImage, DecodeError> decodeImage(const QByteArray& data, std::int6
         return std::unexpected(DecodeError::unreadable);
     }
     if (image.size().isEmpty()) return std::unexpected(DecodeError::invalidSize);
-    if (exceeds(image.size(), maxPixels)) return std::unexpected(DecodeError::tooLarge);
+    if (!announced.isValid() && exceeds(image.size(), maxPixels)) return std::unexpected(DecodeError::tooLarge);
+    if (largestSide > 0) return thumbnail(image, largestSide);
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+std::expected<QImage, DecodeError> decodeImage(const QByteArray& data, std::int64_t maxPixels)
+{
+    return decode(data, maxPixels, 0);
+}
+
+std::expected<QImage, DecodeError> decodeThumbnail(const QByteArray& data, std::int64_t maxPixels, int largestSide)
+{
+    if (largestSide < 1) return std::unexpected(DecodeError::invalidSize);
+    return decode(data, maxPixels, largestSide);
 }
 
 QImage thumbnail(const QImage& image, int largestSide, bool allowUpscale)
@@ -54,12 +81,8 @@ QImage thumbnail(const QImage& image, int largestSide, bool allowUpscale)
     if (longest == largestSide || (longest < largestSide && !allowUpscale)) {
         return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    const double scale = static_cast<double>(largestSide) / longest;
-    // The longer side gets exactly largestSide; the shorter never collapses to nothing.
-    const QSize size = w >= h ? QSize(largestSide, std::max(1, static_cast<int>(std::lround(h * scale))))
-                              : QSize(std::max(1, static_cast<int>(std::lround(w * scale))), largestSide);
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        .scaled(fittedSize(image.size(), largestSide), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage cropCenterSquare(const QImage& image)

@@ -25,6 +25,12 @@ enum class DecodeError {
 // size up front); a `maxPixels` below 1 refuses everything. Qt's own allocation limit stays on.
 std::expected<QImage, DecodeError> decodeImage(const QByteArray& data, std::int64_t maxPixels);
 
+// Like decodeImage, but decoded straight to a thumbnail whose larger side is at most
+// `largestSide` (never upscaled). Formats that can decode at a reduced size (JPEG) do so, so a photo
+// too large for Qt's allocation limit at full size still gives its thumbnail; `maxPixels` still
+// applies to the full size. A `largestSide` below 1 is an invalidSize.
+std::expected<QImage, DecodeError> decodeThumbnail(const QByteArray& data, std::int64_t maxPixels, int largestSide);
+
 // Scaled (smoothly, keeping the aspect ratio) so its larger side is `largestSide`. An image
 // already smaller is returned as it is unless `allowUpscale`.
 QImage thumbnail(const QImage& image, int largestSide, bool allowUpscale = false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
@@ -110,6 +111,33 @@ TEST(ImageIO, DecodeRefusesWhatItShouldNotRead)
     EXPECT_EQ(decodeImage(bigHeader, 1'000'000).error(), DecodeError::tooLarge);
     // …and even when the caller would allow it, Qt's allocation limit stops it without decoding.
     EXPECT_EQ(decodeImage(bigHeader, 10'000'000'000LL).error(), DecodeError::unreadable);
+}
+
+TEST(ImageIO, DecodeThumbnailShrinksWhileDecoding)
+{
+    const QByteArray jpeg = encoded(twoColours(32, 16, Qt::red, Qt::blue).convertToFormat(QImage::Format_RGB32), "jpeg");
+    const auto rotated = decodeThumbnail(withExifOrientation(jpeg, 6), 1'000'000, 16);
+    ASSERT_TRUE(rotated.has_value());
+    ASSERT_EQ(rotated->size(), QSize(8, 16));
+    EXPECT_TRUE(near(rotated->pixel(4, 2), Qt::red));
+    EXPECT_TRUE(near(rotated->pixel(4, 14), Qt::blue));
+    // Never larger than the picture itself.
+    EXPECT_EQ(decodeThumbnail(jpeg, 1'000'000, 100)->size(), QSize(32, 16));
+    // The pixel limit still holds for the full size.
+    EXPECT_EQ(decodeThumbnail(jpeg, 511, 8).error(), DecodeError::tooLarge);
+    EXPECT_EQ(decodeThumbnail(jpeg, 1'000'000, 0).error(), DecodeError::invalidSize);
+
+    // A photo over Qt's allocation limit at full size still gives its thumbnail.
+    const QByteArray photo = encoded(twoColours(1200, 800, Qt::red, Qt::blue).convertToFormat(QImage::Format_RGB32), "jpeg");
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(2);  // megabytes; the full decode needs about 3.7
+    const auto full = decodeImage(photo, 10'000'000);
+    const auto small = decodeThumbnail(photo, 10'000'000, 300);
+    QImageReader::setAllocationLimit(savedLimit);
+    EXPECT_EQ(full.error(), DecodeError::unreadable);
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(small->size(), QSize(300, 200));
+    EXPECT_TRUE(near(small->pixel(20, 100), Qt::red));
 }
 
 TEST(ImageIO, ThumbnailByLargestSide)
