@@ -75,4 +75,16 @@ public:
     std::expected<QString, QString> newCommandToken() const;
     std::optional<QString> launchCommandToken() const;
     std::optional<QString> loadCommandToken() const;
+
+    // "automation-denied.json": the players that refused Automation. Reading never fails (names of no
+    // player are skipped); only the main program writes it.
+    std::set<MusicPlayer> loadAutomationDenied() const;
+    std::expected<void, QString> saveAutomationDenied(const std::set<MusicPlayer>& players) const;
+    // Whether a widget shows a press before the host has acted on it: only when the host runs and the
+    // player (or, without one, every player) can be expected to obey.
+    bool showsPressesEarly(std::optional<MusicPlayer> player, bool hostRunning) const;
+
+    // The "welcome-seen" marker: set once the welcome sheet was seen. Failures are ignored.
+    bool hasSeenWelcome() const;
+    void setHasSeenWelcome(bool seen) const;
 };

@@ -1,6 +1,7 @@
 #include "Host/AutoUpdateAsk.h"
 #include "Host/HostApp.h"
 #include "Host/RunningCopies.h"
+#include "Store/SharedStore.h"
 
 #include <gtest/gtest.h>
 
@@ -207,4 +208,51 @@ TEST(AutoUpdateAsk, AsksOnceWhenNothingStandsInTheWay)
     for (const auto& c : cases)
         EXPECT_EQ(AutoUpdateAsk::decide(c.asked, c.welcomeDone, c.enabled, c.automatic, c.windowUp), c.answer);
     EXPECT_EQ(AutoUpdateAsk::askedKey(), "autoUpdateAsked");
+}
+
+TEST(AutomationRefusals, StoredByNameAndReadLeniently)
+{
+    QTemporaryDir dir;
+    const SharedStore store(dir.path());
+    EXPECT_TRUE(store.loadAutomationDenied().empty());
+
+    ASSERT_TRUE(store.saveAutomationDenied({MusicPlayer::spotify, MusicPlayer::youTubeMusic}));
+    EXPECT_EQ(store.loadAutomationDenied(), (std::set<MusicPlayer>{MusicPlayer::spotify, MusicPlayer::youTubeMusic}));
+    QFile file(store.fileURL("automation-denied.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), R"(["spotify","youTubeMusic"])");
+    file.close();
+
+    const struct {
+        QByteArray content;
+        std::set<MusicPlayer> players;
+    } cases[] = {
+        {R"(["spotify","tidal"])", {MusicPlayer::spotify}},
+        {R"(["appleMusic","appleMusic"])", {MusicPlayer::appleMusic}},
+        {R"(["Spotify"])", {}},
+        {R"(["spotify",3])", {}},
+        {R"({"spotify":true})", {}},
+        {"not json", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        EXPECT_EQ(store.loadAutomationDenied(), c.players) << c.content.toStdString();
+    }
+}
+
+TEST(AutomationRefusals, PressesShowEarlyOnlyWhenTheHostCanObey)
+{
+    QTemporaryDir dir;
+    const SharedStore store(dir.path());
+    EXPECT_TRUE(store.showsPressesEarly(std::nullopt, true));
+    EXPECT_FALSE(store.showsPressesEarly(std::nullopt, false));
+
+    ASSERT_TRUE(store.saveAutomationDenied({MusicPlayer::spotify}));
+    EXPECT_FALSE(store.showsPressesEarly(MusicPlayer::spotify, true));
+    EXPECT_TRUE(store.showsPressesEarly(MusicPlayer::appleMusic, true));
+    EXPECT_FALSE(store.showsPressesEarly(MusicPlayer::appleMusic, false));
+    EXPECT_FALSE(store.showsPressesEarly(std::nullopt, true));
 }
