@@ -31,6 +31,19 @@ struct FlatCase {
     int r, g, b, a;  // expected premultiplied result
 };
 
+// Composes each case's flat source over its flat backdrop; `byPainter` says which path the mode takes.
+template <size_t N>
+void checkFlatCases(const FlatCase (&cases)[N], bool byPainter)
+{
+    for (const FlatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(painterCompositionMode(c.mode).has_value(), byPainter);
+        QImage backdrop = flat(c.backdrop);
+        compose(backdrop, flat(c.source), QPoint(0, 0), c.mode, c.opacity);
+        expectPixel(backdrop.pixel(2, 2), c.r, c.g, c.b, c.a);
+    }
+}
+
 }  // namespace
 
 // Expected values worked out by hand from the W3C compositing formulas
@@ -59,13 +72,7 @@ TEST(Blend, NonSeparableAndPlusDarkerModesOnFlatColours)
         {"plusDarker of nothing leaves the backdrop", BlendMode::plusDarker, QColor(10, 100, 200), Qt::transparent, 1,
          10, 100, 200, 255},
     };
-    for (const FlatCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FALSE(painterCompositionMode(c.mode).has_value());
-        QImage backdrop = flat(c.backdrop);
-        compose(backdrop, flat(c.source), QPoint(0, 0), c.mode, c.opacity);
-        expectPixel(backdrop.pixel(2, 2), c.r, c.g, c.b, c.a);
-    }
+    checkFlatCases(cases, false);
 }
 
 TEST(Blend, PainterModesOnFlatColours)
@@ -83,13 +90,7 @@ TEST(Blend, PainterModesOnFlatColours)
         {"sourceAtop over nothing draws nothing", BlendMode::sourceAtop, Qt::transparent, Qt::red, 1, 0, 0, 0, 0},
         {"normal at opacity 0.25", BlendMode::normal, Qt::black, Qt::white, 0.25, 64, 64, 64, 255},
     };
-    for (const FlatCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_TRUE(painterCompositionMode(c.mode).has_value());
-        QImage backdrop = flat(c.backdrop);
-        compose(backdrop, flat(c.source), QPoint(0, 0), c.mode, c.opacity);
-        expectPixel(backdrop.pixel(1, 1), c.r, c.g, c.b, c.a);
-    }
+    checkFlatCases(cases, true);
 }
 
 TEST(Blend, PlacesTheSourceInPixelsAndClipsToTheBackdrop)
