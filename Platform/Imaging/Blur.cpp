@@ -25,8 +25,8 @@ Box boxForVariance(double variance)
 {
     // A plain box of half-width k has variance k(k+1)/3; take the largest that stays below.
     int k = static_cast<int>(std::floor((std::sqrt(1.0 + 12.0 * variance) - 1.0) / 2.0));
-    while (k > 0 && k * (k + 1) / 3.0 > variance) --k;
-    while ((k + 1) * (k + 2) / 3.0 <= variance) ++k;
+    while (k > 0 && k * (k + 1.0) / 3.0 > variance) --k;
+    while ((k + 1.0) * (k + 2.0) / 3.0 <= variance) ++k;
     const double a = k * (k + 1.0) * (2.0 * k + 1.0) / 3.0;  // sum of i² over −k…k
     const double b = 2.0 * k + 1.0;
     const double kk = (k + 1.0) * (k + 1.0);

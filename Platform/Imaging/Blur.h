@@ -2,7 +2,8 @@
 // Gaussian blur and drop shadows for the view layer's effects, on premultiplied ARGB images.
 //
 // One rule turns a blur radius into a Gaussian everywhere: sigma = radius / 2, and a blur
-// reaches 3 sigma (1.5 × radius) beyond what it blurs. The blur itself is three successive box
+// reaches 3 sigma (1.5 × radius) beyond what it blurs (what spreads further stays below one
+// 8-bit step). The blur itself is three successive box
 // passes per axis whose combined variance equals sigma² (the usual box approximation: within a
 // few percent of a true Gaussian, and its cost does not grow with the radius).
 
