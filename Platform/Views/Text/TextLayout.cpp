@@ -18,7 +18,7 @@
 namespace views {
 
 struct TextLayout::Data {
-    QSizeF size;
+    QSizeF size{0, 0};
     double firstBaseline = 0;
     double lastBaseline = 0;
     double scale = 1;
