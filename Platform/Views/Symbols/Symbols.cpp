@@ -55,7 +55,7 @@ P polyline(std::initializer_list<QPointF> points, bool closed = false)
 }
 
 // Qt flattens curves to a fixed tolerance in its boolean operations, so they run on a finer grid.
-constexpr double kFine = 32;
+constexpr double kFine = 2;
 P fine(const P& p) { return QTransform::fromScale(kFine, kFine).map(p); }
 P coarse(const P& p) { return QTransform::fromScale(1 / kFine, 1 / kFine).map(p); }
 
@@ -565,9 +565,7 @@ std::optional<QPainterPath> symbolPath(const QString& name, FontWeight weight)
     std::optional<P> path;
     const auto& table = builders();
     if (auto it = table.find(name); it != table.end()) {
-        // Simplified: no edge crosses another, and the holes cut out of filled shapes read as holes.
-        const P shape = fine(it->second(strokeWidth(weight))).simplified();
-        path = QTransform::fromScale(1 / (kGrid * kFine), 1 / (kGrid * kFine)).map(shape);
+        path = QTransform::fromScale(1 / kGrid, 1 / kGrid).map(it->second(strokeWidth(weight)));
     }
     std::lock_guard lock(g_mutex);
     g_paths.insert(key, path);

@@ -14,7 +14,7 @@
 namespace views {
 
 // The outline in an em box: 1 unit = the font size, baseline at y = 0, y growing downwards (so the
-// symbol lies mostly at negative y), the left edge near x = 0. Fill it with its own (odd-even) fill rule.
+// symbol lies mostly at negative y), the left edge near x = 0. Fill it with its own fill rule.
 // None for a name that is not in the set.
 std::optional<QPainterPath> symbolPath(const QString& name);
 // The same at a weight: line symbols draw their strokes thicker or thinner, like the text's stems.
