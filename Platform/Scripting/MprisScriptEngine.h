@@ -1,0 +1,54 @@
+#pragma once
+// The script engine of a Linux desktop. There is no inter-application scripting here, so it carries
+// out exactly the program's own fixed script texts over the players' media interface (MPRIS) on the
+// session bus. Which texts those are, and what each asks, the program says through its vocabulary;
+// every other text fails like a script that does not compile.
+//
+// A browser's media session stands in for its YouTube Music tab: its title, artist, album, cover,
+// playing state, position and duration are read from it; shuffle, repeat, advertisements and the
+// page's playback mode cannot be read, and the shuffle and repeat buttons cannot be pressed.
+
+#include "MprisBus.h"
+#include "ScriptEngine.h"
+#include "ScriptRequest.h"
+
+#include <QDBusConnection>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// How an application shows itself on the session bus.
+struct ScriptTarget {
+    QStringList busNames;        // media-player names only it owns ("name" or "name.instanceN")
+    QStringList sharedBusNames;  // names a family of applications shares, told apart by entry or process
+    QStringList desktopEntries;  // its desktop-entry file names
+    QStringList processNames;    // names of its executable
+};
+
+class MprisScriptEngine final : public ScriptEngine {
+public:
+    using Vocabulary = std::function<std::optional<ScriptRequest>(const QString& source)>;
+    using Targets = std::function<std::optional<ScriptTarget>(const QString& bundleID)>;
+
+    MprisScriptEngine(Vocabulary vocabulary, Targets targets, QDBusConnection connection = QDBusConnection::sessionBus());
+
+    std::expected<std::shared_ptr<const CompiledScript>, ScriptError> compile(const QString& source) const override;
+    // Not running (-600) when no media-player name of the application has an owner, else granted:
+    // the bus asks nobody's consent, so asking the user does nothing.
+    int permissionToAutomate(const QString& bundleID, bool askUserIfNeeded) const override;
+
+    // Carries out one request synchronously.
+    std::expected<ScriptValue, ScriptError> perform(const ScriptRequest& request) const;
+
+    // The window identifier a media session is known by in browser scripts: the part of its bus name
+    // after the media-player prefix, with everything but ASCII letters, digits and "-" made "-".
+    static QString windowID(const QString& busName);
+
+private:
+    std::expected<QStringList, ScriptError> sessions(const MprisBus& bus, const ScriptTarget& target) const;
+
+    Vocabulary vocabulary_;
+    Targets targets_;
+    QDBusConnection connection_;
+};
