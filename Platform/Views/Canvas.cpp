@@ -1,0 +1,343 @@
+#include "Canvas.h"
+
+#include "Element.h"
+#include "ImageView.h"
+#include "TextView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace views {
+
+namespace detail {
+
+struct DisplayList {
+    struct Op {
+        QRectF bounds;  // in canvas coordinates, filters' spread included
+        double opacity = 1;
+        BlendMode blendMode = BlendMode::normal;
+        QTransform transform;
+        std::shared_ptr<const std::vector<GraphicsContext::Clip>> clips;
+        std::shared_ptr<const std::vector<GraphicsContext::Filter>> filters;
+        std::function<void(QPainter&)> draw;  // in the op's own coordinates
+        std::shared_ptr<DisplayList> layer;   // set for drawLayer
+    };
+    std::vector<Op> ops;
+
+    QRectF bounds() const
+    {
+        QRectF r;
+        for (const Op& op : ops) r = r.isNull() ? op.bounds : r.united(op.bounds);
+        return r;
+    }
+};
+
+namespace {
+
+void applyClips(QPainter& p, const QTransform& base, const std::vector<GraphicsContext::Clip>* clips)
+{
+    if (!clips) return;
+    for (const GraphicsContext::Clip& c : *clips) {
+        p.setTransform(c.transform * base);
+        const bool aa = p.testRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing, c.antialiased);
+        p.setClipPath(c.path, Qt::IntersectClip);
+        p.setRenderHint(QPainter::Antialiasing, aa);
+    }
+}
+
+// Pixels a filter chain can spread drawing by, and how far in from outside it can reach.
+int filterMargin(const std::vector<GraphicsContext::Filter>* filters, double scale, const QTransform& t)
+{
+    if (!filters) return 0;
+    double m = 0;
+    for (const auto& f : *filters) {
+        if (f.kind == GraphicsContext::Filter::Kind::blur) m += imaging::blurOutset(f.radius * scale);
+        if (f.kind == GraphicsContext::Filter::Kind::shadow) {
+            const QPointF o = t.map(f.offset) - t.map(QPointF());
+            m += imaging::blurOutset(f.radius * scale) + std::max(std::abs(o.x()), std::abs(o.y()));
+        }
+    }
+    return int(std::ceil(m));
+}
+
+void applyFilters(Layer& layer, const std::vector<GraphicsContext::Filter>& filters, double scale, const QTransform& t, const Environment& env)
+{
+    for (const auto& f : filters) {
+        switch (f.kind) {
+        case GraphicsContext::Filter::Kind::blur:
+            layer.image = imaging::gaussianBlur(layer.image, f.radius * scale);
+            break;
+        case GraphicsContext::Filter::Kind::shadow: {
+            const imaging::Shadow s = imaging::shadowImage(layer.image, f.color.toQColor(env), f.radius * scale);
+            const QPointF o = t.map(f.offset) - t.map(QPointF());
+            QImage out(layer.image.size(), QImage::Format_ARGB32_Premultiplied);
+            out.fill(Qt::transparent);
+            QPainter p(&out);
+            p.drawImage(s.offset + o.toPoint(), s.image);
+            p.drawImage(0, 0, layer.image);
+            p.end();
+            layer.image = out;
+            break;
+        }
+        case GraphicsContext::Filter::Kind::colorMatrix:
+            imaging::applyColorMatrix(layer.image, f.matrix);
+            break;
+        }
+    }
+}
+
+void replay(const DisplayList& list, const DrawContext& ctx, const QTransform& base, const Environment& env);
+
+void replayOp(const DisplayList::Op& op, const DrawContext& ctx, const QTransform& base, const Environment& env)
+{
+    QPainter& p = *ctx.painter;
+    const bool filtered = op.filters && !op.filters->empty();
+    const auto qtMode = imaging::painterCompositionMode(op.blendMode);
+    const bool groupEffect = op.layer && (op.opacity < 1 || op.blendMode != BlendMode::normal);
+    if (op.opacity <= 0) return;
+
+    p.save();
+    if (!filtered && qtMode && !groupEffect) {
+        applyClips(p, base, op.clips.get());
+        p.setOpacity(p.opacity() * op.opacity);
+        if (op.blendMode != BlendMode::normal) p.setCompositionMode(*qtMode);
+        if (op.layer) {
+            replay(*op.layer, ctx, base, env);
+        } else {
+            p.setTransform(op.transform * base);
+            op.draw(p);
+        }
+        p.restore();
+        return;
+    }
+
+    p.setTransform(base);
+    const QTransform device = op.transform * base;
+    const double scale = std::sqrt(std::abs(device.determinant()));
+    const int margin = filterMargin(op.filters.get(), scale, device);
+    Layer layer = renderLayer(ctx, op.bounds, margin, margin, [&](DrawContext& sub) {
+        const QTransform subBase = sub.painter->worldTransform();
+        if (op.layer) {
+            replay(*op.layer, sub, subBase, env);
+        } else {
+            sub.painter->setTransform(op.transform * subBase);
+            op.draw(*sub.painter);
+        }
+    });
+    if (!layer.isNull()) {
+        if (filtered) applyFilters(layer, *op.filters, scale, device, env);
+        applyClips(p, base, op.clips.get());
+        p.setOpacity(p.opacity() * op.opacity);
+        blendLayer(ctx, layer.image, layer.origin, op.blendMode);
+    }
+    p.restore();
+}
+
+void replay(const DisplayList& list, const DrawContext& ctx, const QTransform& base, const Environment& env)
+{
+    for (const auto& op : list.ops) replayOp(op, ctx, base, env);
+}
+
+class CanvasElement final : public Element {
+public:
+    CanvasElement(std::function<void(GraphicsContext&, QSizeF)> renderer, Environment env)
+        : renderer_(std::move(renderer)), env_(std::move(env))
+    {
+    }
+    void draw(DrawContext& ctx) override
+    {
+        if (!list_) return;
+        const QTransform base = QTransform::fromTranslate(frame_.x(), frame_.y()) * ctx.painter->worldTransform();
+        ctx.painter->save();
+        replay(*list_, ctx, base, env_);
+        ctx.painter->restore();
+    }
+
+protected:
+    QSizeF measure(const ProposedSize& p) override { return p.replacingUnspecified(); }
+    void placeChildren(const ProposedSize&) override
+    {
+        list_ = std::make_shared<DisplayList>();
+        GraphicsContext ctx(list_, env_);
+        renderer_(ctx, frame_.size());
+    }
+    QRectF computeVisualBounds() override
+    {
+        const QRectF b = list_ ? list_->bounds() : QRectF();
+        return b.isNull() ? QRectF() : b.translated(frame_.topLeft());
+    }
+
+private:
+    std::function<void(GraphicsContext&, QSizeF)> renderer_;
+    Environment env_;
+    std::shared_ptr<DisplayList> list_;
+};
+
+}  // namespace
+}  // namespace detail
+
+using detail::DisplayList;
+
+GraphicsContext::Filter GraphicsContext::Filter::blur(double radius)
+{
+    Filter f;
+    f.kind = Kind::blur;
+    f.radius = radius;
+    return f;
+}
+
+GraphicsContext::Filter GraphicsContext::Filter::shadow(const Color& color, double radius, double x, double y)
+{
+    Filter f;
+    f.kind = Kind::shadow;
+    f.color = color;
+    f.radius = radius;
+    f.offset = QPointF(x, y);
+    return f;
+}
+
+GraphicsContext::Filter GraphicsContext::Filter::colorMatrix(const imaging::ColorMatrix& m)
+{
+    Filter f;
+    f.kind = Kind::colorMatrix;
+    f.matrix = m;
+    return f;
+}
+
+GraphicsContext::GraphicsContext(std::shared_ptr<detail::DisplayList> list, Environment env)
+    : list_(std::move(list)), env_(std::move(env))
+{
+}
+
+void GraphicsContext::clip(const Path& path, FillStyle style)
+{
+    auto clips = clips_ ? std::make_shared<std::vector<Clip>>(*clips_) : std::make_shared<std::vector<Clip>>();
+    QPainterPath p = path.qpath();
+    p.setFillRule(style.eoFill ? Qt::OddEvenFill : Qt::WindingFill);
+    clips->push_back({p, transform_, style.antialiased});
+    clips_ = std::move(clips);
+}
+
+void GraphicsContext::addFilter(const Filter& filter)
+{
+    auto filters = filters_ ? std::make_shared<std::vector<Filter>>(*filters_) : std::make_shared<std::vector<Filter>>();
+    filters->push_back(filter);
+    filters_ = std::move(filters);
+}
+
+QRectF GraphicsContext::effectBounds(QRectF b) const
+{
+    const double k = std::sqrt(std::abs(transform_.determinant()));
+    if (filters_) {
+        for (const Filter& f : *filters_) {
+            const double r = (f.kind == Filter::Kind::colorMatrix ? 0 : f.radius * 1.5 * k) + 1;
+            b.adjust(-r, -r, r, r);
+            if (f.kind == Filter::Kind::shadow) b = b.united(b.translated(transform_.map(f.offset) - transform_.map(QPointF())));
+        }
+    }
+    if (clips_) {
+        for (const Clip& c : *clips_) b &= c.transform.mapRect(c.path.boundingRect());
+    }
+    return b;
+}
+
+void GraphicsContext::push(const QRectF& canvasBounds, std::function<void(QPainter&)> draw, std::shared_ptr<detail::DisplayList> layer)
+{
+    DisplayList::Op op;
+    op.bounds = effectBounds(canvasBounds);
+    op.opacity = opacity;
+    op.blendMode = blendMode;
+    op.transform = transform_;
+    op.clips = clips_;
+    op.filters = filters_;
+    op.draw = std::move(draw);
+    op.layer = std::move(layer);
+    list_->ops.push_back(std::move(op));
+}
+
+void GraphicsContext::record(const QRectF& localBounds, double reach, std::function<void(QPainter&)> draw)
+{
+    push(transform_.mapRect(localBounds.adjusted(-reach, -reach, reach, reach)), std::move(draw), nullptr);
+}
+
+void GraphicsContext::fill(const Path& path, const ShapeStyle& shading, FillStyle style)
+{
+    QPainterPath p = path.qpath();
+    p.setFillRule(style.eoFill ? Qt::OddEvenFill : Qt::WindingFill);
+    const QRectF bounds = p.boundingRect();
+    const QBrush brush = shading.resolvedForeground(env_).brush(bounds, env_);
+    const bool aa = style.antialiased;
+    record(bounds, 1, [p, brush, aa](QPainter& painter) {
+        painter.setRenderHint(QPainter::Antialiasing, aa);
+        painter.fillPath(p, brush);
+    });
+}
+
+void GraphicsContext::stroke(const Path& path, const ShapeStyle& shading, double lineWidth)
+{
+    StrokeStyle s;
+    s.lineWidth = lineWidth;
+    stroke(path, shading, s);
+}
+
+void GraphicsContext::stroke(const Path& path, const ShapeStyle& shading, const StrokeStyle& style)
+{
+    const QPainterPath p = path.qpath();
+    const QRectF bounds = p.boundingRect();
+    const QPen pen = style.pen(shading.resolvedForeground(env_).brush(bounds, env_));
+    record(bounds, style.reach() + 1, [p, pen](QPainter& painter) { painter.strokePath(p, pen); });
+}
+
+void GraphicsContext::draw(const Text& text, QPointF at, UnitPoint anchor)
+{
+    const detail::ResolvedText r = detail::resolveText(text, env_);
+    const TextLayout layout = TextLayout::make(r.runs, r.params, QSizeF(infinity, infinity));
+    const QSizeF size = layout.size();
+    const QRectF rect(at.x() - anchor.x * size.width(), at.y() - anchor.y * size.height(), size.width(), size.height());
+    const QBrush brush = r.fill.resolvedForeground(env_).brush(rect, env_);
+    record(rect, size.height() * 0.3 + 1, [layout, rect, brush](QPainter& painter) { layout.draw(painter, rect.topLeft(), brush); });
+}
+
+void GraphicsContext::draw(const Text& text, const QRectF& in)
+{
+    const detail::ResolvedText r = detail::resolveText(text, env_);
+    const TextLayout layout = TextLayout::make(r.runs, r.params, in.size());
+    const QBrush brush = r.fill.resolvedForeground(env_).brush(in, env_);
+    const QRectF rect(in.topLeft(), layout.size());
+    record(rect, rect.height() * 0.3 + 1, [layout, rect, brush](QPainter& painter) { layout.draw(painter, rect.topLeft(), brush); });
+}
+
+void GraphicsContext::draw(const Image& image, const QRectF& in)
+{
+    Image::Data data = image.data();
+    data.resizable = true;
+    record(in, 1, [data, in, env = env_](QPainter& painter) { detail::paintImage(painter, data, in, env); });
+}
+
+void GraphicsContext::draw(const Image& image, QPointF at, UnitPoint anchor)
+{
+    const QSizeF size = detail::intrinsicSize(image.data(), env_);
+    draw(image, QRectF(at.x() - anchor.x * size.width(), at.y() - anchor.y * size.height(), size.width(), size.height()));
+}
+
+void GraphicsContext::drawLayer(const std::function<void(GraphicsContext&)>& content)
+{
+    auto sub = std::make_shared<DisplayList>();
+    GraphicsContext layer(sub, env_);
+    layer.transform_ = transform_;
+    content(layer);
+    if (sub->ops.empty()) return;
+
+    const QRectF bounds = sub->bounds();
+    push(bounds, nullptr, std::move(sub));
+}
+
+View Canvas(std::function<void(GraphicsContext&, QSizeF)> renderer)
+{
+    return detail::leaf([renderer = std::move(renderer)](const Environment& env) -> detail::ElementPtr {
+        return std::make_unique<detail::CanvasElement>(renderer, env);
+    });
+}
+
+}  // namespace views

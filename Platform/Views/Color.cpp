@@ -1,0 +1,178 @@
+#include "Color.h"
+
+#include "Element.h"
+#include "EnvironmentValues.h"
+#include "Shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace views {
+
+namespace {
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double toGamma(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055; }
+
+struct Lab {
+    double L, a, b;
+};
+
+Lab oklabFromSrgb(double r, double g, double b)
+{
+    r = toLinear(r);
+    g = toLinear(g);
+    b = toLinear(b);
+    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+void srgbFromOklab(const Lab& c, double& r, double& g, double& b)
+{
+    const double l = std::pow(c.L + 0.3963377774 * c.a + 0.2158037573 * c.b, 3);
+    const double m = std::pow(c.L - 0.1055613458 * c.a - 0.0638541728 * c.b, 3);
+    const double s = std::pow(c.L - 0.0894841775 * c.a - 1.2914855480 * c.b, 3);
+    r = clamp01(toGamma(4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s));
+    g = clamp01(toGamma(-1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s));
+    b = clamp01(toGamma(-0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s));
+}
+
+}  // namespace
+
+QColor ResolvedColor::toQColor() const
+{
+    return QColor::fromRgbF(float(clamp01(red)), float(clamp01(green)), float(clamp01(blue)), float(clamp01(opacity)));
+}
+
+Color::Color() : Color(0, 0, 0, 0, Semantic::none) {}
+
+Color::Color(double r, double g, double b, double a, Semantic semantic) : r_(r), g_(g), b_(b), a_(a), semantic_(semantic)
+{
+    refresh();
+}
+
+void Color::refresh()
+{
+    // The node keeps the components only, not this colour's own node.
+    struct Components {
+        double r, g, b, a;
+        Semantic semantic;
+    };
+    node_ = detail::leaf([c = Components{r_, g_, b_, a_, semantic_}](const Environment& env) {
+                const Color color(c.r, c.g, c.b, c.a, c.semantic);
+                return detail::resolveView(Rectangle().fill(ShapeStyle(color)), env);
+            }).node();
+}
+
+Color Color::rgb(double red, double green, double blue, double opacity)
+{
+    return Color(red, green, blue, clamp01(opacity), Semantic::none);
+}
+
+Color Color::rgb255(int red, int green, int blue, double opacity)
+{
+    return rgb(red / 255.0, green / 255.0, blue / 255.0, opacity);
+}
+
+Color Color::white(double white, double opacity) { return rgb(white, white, white, opacity); }
+
+Color Color::hsb(double hue, double saturation, double brightness, double opacity)
+{
+    const double h = (hue - std::floor(hue)) * 6.0;
+    const double s = clamp01(saturation), v = clamp01(brightness);
+    const int i = int(std::floor(h)) % 6;
+    const double f = h - std::floor(h);
+    const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (i) {
+    case 0: return rgb(v, t, p, opacity);
+    case 1: return rgb(q, v, p, opacity);
+    case 2: return rgb(p, v, t, opacity);
+    case 3: return rgb(p, q, v, opacity);
+    case 4: return rgb(t, p, v, opacity);
+    default: return rgb(v, p, q, opacity);
+    }
+}
+
+Color Color::fromQColor(const QColor& q)
+{
+    const QColor c = q.toRgb();
+    return rgb(c.redF(), c.greenF(), c.blueF(), c.alphaF());
+}
+
+// The system palette's named colours (light appearance).
+Color Color::gray() { return rgb255(142, 142, 147); }
+Color Color::red() { return rgb255(255, 59, 48); }
+Color Color::orange() { return rgb255(255, 149, 0); }
+Color Color::yellow() { return rgb255(255, 204, 0); }
+Color Color::green() { return rgb255(40, 205, 65); }
+Color Color::blue() { return rgb255(0, 122, 255); }
+Color Color::purple() { return rgb255(175, 82, 222); }
+Color Color::pink() { return rgb255(255, 45, 85); }
+
+Color Color::semantic(Semantic s)
+{
+    return Color(0, 0, 0, 1, s);
+}
+
+Color Color::opacity(double amount) const
+{
+    return Color(r_, g_, b_, clamp01(a_ * amount), semantic_);
+}
+
+Color Color::mix(const Color& other, double fraction) const
+{
+    const ResolvedColor x = resolve(), y = other.resolve();
+    const double t = clamp01(fraction);
+    const double wa = x.opacity * (1 - t), wb = y.opacity * t;
+    const double alpha = wa + wb;
+    if (alpha <= 0) return rgb(0, 0, 0, 0);
+    // Premultiplied interpolation, so a transparent end contributes no hue.
+    const Lab la = oklabFromSrgb(x.red, x.green, x.blue), lb = oklabFromSrgb(y.red, y.green, y.blue);
+    const Lab m{(la.L * wa + lb.L * wb) / alpha, (la.a * wa + lb.a * wb) / alpha, (la.b * wa + lb.b * wb) / alpha};
+    double r, g, b;
+    srgbFromOklab(m, r, g, b);
+    return rgb(r, g, b, alpha);
+}
+
+ResolvedColor Color::resolve() const { return resolve(Environment()); }
+
+ResolvedColor Color::resolve(const Environment& env) const
+{
+    if (semantic_ == Semantic::none) return {clamp01(r_), clamp01(g_), clamp01(b_), a_};
+    const bool dark = env[colorScheme] == ColorScheme::dark;
+    const double ink = dark ? 1.0 : 0.0;
+    double alpha = 1;
+    switch (semantic_) {
+    case Semantic::primary: alpha = 0.85; break;
+    case Semantic::secondary: alpha = dark ? 0.55 : 0.5; break;
+    case Semantic::tertiary: alpha = dark ? 0.25 : 0.26; break;
+    case Semantic::quaternary: alpha = 0.1; break;
+    case Semantic::tertiaryFill: alpha = dark ? 0.08 : 0.05; break;
+    case Semantic::none: break;
+    }
+    return {ink, ink, ink, alpha * a_};
+}
+
+HSB Color::hsb() const
+{
+    const ResolvedColor c = resolve();
+    const double mx = std::max({c.red, c.green, c.blue}), mn = std::min({c.red, c.green, c.blue});
+    const double d = mx - mn;
+    double h = 0;
+    if (d > 0) {
+        if (mx == c.red) h = std::fmod((c.green - c.blue) / d, 6.0);
+        else if (mx == c.green) h = (c.blue - c.red) / d + 2;
+        else h = (c.red - c.green) / d + 4;
+        h /= 6.0;
+        if (h < 0) h += 1;
+    }
+    return {h, mx > 0 ? d / mx : 0, mx, c.opacity};
+}
+
+}  // namespace views

@@ -1,0 +1,429 @@
+// Render-only transforms and drawing effects. None of them changes layout; effects that need
+// the drawing of a whole subtree draw it into a layer sized to the subtree's drawing first.
+
+#include "Element.h"
+#include "Shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace views {
+
+namespace detail {
+namespace {
+
+QRectF unite(const QRectF& a, const QRectF& b)
+{
+    if (a.isNull()) return b;
+    if (b.isNull()) return a;
+    return a.united(b);
+}
+
+class TransformElement final : public ModifierElement {
+public:
+    TransformElement(ElementPtr child, std::function<QTransform(const QRectF&)> make)
+        : ModifierElement(std::move(child)), make_(std::move(make))
+    {
+    }
+    void draw(DrawContext& ctx) override
+    {
+        const QTransform t = make_(frame_);
+        if (!t.isInvertible()) return;
+        QPainter& p = *ctx.painter;
+        const QTransform saved = p.worldTransform();
+        p.setWorldTransform(t, true);
+        child_->draw(ctx);
+        p.setWorldTransform(saved);
+    }
+    bool hitTest(QPointF p, HitInfo& hit) const override
+    {
+        const QTransform t = make_(frame_);
+        if (!t.isInvertible()) return false;
+        return child_->hitTest(t.inverted().map(p), hit);
+    }
+
+protected:
+    QRectF computeVisualBounds() override
+    {
+        const QRectF b = child_->visualBounds();
+        return b.isNull() ? b : make_(frame_).mapRect(b);
+    }
+
+private:
+    std::function<QTransform(const QRectF&)> make_;
+};
+
+View transformed(const View& v, std::function<QTransform(const QRectF&)> make)
+{
+    return modified(v, [make = std::move(make)](ElementPtr c, const Environment&) -> ElementPtr {
+        return std::make_unique<TransformElement>(std::move(c), make);
+    });
+}
+
+QTransform about(QPointF anchor, const QTransform& t)
+{
+    return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * t * QTransform::fromTranslate(anchor.x(), anchor.y());
+}
+
+class OpacityElement final : public ModifierElement {
+public:
+    OpacityElement(ElementPtr child, double amount) : ModifierElement(std::move(child)), amount_(std::clamp(amount, 0.0, 1.0)) {}
+    void draw(DrawContext& ctx) override
+    {
+        if (amount_ <= 0) return;
+        QPainter& p = *ctx.painter;
+        const double saved = p.opacity();
+        p.setOpacity(saved * amount_);
+        child_->draw(ctx);
+        p.setOpacity(saved);
+    }
+    bool hitTest(QPointF p, HitInfo& hit) const override { return amount_ > 0 && child_->hitTest(p, hit); }
+
+protected:
+    QRectF computeVisualBounds() override { return amount_ > 0 ? child_->visualBounds() : QRectF(); }
+
+private:
+    double amount_;
+};
+
+class HiddenElement final : public ModifierElement {
+public:
+    using ModifierElement::ModifierElement;
+    void draw(DrawContext&) override {}
+    bool hitTest(QPointF, HitInfo&) const override { return false; }
+    void collectAccessibility(std::vector<AccessibilityNode>&) override {}
+
+protected:
+    QRectF computeVisualBounds() override { return {}; }
+};
+
+class ShadowElement final : public ModifierElement {
+public:
+    ShadowElement(ElementPtr child, QColor color, double radius, QPointF offset)
+        : ModifierElement(std::move(child)), color_(color), radius_(std::max(0.0, radius)), offset_(offset)
+    {
+    }
+    void draw(DrawContext& ctx) override
+    {
+        if (color_.alpha() == 0) {
+            child_->draw(ctx);
+            return;
+        }
+        const double r = radius_ * deviceScale(*ctx.painter);
+        const QPointF off = deviceVector(*ctx.painter, offset_);
+        const int reach = imaging::blurOutset(r) + int(std::ceil(std::max(std::abs(off.x()), std::abs(off.y()))));
+        const Layer content = renderLayer(ctx, child_->visualBounds(), 0, reach, [this](DrawContext& sub) { child_->draw(sub); });
+        if (content.isNull()) return;
+        const imaging::Shadow s = imaging::shadowImage(content.image, color_, r);
+        drawLayer(ctx, s.image, content.origin + s.offset + off.toPoint());
+        drawLayer(ctx, content.image, content.origin);
+    }
+
+protected:
+    QRectF computeVisualBounds() override
+    {
+        const QRectF b = child_->visualBounds();
+        if (b.isNull() || color_.alpha() == 0) return b;
+        const double spread = 1.5 * radius_ + 1;
+        return unite(b, b.translated(offset_).adjusted(-spread, -spread, spread, spread));
+    }
+
+private:
+    QColor color_;
+    double radius_;
+    QPointF offset_;
+};
+
+class BlurElement final : public ModifierElement {
+public:
+    BlurElement(ElementPtr child, double radius, bool opaque) : ModifierElement(std::move(child)), radius_(std::max(0.0, radius)), opaque_(opaque) {}
+    void draw(DrawContext& ctx) override
+    {
+        if (radius_ <= 0) {
+            child_->draw(ctx);
+            return;
+        }
+        const double r = radius_ * deviceScale(*ctx.painter);
+        auto drawChild = [this](DrawContext& sub) { child_->draw(sub); };
+        if (opaque_) {
+            // An opaque blur keeps to the view's frame and repeats its edge pixels.
+            Layer l = renderExactLayer(ctx, frame_, drawChild);
+            if (l.isNull()) return;
+            drawLayer(ctx, imaging::gaussianBlur(l.image, r, imaging::BlurEdge::clamp), l.origin);
+            return;
+        }
+        const int m = imaging::blurOutset(r);
+        Layer l = renderLayer(ctx, child_->visualBounds(), m, m, drawChild);
+        if (l.isNull()) return;
+        drawLayer(ctx, imaging::gaussianBlur(l.image, r), l.origin);
+    }
+
+protected:
+    QRectF computeVisualBounds() override
+    {
+        if (opaque_) return frame_;
+        const QRectF b = child_->visualBounds();
+        const double spread = 1.5 * radius_ + 1;
+        return b.isNull() ? b : b.adjusted(-spread, -spread, spread, spread);
+    }
+
+private:
+    double radius_;
+    bool opaque_;
+};
+
+class BlendModeElement final : public ModifierElement {
+public:
+    BlendModeElement(ElementPtr child, BlendMode mode) : ModifierElement(std::move(child)), mode_(mode) {}
+    void draw(DrawContext& ctx) override
+    {
+        if (auto qt = imaging::painterCompositionMode(mode_)) {
+            QPainter& p = *ctx.painter;
+            const auto saved = p.compositionMode();
+            p.setCompositionMode(*qt);
+            child_->draw(ctx);
+            p.setCompositionMode(saved);
+            return;
+        }
+        const Layer l = renderLayer(ctx, child_->visualBounds(), 0, 0, [this](DrawContext& sub) { child_->draw(sub); });
+        blendLayer(ctx, l.image, l.origin, mode_);
+    }
+
+private:
+    BlendMode mode_;
+};
+
+// Draws the subtree as one image: blend modes inside act on the group only, and opacity or
+// blending around it applies to the group as a whole.
+class GroupElement final : public ModifierElement {
+public:
+    using ModifierElement::ModifierElement;
+    void draw(DrawContext& ctx) override
+    {
+        const Layer l = renderLayer(ctx, child_->visualBounds(), 0, 0, [this](DrawContext& sub) { child_->draw(sub); });
+        drawLayer(ctx, l.image, l.origin);
+    }
+};
+
+class ColorEffectElement final : public ModifierElement {
+public:
+    ColorEffectElement(ElementPtr child, const imaging::ColorMatrix& m) : ModifierElement(std::move(child)), matrix_(m) {}
+    void draw(DrawContext& ctx) override
+    {
+        Layer l = renderLayer(ctx, child_->visualBounds(), 0, 0, [this](DrawContext& sub) { child_->draw(sub); });
+        if (l.isNull()) return;
+        imaging::applyColorMatrix(l.image, matrix_);
+        drawLayer(ctx, l.image, l.origin);
+    }
+    // A colour effect over another one: one pass with the combined matrix.
+    ElementPtr takeChild() { return std::move(child_); }
+    const imaging::ColorMatrix& matrix() const { return matrix_; }
+
+private:
+    imaging::ColorMatrix matrix_;
+};
+
+class ClipElement final : public ModifierElement {
+public:
+    ClipElement(ElementPtr child, Shape shape, FillStyle style) : ModifierElement(std::move(child)), shape_(std::move(shape)), style_(style) {}
+    void draw(DrawContext& ctx) override
+    {
+        const QPainterPath& path = outline();
+        QPainter& p = *ctx.painter;
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, style_.antialiased);
+        p.setClipPath(path, Qt::IntersectClip);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        DrawContext sub = ctx;
+        sub.visible &= p.worldTransform().mapRect(path.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+        if (!sub.visible.isEmpty()) child_->draw(sub);
+        p.restore();
+    }
+    bool hitTest(QPointF p, HitInfo& hit) const override
+    {
+        return const_cast<ClipElement*>(this)->outline().contains(p) && child_->hitTest(p, hit);
+    }
+
+protected:
+    QRectF computeVisualBounds() override
+    {
+        const QRectF b = child_->visualBounds();
+        return b.isNull() ? b : b.intersected(outline().boundingRect());
+    }
+
+private:
+    const QPainterPath& outline()
+    {
+        if (!path_) {
+            path_ = shape_.qpath(frame_);
+            path_->setFillRule(style_.eoFill ? Qt::OddEvenFill : Qt::WindingFill);
+        }
+        return *path_;
+    }
+
+    Shape shape_;
+    FillStyle style_;
+    std::optional<QPainterPath> path_;
+};
+
+class MaskElement final : public Element {
+public:
+    MaskElement(ElementPtr content, ElementPtr mask, Alignment alignment)
+        : content_(std::move(content)), mask_(std::move(mask)), alignment_(alignment)
+    {
+    }
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
+    {
+        return content_->explicitAlignment(axis, key, p);
+    }
+    double layoutPriority() const override { return content_->layoutPriority(); }
+    void draw(DrawContext& ctx) override
+    {
+        const QRectF bounds = content_->visualBounds().intersected(mask_->visualBounds());
+        if (bounds.isEmpty()) return;
+        Layer content = renderLayer(ctx, bounds, 0, 0, [this](DrawContext& sub) { content_->draw(sub); });
+        if (content.isNull()) return;
+        const Layer mask = renderLayer(ctx, bounds, 0, 0, [this](DrawContext& sub) { mask_->draw(sub); });
+        QPainter p(&content.image);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(mask.origin - content.origin, mask.image);
+        p.end();
+        drawLayer(ctx, content.image, content.origin);
+    }
+    bool hitTest(QPointF p, HitInfo& hit) const override { return content_->hitTest(p, hit); }
+    void forEachChild(const std::function<void(Element&)>& f) override
+    {
+        f(*content_);
+        f(*mask_);
+    }
+
+protected:
+    QSizeF measure(const ProposedSize& p) override { return content_->sizeThatFits(p); }
+    void placeChildren(const ProposedSize& p) override
+    {
+        content_->place(frame_, p);
+        const ProposedSize mp = ProposedSize::of(frame_.size());
+        const QSizeF s = mask_->sizeThatFits(mp);
+        const double x = content_->alignment(Axis::horizontal, alignment_.horizontal.key, p, frame_.size()) -
+                         mask_->alignment(Axis::horizontal, alignment_.horizontal.key, mp, s);
+        const double y = content_->alignment(Axis::vertical, alignment_.vertical.key, p, frame_.size()) -
+                         mask_->alignment(Axis::vertical, alignment_.vertical.key, mp, s);
+        mask_->place(QRectF(frame_.x() + x, frame_.y() + y, s.width(), s.height()), mp);
+    }
+    QRectF computeVisualBounds() override { return content_->visualBounds().intersected(mask_->visualBounds()); }
+
+private:
+    ElementPtr content_, mask_;
+    Alignment alignment_;
+};
+
+template <typename E, typename... Args>
+View wrap(const View& v, Args... args)
+{
+    return modified(v, [=](ElementPtr c, const Environment&) -> ElementPtr { return std::make_unique<E>(std::move(c), args...); });
+}
+
+}  // namespace
+}  // namespace detail
+
+using namespace detail;
+
+View View::offset(double x, double y) const
+{
+    return transformed(*this, [x, y](const QRectF&) { return QTransform::fromTranslate(x, y); });
+}
+
+View View::scaleEffect(double scale, UnitPoint anchor) const { return scaleEffect(scale, scale, anchor); }
+
+View View::scaleEffect(double x, double y, UnitPoint anchor) const
+{
+    return transformed(*this, [x, y, anchor](const QRectF& f) { return about(anchor.in(f), QTransform::fromScale(x, y)); });
+}
+
+View View::rotationEffect(Angle angle, UnitPoint anchor) const
+{
+    return transformed(*this, [angle, anchor](const QRectF& f) {
+        QTransform r;
+        r.rotateRadians(angle.radians);
+        return about(anchor.in(f), r);
+    });
+}
+
+View View::transformEffect(const QTransform& t) const
+{
+    return transformed(*this, [t](const QRectF& f) { return about(f.topLeft(), t); });
+}
+
+View View::opacity(double amount) const { return wrap<OpacityElement>(*this, amount); }
+
+View View::hidden() const { return wrap<HiddenElement>(*this); }
+
+View View::shadow(const Color& color, double radius, double x, double y) const
+{
+    return modified(*this, [=](ElementPtr c, const Environment& env) -> ElementPtr {
+        return std::make_unique<ShadowElement>(std::move(c), color.toQColor(env), radius, QPointF(x, y));
+    });
+}
+
+View View::blur(double radius, bool opaque) const { return wrap<BlurElement>(*this, radius, opaque); }
+
+View View::blendMode(BlendMode mode) const { return wrap<BlendModeElement>(*this, mode); }
+
+View View::mask(const View& mask, Alignment alignment) const
+{
+    return modified(*this, [mask, alignment](ElementPtr c, const Environment& env) -> ElementPtr {
+        return std::make_unique<MaskElement>(std::move(c), resolveView(mask, env), alignment);
+    });
+}
+
+View View::clipShape(const Shape& shape) const { return clipShape(shape, FillStyle()); }
+
+View View::clipShape(const Shape& shape, const FillStyle& style) const { return wrap<ClipElement>(*this, shape, style); }
+
+View View::clipped(bool antialiased) const
+{
+    FillStyle style;
+    style.antialiased = antialiased;
+    return clipShape(Rectangle(), style);
+}
+
+View View::compositingGroup() const { return wrap<GroupElement>(*this); }
+
+View View::drawingGroup() const { return wrap<GroupElement>(*this); }
+
+namespace detail {
+namespace {
+
+View colorEffect(const View& v, std::function<imaging::ColorMatrix(const Environment&)> make)
+{
+    return modified(v, [make = std::move(make)](ElementPtr c, const Environment& env) -> ElementPtr {
+        const imaging::ColorMatrix m = make(env);
+        if (auto* inner = dynamic_cast<ColorEffectElement*>(c.get())) {
+            const imaging::ColorMatrix combined = m * inner->matrix();
+            return std::make_unique<ColorEffectElement>(inner->takeChild(), combined);
+        }
+        return std::make_unique<ColorEffectElement>(std::move(c), m);
+    });
+}
+
+}  // namespace
+}  // namespace detail
+
+View View::colorMatrix(const imaging::ColorMatrix& matrix) const
+{
+    return colorEffect(*this, [matrix](const Environment&) { return matrix; });
+}
+
+View View::saturation(double amount) const { return colorMatrix(imaging::ColorMatrix::saturation(amount)); }
+View View::brightness(double amount) const { return colorMatrix(imaging::ColorMatrix::brightness(amount)); }
+View View::contrast(double amount) const { return colorMatrix(imaging::ColorMatrix::contrast(amount)); }
+View View::grayscale(double amount) const { return colorMatrix(imaging::ColorMatrix::grayscale(amount)); }
+View View::hueRotation(Angle angle) const { return colorMatrix(imaging::ColorMatrix::hueRotation(angle.degrees())); }
+View View::luminanceToAlpha() const { return colorMatrix(imaging::ColorMatrix::luminanceToAlpha()); }
+
+View View::colorMultiply(const Color& color) const
+{
+    return colorEffect(*this, [color](const Environment& env) { return imaging::ColorMatrix::colorMultiply(color.toQColor(env)); });
+}
+
+}  // namespace views

@@ -1,0 +1,179 @@
+#pragma once
+// The laid-out form of a view, made fresh for every layout: each view node resolves into an
+// element for its environment; elements measure (parent proposes, child chooses), are placed in
+// the coordinates of the whole tree, draw, and answer hit tests. Internal to the view layer.
+
+#include "Accessibility.h"
+#include "View.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace views::detail {
+
+// Where an element draws: the painter maps tree coordinates (points) to the target's pixels.
+struct DrawContext {
+    QPainter* painter = nullptr;
+    QImage* target = nullptr;
+    QRect visible;  // target pixels that drawing may still change
+};
+
+class ButtonElement;
+
+// What a hit test found: the button, and the accessibility data around it.
+struct HitInfo {
+    const ButtonElement* button = nullptr;
+    std::optional<QString> label;
+    std::optional<QString> value;
+};
+
+class Element {
+public:
+    virtual ~Element() = default;
+
+    QSizeF sizeThatFits(const ProposedSize& p);
+    // Places the element at `frame` (tree coordinates) after it was measured under `p`.
+    void place(const QRectF& frame, const ProposedSize& p);
+    const QRectF& frame() const { return frame_; }
+
+    // An alignment guide in the element's own coordinates, for the size it takes under `p`;
+    // nothing when the guide sits where it does by default.
+    virtual std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p);
+    // The guide's value, explicit or default, for a child that took `size` under `p`.
+    double alignment(Axis axis, AlignmentKey key, const ProposedSize& p, QSizeF size);
+    virtual double layoutPriority() const { return 0; }
+    virtual bool isEmptyView() const { return false; }
+
+    virtual void draw(DrawContext& ctx) = 0;
+    // The area the drawing can cover, in tree coordinates (after placing).
+    QRectF visualBounds();
+    // `p` is in tree coordinates with the transforms above this element undone.
+    virtual bool hitTest(QPointF p, HitInfo& hit) const;
+    virtual void forEachChild(const std::function<void(Element&)>& f);
+    // Plain text this element shows, for accessibility.
+    virtual QString accessibilityText() const;
+    // Adds the accessibility elements of this subtree.
+    virtual void collectAccessibility(std::vector<AccessibilityNode>& out);
+    // The name given with View::tag, if any.
+    virtual const QString* tag() const { return nullptr; }
+
+protected:
+    virtual QSizeF measure(const ProposedSize& p) = 0;
+    virtual void placeChildren(const ProposedSize&) {}
+    virtual QRectF computeVisualBounds() { return frame_; }
+
+    QRectF frame_;
+
+private:
+    struct CacheEntry {
+        ProposedSize proposal;
+        QSizeF size;
+    };
+    std::array<CacheEntry, 6> cache_{};
+    int cacheCount_ = 0;
+    int cacheNext_ = 0;
+    std::optional<QRectF> visual_;
+};
+
+using ElementPtr = std::unique_ptr<Element>;
+
+// One child laid out in the same frame; drawing, hits and guides pass through.
+class ModifierElement : public Element {
+public:
+    explicit ModifierElement(ElementPtr child) : child_(std::move(child)) {}
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override;
+    double layoutPriority() const override { return child_->layoutPriority(); }
+    void draw(DrawContext& ctx) override { child_->draw(ctx); }
+    bool hitTest(QPointF p, HitInfo& hit) const override { return child_->hitTest(p, hit); }
+    void forEachChild(const std::function<void(Element&)>& f) override { f(*child_); }
+    Element& child() { return *child_; }
+
+protected:
+    QSizeF measure(const ProposedSize& p) override { return child_->sizeThatFits(p); }
+    void placeChildren(const ProposedSize& p) override { child_->place(frame_, p); }
+    QRectF computeVisualBounds() override { return child_->visualBounds(); }
+
+    ElementPtr child_;
+};
+
+// A button: its hit area is the content shape of its label when the label sets one, else its frame.
+class ButtonElement final : public ModifierElement {
+public:
+    ButtonElement(ElementPtr label, std::function<void()> action, std::optional<IntentDescriptor> intent);
+    bool hitTest(QPointF p, HitInfo& hit) const override;
+    void collectAccessibility(std::vector<AccessibilityNode>& out) override;
+    const std::function<void()>& action() const { return action_; }
+    const std::optional<IntentDescriptor>& intent() const { return intent_; }
+
+private:
+    std::function<void()> action_;
+    std::optional<IntentDescriptor> intent_;
+};
+
+// A view node that wraps the element of its child.
+template <typename Make>
+class ModifierNode final : public ViewNode {
+public:
+    ModifierNode(std::shared_ptr<const ViewNode> child, Make make) : child_(std::move(child)), make_(std::move(make)) {}
+    std::unique_ptr<Element> resolve(const Environment& env) const override { return make_(child_->resolve(env), env); }
+
+private:
+    std::shared_ptr<const ViewNode> child_;
+    Make make_;
+};
+
+template <typename Make>
+View modified(const View& v, Make make)
+{
+    return View(std::make_shared<ModifierNode<Make>>(v.node(), std::move(make)));
+}
+
+// A view node with no children.
+template <typename Make>
+class LeafNode final : public ViewNode {
+public:
+    explicit LeafNode(Make make) : make_(std::move(make)) {}
+    std::unique_ptr<Element> resolve(const Environment& env) const override { return make_(env); }
+
+private:
+    Make make_;
+};
+
+template <typename Make>
+View leaf(Make make)
+{
+    return View(std::make_shared<LeafNode<Make>>(std::move(make)));
+}
+
+// The element of a view in an environment.
+ElementPtr resolveView(const View& v, const Environment& env);
+
+// --- Offscreen layers ---------------------------------------------------------------------------
+
+// Device pixels per point of the painter's current transform.
+double deviceScale(const QPainter& painter);
+// The offset (x, y) in tree coordinates as a device vector.
+QPointF deviceVector(const QPainter& painter, QPointF v);
+
+struct Layer {
+    QImage image;  // premultiplied ARGB32, transparent outside what was drawn
+    QPoint origin;  // its top left in the target's pixels
+    bool isNull() const { return image.isNull(); }
+};
+
+// Draws into a layer covering `bounds` (tree coordinates) plus `margin` pixels on every side,
+// limited to what can reach the visible area from `reach` pixels away.
+Layer renderLayer(const DrawContext& ctx, const QRectF& bounds, int margin, int reach, const std::function<void(DrawContext&)>& draw);
+// A layer covering exactly the pixels of `bounds`, for effects that must not spill past it.
+Layer renderExactLayer(const DrawContext& ctx, const QRectF& bounds, const std::function<void(DrawContext&)>& draw);
+// Composites a layer with the painter's opacity, composition mode and clip.
+void drawLayer(const DrawContext& ctx, const QImage& image, QPoint origin);
+// Composites a layer in any blend mode, including the ones QPainter lacks.
+void blendLayer(const DrawContext& ctx, const QImage& image, QPoint origin, BlendMode mode);
+
+}  // namespace views::detail

@@ -1,0 +1,130 @@
+#include "Render.h"
+
+#include "Element.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace views {
+
+struct ViewLayout::State {
+    detail::ElementPtr root;
+    QSizeF size;
+    double scale = 1;
+};
+
+ViewLayout ViewLayout::make(const View& view, QSizeF size, double scale, const Environment& env)
+{
+    ViewLayout l;
+    l.s_ = std::make_shared<State>();
+    l.s_->size = size;
+    l.s_->scale = scale > 0 ? scale : 1;
+    l.s_->root = detail::resolveView(view, env.setting(displayScale, l.s_->scale));
+    const ProposedSize p = ProposedSize::of(size);
+    const QSizeF chosen = l.s_->root->sizeThatFits(p);
+    const QPointF at((size.width() - chosen.width()) / 2, (size.height() - chosen.height()) / 2);
+    l.s_->root->place(QRectF(at, chosen), p);
+    return l;
+}
+
+QSizeF ViewLayout::size() const { return s_->size; }
+double ViewLayout::scale() const { return s_->scale; }
+QRectF ViewLayout::rootFrame() const { return s_->root->frame(); }
+
+namespace {
+
+const detail::Element* findTag(detail::Element& e, const QString& name)
+{
+    if (const QString* t = e.tag(); t && *t == name) return &e;
+    const detail::Element* found = nullptr;
+    e.forEachChild([&](detail::Element& c) {
+        if (!found) found = findTag(c, name);
+    });
+    return found;
+}
+
+}  // namespace
+
+std::optional<QRectF> ViewLayout::frame(const QString& name) const
+{
+    if (const detail::Element* e = findTag(*s_->root, name)) return e->frame();
+    return std::nullopt;
+}
+
+std::optional<ButtonHit> ViewLayout::hitTest(QPointF point) const
+{
+    detail::HitInfo hit;
+    if (!s_->root->hitTest(point, hit) || !hit.button) return std::nullopt;
+    ButtonHit out;
+    out.action = hit.button->action();
+    out.intent = hit.button->intent();
+    out.accessibilityLabel = hit.label.value_or(QString());
+    out.accessibilityValue = hit.value.value_or(QString());
+    out.frame = hit.button->frame();
+    return out;
+}
+
+std::vector<AccessibilityNode> ViewLayout::accessibilityElements() const
+{
+    std::vector<AccessibilityNode> out;
+    s_->root->collectAccessibility(out);
+    return out;
+}
+
+void ViewLayout::draw(QPainter& painter) const
+{
+    QImage* target = dynamic_cast<QImage*>(painter.device());
+    QImage scratch;
+    if (!target) {
+        // Blend modes QPainter lacks need the pixels underneath: draw through an image.
+        const QRect device = painter.worldTransform().mapRect(QRectF(QPointF(), s_->size)).toAlignedRect();
+        scratch = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::transparent);
+        QPainter p(&scratch);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+        p.setTransform(painter.worldTransform() * QTransform::fromTranslate(-device.x(), -device.y()));
+        draw(p);
+        p.end();
+        painter.save();
+        painter.resetTransform();
+        painter.drawImage(device.topLeft(), scratch);
+        painter.restore();
+        return;
+    }
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    detail::DrawContext ctx{&painter, target, target->rect()};
+    if (painter.hasClipping()) ctx.visible &= painter.clipBoundingRect().toAlignedRect();
+    s_->root->draw(ctx);
+    painter.restore();
+}
+
+QImage ViewLayout::render() const
+{
+    const QSize px(int(std::ceil(s_->size.width() * s_->scale - 1e-6)), int(std::ceil(s_->size.height() * s_->scale - 1e-6)));
+    QImage image(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.scale(s_->scale, s_->scale);
+        draw(p);
+    }
+    image.setDevicePixelRatio(s_->scale);
+    return image;
+}
+
+QImage render(const View& view, QSizeF size, double scale, const Environment& env)
+{
+    return ViewLayout::make(view, size, scale, env).render();
+}
+
+QImage renderImage(const View& view, double scale, const Environment& env, ProposedSize proposal)
+{
+    const Environment scaled = env.setting(displayScale, scale);
+    const QSizeF size = detail::resolveView(view, scaled)->sizeThatFits(proposal);
+    if (!(size.width() > 0) || !(size.height() > 0) || std::isinf(size.width()) || std::isinf(size.height())) return {};
+    return ViewLayout::make(view.frame(size.width(), size.height()), size, scale, env).render();
+}
+
+}  // namespace views

@@ -1,0 +1,113 @@
+// Shapes, colours and gradients as views: they take the size offered and paint it.
+
+#include "Element.h"
+#include "Shape.h"
+
+namespace views {
+
+namespace detail {
+namespace {
+
+enum class Paint { fill, stroke, strokeBorder };
+
+class ShapeElement final : public Element {
+public:
+    ShapeElement(Shape shape, ShapeStyle style, Paint paint, FillStyle fill, StrokeStyle stroke, Environment env)
+        : shape_(std::move(shape)), style_(std::move(style)), paint_(paint), fill_(fill), stroke_(std::move(stroke)), env_(std::move(env))
+    {
+    }
+
+    void draw(DrawContext& ctx) override
+    {
+        if (style_.isClearColor()) return;
+        QPainter& p = *ctx.painter;
+        const QPainterPath& path = outline();
+        const QBrush brush = style_.brush(frame_, env_);
+        if (paint_ == Paint::fill) {
+            const bool aa = p.testRenderHint(QPainter::Antialiasing);
+            if (aa != fill_.antialiased) p.setRenderHint(QPainter::Antialiasing, fill_.antialiased);
+            p.fillPath(path, brush);
+            if (aa != fill_.antialiased) p.setRenderHint(QPainter::Antialiasing, aa);
+        } else {
+            p.strokePath(path, stroke_.pen(brush));
+        }
+    }
+
+protected:
+    QSizeF measure(const ProposedSize& p) override { return p.replacingUnspecified(); }
+    QRectF computeVisualBounds() override
+    {
+        const QRectF b = outline().boundingRect();
+        if (paint_ == Paint::fill) return b;
+        const double r = stroke_.reach();
+        return b.adjusted(-r, -r, r, r);
+    }
+
+private:
+    const QPainterPath& outline()
+    {
+        if (!path_) {
+            const Shape s = paint_ == Paint::strokeBorder ? shape_.inset(stroke_.lineWidth / 2) : shape_;
+            path_ = s.qpath(frame_);
+            path_->setFillRule(fill_.eoFill ? Qt::OddEvenFill : Qt::WindingFill);
+        }
+        return *path_;
+    }
+
+    Shape shape_;
+    ShapeStyle style_;
+    Paint paint_;
+    FillStyle fill_;
+    StrokeStyle stroke_;
+    Environment env_;
+    std::optional<QPainterPath> path_;
+};
+
+View shapeView(const Shape& shape, const ShapeStyle& style, Paint paint, FillStyle fill, const StrokeStyle& stroke)
+{
+    return leaf([shape, style, paint, fill, stroke](const Environment& env) -> ElementPtr {
+        return std::make_unique<ShapeElement>(shape, style.resolvedForeground(env), paint, fill, stroke, env);
+    });
+}
+
+}  // namespace
+}  // namespace detail
+
+using detail::Paint;
+
+View Shape::fill(const ShapeStyle& style, FillStyle fillStyle) const
+{
+    return detail::shapeView(*this, style, Paint::fill, fillStyle, {});
+}
+
+View Shape::stroke(const ShapeStyle& style, double lineWidth) const
+{
+    StrokeStyle s;
+    s.lineWidth = lineWidth;
+    return stroke(style, s);
+}
+
+View Shape::stroke(const ShapeStyle& style, const StrokeStyle& strokeStyle) const
+{
+    return detail::shapeView(*this, style, Paint::stroke, {}, strokeStyle);
+}
+
+View Shape::strokeBorder(const ShapeStyle& style, double lineWidth) const
+{
+    StrokeStyle s;
+    s.lineWidth = lineWidth;
+    return strokeBorder(style, s);
+}
+
+View Shape::strokeBorder(const ShapeStyle& style, const StrokeStyle& strokeStyle) const
+{
+    return detail::shapeView(*this, style, Paint::strokeBorder, {}, strokeStyle);
+}
+
+View::View(const ShapeStyle& style) : View(Rectangle().fill(style)) {}
+View::View(const LinearGradient& g) : View(ShapeStyle(g)) {}
+View::View(const RadialGradient& g) : View(ShapeStyle(g)) {}
+View::View(const EllipticalGradient& g) : View(ShapeStyle(g)) {}
+View::View(const AngularGradient& g) : View(ShapeStyle(g)) {}
+
+}  // namespace views

@@ -1,0 +1,299 @@
+#pragma once
+// A view: an immutable, cheaply copied description of something drawn. Views compose through
+// containers and modifiers, each returning a new view; layout and drawing happen only when a
+// view is rendered (see Render.h).
+
+#include "Environment.h"
+#include "Geometry.h"
+#include "Text/Font.h"
+#include "Text/TextLayout.h"
+
+#include <Imaging.h>
+
+#include <QJsonObject>
+#include <QString>
+#include <QTransform>
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace views {
+
+class Shape;
+class View;
+class Color;
+class ShapeStyle;
+struct LinearGradient;
+struct RadialGradient;
+struct EllipticalGradient;
+struct AngularGradient;
+struct FillStyle;
+
+namespace detail {
+class Element;
+struct Resolver;
+}
+
+using BlendMode = imaging::BlendMode;
+
+// Every node of a view description turns into a laid-out element for one environment.
+class ViewNode {
+public:
+    virtual ~ViewNode() = default;
+    virtual std::unique_ptr<detail::Element> resolve(const Environment& env) const = 0;
+};
+
+// A view written as a value type with a body built from the environment:
+//     struct Badge { QString text; View body(const Environment& env) const; };
+template <typename V>
+concept EnvironmentBodyView = requires(const V& v, const Environment& env) {
+    { v.body(env) } -> std::convertible_to<View>;
+};
+template <typename V>
+concept PlainBodyView = requires(const V& v) {
+    { v.body() } -> std::convertible_to<View>;
+};
+
+// The width, height and alignment guides of a laid-out view, for alignmentGuide closures.
+class ViewDimensions {
+public:
+    ViewDimensions(QSizeF size, std::function<double(Axis, AlignmentKey)> guide)
+        : size_(size), guide_(std::move(guide))
+    {
+    }
+    double width() const { return size_.width(); }
+    double height() const { return size_.height(); }
+    double operator[](HorizontalAlignment g) const { return guide_(Axis::horizontal, g.key); }
+    double operator[](VerticalAlignment g) const { return guide_(Axis::vertical, g.key); }
+
+private:
+    QSizeF size_;
+    std::function<double(Axis, AlignmentKey)> guide_;
+};
+
+// A flexible frame; missing limits leave the child's size alone on that side. Built by chaining:
+//     FlexFrame().maxWidth(infinity).alignment(Alignment::leading())
+struct FlexFrame {
+    std::optional<double> minW, idealW, maxW, minH, idealH, maxH;
+    Alignment align = Alignment::center();
+
+    FlexFrame minWidth(double v) const { return with(&FlexFrame::minW, v); }
+    FlexFrame idealWidth(double v) const { return with(&FlexFrame::idealW, v); }
+    FlexFrame maxWidth(double v) const { return with(&FlexFrame::maxW, v); }
+    FlexFrame minHeight(double v) const { return with(&FlexFrame::minH, v); }
+    FlexFrame idealHeight(double v) const { return with(&FlexFrame::idealH, v); }
+    FlexFrame maxHeight(double v) const { return with(&FlexFrame::maxH, v); }
+    FlexFrame alignment(Alignment a) const
+    {
+        FlexFrame f = *this;
+        f.align = a;
+        return f;
+    }
+
+private:
+    FlexFrame with(std::optional<double> FlexFrame::*field, double v) const
+    {
+        FlexFrame f = *this;
+        f.*field = v;
+        return f;
+    }
+};
+
+enum class TextCase { uppercase, lowercase };
+
+enum class AccessibilityChildBehavior { ignore, contain, combine };
+
+// What a button does when clicked: run a closure, or hand an intent to the host.
+struct IntentDescriptor {
+    QString type;            // the intent's name, for example "PlayPauseIntent"
+    QJsonObject parameters;  // its parameters by name
+    bool operator==(const IntentDescriptor&) const = default;
+};
+
+class View {
+public:
+    // Nothing: takes no space and no spacing in stacks.
+    View();
+    explicit View(std::shared_ptr<const ViewNode> node);
+    // Gradients and other shape styles fill the frame they are offered (colours and shapes are
+    // views themselves).
+    View(const LinearGradient& g);
+    View(const RadialGradient& g);
+    View(const EllipticalGradient& g);
+    View(const AngularGradient& g);
+    View(const ShapeStyle& style);
+
+    template <EnvironmentBodyView V>
+    View(V v);
+    template <PlainBodyView V>
+        requires(!EnvironmentBodyView<V>)
+    View(V v);
+
+    // --- Layout -----------------------------------------------------------------------------
+    // A fixed frame; a missing side keeps the child's size.
+    View frame(std::optional<double> width, std::optional<double> height, Alignment alignment = Alignment::center()) const;
+    View frame(const FlexFrame& f) const;
+    View padding(double length) const;
+    View padding(Edges edges, double length) const;
+    View padding(EdgeInsets insets) const;
+    // Proposes the largest (fit) or smallest (fill) size of this ratio (width / height); without a
+    // ratio, the child's ideal size gives it.
+    View aspectRatio(std::optional<double> ratio, ContentMode mode) const;
+    View aspectRatio(QSizeF ratio, ContentMode mode) const { return aspectRatio(ratio.width() / ratio.height(), mode); }
+    View fixedSize(bool horizontal = true, bool vertical = true) const;
+    // Takes all the space offered and puts this view's centre at (x, y) in it.
+    View position(double x, double y) const;
+    View position(QPointF p) const { return position(p.x(), p.y()); }
+    View layoutPriority(double priority) const;
+    View alignmentGuide(HorizontalAlignment guide, std::function<double(const ViewDimensions&)> value) const;
+    View alignmentGuide(VerticalAlignment guide, std::function<double(const ViewDimensions&)> value) const;
+    // A view laid out in this view's frame, drawn over (overlay) or under (background) it.
+    View overlay(const View& v, Alignment alignment = Alignment::center()) const;
+    View background(const View& v, Alignment alignment = Alignment::center()) const;
+
+    // --- Render-only transforms (layout is unchanged; hit areas move with the drawing) ---------
+    View offset(double x, double y) const;
+    View offset(QPointF p) const { return offset(p.x(), p.y()); }
+    View scaleEffect(double scale, UnitPoint anchor = UnitPoint::center()) const;
+    View scaleEffect(double x, double y, UnitPoint anchor = UnitPoint::center()) const;
+    View rotationEffect(Angle angle, UnitPoint anchor = UnitPoint::center()) const;
+    // Any transform of the view's own coordinates (origin at the top leading corner of its frame).
+    View transformEffect(const QTransform& t) const;
+
+    // --- Effects -----------------------------------------------------------------------------
+    View opacity(double amount) const;
+    View hidden() const;
+    View shadow(const Color& color, double radius, double x = 0, double y = 0) const;
+    View blur(double radius, bool opaque = false) const;
+    View blendMode(BlendMode mode) const;
+    View mask(const View& mask, Alignment alignment = Alignment::center()) const;
+    View clipShape(const Shape& shape) const;
+    View clipShape(const Shape& shape, const FillStyle& style) const;
+    View clipped(bool antialiased = false) const;
+    View compositingGroup() const;
+    View drawingGroup() const;
+    View saturation(double amount) const;
+    View brightness(double amount) const;
+    View contrast(double amount) const;
+    View colorMultiply(const Color& color) const;
+    View grayscale(double amount) const;
+    View hueRotation(Angle angle) const;
+    View luminanceToAlpha() const;
+    View colorMatrix(const imaging::ColorMatrix& matrix) const;
+
+    // --- Environment -------------------------------------------------------------------------
+    template <typename T>
+    View environment(const EnvironmentKey<T>& key, std::type_identity_t<T> value) const;
+    // Changes the environment for this subtree through a function of the inherited one.
+    View transformEnvironment(std::function<Environment(const Environment&)> change) const;
+    View foregroundStyle(const ShapeStyle& style) const;
+    View foregroundColor(const Color& color) const;
+    View font(const Font& font) const;
+    View fontWeight(std::optional<FontWeight> weight) const;
+    View lineLimit(std::optional<int> limit) const;
+    View multilineTextAlignment(TextAlignment alignment) const;
+    View minimumScaleFactor(double factor) const;
+    View tracking(double tracking) const;
+    View textCase(std::optional<TextCase> textCase) const;
+    View monospacedDigit() const;
+
+    // --- Interaction and accessibility (data only) --------------------------------------------
+    View contentShape(const Shape& shape, bool eoFill = false) const;
+    View allowsHitTesting(bool enabled) const;
+    View accessibilityLabel(const QString& label) const;
+    View accessibilityValue(const QString& value) const;
+    View accessibilityHidden(bool hidden) const;
+    View accessibilityElement(AccessibilityChildBehavior children = AccessibilityChildBehavior::ignore) const;
+    View accessibilityAction(const QString& name, std::function<void()> action) const;
+    View accessibilityAction(const QString& name, const IntentDescriptor& intent) const;
+
+    // A name to find this view's frame by after layout (ViewLayout::frame).
+    View tag(const QString& name) const;
+
+    const std::shared_ptr<const ViewNode>& node() const;
+
+protected:
+    std::shared_ptr<const ViewNode> node_;
+};
+
+// --- Primitives and containers ------------------------------------------------------------------
+
+View EmptyView();
+// Flexible space along the stack it sits in; without a stack, flexible both ways.
+View Spacer(std::optional<double> minLength = std::nullopt);
+
+View ZStack(std::vector<View> children);
+View ZStack(Alignment alignment, std::vector<View> children);
+// Stacks share their length among the children, least flexible first; spacing defaults to 8.
+View HStack(std::vector<View> children);
+View HStack(VerticalAlignment alignment, std::vector<View> children);
+View HStack(std::optional<double> spacing, std::vector<View> children);
+View HStack(VerticalAlignment alignment, std::optional<double> spacing, std::vector<View> children);
+View VStack(std::vector<View> children);
+View VStack(HorizontalAlignment alignment, std::vector<View> children);
+View VStack(std::optional<double> spacing, std::vector<View> children);
+View VStack(HorizontalAlignment alignment, std::optional<double> spacing, std::vector<View> children);
+
+// What a GeometryReader's content learns of the space it fills.
+struct GeometryProxy {
+    QSizeF size;
+    // The reader's frame in the coordinates of the whole laid-out tree.
+    QRectF globalFrame;
+};
+// Takes the space offered and builds its content for that size, placed at its top leading corner.
+View GeometryReader(std::function<View(const GeometryProxy&)> content);
+// Builds its content from the environment it is placed in.
+View EnvironmentReader(std::function<View(const Environment&)> content);
+
+// A button whose label is drawn as given; clicks are found by ViewLayout::hitTest. Its hit area is
+// the label's content shape when one is set, else the label's frame.
+View Button(std::function<void()> action, const View& label);
+View Button(const IntentDescriptor& intent, const View& label);
+
+// --- Templates ----------------------------------------------------------------------------------
+
+namespace detail {
+template <typename F>
+class BodyNode final : public ViewNode {
+public:
+    explicit BodyNode(F f) : f_(std::move(f)) {}
+    std::unique_ptr<Element> resolve(const Environment& env) const override;
+
+private:
+    F f_;
+};
+std::unique_ptr<Element> resolveView(const View& v, const Environment& env);
+}  // namespace detail
+
+template <EnvironmentBodyView V>
+View::View(V v)
+{
+    auto f = [v = std::move(v)](const Environment& env) -> View { return v.body(env); };
+    node_ = std::make_shared<detail::BodyNode<decltype(f)>>(std::move(f));
+}
+
+template <PlainBodyView V>
+    requires(!EnvironmentBodyView<V>)
+View::View(V v)
+{
+    auto f = [v = std::move(v)](const Environment&) -> View { return v.body(); };
+    node_ = std::make_shared<detail::BodyNode<decltype(f)>>(std::move(f));
+}
+
+template <typename F>
+std::unique_ptr<detail::Element> detail::BodyNode<F>::resolve(const Environment& env) const
+{
+    return resolveView(f_(env), env);
+}
+
+template <typename T>
+View View::environment(const EnvironmentKey<T>& key, std::type_identity_t<T> value) const
+{
+    return transformEnvironment([&key, value = std::move(value)](const Environment& env) { return env.setting(key, value); });
+}
+
+}  // namespace views

@@ -1,0 +1,198 @@
+// Layout: parent proposes, child chooses, parent places.
+
+#include "ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace views;
+using viewtest::draw;
+
+namespace {
+
+QRectF frameOf(const View& root, QSizeF size, const QString& tag)
+{
+    const auto f = ViewLayout::make(root, size).frame(tag);
+    EXPECT_TRUE(f.has_value()) << tag.toStdString();
+    return f.value_or(QRectF());
+}
+
+TEST(Layout, RootIsCentredInTheRenderSize)
+{
+    const ViewLayout l = ViewLayout::make(Color::red().frame(20, 10), {100, 50});
+    EXPECT_EQ(l.rootFrame(), QRectF(40, 20, 20, 10));
+}
+
+TEST(Layout, ZStackTakesTheUnionOfItsChildren)
+{
+    const View stack = ZStack({Color::red().frame(30, 10).tag("wide"), Color::blue().frame(10, 40).tag("tall")}).tag("stack");
+    const ViewLayout l = ViewLayout::make(stack, {100, 100});
+    EXPECT_EQ(l.frame("stack")->size(), QSizeF(30, 40));
+    EXPECT_EQ(*l.frame("wide"), QRectF(35, 45, 30, 10));
+    EXPECT_EQ(*l.frame("tall"), QRectF(45, 30, 10, 40));
+
+    // Guides that disagree widen the union: the second child's leading edge sits 10 points left.
+    const View shifted = ZStack(Alignment::topLeading(), {Color::red().frame(30, 10), Color::blue().frame(10, 10).alignmentGuide(HorizontalAlignment::leading(), [](const ViewDimensions&) { return 10.0; })}).tag("stack");
+    EXPECT_EQ(frameOf(shifted, {100, 100}, "stack").size(), QSizeF(40, 10));
+}
+
+TEST(Layout, HStackGivesTheLeastFlexibleChildItsSizeFirst)
+{
+    // 100 points between a view of at most 20 and a fully flexible one: the capped view is
+    // measured first and keeps 20, the flexible one takes the remaining 80.
+    const View row = HStack(0.0, {Color::red().tag("flexible"), Color::blue().frame(FlexFrame().maxWidth(20)).tag("capped")});
+    EXPECT_EQ(frameOf(row, {100, 10}, "capped").width(), 20);
+    EXPECT_EQ(frameOf(row, {100, 10}, "flexible").width(), 80);
+
+    // Equal flexibility shares evenly, spacing counted first.
+    const View even = HStack(10.0, {Color::red().tag("a"), Color::blue().tag("b")});
+    EXPECT_EQ(frameOf(even, {110, 10}, "a"), QRectF(0, 0, 50, 10));
+    EXPECT_EQ(frameOf(even, {110, 10}, "b"), QRectF(60, 0, 50, 10));
+
+    // A higher layout priority is served before less flexible children of lower priority.
+    const View prioritized = HStack(0.0, {Color::red().frame(FlexFrame().maxWidth(30)).tag("capped"), Color::blue().layoutPriority(1).tag("first")});
+    EXPECT_EQ(frameOf(prioritized, {100, 10}, "first").width(), 100);
+    EXPECT_EQ(frameOf(prioritized, {100, 10}, "capped").width(), 0);
+}
+
+TEST(Layout, StacksSkipEmptyViewsAndAlignAcross)
+{
+    const View column = VStack(HorizontalAlignment::trailing(), 5.0, {Color::red().frame(40, 10).tag("wide"), EmptyView(), Color::blue().frame(10, 10).tag("narrow")}).tag("column");
+    const ViewLayout l = ViewLayout::make(column, {40, 25});
+    EXPECT_EQ(*l.frame("column"), QRectF(0, 0, 40, 25));
+    EXPECT_EQ(*l.frame("narrow"), QRectF(30, 15, 10, 10));
+}
+
+TEST(Layout, SpacerPushesAlongItsStack)
+{
+    const View row = HStack(0.0, {Color::red().frame(10, 10).tag("left"), Spacer(), Color::blue().frame(10, 10).tag("right")}).tag("row");
+    const ViewLayout l = ViewLayout::make(row, {100, 30});
+    EXPECT_EQ(l.frame("row")->size(), QSizeF(100, 10));
+    EXPECT_EQ(l.frame("right")->x(), 90);
+}
+
+struct FrameCase {
+    const char* name;
+    FlexFrame frame;
+    QSizeF child;  // a rigid child of this size
+    QSizeF proposal;
+    QSizeF expected;
+};
+
+class FlexFrameTest : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FlexFrameTest, ChoosesItsSize)
+{
+    const FrameCase& c = GetParam();
+    const View v = Color::red().frame(c.child.width(), c.child.height()).frame(c.frame).tag("f");
+    EXPECT_EQ(frameOf(v, c.proposal, "f").size(), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, FlexFrameTest,
+                         ::testing::Values(FrameCase{"max infinity takes the offer", FlexFrame().maxWidth(infinity), {10, 10}, {80, 50}, {80, 10}},
+                                           FrameCase{"max caps the offer", FlexFrame().maxWidth(30), {10, 10}, {80, 50}, {30, 10}},
+                                           FrameCase{"min grows a small child", FlexFrame().minWidth(40), {10, 10}, {80, 50}, {40, 10}},
+                                           FrameCase{"min stays below a larger child", FlexFrame().minWidth(40), {60, 10}, {80, 50}, {60, 10}},
+                                           FrameCase{"min overrides a small offer", FlexFrame().minWidth(40), {10, 10}, {20, 50}, {40, 10}},
+                                           FrameCase{"min and max take the offer", FlexFrame().minWidth(0).maxWidth(infinity).minHeight(0).maxHeight(infinity), {10, 10}, {80, 50}, {80, 50}},
+                                           FrameCase{"rigid child overflows a max", FlexFrame().maxWidth(30), {50, 10}, {80, 50}, {30, 10}}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n) if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+TEST(Layout, FrameAlignsItsChild)
+{
+    const View v = Color::red().frame(10, 10).tag("child").frame(40, 30, Alignment::bottomTrailing());
+    EXPECT_EQ(frameOf(v, {40, 30}, "child"), QRectF(30, 20, 10, 10));
+    const View flex = Color::red().frame(10, 10).tag("child").frame(FlexFrame().maxWidth(infinity).alignment(Alignment::leading()));
+    EXPECT_EQ(frameOf(flex, {60, 10}, "child").x(), 0);
+}
+
+TEST(Layout, PaddingAddsAndNegativePaddingOverhangs)
+{
+    const View padded = Color::red().frame(10, 10).tag("child").padding(EdgeInsets{1, 2, 3, 4}).tag("outer");
+    const ViewLayout l = ViewLayout::make(padded, {16, 14});
+    EXPECT_EQ(*l.frame("outer"), QRectF(0, 0, 16, 14));
+    EXPECT_EQ(*l.frame("child"), QRectF(2, 1, 10, 10));
+
+    // A circle padded by -2 inside a 20-point frame grows 2 points past it on every side.
+    const View grown = Circle().tag("circle").padding(-2).frame(20, 20);
+    EXPECT_EQ(frameOf(grown, {20, 20}, "circle"), QRectF(-2, -2, 24, 24));
+}
+
+TEST(Layout, AspectRatioFitsOrFills)
+{
+    const View fit = Color::red().aspectRatio(2.0, ContentMode::fit).tag("v");
+    EXPECT_EQ(frameOf(fit, {100, 100}, "v").size(), QSizeF(100, 50));
+    const View fill = Color::red().aspectRatio(2.0, ContentMode::fill).tag("v");
+    EXPECT_EQ(frameOf(fill, {100, 100}, "v").size(), QSizeF(200, 100));
+    QImage img(40, 10, QImage::Format_ARGB32);
+    const View image = Image(img).resizable().aspectRatio(std::nullopt, ContentMode::fit).tag("v");
+    EXPECT_EQ(frameOf(image, {100, 100}, "v").size(), QSizeF(100, 25));
+}
+
+TEST(Layout, FixedSizeUsesTheIdealSize)
+{
+    const View v = Color::red().frame(FlexFrame().idealWidth(30).maxWidth(infinity)).fixedSize(true, false).tag("v");
+    EXPECT_EQ(frameOf(v, {100, 20}, "v").size(), QSizeF(30, 20));
+}
+
+TEST(Layout, PositionPlacesTheCentreAndTakesTheOffer)
+{
+    const View v = ZStack(Alignment::topLeading(), {Color::clear().frame(356, 170), Circle().frame(124, 124).tag("record").position(84, 85).tag("pos")});
+    const ViewLayout l = ViewLayout::make(v, {356, 170});
+    EXPECT_EQ(*l.frame("pos"), QRectF(0, 0, 356, 170));
+    EXPECT_EQ(*l.frame("record"), QRectF(22, 23, 124, 124));
+}
+
+TEST(Layout, OverlayAndBackgroundTakeThePrimarySize)
+{
+    const View v = Color::red().frame(40, 20).tag("base").overlay(Color::blue().frame(10, 10).tag("over"), Alignment::topTrailing()).background(Color::green().tag("under"));
+    const ViewLayout l = ViewLayout::make(v, {40, 20});
+    EXPECT_EQ(*l.frame("over"), QRectF(30, 0, 10, 10));
+    EXPECT_EQ(*l.frame("under"), QRectF(0, 0, 40, 20));
+}
+
+TEST(Layout, GeometryReaderBuildsForItsSize)
+{
+    QSizeF seen;
+    const View v = GeometryReader([&seen](const GeometryProxy& g) {
+                       seen = g.size;
+                       return View(Color::red().frame(g.size.width() / 2, 5).tag("half"));
+                   }).frame(80, 40);
+    const ViewLayout l = ViewLayout::make(v, {80, 40});
+    EXPECT_EQ(seen, QSizeF(80, 40));
+    EXPECT_EQ(*l.frame("half"), QRectF(0, 0, 40, 5));
+}
+
+TEST(Layout, TopGuideAtFirstBaselineHangsTextFromAPoint)
+{
+    // The label's baseline lands on the overlay's top edge, then the offset moves it: the
+    // arrangement used to stand a label on a baseline at a given y.
+    const Text label = Text("33");
+    const View v = Color::clear().frame(100, 100).overlay(label.font(Font::system(12)).tag("label").alignmentGuide(VerticalAlignment::top(), [](const ViewDimensions& d) {
+        return d[VerticalAlignment::firstTextBaseline()];
+    }), Alignment::topLeading());
+    const ViewLayout l = ViewLayout::make(v, {100, 100});
+    TextParams params;
+    params.font = Font::system(12);
+    const TextLayout engine = TextLayout::make("33", params, {infinity, infinity});
+    EXPECT_NEAR(l.frame("label")->y(), -engine.firstBaseline(), 1e-9);
+}
+
+TEST(Layout, EnvironmentReachesTheSubtreeOnly)
+{
+    static const EnvironmentKey<int> depth{7};
+    std::vector<int> seen;
+    auto probe = [&seen](const QString&) {
+        return EnvironmentReader([&seen](const Environment& env) {
+            seen.push_back(env[depth]);
+            return EmptyView();
+        });
+    };
+    render(VStack({probe("a").environment(depth, 3), probe("b")}), {10, 10});
+    EXPECT_EQ(seen, (std::vector<int>{3, 7}));
+}
+
+}  // namespace
