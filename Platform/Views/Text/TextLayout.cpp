@@ -358,6 +358,13 @@ std::shared_ptr<const TextLayout::Data> build(const std::vector<TextRun>& runs, 
     bool whole = fits(breaker, request, 1);
     if (!whole && factor < 1 && fits(breaker, request, factor)) {
         double lo = factor, hi = 1;
+        // One line of one paragraph shrinks in proportion to its width: start the search right there.
+        const auto single = breaker.lay(kUnbounded, QTextOption::NoWrap, 2);
+        if (single.size() == 1 && single.front().width > 0 && std::isfinite(request.width)) {
+            const double guess = request.width * kRef / single.front().width;
+            if (guess > lo && guess < hi && fits(breaker, request, guess)) lo = guess;
+            if (guess * 1.001 > lo && guess * 1.001 < hi && !fits(breaker, request, guess * 1.001)) hi = guess * 1.001;
+        }
         for (int i = 0; i < 16 && hi - lo > 1e-4; ++i) {
             const double mid = (lo + hi) / 2;
             (fits(breaker, request, mid) ? lo : hi) = mid;
