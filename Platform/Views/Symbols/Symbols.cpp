@@ -188,6 +188,18 @@ P onRectangle(double w, double backAngle)
     return unite({minus(back, grown(frontArea, w * 1.2)), front});
 }
 
+P lightbulb(double w)
+{
+    P bulb;
+    bulb.moveTo(36, -24);
+    bulb.cubicTo(36, -36, 24, -42, 24, -56);
+    bulb.cubicTo(24, -70, 34, -78, 46, -78);
+    bulb.cubicTo(58, -78, 68, -70, 68, -56);
+    bulb.cubicTo(68, -42, 56, -36, 56, -24);
+    bulb.closeSubpath();
+    return unite({stroke(bulb, w), stroke(polyline({{37, -12}, {55, -12}}), w), stroke(polyline({{40, -1}, {52, -1}}), w)});
+}
+
 P chevron(double y, double w) { return stroke(polyline({{6, y}, {46, y + 20}, {86, y}}), w); }
 
 using Builder = std::function<P(double w)>;
@@ -355,23 +367,16 @@ const std::map<QString, Builder>& builders()
              }
              return unite({ring(44, kMid, 17, w), stroke(rays, w)});
          }},
+        {QStringLiteral("lightbulb"), [](double w) { return lightbulb(w); }},
         {QStringLiteral("lightbulb.max"),
          [](double w) {
-             P bulb;
-             bulb.moveTo(36, -24);
-             bulb.cubicTo(36, -36, 24, -42, 24, -56);
-             bulb.cubicTo(24, -70, 34, -78, 46, -78);
-             bulb.cubicTo(58, -78, 68, -70, 68, -56);
-             bulb.cubicTo(68, -42, 56, -36, 56, -24);
-             bulb.closeSubpath();
              P rays;
              for (double deg : {180.0, 225.0, 270.0, 315.0, 360.0}) {
                  const double a = deg * std::numbers::pi / 180;
                  rays.addPath(polyline({{46 + 32 * std::cos(a), -56 + 32 * std::sin(a)},
                                         {46 + 40 * std::cos(a), -56 + 40 * std::sin(a)}}));
              }
-             return unite({stroke(bulb, w), stroke(polyline({{37, -12}, {55, -12}}), w),
-                           stroke(polyline({{40, -1}, {52, -1}}), w), stroke(rays, w * 0.8)});
+             return unite({lightbulb(w), stroke(rays, w * 0.8)});
          }},
         {QStringLiteral("moon.stars"),
          [](double w) { return unite({stroke(crescent(), w), sparkle(74, -72, 12), sparkle(86, -50, 8)}); }},
