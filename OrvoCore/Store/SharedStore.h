@@ -65,6 +65,35 @@ public:
     // ---- Listening log, play tracking, etching, album notes, singles ----
 
     // ---- Resting choices, last-played options, setup counts, host markers ----
+    // (The record types are declared in Resting/RestingScene.h and Resting/LastPlayedOptions.h.)
+
+    // "resting.json" holds the scene and the last-played options side by side; each writer keeps the
+    // half it does not change. Readers never fail: the plain scene and the default options stand in.
+    // A file of an older build that names only a preset reads as that preset's scene.
+    struct RestingScene loadRestingScene() const;
+    std::expected<void, QString> saveRestingScene(const struct RestingScene& scene) const;
+    struct LastPlayedOptions loadLastPlayedOptions() const;
+    std::expected<void, QString> saveLastPlayedOptions(const struct LastPlayedOptions& options) const;
+
+    // Empty marker files by which the programs tell each other what they cannot share otherwise.
+    // "host-quit": the main program has quit.
+    bool hostQuit() const;
+    std::expected<void, QString> markHostQuit() const;
+    void clearHostQuit() const;  // a missing marker included, failures are ignored
+    // "host-away": the displays sleep or the login session is inactive.
+    bool hostAway() const;
+    void setHostAway(bool away) const;
+    // "desktop-covered": every placed desktop widget is hidden behind windows.
+    bool desktopCovered() const;
+    void setDesktopCovered(bool covered) const;
+    // "spins-in-low-power": the record keeps turning in Low Power Mode.
+    bool spinsInLowPower() const;
+    void setSpinsInLowPower(bool spins) const;
+    // "changed-at": its modification date is the last time something other than the player observer
+    // changed what the deck shows.
+    std::optional<Date> changedAt() const;
+    std::expected<void, QString> markChanged() const;
+    // (The "welcome-seen" marker is declared with the automation refusals below.)
 
     // ---- Cover art, colours, recent covers, glow, platter, slipmat ----
 
