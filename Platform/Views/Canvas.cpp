@@ -66,10 +66,10 @@ void applyFilters(Layer& layer, const std::vector<GraphicsContext::Filter>& filt
     for (const auto& f : filters) {
         switch (f.kind) {
         case GraphicsContext::Filter::Kind::blur:
-            layer.image = imaging::gaussianBlur(layer.image, f.radius * scale);
+            layer.image = softBlur(layer.image, f.radius * scale);
             break;
         case GraphicsContext::Filter::Kind::shadow: {
-            const imaging::Shadow s = imaging::shadowImage(layer.image, f.color.toQColor(env), f.radius * scale);
+            const imaging::Shadow s = softShadow(layer.image, f.color.toQColor(env), f.radius * scale);
             const QPointF o = t.map(f.offset) - t.map(QPointF());
             QImage out(layer.image.size(), QImage::Format_ARGB32_Premultiplied);
             out.fill(Qt::transparent);

@@ -149,7 +149,7 @@ ResolvedColor Color::resolve(const Environment& env) const
     const double ink = dark ? 1.0 : 0.0;
     double alpha = 1;
     switch (semantic_) {
-    case Semantic::primary: alpha = 0.85; break;
+    case Semantic::primary: alpha = 1; break;
     case Semantic::secondary: alpha = dark ? 0.55 : 0.5; break;
     case Semantic::tertiary: alpha = dark ? 0.25 : 0.26; break;
     case Semantic::quaternary: alpha = 0.1; break;

@@ -55,7 +55,8 @@ public:
     static Color purple();
     static Color pink();
 
-    // Text and fill colours that follow the colour scheme.
+    // Text and fill colours that follow the colour scheme: primary is opaque black (white in the
+    // dark scheme), the others are it at lower opacities.
     static Color primary() { return semantic(Semantic::primary); }
     static Color secondary() { return semantic(Semantic::secondary); }
     static Color tertiary() { return semantic(Semantic::tertiary); }

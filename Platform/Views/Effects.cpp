@@ -114,7 +114,7 @@ public:
         const int reach = imaging::blurOutset(r) + int(std::ceil(std::max(std::abs(off.x()), std::abs(off.y()))));
         const Layer content = renderLayer(ctx, child_->visualBounds(), 0, reach, [this](DrawContext& sub) { child_->draw(sub); });
         if (content.isNull()) return;
-        const imaging::Shadow s = imaging::shadowImage(content.image, color_, r);
+        const imaging::Shadow s = softShadow(content.image, color_, r);
         drawLayer(ctx, s.image, content.origin + s.offset + off.toPoint());
         drawLayer(ctx, content.image, content.origin);
     }
@@ -149,13 +149,13 @@ public:
             // An opaque blur keeps to the view's frame and repeats its edge pixels.
             Layer l = renderExactLayer(ctx, frame_, drawChild);
             if (l.isNull()) return;
-            drawLayer(ctx, imaging::gaussianBlur(l.image, r, imaging::BlurEdge::clamp), l.origin);
+            drawLayer(ctx, softBlur(l.image, r, imaging::BlurEdge::clamp), l.origin);
             return;
         }
         const int m = imaging::blurOutset(r);
         Layer l = renderLayer(ctx, child_->visualBounds(), m, m, drawChild);
         if (l.isNull()) return;
-        drawLayer(ctx, imaging::gaussianBlur(l.image, r), l.origin);
+        drawLayer(ctx, softBlur(l.image, r), l.origin);
     }
 
 protected:

@@ -106,6 +106,89 @@ Layer renderExactLayer(const DrawContext& ctx, const QRectF& bounds, const std::
     return layerOver(ctx, area & ctx.visible, draw);
 }
 
+namespace {
+
+// How much a blur of this radius (device pixels) lets its input shrink. Shrinking by f, blurring
+// and enlarging again adds a spread of variance f² / 4 (box averaging, then bilinear); below
+// sigma = f that would be a visible part of the blur, above it the reduced blur absorbs it.
+int reduction(double radius)
+{
+    const double sigma = imaging::sigmaForRadius(radius);
+    return sigma >= 8 ? 4 : sigma >= 2 ? 2 : 1;
+}
+
+// The radius, in pixels of the image shrunk by f, that gives the same overall spread.
+double reducedRadius(double radius, int f)
+{
+    const double sigma = imaging::sigmaForRadius(radius);
+    return 2.0 * std::sqrt(std::max(0.0, sigma * sigma - f * f / 4.0)) / f;
+}
+
+// The image averaged down by f (f × f pixels to one), after padding it to whole reduced pixels
+// with nothing or with copies of its last row and column.
+QImage shrunk(const QImage& image, int f, bool repeatEdges)
+{
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int sw = source.width(), sh = source.height();
+    const int w = (sw + f - 1) / f, h = (sh + f - 1) / f;
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    const unsigned area = unsigned(f * f);
+    for (int y = 0; y < h; ++y) {
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            unsigned r = 0, g = 0, b = 0, a = 0;
+            for (int dy = 0; dy < f; ++dy) {
+                const int sy = y * f + dy;
+                if (sy >= sh && !repeatEdges) break;
+                const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(std::min(sy, sh - 1)));
+                for (int dx = 0; dx < f; ++dx) {
+                    const int sx = x * f + dx;
+                    if (sx >= sw && !repeatEdges) break;
+                    const QRgb p = in[std::min(sx, sw - 1)];
+                    r += qRed(p);
+                    g += qGreen(p);
+                    b += qBlue(p);
+                    a += qAlpha(p);
+                }
+            }
+            o[x] = qRgba(int((r + area / 2) / area), int((g + area / 2) / area), int((b + area / 2) / area), int((a + area / 2) / area));
+        }
+    }
+    return out;
+}
+
+// The image enlarged by f with bilinear filtering, cut to `crop` when given.
+QImage enlarged(const QImage& image, int f, QSize crop)
+{
+    const QSize size = crop.isValid() ? crop : image.size() * f;
+    QImage big(size, QImage::Format_ARGB32_Premultiplied);
+    big.fill(Qt::transparent);
+    QPainter p(&big);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(0, 0, image.width() * f, image.height() * f), image);
+    p.end();
+    return big;
+}
+
+}  // namespace
+
+QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge)
+{
+    const int f = reduction(radius);
+    if (f == 1 || image.isNull()) return imaging::gaussianBlur(image, radius, edge);
+    const bool clamp = edge == imaging::BlurEdge::clamp;
+    return enlarged(imaging::gaussianBlur(shrunk(image, f, clamp), reducedRadius(radius, f), edge), f, image.size());
+}
+
+imaging::Shadow softShadow(const QImage& image, const QColor& color, double radius)
+{
+    const int f = reduction(radius);
+    if (f == 1 || image.isNull()) return imaging::shadowImage(image, color, radius);
+    const imaging::Shadow s = imaging::shadowImage(shrunk(image, f, false), color, reducedRadius(radius, f));
+    return {enlarged(s.image, f, QSize()), s.offset * f};
+}
+
 void drawLayer(const DrawContext& ctx, const QImage& image, QPoint origin)
 {
     if (image.isNull()) return;

@@ -171,6 +171,12 @@ struct Layer {
 Layer renderLayer(const DrawContext& ctx, const QRectF& bounds, int margin, int reach, const std::function<void(DrawContext&)>& draw);
 // A layer covering exactly the pixels of `bounds`, for effects that must not spill past it.
 Layer renderExactLayer(const DrawContext& ctx, const QRectF& bounds, const std::function<void(DrawContext&)>& draw);
+// A Gaussian blur of `radius` device pixels (sigma = radius / 2), same size as the image. Wide
+// blurs are computed on a smaller copy, with sigma reduced so the overall spread is unchanged.
+QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge = imaging::BlurEdge::transparent);
+// imaging::shadowImage, computed the same way.
+imaging::Shadow softShadow(const QImage& image, const QColor& color, double radius);
+
 // Composites a layer with the painter's opacity, composition mode and clip.
 void drawLayer(const DrawContext& ctx, const QImage& image, QPoint origin);
 // Composites a layer in any blend mode, including the ones QPainter lacks.

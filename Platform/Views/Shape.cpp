@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace views {
@@ -14,6 +15,10 @@ struct Shape::Impl {
     double inset = 0;
     // Applied in order to the outline after it is made for the (inset) frame.
     std::vector<std::function<QPainterPath(const QPainterPath&, const QRectF&)>> post;
+    // The exact outline pushed out by a distance (in when negative), for shapes whose offset
+    // curves are shapes of the same kind; `sharpCorners` when some corner has no rounding.
+    Shape::GrowFunction grown;
+    bool sharpCorners = false;
 };
 
 namespace {
@@ -80,13 +85,7 @@ QPainterPath roundedRectPath(const QRectF& rect, RectangleCornerRadii radii, Rou
 
 Shape::Shape(const Path& path) : Shape(PathShape(path)) {}
 
-Shape::Shape(PathFunction fn, bool insettable)
-{
-    auto impl = std::make_shared<Impl>();
-    impl->base = std::move(fn);
-    impl->insettable = insettable;
-    *this = Shape(std::shared_ptr<const Impl>(std::move(impl)));
-}
+Shape::Shape(PathFunction fn, bool insettable) : Shape(make(std::move(fn), insettable, nullptr, false)) {}
 
 Shape::Shape(std::shared_ptr<const Impl> impl) : impl_(std::move(impl))
 {
@@ -108,6 +107,22 @@ QPainterPath Shape::qpath(const QRectF& rect) const
 }
 
 bool Shape::isInsettable() const { return impl_->insettable; }
+
+std::optional<QPainterPath> Shape::strokeOutline(const QRectF& rect, const StrokeStyle& style) const
+{
+    const Impl& impl = *impl_;
+    if (!impl.grown || !impl.post.empty() || !style.dash.empty() || !(style.lineWidth > 0)) return std::nullopt;
+    // A sharp corner's stroke only ends in a square corner with a miter join that is not cut off.
+    if (impl.sharpCorners && (style.lineJoin != LineJoin::miter || style.miterLimit < std::numbers::sqrt2)) return std::nullopt;
+    QRectF r = rect;
+    if (impl.inset != 0) r = rect.adjusted(impl.inset, impl.inset, -impl.inset, -impl.inset);
+    if (r.width() < 0 || r.height() < 0) return std::nullopt;
+    const double half = style.lineWidth / 2;
+    QPainterPath ring = impl.grown(r, half);
+    if (r.width() > style.lineWidth && r.height() > style.lineWidth) ring.addPath(impl.grown(r, -half));
+    ring.setFillRule(Qt::OddEvenFill);
+    return ring;
+}
 
 Shape Shape::inset(double amount) const
 {
@@ -158,19 +173,42 @@ Shape Shape::scale(double x, double y, UnitPoint anchor) const
     return Shape(std::shared_ptr<const Impl>(std::move(impl)));
 }
 
+namespace {
+
+QRectF grownRect(const QRectF& r, double d) { return r.adjusted(-d, -d, d, d); }
+
+QPainterPath circleIn(const QRectF& r, double grow)
+{
+    const double d = std::max(0.0, std::min(r.width(), r.height()) + 2 * grow);
+    return ellipsePath(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
+}
+
+Shape withGrown(Shape::PathFunction base, Shape::GrowFunction grown, bool sharpCorners)
+{
+    return Shape::make(std::move(base), true, std::move(grown), sharpCorners);
+}
+
+}  // namespace
+
+Shape Shape::make(PathFunction base, bool insettable, GrowFunction grown, bool sharpCorners)
+{
+    auto impl = std::make_shared<Impl>();
+    impl->base = std::move(base);
+    impl->insettable = insettable;
+    impl->grown = std::move(grown);
+    impl->sharpCorners = sharpCorners;
+    return Shape(std::shared_ptr<const Impl>(std::move(impl)));
+}
+
 Shape Rectangle()
 {
-    return Shape([](const QRectF& r) { return Path::rect(r).qpath(); }, true);
+    return withGrown([](const QRectF& r) { return Path::rect(r).qpath(); },
+                     [](const QRectF& r, double d) { return Path::rect(grownRect(r, d)).qpath(); }, true);
 }
 
 Shape Circle()
 {
-    return Shape(
-        [](const QRectF& r) {
-            const double d = std::min(r.width(), r.height());
-            return ellipsePath(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
-        },
-        true);
+    return withGrown([](const QRectF& r) { return circleIn(r, 0); }, [](const QRectF& r, double d) { return circleIn(r, d); }, false);
 }
 
 Shape Ellipse()
@@ -181,12 +219,11 @@ Shape Ellipse()
 Shape Capsule(RoundedCornerStyle)
 {
     // A continuous capsule is drawn with round ends too: at full radius both styles coincide closely.
-    return Shape(
-        [](const QRectF& r) {
-            const double rad = std::min(r.width(), r.height()) / 2;
-            return roundedRectPath(r, {rad, rad, rad, rad}, RoundedCornerStyle::circular);
-        },
-        true);
+    auto capsule = [](const QRectF& r) {
+        const double rad = std::min(r.width(), r.height()) / 2;
+        return roundedRectPath(r, {rad, rad, rad, rad}, RoundedCornerStyle::circular);
+    };
+    return withGrown(capsule, [capsule](const QRectF& r, double d) { return capsule(grownRect(r, d)); }, false);
 }
 
 Shape RoundedRectangle(double cornerRadius, RoundedCornerStyle style)
@@ -208,7 +245,17 @@ Shape RoundedRectangle(QSizeF cornerSize, RoundedCornerStyle style)
 
 Shape UnevenRoundedRectangle(RectangleCornerRadii radii, RoundedCornerStyle style)
 {
-    return Shape([radii, style](const QRectF& r) { return roundedRectPath(r, radii, style); }, true);
+    auto base = [radii, style](const QRectF& r) { return roundedRectPath(r, radii, style); };
+    if (style == RoundedCornerStyle::continuous) return Shape(base, true);
+    // Circular corners grow and shrink into circular corners about the same centres.
+    auto grown = [radii](const QRectF& r, double d) {
+        const double limit = std::min(r.width(), r.height()) / 2;
+        auto shift = [&](double rad) { return std::max(0.0, std::min(rad, limit) + d); };
+        return roundedRectPath(grownRect(r, d), {shift(radii.topLeading), shift(radii.bottomLeading), shift(radii.bottomTrailing), shift(radii.topTrailing)},
+                               RoundedCornerStyle::circular);
+    };
+    const bool sharp = radii.topLeading <= 0 || radii.bottomLeading <= 0 || radii.bottomTrailing <= 0 || radii.topTrailing <= 0;
+    return withGrown(base, grown, sharp);
 }
 
 Shape PathShape(const Path& path)

@@ -53,6 +53,14 @@ public:
     View strokeBorder(const ShapeStyle& style, const StrokeStyle& strokeStyle) const;
 
     bool isInsettable() const;
+    // The area a plain stroke covers, as an even-odd ring, for shapes whose offset outlines are
+    // exact; filling it is much cheaper than stroking. Nothing when the stroke must be traced.
+    std::optional<QPainterPath> strokeOutline(const QRectF& rect, const StrokeStyle& style) const;
+
+    // A shape that also knows its outline pushed out by a distance (in, when negative) exactly,
+    // so strokes can be filled as rings; `sharpCorners` when some corner has no rounding.
+    using GrowFunction = std::function<QPainterPath(const QRectF&, double)>;
+    static Shape make(PathFunction base, bool insettable, GrowFunction grown, bool sharpCorners);
 
 private:
     struct Impl;

@@ -28,6 +28,8 @@ public:
             if (aa != fill_.antialiased) p.setRenderHint(QPainter::Antialiasing, fill_.antialiased);
             p.fillPath(path, brush);
             if (aa != fill_.antialiased) p.setRenderHint(QPainter::Antialiasing, aa);
+        } else if (const auto ring = ringOutline()) {
+            p.fillPath(*ring, brush);
         } else {
             p.strokePath(path, stroke_.pen(brush));
         }
@@ -44,11 +46,20 @@ protected:
     }
 
 private:
+    const std::optional<QPainterPath>& ringOutline()
+    {
+        if (!ringChecked_) {
+            ring_ = strokedShape().strokeOutline(frame_, stroke_);
+            ringChecked_ = true;
+        }
+        return ring_;
+    }
+    Shape strokedShape() const { return paint_ == Paint::strokeBorder ? shape_.inset(stroke_.lineWidth / 2) : shape_; }
+
     const QPainterPath& outline()
     {
         if (!path_) {
-            const Shape s = paint_ == Paint::strokeBorder ? shape_.inset(stroke_.lineWidth / 2) : shape_;
-            path_ = s.qpath(frame_);
+            path_ = strokedShape().qpath(frame_);
             path_->setFillRule(fill_.eoFill ? Qt::OddEvenFill : Qt::WindingFill);
         }
         return *path_;
@@ -61,6 +72,8 @@ private:
     StrokeStyle stroke_;
     Environment env_;
     std::optional<QPainterPath> path_;
+    std::optional<QPainterPath> ring_;
+    bool ringChecked_ = false;
 };
 
 View shapeView(const Shape& shape, const ShapeStyle& style, Paint paint, FillStyle fill, const StrokeStyle& stroke)
