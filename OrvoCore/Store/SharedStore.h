@@ -63,6 +63,31 @@ public:
     DeckCustomization::Options loadDeckOptions() const;
 
     // ---- Listening log, play tracking, etching, album notes, singles ----
+    // (The record types are declared in Log/ListeningLog.h, Notes/AlbumNotes.h and Notes/Singles.h.)
+
+    // "listening-log.json": never fails to load (a damaged file gives an empty log whose counter lies
+    // past every serial still legible); a save first sets a damaged file aside as a stamped copy and
+    // afterwards deletes copies older than 30 days.
+    struct ListeningLog loadListeningLog() const;
+    std::expected<void, QString> saveListeningLog(const struct ListeningLog& log, Date now) const;
+    // Forgets every album but keeps the serial counter; also drops every damaged copy and the
+    // album-notes and singles caches.
+    std::expected<void, QString> clearListeningHistory() const;
+
+    // "album-notes.json", newest last, at most 200 entries.
+    std::optional<struct AlbumNotes> cachedAlbumNotes(const QString& artist, const QString& album) const;
+    // For a song known only by artist and title: the artist's newest notes that list the title,
+    // else the artist's newest notes.
+    std::optional<struct AlbumNotes> cachedAlbumNotesByTitle(const QString& artist, const QString& title) const;
+    std::expected<void, QString> cacheAlbumNotes(const struct AlbumNotes& notes) const;
+
+    // "singles.json", newest last, at most 500 answers, one per track.
+    std::optional<bool> cachedSingle(const QString& trackID) const;
+    std::expected<void, QString> cacheSingle(bool isSingle, const QString& trackID) const;
+
+    // Recomputes the etching, wear and album plays of the saved "state.json" from the listening log
+    // and these options; true when the file was rewritten, false when there was nothing to change.
+    std::expected<bool, QString> refreshEtching(const DeckCustomization::Options& options) const;
 
     // ---- Resting choices, last-played options, setup counts, host markers ----
     // (The record types are declared in Resting/RestingScene.h and Resting/LastPlayedOptions.h.)
