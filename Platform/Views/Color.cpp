@@ -127,8 +127,10 @@ Color Color::opacity(double amount) const
 
 Color Color::mix(const Color& other, double fraction) const
 {
-    const ResolvedColor x = resolve(), y = other.resolve();
     const double t = clamp01(fraction);
+    if (t <= 0) return *this;
+    if (t >= 1) return other;
+    const ResolvedColor x = resolve(), y = other.resolve();
     const double wa = x.opacity * (1 - t), wb = y.opacity * t;
     const double alpha = wa + wb;
     if (alpha <= 0) return rgb(0, 0, 0, 0);

@@ -58,7 +58,10 @@ private:
 
 QSizeF intrinsicSize(const Image::Data& image, const Environment& env)
 {
-    if (!image.symbol.isEmpty()) return symbolMetrics(image.symbol, symbolFont(env)).size;
+    if (!image.symbol.isEmpty()) {
+        const QSizeF size = symbolMetrics(image.symbol, symbolFont(env)).size;
+        return size.isValid() ? size : QSizeF(0, 0);
+    }
     const double s = image.scale > 0 ? image.scale : 1;
     return {image.image.width() / s, image.image.height() / s};
 }
