@@ -3,6 +3,7 @@
 // and keeps them in the shared store's cache.
 
 #include "Net/HttpFetch.h"
+#include "Notes/ITunesSearch.h"
 #include "Notes/AlbumNotes.h"
 
 #include <QByteArray>
@@ -62,5 +63,10 @@ using Completion = std::function<void(std::optional<AlbumNotes>)>;
 // Nothing when the search itself could not be fetched. Runs on the calling thread's event loop.
 void lookUp(const QString& artist, const QString& album, const SharedStore& store, HttpFetch fetch,
             Completion completion);
+// The same with the program's own fetch.
+inline void lookUp(const QString& artist, const QString& album, const SharedStore& store, Completion completion)
+{
+    lookUp(artist, album, store, &ITunesSearch::fetch, std::move(completion));
+}
 
 }  // namespace AlbumLookup

@@ -50,6 +50,11 @@ void fetch(const QUrl& url, HttpFetchCompletion done);
 // The cached answer at once; otherwise asks the service. Failures answer false and cache nothing.
 void lookUp(const QString& trackID, const QString& artist, const QString& title, const SharedStore& store,
             HttpFetch fetch, std::function<void(bool)> completion);
+inline void lookUp(const QString& trackID, const QString& artist, const QString& title, const SharedStore& store,
+                   std::function<void(bool)> completion)
+{
+    lookUp(trackID, artist, title, store, &Singles::fetch, std::move(completion));
+}
 
 }  // namespace Singles
 
