@@ -4,6 +4,7 @@
 
 #include "Date.h"
 #include "Player/PlayerState.h"
+#include "Surfaces/PlatterSurface.h"
 #include "Options/DeckCustomization.h"
 
 #include <QByteArray>
@@ -121,6 +122,57 @@ public:
     // (The "welcome-seen" marker is declared with the automation refusals below.)
 
     // ---- Cover art, colours, recent covers, glow, platter, slipmat ----
+    // (The record types are declared in Artwork/ArtworkColor.h, Artwork/LastPlayed.h, Surfaces/AlbumGlow.h,
+    // Surfaces/PlatterSurface.h and Slipmat/Slipmat.h.)
+
+    // "artwork-colors.json": the cover's dominant colours, most prominent first; the empty list when
+    // the file is missing or does not decode.
+    std::vector<struct ArtworkColor> loadArtworkColors() const;
+    std::expected<void, QString> saveArtworkColors(const std::vector<struct ArtworkColor>& colors) const;
+
+    // "last-played.json": the song shown while nothing plays; nothing when missing or undecodable.
+    std::optional<struct LastPlayed> loadLastPlayed() const;
+    // Keeps the file equal to the state's song; true when it wrote. A state without a track id, or
+    // playing an advertisement, changes nothing.
+    std::expected<bool, QString> recordLastPlayed(const PlayerState& state) const;
+
+    // "recent-covers": small copies of the latest covers, one per album, at most recentCoverLimit.
+    static constexpr int recentCoverLimit() { return 5; }
+    // Stores a 176-pixel copy of the cover under the song's album, dated `now`, and drops the oldest
+    // past the limit. Data that is no picture is skipped without an error.
+    std::expected<void, QString> saveRecentCover(const QByteArray& artwork, const struct LastPlayed& of, Date now) const;
+    // The stored covers' paths, newest first, without the cover of `before` when a song is given.
+    // A cover listed here may be deleted a moment later by the main program.
+    QStringList recentCovers(const std::optional<struct LastPlayed>& before) const;
+
+    // "album-glow.json": present only while a glow is known. Saving no glow deletes the file.
+    std::optional<struct AlbumGlow> loadAlbumGlow() const;
+    std::expected<void, QString> saveAlbumGlow(const std::optional<struct AlbumGlow>& glow) const;
+    // The glow of a cover; artwork that is no picture deletes the file.
+    std::expected<void, QString> saveAlbumGlow(const QByteArray& fromArtwork) const;
+
+    // "platter.json": the platter material; machined aluminium when nothing usable is saved.
+    PlatterSurface loadPlatterSurface() const;
+    std::expected<void, QString> savePlatterSurface(PlatterSurface surface) const;
+
+    // The photo slipmat: "slipmat.json" (framing and tone; a slipmat exists exactly when it reads),
+    // "slipmat-share.jpg" (the kept photo) and "slipmat.jpg" (the rendered mat).
+    QString slipmatFileURL() const { return fileURL(QStringLiteral("slipmat.jpg")); }
+    QString slipmatShareURL() const { return fileURL(QStringLiteral("slipmat-share.jpg")); }
+    std::optional<struct SlipmatSettings> loadSlipmat() const;
+    // The kept photo; a null image when it is missing or does not decode.
+    class QImage loadSlipmatPhoto() const;
+    // The mat rendered afresh from the kept photo at `side`; a null image without a slipmat.
+    class QImage renderSlipmat(int side, const struct SlipmatDuotone& duotone) const;
+    // Keeps `photo` (a null image keeps the photo already kept), writes the settings and renders
+    // "slipmat.jpg". Not transactional: a failed render leaves the new settings beside the old mat.
+    std::expected<void, QString> saveSlipmat(const struct SlipmatSettings& settings, const class QImage& photo,
+                                             const struct SlipmatDuotone& duotone) const;
+    // Renders a duotone mat again in new colours; false (nothing changed) for other tones, without a
+    // slipmat, or when the render or write fails.
+    bool retoneSlipmat(const struct SlipmatDuotone& duotone) const;
+    // Deletes the three files; missing ones and failures are ignored.
+    void removeSlipmat() const;
 
     // ---- Command token, automation refusals, helper copies ----
 
