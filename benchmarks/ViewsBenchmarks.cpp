@@ -1,5 +1,7 @@
 // Rendering speed of a deck-sized scene: 200 shapes, 20 of them with blurred shadows, 10
 // gradients and 5 text runs, at 2× into 356 × 170 points (the design canvas of a deck).
+// Drawing runs on a pool thread, so the figures are wall-clock time; pin the program to one
+// core (taskset -c N) to measure on one core.
 
 #include <Views.h>
 
@@ -55,7 +57,7 @@ void ViewsDeckSceneRender(benchmark::State& state)
     }
     state.SetLabel("200 shapes, 20 shadows, 10 gradients, 5 texts at 2x into 356x170");
 }
-BENCHMARK(ViewsDeckSceneRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewsDeckSceneRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same with the view value built afresh each time, as a host does for every new state.
 void ViewsDeckSceneBuildAndRender(benchmark::State& state)
@@ -65,7 +67,7 @@ void ViewsDeckSceneBuildAndRender(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(ViewsDeckSceneBuildAndRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(ViewsDeckSceneBuildAndRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 #include "Element.h"
 
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -33,6 +36,27 @@ double ViewLayout::scale() const { return s_->scale; }
 QRectF ViewLayout::rootFrame() const { return s_->root->frame(); }
 
 namespace {
+
+// Qt's raster engine hands the spans of any fill taller than a few dozen pixels to the global
+// thread pool, unless it paints on one of the pool's own threads. A view is hundreds of small
+// fills, for which the hand-overs cost more than the drawing, so the whole drawing runs on a
+// pool thread instead (one hand-over, and the same pixels).
+template <typename F>
+void onPoolThread(F&& draw)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread())) {
+        draw();
+        return;
+    }
+    QSemaphore done;
+    pool->reserveThread();
+    pool->startOnReservedThread([&] {
+        draw();
+        done.release();
+    });
+    done.acquire();
+}
 
 const detail::Element* findTag(detail::Element& e, const QString& name)
 {
@@ -95,8 +119,8 @@ void ViewLayout::draw(QPainter& painter) const
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     detail::DrawContext ctx{&painter, target, target->rect()};
-    if (painter.hasClipping()) ctx.visible &= painter.clipBoundingRect().toAlignedRect();
-    s_->root->draw(ctx);
+    if (painter.hasClipping()) ctx.visible &= painter.worldTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
+    onPoolThread([&] { s_->root->draw(ctx); });
     painter.restore();
 }
 
