@@ -176,6 +176,10 @@ public:
 
     // ---- Command token, automation refusals, helper copies ----
 
+    // "now-playing-helper": the folder holding the checked copies of the now-playing helper's files,
+    // from which the helper is run. Only the helper's preparation writes in it.
+    QString nowPlayingHelperFolder() const;
+
     // The main program's per-launch command token in "command-token": a new one from the secure random
     // source (the write error otherwise), the one a launch listens with, and the one a widget sends with.
     std::expected<QString, QString> newCommandToken() const;

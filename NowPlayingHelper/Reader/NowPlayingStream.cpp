@@ -1,0 +1,142 @@
+#include "NowPlayingStream.h"
+
+#include "NowPlayingItem.h"
+#include "PlayerIdentity.h"
+
+#include <QDateTime>
+
+namespace {
+constexpr int callTimeoutMs = 500;
+}
+
+NowPlayingStream::NowPlayingStream(const QDBusConnection& bus, int debounceMs, Writer write, QObject* parent)
+    : QObject(parent), bus_(bus, callTimeoutMs), write_(std::move(write))
+{
+    debounce_.setSingleShot(true);
+    debounce_.setInterval(debounceMs);
+    connect(&debounce_, &QTimer::timeout, this, &NowPlayingStream::writeLine);
+}
+
+bool NowPlayingStream::start()
+{
+    QDBusConnection bus = bus_.connection();
+    bool ok = bus.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                          SLOT(nameOwnerChanged(QString, QString, QString)));
+    ok = ok && bus.connect(QString(), PlayerBus::objectPath(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                           QStringLiteral("PropertiesChanged"), this,
+                           SLOT(propertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
+    ok = ok && bus.connect(QString(), PlayerBus::objectPath(), PlayerBus::playerInterface(), QStringLiteral("Seeked"),
+                           this, SLOT(seeked(qlonglong, QDBusMessage)));
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                QStringLiteral("Disconnected"), this, SLOT(disconnected()));
+    if (!ok) return false;
+
+    const auto names = bus_.playerNames();
+    if (!names) return false;
+    for (const QString& name : *names) addPlayer(name, bus_.owner(name));
+    if (!players_.empty()) schedule();
+    return true;
+}
+
+void NowPlayingStream::addPlayer(const QString& name, const QString& owner)
+{
+    Player player;
+    player.owner = owner;
+    player.desktopEntry = bus_.desktopEntry(name);
+    player.changed = ++order_;
+    if (const auto properties = bus_.playerProperties(name)) apply(player, *properties);
+    players_[name] = player;
+}
+
+void NowPlayingStream::apply(Player& player, const QVariantMap& properties)
+{
+    const auto status = properties.find(QStringLiteral("PlaybackStatus"));
+    if (status != properties.end() && status->typeId() == QMetaType::QString) {
+        const QString now = status->toString();
+        if (now == QLatin1StringView("Playing") && (player.status != now || !player.becamePlaying))
+            player.becamePlaying = ++order_;
+        player.status = now;
+    }
+    const auto metadata = properties.find(QStringLiteral("Metadata"));
+    if (metadata != properties.end() && metadata->typeId() == QMetaType::QVariantMap) player.metadata = metadata->toMap();
+    const auto rate = properties.find(QStringLiteral("Rate"));
+    if (rate != properties.end()) {
+        bool ok = false;
+        const double r = rate->toDouble(&ok);
+        if (ok) player.rate = r;
+    }
+    player.changed = ++order_;
+}
+
+std::vector<QString> NowPlayingStream::playersOwnedBy(const QString& owner) const
+{
+    std::vector<QString> out;
+    for (const auto& [name, player] : players_)
+        if (player.owner == owner || name == owner) out.push_back(name);
+    return out;
+}
+
+void NowPlayingStream::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    if (!name.startsWith(PlayerIdentity::namePrefix())) return;
+    if (newOwner.isEmpty())
+        players_.erase(name);
+    else
+        addPlayer(name, newOwner);
+    schedule();
+}
+
+void NowPlayingStream::propertiesChanged(const QString& interface, const QVariantMap& changed,
+                                         const QStringList& invalidated, const QDBusMessage& message)
+{
+    if (interface != PlayerBus::playerInterface()) return;
+    const auto names = playersOwnedBy(message.service());
+    if (names.empty()) return;
+    QVariantMap properties;
+    for (auto it = changed.begin(); it != changed.end(); ++it) properties.insert(it.key(), PlayerBus::plain(it.value()));
+    for (const QString& name : names) {
+        QVariantMap all = properties;
+        // Some players only say that a value changed; it is read again then.
+        for (const QString& property : invalidated)
+            if (const auto value = bus_.property(name, interface, property)) all.insert(property, *value);
+        apply(players_[name], all);
+    }
+    schedule();
+}
+
+void NowPlayingStream::seeked(qlonglong, const QDBusMessage& message)
+{
+    for (const QString& name : playersOwnedBy(message.service())) seeked_.insert(name);
+    schedule();
+}
+
+void NowPlayingStream::disconnected() { emit busLost(); }
+
+void NowPlayingStream::schedule()
+{
+    if (!debounce_.isActive()) debounce_.start();
+}
+
+void NowPlayingStream::writeLine()
+{
+    std::vector<PlayerMarks> marks;
+    for (const auto& [name, player] : players_) marks.push_back({name, player.becamePlaying, player.changed});
+    const auto chosen = NowPlayingChoice::nowPlaying(marks);
+    const QSet<QString> seeked = std::exchange(seeked_, {});
+    if (!chosen) {
+        if (lastKey_ && !lastKey_->isEmpty()) {
+            lastKey_ = QString();
+            write_(NowPlayingItem::line(QJsonObject()));
+        }
+        return;
+    }
+    const Player& player = players_.at(*chosen);
+    PlayerReading reading{PlayerIdentity::bundleIdentifier(*chosen, player.desktopEntry), player.status,
+                          player.metadata, bus_.position(*chosen), player.rate};
+    const QDateTime readAt = QDateTime::currentDateTimeUtc();
+    const QString key = *chosen + QChar(0x1e) + NowPlayingItem::changeKey(reading);
+    if (key == lastKey_ && !seeked.contains(*chosen)) return;
+    lastKey_ = key;
+    write_(NowPlayingItem::line(NowPlayingItem::streamPayload(reading, readAt)));
+}

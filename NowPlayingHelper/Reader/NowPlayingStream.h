@@ -1,0 +1,62 @@
+#pragma once
+// Follows every media player on the session bus and writes one line whenever the system's now-playing
+// item changes (bursts of changes within the debounce give one line), on a seek of the now-playing
+// player, and an empty payload once the last player has gone.
+
+#include "NowPlayingChoice.h"
+#include "PlayerBus.h"
+
+#include <QDBusMessage>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class NowPlayingStream : public QObject {
+    Q_OBJECT
+public:
+    using Writer = std::function<void(const QByteArray& line)>;
+
+    NowPlayingStream(const QDBusConnection& bus, int debounceMs, Writer write, QObject* parent = nullptr);
+
+    // Subscribes to the players' signals and reads the players there are; false when the bus does not answer.
+    bool start();
+
+signals:
+    void busLost();
+
+private slots:
+    void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+    void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated,
+                           const QDBusMessage& message);
+    void seeked(qlonglong position, const QDBusMessage& message);
+    void disconnected();
+
+private:
+    struct Player {
+        QString owner;
+        QString desktopEntry;
+        QString status;
+        QVariantMap metadata;
+        double rate = 1.0;
+        std::optional<quint64> becamePlaying;
+        quint64 changed = 0;
+    };
+
+    void addPlayer(const QString& name, const QString& owner);
+    void apply(Player& player, const QVariantMap& properties);
+    std::vector<QString> playersOwnedBy(const QString& owner) const;
+    void schedule();
+    void writeLine();
+
+    PlayerBus bus_;
+    Writer write_;
+    QTimer debounce_;
+    std::map<QString, Player> players_;
+    quint64 order_ = 0;
+    QSet<QString> seeked_;
+    std::optional<QString> lastKey_;  // of the last line written; empty for the empty payload
+};

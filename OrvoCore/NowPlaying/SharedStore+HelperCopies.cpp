@@ -1,0 +1,3 @@
+#include "Store/SharedStore.h"
+
+QString SharedStore::nowPlayingHelperFolder() const { return fileURL(QStringLiteral("now-playing-helper")); }

@@ -1,0 +1,303 @@
+// The built helper, run from checked copies behind the watchdog, against a media player of our own on
+// the test's private session bus.
+#include "NowPlaying/AdapterProcess.h"
+#include "NowPlaying/AppNews.h"
+#include "NowPlaying/NowPlayingTrigger.h"
+
+#include "NowPlayingTestProcesses.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <csignal>
+#include <mutex>
+#include <unistd.h>
+
+using nowplayingtests::childrenOf;
+using nowplayingtests::isGone;
+using testsupport::waitUntil;
+
+namespace {
+
+const QString busName = QStringLiteral("org.mpris.MediaPlayer2.fakeplayer");
+const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+const QByteArray png = QByteArray::fromBase64(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+
+// A media player that answers property reads and announces changes like a real one.
+class FakePlayer : public QDBusVirtualObject {
+public:
+    QVariantMap player;
+    QVariantMap root{{"Identity", "Fake Player"}, {"DesktopEntry", "fakeplayer"}};
+
+    FakePlayer(const QString& title, const QString& artUrl)
+    {
+        player = {{"PlaybackStatus", "Playing"},
+                  {"Rate", 1.0},
+                  {"Position", qlonglong(42'000'000)},
+                  {"Metadata", metadata(title, artUrl)}};
+    }
+    ~FakePlayer() override { leave(); }
+
+    static QVariantMap metadata(const QString& title, const QString& artUrl)
+    {
+        return {{"xesam:title", title},
+                {"xesam:artist", QStringList{"Artist", "Guest"}},
+                {"xesam:album", "Album"},
+                {"mpris:artUrl", artUrl},
+                {"mpris:length", qlonglong(200'000'000)},
+                {"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/org/fake/track/1"))}};
+    }
+
+    bool join()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        joined = bus.registerVirtualObject(objectPath, this) && bus.registerService(busName);
+        return joined;
+    }
+    void leave()
+    {
+        if (!joined) return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(busName);
+        bus.unregisterObject(objectPath);
+        joined = false;
+    }
+
+    void change(const QVariantMap& changed)
+    {
+        for (auto it = changed.begin(); it != changed.end(); ++it) player.insert(it.key(), it.value());
+        QDBusMessage signal = QDBusMessage::createSignal(objectPath, propertiesInterface, "PropertiesChanged");
+        signal << playerInterface << changed << QStringList();
+        QDBusConnection::sessionBus().send(signal);
+    }
+    void seek(qlonglong to)
+    {
+        player.insert("Position", to);
+        QDBusMessage signal = QDBusMessage::createSignal(objectPath, playerInterface, "Seeked");
+        signal << to;
+        QDBusConnection::sessionBus().send(signal);
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != propertiesInterface) return false;
+        const QVariantMap& properties = message.arguments().value(0).toString() == playerInterface ? player : root;
+        if (message.member() == "GetAll") return connection.send(message.createReply(QVariant(properties)));
+        if (message.member() == "Get") {
+            const QString name = message.arguments().value(1).toString();
+            if (!properties.contains(name))
+                return connection.send(message.createErrorReply(QDBusError::UnknownProperty, name));
+            return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties.value(name)))));
+        }
+        return false;
+    }
+
+private:
+    bool joined = false;
+};
+
+// The helper's files copied and checked as the trigger does it.
+struct Helper {
+    QTemporaryDir dir;
+    std::optional<NowPlayingParts> parts;
+    Helper()
+    {
+        if (const auto bundled = NowPlayingTrigger::bundledParts(Bundle::main()))
+            parts = NowPlayingTrigger::copyParts(*bundled, dir.filePath("now-playing-helper"));
+    }
+};
+
+struct Launch {
+    AdapterProcess process;
+    std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>();
+    std::shared_ptr<QByteArray> output = std::make_shared<QByteArray>();
+    std::shared_ptr<std::optional<HelperRun::Termination>> ended =
+        std::make_shared<std::optional<HelperRun::Termination>>();
+
+    explicit Launch(const QStringList& arguments) : process(arguments)
+    {
+        process.readOutput([mutex = mutex, output = output](const QByteArray& chunk) {
+            std::lock_guard lock(*mutex);
+            *output += chunk;
+        });
+        process.setTerminationHandler([mutex = mutex, ended = ended](HelperRun::Termination t) {
+            std::lock_guard lock(*mutex);
+            *ended = t;
+        });
+    }
+    QList<QJsonObject> lines()
+    {
+        std::lock_guard lock(*mutex);
+        QList<QJsonObject> out;
+        for (const QByteArray& line : output->split('\n'))
+            if (!line.isEmpty()) out << QJsonDocument::fromJson(line).object();
+        return out;
+    }
+    std::optional<HelperRun::Termination> termination()
+    {
+        std::lock_guard lock(*mutex);
+        return *ended;
+    }
+    // Pumps the event loop meanwhile: the fake player answers the helper from this thread.
+    std::optional<HelperRun::Termination> awaitEnd(int ms = 5000)
+    {
+        waitUntil([&] { return termination().has_value(); }, ms);
+        return termination();
+    }
+};
+
+}  // namespace
+
+TEST(NowPlayingHelper, TestPassesWhenTheBusAnswers)
+{
+    Helper helper;
+    ASSERT_TRUE(helper.parts);
+    Launch run(helper.parts->arguments({"test"}));
+    ASSERT_TRUE(run.process.launch());
+    const auto ended = run.awaitEnd();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->succeeded());
+}
+
+TEST(NowPlayingHelper, TestFailsWithoutABus)
+{
+    if (QFileInfo::exists(QStringLiteral("/run/user/%1/bus").arg(::getuid())))
+        GTEST_SKIP() << "this user has a bus socket of its own";
+    Helper helper;
+    ASSERT_TRUE(helper.parts);
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    Launch run(helper.parts->arguments({"test"}));
+    const auto launched = run.process.launch();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    ASSERT_TRUE(launched);
+    const auto ended = run.awaitEnd();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->status, 1);
+}
+
+TEST(NowPlayingHelper, StreamWritesALinePerChangeOfThePlayer)
+{
+    Helper helper;
+    ASSERT_TRUE(helper.parts);
+    FakePlayer player("First Song", "https://127.0.0.1:9/cover.png");
+    ASSERT_TRUE(player.join());
+
+    Launch run(helper.parts->arguments({"stream", "--no-diff", "--no-artwork", "--debounce=200"}));
+    ASSERT_TRUE(run.process.launch());
+    ASSERT_TRUE(waitUntil([&] { return run.lines().size() >= 1; }, 5000));
+    QJsonObject first = run.lines()[0].value("payload").toObject();
+    EXPECT_EQ(first.value("bundleIdentifier").toString(), busName);
+    EXPECT_EQ(first.value("title").toString(), "First Song");
+    EXPECT_TRUE(first.value("playing").toBool());
+    EXPECT_GT(first.value("elapsedTime").toDouble(), 40.9);
+    EXPECT_LE(first.value("elapsedTime").toDouble(), 42.0);
+    const auto stamp = NowPlayingDates::parse(first.value("timestamp").toString());
+    ASSERT_TRUE(stamp);
+    EXPECT_NEAR(stamp->timeIntervalSinceNow(), 0, 10);
+
+    player.change({{"Metadata", FakePlayer::metadata("Second Song", "")}});
+    ASSERT_TRUE(waitUntil([&] { return run.lines().size() >= 2; }, 5000));
+    EXPECT_EQ(run.lines()[1].value("payload").toObject().value("title").toString(), "Second Song");
+
+    player.change({{"PlaybackStatus", "Paused"}, {"Position", qlonglong(50'000'000)}});
+    ASSERT_TRUE(waitUntil([&] { return run.lines().size() >= 3; }, 5000));
+    const QJsonObject paused = run.lines()[2].value("payload").toObject();
+    EXPECT_FALSE(paused.value("playing").toBool());
+    EXPECT_DOUBLE_EQ(paused.value("elapsedTime").toDouble(), 50.0);
+
+    player.change({{"Volume", 0.5}});  // nothing the line shows: no line
+    player.seek(90'000'000);           // a seek is always told
+    ASSERT_TRUE(waitUntil([&] { return run.lines().size() >= 4; }, 5000));
+    EXPECT_DOUBLE_EQ(run.lines()[3].value("payload").toObject().value("elapsedTime").toDouble(), 90.0);
+
+    player.leave();
+    ASSERT_TRUE(waitUntil([&] { return run.lines().size() >= 5; }, 5000));
+    EXPECT_EQ(run.lines()[4], (QJsonObject{{"payload", QJsonObject()}}));
+    EXPECT_EQ(run.lines().size(), 5);
+
+    ASSERT_TRUE(run.process.end());
+    EXPECT_TRUE(run.awaitEnd());
+}
+
+TEST(NowPlayingHelper, GetReadsTheItemWithALocalPictureOnly)
+{
+    Helper helper;
+    ASSERT_TRUE(helper.parts);
+    QTemporaryDir art;
+    const QString cover = art.filePath("cover.png");
+    {
+        QFile f(cover);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(png);
+    }
+    FakePlayer player("Song", QUrl::fromLocalFile(cover).toString());
+    ASSERT_TRUE(player.join());
+
+    const struct {
+        QString artUrl;
+        bool picture;
+    } cases[] = {
+        {QUrl::fromLocalFile(cover).toString(), true},
+        {"http://127.0.0.1:9/cover.png", false},
+        {"data:image/png;base64," + QString::fromLatin1(png.toBase64()), true},
+    };
+    for (const auto& c : cases) {
+        player.player.insert("Metadata", FakePlayer::metadata("Song", c.artUrl));
+        Launch run(helper.parts->arguments({"get"}));
+        ASSERT_TRUE(run.process.launch());
+        ASSERT_TRUE(run.awaitEnd());
+        const auto lines = run.lines();
+        ASSERT_EQ(lines.size(), 1) << c.artUrl.toStdString();
+        const QJsonObject item = lines[0];
+        EXPECT_EQ(item.value("bundleIdentifier").toString(), busName);
+        EXPECT_EQ(item.value("title").toString(), "Song");
+        EXPECT_EQ(item.value("artist").toString(), "Artist, Guest");
+        EXPECT_EQ(item.value("album").toString(), "Album");
+        EXPECT_EQ(item.contains("artworkData"), c.picture) << c.artUrl.toStdString();
+        if (c.picture) {
+            EXPECT_EQ(QByteArray::fromBase64(item.value("artworkData").toString().toLatin1()), png);
+        }
+    }
+}
+
+TEST(NowPlayingHelper, TheReaderDiesWithTheScriptThatRunsIt)
+{
+    Helper helper;
+    ASSERT_TRUE(helper.parts);
+    Launch run(helper.parts->arguments({"stream", "--no-diff", "--no-artwork", "--debounce=200"}));
+    ASSERT_TRUE(run.process.launch());
+    const qint64 watchdog = *run.process.processIdentifier();
+    QList<qint32> scripts;
+    QList<qint32> readers;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            scripts = childrenOf(watchdog);
+            readers = scripts.isEmpty() ? QList<qint32>() : childrenOf(scripts[0]);
+            return !readers.isEmpty();
+        },
+        5000));
+    nowplayingtests::Subreaper adopter;  // the reader, orphaned, comes to us and is reaped
+    adopter.reap(readers[0]);
+    ::kill(scripts[0], SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return isGone(readers[0]); }, 3000));
+    EXPECT_TRUE(run.awaitEnd());  // the watchdog saw its child go and ended too
+    EXPECT_EQ(run.termination()->status, 128 + SIGKILL);
+}
