@@ -276,9 +276,7 @@ void GraphicsContext::fill(const Path& path, const ShapeStyle& shading, FillStyl
 
 void GraphicsContext::stroke(const Path& path, const ShapeStyle& shading, double lineWidth)
 {
-    StrokeStyle s;
-    s.lineWidth = lineWidth;
-    stroke(path, shading, s);
+    stroke(path, shading, StrokeStyle::withWidth(lineWidth));
 }
 
 void GraphicsContext::stroke(const Path& path, const ShapeStyle& shading, const StrokeStyle& style)

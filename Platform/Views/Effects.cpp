@@ -302,13 +302,7 @@ protected:
     void placeChildren(const ProposedSize& p) override
     {
         content_->place(frame_, p);
-        const ProposedSize mp = ProposedSize::of(frame_.size());
-        const QSizeF s = mask_->sizeThatFits(mp);
-        const double x = content_->alignment(Axis::horizontal, alignment_.horizontal.key, p, frame_.size()) -
-                         mask_->alignment(Axis::horizontal, alignment_.horizontal.key, mp, s);
-        const double y = content_->alignment(Axis::vertical, alignment_.vertical.key, p, frame_.size()) -
-                         mask_->alignment(Axis::vertical, alignment_.vertical.key, mp, s);
-        mask_->place(QRectF(frame_.x() + x, frame_.y() + y, s.width(), s.height()), mp);
+        placeAligned(*content_, p, *mask_, alignment_);
     }
     QRectF computeVisualBounds() override { return content_->visualBounds().intersected(mask_->visualBounds()); }
 

@@ -54,6 +54,18 @@ std::optional<double> ModifierElement::explicitAlignment(Axis axis, AlignmentKey
     return child_->explicitAlignment(axis, key, p);
 }
 
+void placeAligned(Element& primary, const ProposedSize& proposal, Element& secondary, Alignment alignment)
+{
+    const QRectF frame = primary.frame();
+    const ProposedSize offered = ProposedSize::of(frame.size());
+    const QSizeF size = secondary.sizeThatFits(offered);
+    const double x = primary.alignment(Axis::horizontal, alignment.horizontal.key, proposal, frame.size()) -
+                     secondary.alignment(Axis::horizontal, alignment.horizontal.key, offered, size);
+    const double y = primary.alignment(Axis::vertical, alignment.vertical.key, proposal, frame.size()) -
+                     secondary.alignment(Axis::vertical, alignment.vertical.key, offered, size);
+    secondary.place(QRectF(frame.x() + x, frame.y() + y, size.width(), size.height()), offered);
+}
+
 double deviceScale(const QPainter& painter)
 {
     const QTransform& t = painter.worldTransform();

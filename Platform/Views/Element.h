@@ -150,6 +150,10 @@ View leaf(Make make)
     return View(std::make_shared<LeafNode<Make>>(std::move(make)));
 }
 
+// Places `secondary` over `primary` (already placed, measured under `proposal`), offered the
+// primary's size and lined up with it by `alignment`: how overlays, backgrounds and masks sit.
+void placeAligned(Element& primary, const ProposedSize& proposal, Element& secondary, Alignment alignment);
+
 // The element of a view in an environment.
 ElementPtr resolveView(const View& v, const Environment& env);
 

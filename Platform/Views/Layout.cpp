@@ -332,14 +332,7 @@ protected:
     void placeChildren(const ProposedSize& p) override
     {
         primary_->place(frame_, p);
-        const ProposedSize sp = ProposedSize::of(frame_.size());
-        const QSizeF s = secondary_->sizeThatFits(sp);
-        double off[2];
-        for (Axis a : {Axis::horizontal, Axis::vertical}) {
-            const AlignmentKey key = keyOn(a, alignment_);
-            off[int(a)] = primary_->alignment(a, key, p, frame_.size()) - secondary_->alignment(a, key, sp, s);
-        }
-        secondary_->place(QRectF(frame_.x() + off[0], frame_.y() + off[1], s.width(), s.height()), sp);
+        placeAligned(*primary_, p, *secondary_, alignment_);
     }
     QRectF computeVisualBounds() override { return unite(primary_->visualBounds(), secondary_->visualBounds()); }
 

@@ -146,6 +146,13 @@ struct StrokeStyle {
     std::vector<double> dash;  // lengths in points
     double dashPhase = 0;
 
+    static StrokeStyle withWidth(double width)
+    {
+        StrokeStyle s;
+        s.lineWidth = width;
+        return s;
+    }
+
     QPen pen(const QBrush& brush) const;
     // How far past the outline the stroke can reach, for bounding boxes.
     double reach() const;

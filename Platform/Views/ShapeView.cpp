@@ -93,24 +93,14 @@ View Shape::fill(const ShapeStyle& style, FillStyle fillStyle) const
     return detail::shapeView(*this, style, Paint::fill, fillStyle, {});
 }
 
-View Shape::stroke(const ShapeStyle& style, double lineWidth) const
-{
-    StrokeStyle s;
-    s.lineWidth = lineWidth;
-    return stroke(style, s);
-}
+View Shape::stroke(const ShapeStyle& style, double lineWidth) const { return stroke(style, StrokeStyle::withWidth(lineWidth)); }
 
 View Shape::stroke(const ShapeStyle& style, const StrokeStyle& strokeStyle) const
 {
     return detail::shapeView(*this, style, Paint::stroke, {}, strokeStyle);
 }
 
-View Shape::strokeBorder(const ShapeStyle& style, double lineWidth) const
-{
-    StrokeStyle s;
-    s.lineWidth = lineWidth;
-    return strokeBorder(style, s);
-}
+View Shape::strokeBorder(const ShapeStyle& style, double lineWidth) const { return strokeBorder(style, StrokeStyle::withWidth(lineWidth)); }
 
 View Shape::strokeBorder(const ShapeStyle& style, const StrokeStyle& strokeStyle) const
 {
