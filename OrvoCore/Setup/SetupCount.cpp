@@ -1,9 +1,8 @@
 #include "Setup/SetupCount.h"
 
-#include "Net/HttpFetch.h"
+#include "Net/Endpoints.h"
 #include "UserDefaults.h"
 
-#include <QMutex>
 #include <QStringList>
 #include <QVariantList>
 
@@ -13,8 +12,11 @@ namespace {
 
 constexpr TimeInterval week = 7 * 24 * 60 * 60;
 
-QMutex g_mutex;
-QUrl g_endpoint(QStringLiteral("https://brovik.com"));
+EndpointSetting& setupEndpoint()
+{
+    static EndpointSetting setting(QUrl(QStringLiteral("https://brovik.com")));
+    return setting;
+}
 
 std::set<QString> sentSteps(const UserDefaults& defaults)
 {
@@ -49,19 +51,9 @@ void begin(UserDefaults& defaults, bool pastWelcome, Date now)
     }
 }
 
-QUrl endpoint()
-{
-    QMutexLocker lock(&g_mutex);
-    return g_endpoint;
-}
+QUrl endpoint() { return setupEndpoint().value(); }
 
-bool setEndpoint(const QUrl& endpoint)
-{
-    if (!isSecureAddress(endpoint)) return false;
-    QMutexLocker lock(&g_mutex);
-    g_endpoint = endpoint;
-    return true;
-}
+bool setEndpoint(const QUrl& endpoint) { return setupEndpoint().set(endpoint); }
 
 }  // namespace SetupCounts
 
