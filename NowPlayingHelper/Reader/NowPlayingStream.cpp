@@ -15,6 +15,12 @@ NowPlayingStream::NowPlayingStream(const QDBusConnection& bus, int debounceMs, W
     debounce_.setSingleShot(true);
     debounce_.setInterval(debounceMs);
     connect(&debounce_, &QTimer::timeout, this, &NowPlayingStream::writeLine);
+    // Not every bus says goodbye: a stream that silently stopped hearing the players must end, so that
+    // it is started again.
+    busCheck_.setInterval(2000);
+    connect(&busCheck_, &QTimer::timeout, this, [this] {
+        if (!bus_.connection().isConnected()) emit busLost();
+    });
 }
 
 bool NowPlayingStream::start()
@@ -36,6 +42,7 @@ bool NowPlayingStream::start()
     if (!names) return false;
     for (const QString& name : *names) addPlayer(name, bus_.owner(name));
     if (!players_.empty()) schedule();
+    busCheck_.start();
     return true;
 }
 

@@ -55,6 +55,7 @@ private:
     PlayerBus bus_;
     Writer write_;
     QTimer debounce_;
+    QTimer busCheck_;
     std::map<QString, Player> players_;
     quint64 order_ = 0;
     QSet<QString> seeked_;

@@ -1,21 +1,12 @@
 #include "NowPlaying/NowPlayingCover.h"
 
+#include "Json.h"
+
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstring>
-
-namespace {
-
-std::optional<QString> text(const QJsonObject& object, QLatin1StringView key)
-{
-    const QJsonValue v = object.value(key);
-    if (!v.isString()) return std::nullopt;
-    return v.toString();
-}
-
-}  // namespace
 
 qint64 NowPlayingCover::hash(const QString& artworkText)
 {
@@ -35,12 +26,13 @@ std::optional<QByteArray> NowPlayingCover::cover(const QByteArray& output, const
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(output, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
-    const QJsonObject item = document.object();
-    if (text(item, QLatin1StringView("bundleIdentifier")) != bundleID) return std::nullopt;
-    const auto artwork = text(item, QLatin1StringView("artworkData"));
+    const json::ObjectReader item(document.object());
+    const auto text = [&item](const char* key) { return item.lossy<QString>(QString::fromLatin1(key)); };
+    if (text("bundleIdentifier") != bundleID) return std::nullopt;
+    const auto artwork = text("artworkData");
     if (!artwork) return std::nullopt;
 
-    const Reference printed{text(item, QLatin1StringView("album")), hash(*artwork)};
+    const Reference printed{text("album"), hash(*artwork)};
     if (!last_) {
         last_ = printed;  // a first picture is only remembered
         return std::nullopt;
@@ -50,8 +42,8 @@ std::optional<QByteArray> NowPlayingCover::cover(const QByteArray& output, const
     last_ = printed;
 
     if (!album || title.isEmpty()) return std::nullopt;
-    if (text(item, QLatin1StringView("title")) != title || printed.album != album) return std::nullopt;
-    const auto printedArtist = text(item, QLatin1StringView("artist"));
+    if (text("title") != title || printed.album != album) return std::nullopt;
+    const auto printedArtist = text("artist");
     if (!printedArtist || !printedArtist->startsWith(artist)) return std::nullopt;
 
     for (QChar c : *artwork)

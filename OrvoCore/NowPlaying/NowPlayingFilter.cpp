@@ -1,34 +1,23 @@
 #include "NowPlaying/NowPlayingFilter.h"
 
+#include "Json.h"
 #include "Player/Browser.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
-namespace {
-
-std::optional<QString> text(const QJsonObject& object, QLatin1StringView key)
-{
-    const QJsonValue v = object.value(key);
-    if (!v.isString()) return std::nullopt;
-    return v.toString();
-}
-
-}  // namespace
-
 std::optional<AppNews> NowPlayingFilter::news(const QJsonObject& payload)
 {
-    const auto bundle = text(payload, QLatin1StringView("bundleIdentifier"));
+    const json::ObjectReader member(payload);
+    const auto bundle = member.lossy<QString>(QStringLiteral("bundleIdentifier"));
     if (!bundle) return std::nullopt;
     AppNews news;
     news.bundleID = *bundle;
-    news.title = text(payload, QLatin1StringView("title"));
-    const QJsonValue playing = payload.value(QLatin1StringView("playing"));
-    news.isPlaying = playing.isBool() && playing.toBool();
-    const QJsonValue elapsed = payload.value(QLatin1StringView("elapsedTime"));
-    if (elapsed.isDouble()) news.elapsed = elapsed.toDouble();
-    if (const auto stamp = text(payload, QLatin1StringView("timestamp"))) news.date = NowPlayingDates::parse(*stamp);
+    news.title = member.lossy<QString>(QStringLiteral("title"));
+    news.isPlaying = member.orDefault(QStringLiteral("playing"), false);
+    news.elapsed = member.lossy<double>(QStringLiteral("elapsedTime"));
+    if (const auto stamp = member.lossy<QString>(QStringLiteral("timestamp"))) news.date = NowPlayingDates::parse(*stamp);
     return news;
 }
 
@@ -43,9 +32,10 @@ bool NowPlayingFilter::triggers(const QByteArray& utf8Line)
     if (!payloadValue.isObject()) return false;
     const QJsonObject payload = payloadValue.toObject();
 
+    const json::ObjectReader member(payload);
     const bool browser =
-        Browsers::fromBundleID(text(payload, QLatin1StringView("bundleIdentifier"))).has_value() ||
-        Browsers::fromBundleID(text(payload, QLatin1StringView("parentApplicationBundleIdentifier"))).has_value();
+        Browsers::fromBundleID(member.lossy<QString>(QStringLiteral("bundleIdentifier"))).has_value() ||
+        Browsers::fromBundleID(member.lossy<QString>(QStringLiteral("parentApplicationBundleIdentifier"))).has_value();
     if (browser) {
         app_.reset();
         lastWasBrowser_ = true;
