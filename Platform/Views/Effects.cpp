@@ -372,7 +372,12 @@ View View::mask(const View& mask, Alignment alignment) const
 
 View View::clipShape(const Shape& shape) const { return clipShape(shape, FillStyle()); }
 
-View View::clipShape(const Shape& shape, const FillStyle& style) const { return wrap<ClipElement>(*this, shape, style); }
+View View::clipShape(const Shape& shape, const FillStyle& style) const
+{
+    return modified(*this, [shape, style](ElementPtr c, const Environment& env) -> ElementPtr {
+        return std::make_unique<ClipElement>(std::move(c), shape.resolved(env), style);
+    });
+}
 
 View View::clipped(bool antialiased) const
 {

@@ -196,8 +196,8 @@ View Button(const IntentDescriptor& intent, const View& label)
 
 View View::contentShape(const Shape& shape, bool eoFill) const
 {
-    return modified(*this, [shape, eoFill](ElementPtr c, const Environment&) -> ElementPtr {
-        return std::make_unique<ContentShapeElement>(std::move(c), shape, eoFill);
+    return modified(*this, [shape, eoFill](ElementPtr c, const Environment& env) -> ElementPtr {
+        return std::make_unique<ContentShapeElement>(std::move(c), shape.resolved(env), eoFill);
     });
 }
 

@@ -166,6 +166,68 @@ QPainterPath trimPath(const QPainterPath& path, double from, double to)
     return out;
 }
 
+namespace {
+
+struct Corner {
+    QPointF at;
+    QPointF in;   // unit direction of the edge that runs into the corner
+    QPointF out;  // unit direction of the edge that leaves it
+};
+
+// Control points of a continuous corner as (back along the incoming edge, along the outgoing
+// edge), in radii: three cubics that ease the curvature in and out.
+constexpr double kContinuousExtent = 1.52866483;
+constexpr double kContinuous[9][2] = {
+    {1.08849323, 0}, {0.86840689, 0}, {0.63149399, 0.07491100},
+    {0.37282392, 0.16905899}, {0.16906013, 0.37282401}, {0.07491100, 0.63149399},
+    {0, 0.86840689}, {0, 1.08849323}, {0, kContinuousExtent},
+};
+constexpr double kKappa = 0.5522847498;
+
+}  // namespace
+
+QPainterPath roundedRectPath(const QRectF& rect, RectangleCornerRadii radii, RoundedCornerStyle style)
+{
+    const QRectF r = rect.normalized();
+    const double limit = std::min(r.width(), r.height()) / 2;
+    const Corner corners[4] = {
+        {r.topRight(), {1, 0}, {0, 1}},
+        {r.bottomRight(), {0, 1}, {-1, 0}},
+        {r.bottomLeft(), {-1, 0}, {0, -1}},
+        {r.topLeft(), {0, -1}, {1, 0}},
+    };
+    const double wanted[4] = {radii.topTrailing, radii.bottomTrailing, radii.bottomLeading, radii.topLeading};
+
+    QPainterPath p;
+    bool started = false;
+    auto to = [&](QPointF q) {
+        if (!started) p.moveTo(q);
+        else p.lineTo(q);
+        started = true;
+    };
+    for (int i = 0; i < 4; ++i) {
+        const Corner& c = corners[i];
+        const double rad = std::clamp(wanted[i], 0.0, std::max(0.0, limit));
+        auto pt = [&](double back, double along) { return c.at - c.in * (back * rad) + c.out * (along * rad); };
+        if (rad <= 0) {
+            to(c.at);
+            continue;
+        }
+        if (style == RoundedCornerStyle::continuous && rad * kContinuousExtent <= limit) {
+            to(pt(kContinuousExtent, 0));
+            for (int k = 0; k < 9; k += 3) {
+                p.cubicTo(pt(kContinuous[k][0], kContinuous[k][1]), pt(kContinuous[k + 1][0], kContinuous[k + 1][1]),
+                          pt(kContinuous[k + 2][0], kContinuous[k + 2][1]));
+            }
+        } else {
+            to(pt(1, 0));
+            p.cubicTo(pt(1 - kKappa, 0), pt(0, 1 - kKappa), pt(0, 1));
+        }
+    }
+    p.closeSubpath();
+    return p;
+}
+
 Path Path::rect(const QRectF& r) { return Path().addRect(r); }
 Path Path::ellipse(const QRectF& r) { return Path().addEllipse(r); }
 
@@ -269,6 +331,12 @@ Path& Path::addRect(const QRectF& r)
 Path& Path::addEllipse(const QRectF& r)
 {
     path_.addPath(ellipsePath(r));
+    return *this;
+}
+
+Path& Path::addRoundedRect(const QRectF& r, double cornerRadius, RoundedCornerStyle style)
+{
+    path_.addPath(roundedRectPath(r, {cornerRadius, cornerRadius, cornerRadius, cornerRadius}, style));
     return *this;
 }
 

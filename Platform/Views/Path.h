@@ -12,6 +12,16 @@
 
 namespace views {
 
+enum class RoundedCornerStyle { circular, continuous };
+
+// Corner radii of a rectangle, each corner on its own.
+struct RectangleCornerRadii {
+    double topLeading = 0;
+    double bottomLeading = 0;
+    double bottomTrailing = 0;
+    double topTrailing = 0;
+};
+
 class Path {
 public:
     Path() = default;
@@ -32,6 +42,7 @@ public:
     Path& arc(QPointF tangent1End, QPointF tangent2End, double radius);
     Path& addRect(const QRectF& r);
     Path& addEllipse(const QRectF& r);  // starts at the rightmost point and runs clockwise on screen
+    Path& addRoundedRect(const QRectF& r, double cornerRadius, RoundedCornerStyle style = RoundedCornerStyle::circular);
     Path& addPath(const Path& p, const QTransform& t = QTransform());
     Path& closeSubpath();
 
@@ -52,6 +63,10 @@ private:
 
 // The part of `path` between `from` and `to` (fractions of its length); exact on curves.
 QPainterPath trimPath(const QPainterPath& path, double from, double to);
+// The outline of a rounded rectangle; continuous corners follow a smooth curvature that
+// reaches about 1.53 radii along each side.
+QPainterPath roundedRectPath(const QRectF& rect, RectangleCornerRadii radii, RoundedCornerStyle style);
+
 // A closed ellipse inscribed in `r`, starting at its rightmost point and running clockwise on screen.
 QPainterPath ellipsePath(const QRectF& r);
 

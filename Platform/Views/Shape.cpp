@@ -19,69 +19,9 @@ struct Shape::Impl {
     // curves are shapes of the same kind; `sharpCorners` when some corner has no rounding.
     Shape::GrowFunction grown;
     bool sharpCorners = false;
+    // Set for shapes that take their outline from the environment.
+    std::function<Shape(const Environment&)> decide;
 };
-
-namespace {
-
-struct Corner {
-    QPointF at;
-    QPointF in;   // unit direction of the edge that runs into the corner
-    QPointF out;  // unit direction of the edge that leaves it
-};
-
-// Control points of a continuous corner as (back along the incoming edge, along the outgoing
-// edge), in radii: three cubics that ease the curvature in and out.
-constexpr double kContinuousExtent = 1.52866483;
-constexpr double kContinuous[9][2] = {
-    {1.08849323, 0}, {0.86840689, 0}, {0.63149399, 0.07491100},
-    {0.37282392, 0.16905899}, {0.16906013, 0.37282401}, {0.07491100, 0.63149399},
-    {0, 0.86840689}, {0, 1.08849323}, {0, kContinuousExtent},
-};
-constexpr double kKappa = 0.5522847498;
-
-}  // namespace
-
-QPainterPath roundedRectPath(const QRectF& rect, RectangleCornerRadii radii, RoundedCornerStyle style)
-{
-    const QRectF r = rect.normalized();
-    const double limit = std::min(r.width(), r.height()) / 2;
-    const Corner corners[4] = {
-        {r.topRight(), {1, 0}, {0, 1}},
-        {r.bottomRight(), {0, 1}, {-1, 0}},
-        {r.bottomLeft(), {-1, 0}, {0, -1}},
-        {r.topLeft(), {0, -1}, {1, 0}},
-    };
-    const double wanted[4] = {radii.topTrailing, radii.bottomTrailing, radii.bottomLeading, radii.topLeading};
-
-    QPainterPath p;
-    bool started = false;
-    auto to = [&](QPointF q) {
-        if (!started) p.moveTo(q);
-        else p.lineTo(q);
-        started = true;
-    };
-    for (int i = 0; i < 4; ++i) {
-        const Corner& c = corners[i];
-        const double rad = std::clamp(wanted[i], 0.0, std::max(0.0, limit));
-        auto pt = [&](double back, double along) { return c.at - c.in * (back * rad) + c.out * (along * rad); };
-        if (rad <= 0) {
-            to(c.at);
-            continue;
-        }
-        if (style == RoundedCornerStyle::continuous && rad * kContinuousExtent <= limit) {
-            to(pt(kContinuousExtent, 0));
-            for (int k = 0; k < 9; k += 3) {
-                p.cubicTo(pt(kContinuous[k][0], kContinuous[k][1]), pt(kContinuous[k + 1][0], kContinuous[k + 1][1]),
-                          pt(kContinuous[k + 2][0], kContinuous[k + 2][1]));
-            }
-        } else {
-            to(pt(1, 0));
-            p.cubicTo(pt(1 - kKappa, 0), pt(0, 1 - kKappa), pt(0, 1));
-        }
-    }
-    p.closeSubpath();
-    return p;
-}
 
 Shape::Shape(const Path& path) : Shape(PathShape(path)) {}
 
@@ -122,6 +62,24 @@ std::optional<QPainterPath> Shape::strokeOutline(const QRectF& rect, const Strok
     if (r.width() > style.lineWidth && r.height() > style.lineWidth) ring.addPath(impl.grown(r, -half));
     ring.setFillRule(Qt::OddEvenFill);
     return ring;
+}
+
+Shape Shape::fromEnvironment(std::function<Shape(const Environment&)> decide)
+{
+    auto impl = std::make_shared<Impl>();
+    impl->base = [](const QRectF& r) { return Path::rect(r).qpath(); };
+    impl->insettable = true;
+    impl->decide = std::move(decide);
+    return Shape(std::shared_ptr<const Impl>(std::move(impl)));
+}
+
+Shape Shape::resolved(const Environment& env) const
+{
+    if (!impl_->decide) return *this;
+    auto impl = std::make_shared<Impl>(*impl_->decide(env).impl_);
+    impl->inset += impl_->inset;
+    impl->post.insert(impl->post.end(), impl_->post.begin(), impl_->post.end());
+    return Shape(std::shared_ptr<const Impl>(std::move(impl)));
 }
 
 Shape Shape::inset(double amount) const
@@ -256,6 +214,25 @@ Shape UnevenRoundedRectangle(RectangleCornerRadii radii, RoundedCornerStyle styl
     };
     const bool sharp = radii.topLeading <= 0 || radii.bottomLeading <= 0 || radii.bottomTrailing <= 0 || radii.topTrailing <= 0;
     return withGrown(base, grown, sharp);
+}
+
+Shape ContainerRelativeShape()
+{
+    return Shape::fromEnvironment([](const Environment& env) {
+        const std::optional<ContainerShape> container = env[containerShapeKey];
+        if (!container) return Rectangle();
+        const ContainerShape c = *container;
+        auto radii = [c](const QRectF& r) {
+            auto corner = [&](double dx, double dy) { return std::max(0.0, c.cornerRadius - std::max({dx, dy, 0.0})); };
+            RectangleCornerRadii out;
+            out.topLeading = corner(r.left() - c.frame.left(), r.top() - c.frame.top());
+            out.topTrailing = corner(c.frame.right() - r.right(), r.top() - c.frame.top());
+            out.bottomLeading = corner(r.left() - c.frame.left(), c.frame.bottom() - r.bottom());
+            out.bottomTrailing = corner(c.frame.right() - r.right(), c.frame.bottom() - r.bottom());
+            return out;
+        };
+        return Shape([radii, style = c.style](const QRectF& r) { return roundedRectPath(r, radii(r), style); }, true);
+    });
 }
 
 Shape PathShape(const Path& path)

@@ -15,16 +15,6 @@
 
 namespace views {
 
-enum class RoundedCornerStyle { circular, continuous };
-
-// Corner radii of a rectangle, each corner on its own.
-struct RectangleCornerRadii {
-    double topLeading = 0;
-    double bottomLeading = 0;
-    double bottomTrailing = 0;
-    double topTrailing = 0;
-};
-
 class Shape : public View {
 public:
     using PathFunction = std::function<QPainterPath(const QRectF&)>;
@@ -53,6 +43,9 @@ public:
     View strokeBorder(const ShapeStyle& style, const StrokeStyle& strokeStyle) const;
 
     bool isInsettable() const;
+    // The shape for an environment: shapes that follow it (ContainerRelativeShape) become a
+    // fixed shape, with the insets, trims and offsets applied to them kept.
+    Shape resolved(const Environment& env) const;
     // The area a plain stroke covers, as an even-odd ring, for shapes whose offset outlines are
     // exact; filling it is much cheaper than stroking. Nothing when the stroke must be traced.
     std::optional<QPainterPath> strokeOutline(const QRectF& rect, const StrokeStyle& style) const;
@@ -61,6 +54,8 @@ public:
     // so strokes can be filled as rings; `sharpCorners` when some corner has no rounding.
     using GrowFunction = std::function<QPainterPath(const QRectF&, double)>;
     static Shape make(PathFunction base, bool insettable, GrowFunction grown, bool sharpCorners);
+    // A shape decided by the environment it is drawn in.
+    static Shape fromEnvironment(std::function<Shape(const Environment&)> decide);
 
 private:
     struct Impl;
@@ -80,8 +75,18 @@ Shape UnevenRoundedRectangle(RectangleCornerRadii radii, RoundedCornerStyle styl
 // A path as a shape: it keeps its own coordinates whatever frame it is given.
 Shape PathShape(const Path& path);
 
-// The outline of a rounded rectangle; continuous corners follow a smooth curvature that
-// reaches about 1.53 radii along each side.
-QPainterPath roundedRectPath(const QRectF& rect, RectangleCornerRadii radii, RoundedCornerStyle style);
+// The outline of the container a view is drawn in (a widget's rounded rectangle), its frame in
+// the coordinates of the laid-out tree. Hosts set it with containerShapeKey.
+struct ContainerShape {
+    QRectF frame;
+    double cornerRadius = 0;
+    RoundedCornerStyle style = RoundedCornerStyle::continuous;
+    bool operator==(const ContainerShape&) const = default;
+};
+inline const EnvironmentKey<std::optional<ContainerShape>> containerShapeKey{std::nullopt};
+
+// The container's shape made concentric with it: each corner's radius is the container's less
+// the distance of that corner from the container's; a rectangle when no container shape is set.
+Shape ContainerRelativeShape();
 
 }  // namespace views

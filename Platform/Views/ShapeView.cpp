@@ -79,7 +79,7 @@ private:
 View shapeView(const Shape& shape, const ShapeStyle& style, Paint paint, FillStyle fill, const StrokeStyle& stroke)
 {
     return leaf([shape, style, paint, fill, stroke](const Environment& env) -> ElementPtr {
-        return std::make_unique<ShapeElement>(shape, style.resolvedForeground(env), paint, fill, stroke, env);
+        return std::make_unique<ShapeElement>(shape.resolved(env), style.resolvedForeground(env), paint, fill, stroke, env);
     });
 }
 

@@ -143,10 +143,35 @@ TEST(Drawing, RoundedRectanglesRoundOnlyTheirRoundedCorners)
         EXPECT_FALSE(isClear(pixelAt(img, 0.5, 39.5)));
         EXPECT_FALSE(isClear(pixelAt(img, 39.5, 39.5)));
     }
+    // Paths take rounded rectangles too.
+    const QImage path = draw(PathShape(Path().addRoundedRect({0, 0, 40, 40}, 10, RoundedCornerStyle::continuous)).fill(Color::black()), {40, 40});
+    EXPECT_TRUE(isClear(pixelAt(path, 0.5, 0.5)));
+    EXPECT_FALSE(isClear(pixelAt(path, 20, 0.5)));
     // A radius too large for the frame rounds it into a capsule, not a broken outline.
     const QImage pill = draw(RoundedRectangle(50, RoundedCornerStyle::continuous).fill(Color::black()), {60, 20});
     expectRectNear(inkBounds(pill), QRectF(0, 0, 60, 20), 1);
     EXPECT_TRUE(isClear(pixelAt(pill, 0.5, 0.5)));
+}
+
+TEST(Drawing, ContainerRelativeShapesFollowTheContainer)
+{
+    const View inner = ContainerRelativeShape().fill(Color::black()).padding(10);
+    // Without a container shape it is a plain rectangle.
+    EXPECT_FALSE(isClear(pixelAt(draw(inner, {100, 100}), 10.5, 10.5)));
+
+    // In a container of radius 20, ten points in: corners of radius 10, concentric with it.
+    const Environment widget = Environment().setting(containerShapeKey, std::optional(ContainerShape{QRectF(0, 0, 100, 100), 20, RoundedCornerStyle::circular}));
+    const QImage img = draw(inner, {100, 100}, 2, widget);
+    EXPECT_TRUE(isClear(pixelAt(img, 12, 12)));
+    EXPECT_FALSE(isClear(pixelAt(img, 16, 16)));
+    EXPECT_TRUE(isClear(pixelAt(img, 88, 88)));
+    // Thirty points in the container's rounding is used up: square corners.
+    const QImage deep = draw(ContainerRelativeShape().fill(Color::black()).padding(30), {100, 100}, 2, widget);
+    EXPECT_FALSE(isClear(pixelAt(deep, 30.5, 30.5)));
+    // Insetting the shape itself shrinks the radius the same way.
+    const QImage inset = draw(ContainerRelativeShape().inset(10).fill(Color::black()), {100, 100}, 2, widget);
+    EXPECT_TRUE(isClear(pixelAt(inset, 12, 12)));
+    EXPECT_FALSE(isClear(pixelAt(inset, 16, 16)));
 }
 
 TEST(Drawing, ArcsTurnAsTheirDirectionSays)
