@@ -301,3 +301,66 @@ TEST(NowPlayingHelper, TheReaderDiesWithTheScriptThatRunsIt)
     EXPECT_TRUE(run.awaitEnd());  // the watchdog saw its child go and ended too
     EXPECT_EQ(run.termination()->status, 128 + SIGKILL);
 }
+
+TEST(NowPlayingHelper, TheTriggerFollowsABrowserAndReadsItsCoverThroughTheHelper)
+{
+    QTemporaryDir art;
+    const QString cover = art.filePath("cover.png");
+    {
+        QFile f(cover);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(png);
+    }
+    FakePlayer player("Song", QUrl::fromLocalFile(cover).toString());
+    player.root.insert("DesktopEntry", "google-chrome");
+    ASSERT_TRUE(player.join());
+
+    QTemporaryDir group;
+    int browserChanged = 0;
+    int statusChanged = 0;
+    auto trigger = NowPlayingTrigger::create(
+        Bundle::main(), group.filePath("now-playing-helper"), [&] { ++browserChanged; }, [&] { ++statusChanged; });
+    ASSERT_TRUE(trigger);
+    trigger->start();
+    ASSERT_TRUE(waitUntil([&] { return trigger->coversBrowsers(); }, 10000));
+    EXPECT_GE(browserChanged, 1);
+    EXPECT_FALSE(trigger->app());
+
+    struct Result {
+        bool done = false;
+        std::optional<QByteArray> jpeg;
+    };
+    auto ask = [&] {
+        auto result = std::make_shared<Result>();
+        trigger->cover("com.google.Chrome", "Song", "Artist", QStringLiteral("Album"), [result](auto jpeg) {
+            result->done = true;
+            result->jpeg = std::move(jpeg);
+        });
+        waitUntil([&] { return result->done; }, 5000);
+        return result;
+    };
+    const auto first = ask();
+    EXPECT_TRUE(first->done);
+    EXPECT_FALSE(first->jpeg);  // only remembered
+    const auto second = ask();
+    ASSERT_TRUE(second->jpeg);
+    EXPECT_TRUE(second->jpeg->startsWith("\xFF\xD8\xFF"));
+    EXPECT_EQ(trigger->runningGets(), 0u);
+
+    trigger->stop();
+    EXPECT_TRUE(waitUntil([&] { return !trigger->isWorking(); }, 3000));
+    const auto copies = NowPlayingParts::named(group.filePath("now-playing-helper"));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                bool numeric = false;
+                const qint32 pid = entry.toInt(&numeric);
+                if (!numeric || isGone(pid)) continue;
+                const auto s = AdapterProcess::Snapshot::read(pid);
+                if (s && s->arguments.contains(copies.script)) return false;
+            }
+            return true;
+        },
+        3000))
+        << "no helper run is left";
+}
