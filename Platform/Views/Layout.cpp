@@ -637,6 +637,8 @@ View stack(Axis axis, AlignmentKey cross, std::optional<double> spacing, std::ve
 
 ElementPtr resolveView(const View& v, const Environment& env) { return v.node()->resolve(env); }
 
+ElementPtr BodyNode::resolve(const Environment& env) const { return resolveView(body_(env), env); }
+
 ElementPtr makeEmptyElement() { return std::make_unique<EmptyElement>(); }
 
 }  // namespace detail

@@ -257,37 +257,28 @@ View Button(const IntentDescriptor& intent, const View& label);
 // --- Templates ----------------------------------------------------------------------------------
 
 namespace detail {
-template <typename F>
+// A view whose body is built from the environment it resolves in.
 class BodyNode final : public ViewNode {
 public:
-    explicit BodyNode(F f) : f_(std::move(f)) {}
+    explicit BodyNode(std::function<View(const Environment&)> body) : body_(std::move(body)) {}
     std::unique_ptr<Element> resolve(const Environment& env) const override;
 
 private:
-    F f_;
+    std::function<View(const Environment&)> body_;
 };
-std::unique_ptr<Element> resolveView(const View& v, const Environment& env);
 }  // namespace detail
 
 template <EnvironmentBodyView V>
 View::View(V v)
 {
-    auto f = [v = std::move(v)](const Environment& env) -> View { return v.body(env); };
-    node_ = std::make_shared<detail::BodyNode<decltype(f)>>(std::move(f));
+    node_ = std::make_shared<detail::BodyNode>([v = std::move(v)](const Environment& env) -> View { return v.body(env); });
 }
 
 template <PlainBodyView V>
     requires(!EnvironmentBodyView<V>)
 View::View(V v)
 {
-    auto f = [v = std::move(v)](const Environment&) -> View { return v.body(); };
-    node_ = std::make_shared<detail::BodyNode<decltype(f)>>(std::move(f));
-}
-
-template <typename F>
-std::unique_ptr<detail::Element> detail::BodyNode<F>::resolve(const Environment& env) const
-{
-    return resolveView(f_(env), env);
+    node_ = std::make_shared<detail::BodyNode>([v = std::move(v)](const Environment&) -> View { return v.body(); });
 }
 
 template <typename T>

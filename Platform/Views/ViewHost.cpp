@@ -28,7 +28,8 @@ void ViewHost::invalidate()
 
 const ViewLayout& ViewHost::currentLayout()
 {
-    if (!layout_) layout_ = ViewLayout::make(view_, QSizeF(size()), devicePixelRatioF(), env_);
+    // Moving to a screen of another pixel ratio needs a new layout as much as a resize does.
+    if (!layout_ || layout_->scale() != devicePixelRatioF()) layout_ = ViewLayout::make(view_, QSizeF(size()), devicePixelRatioF(), env_);
     return *layout_;
 }
 

@@ -181,6 +181,27 @@ TEST(Layout, TopGuideAtFirstBaselineHangsTextFromAPoint)
     EXPECT_NEAR(l.frame("label")->y(), -engine.firstBaseline(), 1e-9);
 }
 
+// A view type: a value with a body, built from the environment where it is placed.
+struct Swatch {
+    double side;
+    View body(const Environment& env) const
+    {
+        const bool dark = env[colorScheme] == ColorScheme::dark;
+        return (dark ? Color::white() : Color::black()).frame(side, side).tag(dark ? "dark" : "light");
+    }
+};
+
+struct Pair {
+    View body() const { return HStack(0.0, {Swatch{10}, View(Swatch{20}).environment(colorScheme, ColorScheme::dark)}); }
+};
+
+TEST(Layout, ViewTypesBuildTheirBodyFromTheEnvironment)
+{
+    const ViewLayout l = ViewLayout::make(Pair{}, {30, 20});
+    EXPECT_EQ(l.frame("light"), QRectF(0, 5, 10, 10));
+    EXPECT_EQ(l.frame("dark"), QRectF(10, 0, 20, 20));
+}
+
 TEST(Layout, EnvironmentReachesTheSubtreeOnly)
 {
     static const EnvironmentKey<int> depth{7};
