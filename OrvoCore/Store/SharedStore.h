@@ -3,9 +3,9 @@
 // A plain value: every operation builds a file path from `directory` and touches the file system.
 
 #include "Date.h"
+#include "Options/DeckCustomization.h"
 #include "Player/PlayerState.h"
 #include "Surfaces/PlatterSurface.h"
-#include "Options/DeckCustomization.h"
 
 #include <QByteArray>
 #include <QString>
