@@ -121,12 +121,13 @@ Layer renderExactLayer(const DrawContext& ctx, const QRectF& bounds, const std::
 namespace {
 
 // How much a blur of this radius (device pixels) lets its input shrink. Shrinking by f, blurring
-// and enlarging again adds a spread of variance f² / 4 (box averaging, then bilinear); below
-// sigma = f that would be a visible part of the blur, above it the reduced blur absorbs it.
+// and enlarging again adds a spread of variance f² / 4 (box averaging, then bilinear), which the
+// reduced blur takes off its own; from sigma = 1.5 f on, the result stays within a few levels
+// of the full blur.
 int reduction(double radius)
 {
     const double sigma = imaging::sigmaForRadius(radius);
-    return sigma >= 8 ? 4 : sigma >= 2 ? 2 : 1;
+    return sigma >= 6 ? 4 : sigma >= 3 ? 2 : 1;
 }
 
 // The radius, in pixels of the image shrunk by f, that gives the same overall spread.
