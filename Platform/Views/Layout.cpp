@@ -380,8 +380,9 @@ protected:
 
 class FixedFrameElement final : public AligningElement {
 public:
+    // A negative or non-finite side is a mistake in the caller's numbers; it is taken as zero.
     FixedFrameElement(ElementPtr child, std::optional<double> w, std::optional<double> h, Alignment a)
-        : AligningElement(std::move(child), a), w_(w), h_(h)
+        : AligningElement(std::move(child), a), w_(sane(w)), h_(sane(h))
     {
     }
 
@@ -398,6 +399,12 @@ protected:
     }
 
 private:
+    static std::optional<double> sane(std::optional<double> v)
+    {
+        if (!v) return v;
+        return std::isfinite(*v) ? std::max(0.0, *v) : 0.0;
+    }
+
     std::optional<double> w_, h_;
 };
 

@@ -104,6 +104,7 @@ QPainterPath ellipsePath(const QRectF& r)
 
 QPainterPath trimPath(const QPainterPath& path, double from, double to)
 {
+    if (std::isnan(from) || std::isnan(to)) return {};
     from = std::clamp(from, 0.0, 1.0);
     to = std::clamp(to, 0.0, 1.0);
     if (to <= from) return {};

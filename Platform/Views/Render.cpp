@@ -25,7 +25,10 @@ ViewLayout ViewLayout::make(const View& view, QSizeF size, double scale, const E
     l.s_->scale = scale > 0 ? scale : 1;
     l.s_->root = detail::resolveView(view, env.setting(displayScale, l.s_->scale));
     const ProposedSize p = ProposedSize::of(size);
-    const QSizeF chosen = l.s_->root->sizeThatFits(p);
+    QSizeF chosen = l.s_->root->sizeThatFits(p);
+    // A root that wants to be endless (or is confused) gets the size it was offered.
+    if (!std::isfinite(chosen.width()) || chosen.width() < 0) chosen.setWidth(size.width());
+    if (!std::isfinite(chosen.height()) || chosen.height() < 0) chosen.setHeight(size.height());
     const QPointF at((size.width() - chosen.width()) / 2, (size.height() - chosen.height()) / 2);
     l.s_->root->place(QRectF(at, chosen), p);
     return l;

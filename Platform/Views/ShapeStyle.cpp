@@ -83,6 +83,12 @@ bool ShapeStyle::isClearColor() const
 QBrush ShapeStyle::brush(const QRectF& frame, const Environment& env) const
 {
     const double k = opacity_;
+    auto noStops = [](const auto& v) {
+        if constexpr (requires { v.gradient; }) return v.gradient.stops.empty();
+        else return false;
+    };
+    // A gradient without stops paints nothing (Qt would fall back to black to white).
+    if (std::visit(noStops, s_)) return QBrush(Qt::NoBrush);
     return std::visit(
         [&](const auto& v) -> QBrush {
             using T = std::decay_t<decltype(v)>;

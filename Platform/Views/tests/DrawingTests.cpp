@@ -481,6 +481,19 @@ TEST(Drawing, ForegroundStyleReachesShapesAndSemanticColoursFollowTheScheme)
     EXPECT_GT(pixelAt(dark, 5, 5).red(), 245);
 }
 
+TEST(Drawing, OddInputsDrawNothingRatherThanNonsense)
+{
+    // A gradient with no stops paints nothing (not Qt's default black to white).
+    EXPECT_TRUE(isClear(pixelAt(draw(View(LinearGradient{Gradient{}}), {10, 10}), 5, 5)));
+    // A negative frame is an empty one.
+    const ViewLayout l = ViewLayout::make(Color::red().frame(-5, 10).tag("v"), {20, 20});
+    EXPECT_EQ(l.frame("v")->size(), QSizeF(0, 10));
+    // An unknown trim draws nothing.
+    EXPECT_TRUE(isClear(pixelAt(draw(Circle().trim(std::nan(""), 1).stroke(Color::black(), 4), {20, 20}), 18, 10)));
+    // A root that asks for endless room gets what it was offered.
+    EXPECT_EQ(ViewLayout::make(Color::red().frame(FlexFrame().minWidth(infinity)), {30, 20}).rootFrame(), QRectF(0, 0, 30, 20));
+}
+
 TEST(Drawing, RenderingIsDeterministicAtAnyScale)
 {
     const View scene = ZStack({View(LinearGradient{redToBlue}), Circle().fill(Color::white()).shadow(Color::black(), 3, 1, 2).frame(20, 20),
