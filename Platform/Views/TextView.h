@@ -1,8 +1,9 @@
 #pragma once
-// The Text view: styled runs laid out by the text engine, with SwiftUI's rules for wrapping,
-// shrinking and truncating. Font, line limit, alignment, scale factor, tracking and text case
-// come from the environment and apply to every Text below where they are set; the modifiers of
-// Text itself style one text (and its runs, when texts are joined with +).
+// The Text view: styled runs laid out by the text engine, which wraps up to the line limit, then
+// shrinks down to the minimum scale factor, then cuts the tail. Font, line limit, alignment,
+// scale factor, tracking and text case come from the environment and apply to every Text below
+// where they are set; the modifiers of Text itself style one text (and its runs, when texts are
+// joined with +).
 //
 //     (Text("Now ").bold() + Text(title)).font(Font::system(13)).lineLimit(1)
 

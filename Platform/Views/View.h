@@ -35,7 +35,6 @@ struct FillStyle;
 
 namespace detail {
 class Element;
-struct Resolver;
 }
 
 using BlendMode = imaging::BlendMode;
