@@ -48,7 +48,7 @@ template <typename F>
 void onPoolThread(F&& draw)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
-    if (pool->contains(QThread::currentThread())) {
+    if (!pool || pool->contains(QThread::currentThread())) {
         draw();
         return;
     }
