@@ -94,10 +94,15 @@ double parameterAt(const Segment& s, double len)
 
 QPainterPath ellipsePath(const QRectF& r)
 {
+    // Four quarter arcs as cubics, from 3 o'clock down through 6, 9 and 12 (clockwise on screen).
+    constexpr double k = 0.5522847498;
+    const double cx = r.center().x(), cy = r.center().y(), rx = r.width() / 2, ry = r.height() / 2;
     QPainterPath p;
-    p.moveTo(r.right(), r.center().y());
-    // Qt's angles run counter-clockwise on screen; a negative sweep runs clockwise.
-    p.arcTo(r, 0, -360);
+    p.moveTo(cx + rx, cy);
+    p.cubicTo(cx + rx, cy + k * ry, cx + k * rx, cy + ry, cx, cy + ry);
+    p.cubicTo(cx - k * rx, cy + ry, cx - rx, cy + k * ry, cx - rx, cy);
+    p.cubicTo(cx - rx, cy - k * ry, cx - k * rx, cy - ry, cx, cy - ry);
+    p.cubicTo(cx + k * rx, cy - ry, cx + rx, cy - k * ry, cx + rx, cy);
     p.closeSubpath();
     return p;
 }
