@@ -143,6 +143,8 @@ public:
     // ratio, the child's ideal size gives it.
     View aspectRatio(std::optional<double> ratio, ContentMode mode) const;
     View aspectRatio(QSizeF ratio, ContentMode mode) const { return aspectRatio(ratio.width() / ratio.height(), mode); }
+    View scaledToFit() const { return aspectRatio(std::nullopt, ContentMode::fit); }
+    View scaledToFill() const { return aspectRatio(std::nullopt, ContentMode::fill); }
     View fixedSize(bool horizontal = true, bool vertical = true) const;
     // Takes all the space offered and puts this view's centre at (x, y) in it.
     View position(double x, double y) const;

@@ -130,6 +130,7 @@ TEST(Layout, AspectRatioFitsOrFills)
     QImage img(40, 10, QImage::Format_ARGB32);
     const View image = Image(img).resizable().aspectRatio(std::nullopt, ContentMode::fit).tag("v");
     EXPECT_EQ(frameOf(image, {100, 100}, "v").size(), QSizeF(100, 25));
+    EXPECT_EQ(frameOf(Image(img).resizable().scaledToFill().tag("v"), {100, 100}, "v").size(), QSizeF(400, 100));
 }
 
 TEST(Layout, FixedSizeUsesTheIdealSize)
