@@ -67,14 +67,3 @@ void ImagingColorMatrix(benchmark::State& state)
 BENCHMARK(ImagingColorMatrix)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The program's entry point unless another file of the benchmark program brings its own (one that
-// sets up an application object, say): a strong definition elsewhere replaces this weak one.
-__attribute__((weak)) int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

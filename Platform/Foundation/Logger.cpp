@@ -89,13 +89,15 @@ QString maskHash(const QString& value)
 template <class T>
 QString printNumber(const std::string& flags, int width, int precision, const char* length, char conversion, T value)
 {
-    std::string spec = "%" + flags;
-    if (width >= 0) spec += std::to_string(width);
-    if (precision >= 0) spec += "." + std::to_string(precision);
-    spec += length;
-    spec += conversion;
+    // Built in a QByteArray: g++ 12 reports a false overflow for std::string concatenation here.
+    QByteArray spec("%");
+    spec.append(flags.data(), qsizetype(flags.size()));
+    if (width >= 0) spec.append(QByteArray::number(width));
+    if (precision >= 0) spec.append('.').append(QByteArray::number(precision));
+    spec.append(length);
+    spec.append(conversion);
     char buffer[2 * maxWidth + 64];
-    const int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int n = std::snprintf(buffer, sizeof buffer, spec.constData(), value);
     if (n < 0) return {};
     return QString::fromLatin1(buffer, std::min<int>(n, int(sizeof buffer) - 1));
 }
