@@ -90,14 +90,14 @@ template <class T>
 QString printNumber(const std::string& flags, int width, int precision, const char* length, char conversion, T value)
 {
     // Built in a QByteArray: g++ 12 reports a false overflow for std::string concatenation here.
-    QByteArray spec("%");
-    spec.append(flags.data(), qsizetype(flags.size()));
-    if (width >= 0) spec.append(QByteArray::number(width));
-    if (precision >= 0) spec.append('.').append(QByteArray::number(precision));
-    spec.append(length);
-    spec.append(conversion);
+    QByteArray pattern("%");
+    pattern.append(flags.data(), qsizetype(flags.size()));
+    if (width >= 0) pattern.append(QByteArray::number(width));
+    if (precision >= 0) pattern.append('.').append(QByteArray::number(precision));
+    pattern.append(length);
+    pattern.append(conversion);
     char buffer[2 * maxWidth + 64];
-    const int n = std::snprintf(buffer, sizeof buffer, spec.constData(), value);
+    const int n = std::snprintf(buffer, sizeof buffer, pattern.constData(), value);
     if (n < 0) return {};
     return QString::fromLatin1(buffer, std::min<int>(n, int(sizeof buffer) - 1));
 }
