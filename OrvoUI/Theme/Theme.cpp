@@ -1,6 +1,10 @@
 #include "Theme/Theme.h"
 
+#include "Bundle.h"
+#include "Display/WallpaperMatch.h"
 #include "Theme/ThemeImageCache.h"
+
+#include <QImageReader>
 
 #include <algorithm>
 #include <set>
@@ -56,6 +60,21 @@ std::optional<QImage> Theme::image(const QString& part) const { return image(par
 std::optional<QImage> Theme::image(const QString& part, ThemeImageCache& images) const
 {
     return images.image(assetName + QLatin1Char('-') + part);
+}
+
+std::vector<ArtworkColor> Theme::deskPalette() const { return deskPalette(Bundle::main()); }
+
+std::vector<ArtworkColor> Theme::deskPalette(const Bundle& resources) const
+{
+    const auto file = resources.url(assetName + QStringLiteral("-backdrop"), QStringLiteral("png"), QStringLiteral("Themes"));
+    if (!file) return {};
+    QImageReader reader(*file, "png");
+    const QImage backdrop = reader.read();
+    if (backdrop.isNull()) return {};
+    const int x = int(backdrop.width() * textX() / 356.0);
+    const QRect behindText(x, 0, backdrop.width() - x, backdrop.height());
+    const bool croppable = x >= 0 && behindText.width() > 0;
+    return WallpaperMatch::palette(croppable ? backdrop.copy(behindText) : backdrop, 5);
 }
 
 // ---- Hardware ----

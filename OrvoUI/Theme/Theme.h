@@ -155,6 +155,12 @@ struct Theme {
     std::optional<QImage> record() const { return image(QStringLiteral("record")); }
     std::optional<QImage> glow() const { return image(QStringLiteral("glow")); }
 
+    // The colours of the backdrop from the text column to its right edge (the whole backdrop for a
+    // cassette deck), for matching themes to the desktop picture. Read from the file each time, not
+    // through the image cache; empty when the backdrop is missing or unreadable.
+    std::vector<ArtworkColor> deskPalette() const;
+    std::vector<ArtworkColor> deskPalette(const Bundle& resources) const;
+
     // ---- Hardware ----
 
     // The parts the details use, each once, in the parts' declaration order.

@@ -211,4 +211,49 @@ TEST(ThemeAvailability, NeedsABackdropAndARecordOrAReel)
     EXPECT_TRUE(cache.contains("silver-reel"));
 }
 
+// A backdrop in two halves: red up to `split` pixels, blue after.
+QImage halves(int width, int split)
+{
+    QImage image(width, 40, QImage::Format_ARGB32);
+    image.fill(QColor(0, 0, 255));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < split; ++x) image.setPixelColor(x, y, QColor(255, 0, 0));
+    return image;
+}
+
+bool hasColour(const std::vector<ArtworkColor>& palette, double r, double g, double b)
+{
+    return std::ranges::any_of(palette, [&](const ArtworkColor& c) {
+        return std::abs(c.red - r) < 0.02 && std::abs(c.green - g) < 0.02 && std::abs(c.blue - b) < 0.02;
+    });
+}
+
+TEST(DeskPalette, TakenFromTheBackdropBehindTheText)
+{
+    Resources res;
+    res.write("walnut-backdrop", halves(712, 356));
+    res.write("silver-backdrop", halves(712, 356));
+    // textX 178 on a 712-pixel backdrop: from pixel 356, the blue half only.
+    const auto deck = turntable("walnut68", "walnut", 178).deskPalette(res.bundle());
+    ASSERT_FALSE(deck.empty());
+    EXPECT_TRUE(hasColour(deck, 0, 0, 1));
+    EXPECT_FALSE(hasColour(deck, 1, 0, 0));
+    // A cassette deck has no text x: the whole backdrop.
+    const auto tape = cassette("silverClassic", "silver").deskPalette(res.bundle());
+    EXPECT_TRUE(hasColour(tape, 0, 0, 1));
+    EXPECT_TRUE(hasColour(tape, 1, 0, 0));
+    EXPECT_LE(tape.size(), 5u);
+}
+
+TEST(DeskPalette, EmptyWithoutAReadableBackdrop)
+{
+    Resources res;
+    res.addBroken("oak-backdrop");
+    EXPECT_TRUE(turntable("walnut68", "walnut").deskPalette(res.bundle()).empty());
+    EXPECT_TRUE(turntable("nordicOak", "oak").deskPalette(res.bundle()).empty());
+    // A text x past the backdrop's edge leaves nothing to crop: the whole backdrop stands in.
+    res.write("far-backdrop", halves(100, 100));
+    EXPECT_TRUE(hasColour(turntable("far", "far", 400).deskPalette(res.bundle()), 1, 0, 0));
+}
+
 }  // namespace
