@@ -1,5 +1,6 @@
 #include "Faces/EvenedBackdrop.h"
 
+#include "Deck/DesignCanvas.h"
 #include "Theme/ThemeImageCache.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 namespace {
 
 // Design-canvas measures of the backdrop.
-constexpr double canvasWidth = 356;
+constexpr double canvasWidth = DesignCanvas::size().width();
 constexpr double referenceRow = 128;
 constexpr double windowRadius = 12;
 constexpr double scanEnd = 256;
