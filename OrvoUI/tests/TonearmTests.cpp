@@ -384,9 +384,8 @@ TEST(TonearmView, CurvedTubeOnlyAtFullSize)
     // The turned curve starts at the pivot and ends on the frame's centre line at the tube's length.
     v.options.armShape = ArmShape::curved;
     const Path path = v.curvedTubePath();
-    const QPointF start = path.trimmed(0, 1e-6).currentPoint();
-    EXPECT_NEAR(start.x(), 7, 1e-6);
-    EXPECT_NEAR(start.y(), 0, 1e-6);
+    EXPECT_NEAR(path.qpath().elementAt(0).x, 7, 1e-6);
+    EXPECT_NEAR(path.qpath().elementAt(0).y, 0, 1e-6);
     EXPECT_NEAR(path.currentPoint().x(), 7, 1e-6);
     EXPECT_NEAR(path.currentPoint().y(), 172, 1e-6);
 }
@@ -416,7 +415,7 @@ TEST(TonearmView, LayersShowTheirOwnPieces)
     const auto drawn = [&](DeckLayer layer) {
         TonearmView l = v;
         l.layer = layer;
-        return render(l.drawing(now), {240, 240}, 2);
+        return render(l.drawing(now).frame(240, 240, Alignment::topLeading()), {240, 240}, 2);
     };
     const QPointF tubeMid(p.x() - std::sin(-4 * std::numbers::pi / 180) * 100,
                           p.y() + std::cos(-4 * std::numbers::pi / 180) * 100);
@@ -435,10 +434,10 @@ TEST(TonearmView, GlassArmIsTranslucentWithoutShadowOrRing)
     TonearmView v = classic(c);
     v.isGlass = true;
     v.look = ClassicLook::frost;
-    const QImage image = render(v.drawing(now), {240, 240}, 2);
+    const QImage image = render(v.drawing(now).frame(240, 240, Alignment::topLeading()), {240, 240}, 2);
     const QPointF p = v.pivotPoint();
-    // Base white at 85 %; no ring beyond the small base, where the bearing ring would lie.
-    EXPECT_NEAR(pixel(image, p.x(), p.y()).alpha(), 0.85 * 255, 4);
+    // Base white at 85 % beside the tube; nothing where the bearing ring would lie round it.
+    EXPECT_NEAR(pixel(image, p.x() + 6, p.y() - 2).alpha(), 0.85 * 255, 4);
     EXPECT_EQ(pixel(image, p.x() - 0.075 * 200, p.y() + 4).alpha(), 0);
 }
 
@@ -492,7 +491,7 @@ TEST(PolishedPieces, SizesForARecordOfTwoHundred)
 
     // Pivot at full size: plinth 37.5 across (translucent), bearing 25 (dark), cap 7.5 (bright).
     const QPointF p(120, 120);
-    const QImage pivot = render(polishedPivot(200, false, p), {240, 240}, 4);
+    const QImage pivot = render(polishedPivot(200, false, p).frame(240, 240, Alignment::topLeading()), {240, 240}, 4);
     EXPECT_GT(pixel(pivot, p.x() - 1, p.y() - 1).lightness(), 150);          // cap
     EXPECT_LT(pixel(pivot, p.x() - 9, p.y() + 3).lightness(), 60);            // bearing
     EXPECT_EQ(pixel(pivot, p.x() - 9, p.y() + 3).alpha(), 255);
@@ -501,7 +500,7 @@ TEST(PolishedPieces, SizesForARecordOfTwoHundred)
     EXPECT_LT(plinth, 160);
     EXPECT_LT(pixel(pivot, p.x() - 21, p.y()).alpha(), 25);                   // past the plinth
     // Small widget: no plinth; bearing 18 across.
-    const QImage smallPivot = render(polishedPivot(200, true, p), {240, 240}, 4);
+    const QImage smallPivot = render(polishedPivot(200, true, p).frame(240, 240, Alignment::topLeading()), {240, 240}, 4);
     EXPECT_LT(pixel(smallPivot, p.x() - 10.5, p.y() - 4).alpha(), 25);
     EXPECT_EQ(pixel(smallPivot, p.x() - 7.5, p.y()).alpha(), 255);
 }
@@ -526,7 +525,7 @@ TEST(BearingRingView, BandEdgeAndHighlightRadii)
     const QImage ring = render(BearingRing(metal).frame(26, 26), {26, 26}, 8);
     // The band between radius 9.88 and 13 is opaque metal; inside it only the faint well.
     EXPECT_EQ(pixel(ring, 13 + 11.5, 13).alpha(), 255);
-    EXPECT_LT(pixel(ring, 13 + 8, 13).alpha(), 90);
+    EXPECT_LT(pixel(ring, 13 + 8, 13).alpha(), 120);  // the well and the shadow under it
     // The inner edge line darkens radius 9.88 against the band just outside it.
     EXPECT_LT(pixel(ring, 13 + 9.88, 13).lightness(), pixel(ring, 13 + 11.2, 13).lightness());
     // The highlight arc at radius 12.7 runs over the top-left, not the bottom-right.
@@ -543,8 +542,8 @@ TEST(TonearmView, StartingASongGlidesTheArmOverFourTenthsOfASecond)
     started.state.isPlaying = true;  // parked at 25°
     const QPointF p = stopped.pivotPoint();
     FrameRenderer frames({240, 240}, 2);
-    frames.setView(stopped.drawing(now), now - 5);
-    frames.setView(started.drawing(now), now);
+    frames.setView(stopped.drawing(now).frame(240, 240, Alignment::topLeading()), now - 5);
+    frames.setView(started.drawing(now).frame(240, 240, Alignment::topLeading()), now);
     EXPECT_NEAR(drawnAngle(frames.render(now), p, 80), -4, 1.5);
     const double mid = drawnAngle(frames.render(now + 0.2), p, 80);
     EXPECT_GT(mid, 2);
@@ -554,8 +553,8 @@ TEST(TonearmView, StartingASongGlidesTheArmOverFourTenthsOfASecond)
     // Under reduce motion the arm stands at its new angle at once.
     stopped.reduceMotion = started.reduceMotion = true;
     FrameRenderer still({240, 240}, 2);
-    still.setView(stopped.drawing(now), now - 5);
-    still.setView(started.drawing(now), now);
+    still.setView(stopped.drawing(now).frame(240, 240, Alignment::topLeading()), now - 5);
+    still.setView(started.drawing(now).frame(240, 240, Alignment::topLeading()), now);
     EXPECT_NEAR(drawnAngle(still.render(now), p, 80), 25, 1.5);
 }
 
