@@ -54,6 +54,44 @@ TEST(Layout, HStackGivesTheLeastFlexibleChildItsSizeFirst)
     EXPECT_EQ(frameOf(prioritized, {100, 10}, "capped").width(), 0);
 }
 
+// A stack holding a fully flexible child is itself fully flexible across, whatever its alignment:
+// beside a 20-point view in 100 points, it is served last and takes the 80 points left over.
+struct FlexibleStackCase {
+    const char* name;
+    Axis outer;  // the axis of the stack it sits in, which is its own cross axis
+    View stack;
+};
+
+void PrintTo(const FlexibleStackCase& c, std::ostream* os) { *os << c.name; }
+
+class FlexibleStackTest : public testing::TestWithParam<FlexibleStackCase> {};
+
+TEST_P(FlexibleStackTest, TakesWhatIsLeftBesideAFixedView)
+{
+    const FlexibleStackCase& c = GetParam();
+    const bool across = c.outer == Axis::horizontal;
+    const View fixed = (across ? Color::blue().frame(20, std::nullopt) : Color::blue().frame(std::nullopt, 20)).tag("fixed");
+    const View outer = across ? HStack(0.0, {c.stack.tag("flexible"), fixed}) : VStack(0.0, {c.stack.tag("flexible"), fixed});
+    const QSizeF size = across ? QSizeF(100, 40) : QSizeF(40, 100);
+    const ViewLayout l = ViewLayout::make(outer, size);
+    const QRectF flexible = *l.frame("flexible"), rigid = *l.frame("fixed");
+    EXPECT_EQ(across ? flexible.x() : flexible.y(), 0);
+    EXPECT_EQ(across ? flexible.width() : flexible.height(), 80);
+    EXPECT_EQ(across ? rigid.x() : rigid.y(), 80);
+    EXPECT_EQ(across ? rigid.width() : rigid.height(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, FlexibleStackTest,
+                         testing::Values(FlexibleStackCase{"ZStackCentre", Axis::horizontal, ZStack({Color::red()})},
+                                         FlexibleStackCase{"ZStackTrailing", Axis::horizontal, ZStack(Alignment::trailing(), {Color::red()})},
+                                         FlexibleStackCase{"ZStackCentreInAColumn", Axis::vertical, ZStack({Color::red()})},
+                                         FlexibleStackCase{"ZStackBottomInAColumn", Axis::vertical, ZStack(Alignment::bottom(), {Color::red()})},
+                                         FlexibleStackCase{"VStackCentre", Axis::horizontal, VStack({Color::red().frame(std::nullopt, 10).frame(FlexFrame().maxWidth(infinity))})},
+                                         FlexibleStackCase{"VStackTrailing", Axis::horizontal, VStack(HorizontalAlignment::trailing(), {Color::red().frame(std::nullopt, 10).frame(FlexFrame().maxWidth(infinity))})},
+                                         FlexibleStackCase{"HStackCentre", Axis::vertical, HStack({Color::red().frame(10, std::nullopt).frame(FlexFrame().maxHeight(infinity))})},
+                                         FlexibleStackCase{"HStackBottom", Axis::vertical, HStack(VerticalAlignment::bottom(), {Color::red().frame(10, std::nullopt).frame(FlexFrame().maxHeight(infinity))})}),
+                         [](const testing::TestParamInfo<FlexibleStackCase>& info) { return std::string(info.param.name); });
+
 TEST(Layout, StacksSkipEmptyViewsAndAlignAcross)
 {
     const View column = VStack(HorizontalAlignment::trailing(), 5.0, {Color::red().frame(40, 10).tag("wide"), EmptyView(), Color::blue().frame(10, 10).tag("narrow")}).tag("column");
