@@ -73,6 +73,17 @@ Lineup lineUp(const std::vector<double>& guides, const std::vector<double>& leng
     return l;
 }
 
+// A container's guide from one more child's: its text baselines are the top-most first and the
+// bottom-most last baseline of its children; any other guide is the first child's that sets one.
+// False once later children cannot change it.
+bool combineGuide(AlignmentKey key, std::optional<double>& guide, double child)
+{
+    if (!guide) guide = child;
+    else if (key == AlignmentKey::firstTextBaseline) guide = std::min(*guide, child);
+    else if (key == AlignmentKey::lastTextBaseline) guide = std::max(*guide, child);
+    return key == AlignmentKey::firstTextBaseline || key == AlignmentKey::lastTextBaseline;
+}
+
 // What is left of a length after `used` is taken from it; infinity stays infinite.
 double leftOver(double length, double used) { return std::isinf(length) ? length : length - used; }
 
@@ -156,10 +167,12 @@ public:
     std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
     {
         const Lineup e = extent(axis, p);
+        std::optional<double> guide;
         for (std::size_t i = 0; i < children_.size(); ++i) {
-            if (auto v = children_[i]->explicitAlignment(axis, key, p)) return e.offsets[i] + *v;
+            const auto v = children_[i]->explicitAlignment(axis, key, p);
+            if (v && !combineGuide(key, guide, e.offsets[i] + *v)) break;
         }
-        return std::nullopt;
+        return guide;
     }
 
 protected:
@@ -206,12 +219,12 @@ public:
     std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
     {
         const Plan plan = layout(p);
+        std::optional<double> guide;
         for (std::size_t i = 0; i < children_.size(); ++i) {
-            if (auto v = children_[i]->explicitAlignment(axis, key, plan.proposals[i])) {
-                return (axis == axis_ ? plan.mainOffsets[i] : plan.crossOffsets[i]) + *v;
-            }
+            const auto v = children_[i]->explicitAlignment(axis, key, plan.proposals[i]);
+            if (v && !combineGuide(key, guide, (axis == axis_ ? plan.mainOffsets[i] : plan.crossOffsets[i]) + *v)) break;
         }
-        return std::nullopt;
+        return guide;
     }
 
 protected:

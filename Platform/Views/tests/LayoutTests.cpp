@@ -220,6 +220,39 @@ TEST(Layout, TopGuideAtFirstBaselineHangsTextFromAPoint)
     EXPECT_NEAR(l.frame("label")->y(), -engine.firstBaseline(), 1e-9);
 }
 
+// A stack's first text baseline is the top-most of its children's, its last the bottom-most. A label
+// lined up with the stack by that guide, in the font of the child that holds it, stands level with
+// that child. Children are ordered so that "the first child's baseline" is the wrong answer.
+struct StackBaselineCase {
+    const char* name;
+    VerticalAlignment guide;
+    View stack;  // its children tagged "small" (10 points) and "big" (30 points)
+    const char* holder;  // the child whose baseline is the stack's
+};
+
+void PrintTo(const StackBaselineCase& c, std::ostream* os) { *os << c.name; }
+
+View sized(const char* text, double size) { return Text(text).font(Font::system(size)).tag(size < 20 ? "small" : "big"); }
+
+class StackBaselineTest : public testing::TestWithParam<StackBaselineCase> {};
+
+TEST_P(StackBaselineTest, IsTheOuterMostOfItsChildren)
+{
+    const StackBaselineCase& c = GetParam();
+    const double labelSize = QString(c.holder) == "small" ? 10 : 30;
+    const View row = HStack(c.guide, 0.0, {c.stack, Text("Label").font(Font::system(labelSize)).tag("label")});
+    const ViewLayout l = ViewLayout::make(row, {400, 200});
+    EXPECT_NEAR(l.frame("label")->y(), l.frame(c.holder)->y(), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, StackBaselineTest,
+                         testing::Values(StackBaselineCase{"LastOfAColumnIsItsLastLine", VerticalAlignment::lastTextBaseline(), VStack(0.0, {sized("Big", 30), sized("small", 10)}), "small"},
+                                         StackBaselineCase{"FirstOfARowIsTheHighest", VerticalAlignment::firstTextBaseline(), HStack(VerticalAlignment::bottom(), 0.0, {sized("small", 10), sized("Big", 30)}), "big"},
+                                         StackBaselineCase{"LastOfARowIsTheLowest", VerticalAlignment::lastTextBaseline(), HStack(VerticalAlignment::top(), 0.0, {sized("small", 10), sized("Big", 30)}), "big"},
+                                         StackBaselineCase{"FirstOfALayeringIsTheHighest", VerticalAlignment::firstTextBaseline(), ZStack(Alignment::topLeading(), {sized("Big", 30), sized("small", 10)}), "small"},
+                                         StackBaselineCase{"LastOfALayeringIsTheLowest", VerticalAlignment::lastTextBaseline(), ZStack(Alignment::topLeading(), {sized("small", 10), sized("Big", 30)}), "big"}),
+                         [](const testing::TestParamInfo<StackBaselineCase>& info) { return std::string(info.param.name); });
+
 // A view type: a value with a body, built from the environment where it is placed.
 struct Swatch {
     double side;
