@@ -43,6 +43,11 @@ public:
     }
 
 protected:
+    void placeChildren(const ProposedSize& p) override
+    {
+        const PlacementTransform around(make_(frame_));
+        ModifierElement::placeChildren(p);
+    }
     QRectF computeVisualBounds() override
     {
         const QRectF b = child_->visualBounds();

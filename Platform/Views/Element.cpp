@@ -66,6 +66,20 @@ void placeAligned(Element& primary, const ProposedSize& proposal, Element& secon
     secondary.place(QRectF(frame.x() + x, frame.y() + y, size.width(), size.height()), offered);
 }
 
+namespace {
+// Per thread: layouts are made on whichever thread asks for one.
+thread_local QTransform placementTransform;
+}  // namespace
+
+PlacementTransform::PlacementTransform(const QTransform& t, Mode mode) : saved_(placementTransform)
+{
+    placementTransform = mode == Mode::compose ? t * placementTransform : t;
+}
+
+PlacementTransform::~PlacementTransform() { placementTransform = saved_; }
+
+const QTransform& PlacementTransform::current() { return placementTransform; }
+
 double deviceScale(const QPainter& painter)
 {
     const QTransform& t = painter.worldTransform();

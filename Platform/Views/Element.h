@@ -154,6 +154,23 @@ View leaf(Make make)
 // primary's size and lined up with it by `alignment`: how overlays, backgrounds and masks sit.
 void placeAligned(Element& primary, const ProposedSize& proposal, Element& secondary, Alignment alignment);
 
+// The render-only transforms (offsets, scales, rotations) around the element being placed: they
+// map its tree coordinates to where it shows. Layout ignores them; a geometry reader's global
+// frame must not. A scope composes a transform in the element's own tree coordinates onto them
+// while its children are placed, or starts afresh for views laid out on their own.
+class PlacementTransform {
+public:
+    enum class Mode { compose, fresh };
+    explicit PlacementTransform(const QTransform& t, Mode mode = Mode::compose);
+    ~PlacementTransform();
+    PlacementTransform(const PlacementTransform&) = delete;
+    PlacementTransform& operator=(const PlacementTransform&) = delete;
+    static const QTransform& current();
+
+private:
+    QTransform saved_;
+};
+
 // The element of a view in an environment.
 ElementPtr resolveView(const View& v, const Environment& env);
 

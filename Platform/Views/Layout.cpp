@@ -629,7 +629,12 @@ protected:
     QSizeF measure(const ProposedSize& p) override { return p.replacingUnspecified(); }
     void placeChildren(const ProposedSize&) override
     {
-        child_ = resolveView(content_(GeometryProxy{frame_.size(), frame_}), env_.setting(stackAxisKey, std::optional<Axis>()));
+        const QRectF global = PlacementTransform::current().mapRect(frame_);
+        {
+            // The content may lay out views of its own; they start from no transform.
+            const PlacementTransform own(QTransform(), PlacementTransform::Mode::fresh);
+            child_ = resolveView(content_(GeometryProxy{frame_.size(), global}), env_.setting(stackAxisKey, std::optional<Axis>()));
+        }
         const ProposedSize cp = ProposedSize::of(frame_.size());
         const QSizeF s = child_->sizeThatFits(cp);
         child_->place(QRectF(frame_.topLeft(), s), cp);

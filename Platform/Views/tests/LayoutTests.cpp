@@ -205,6 +205,58 @@ TEST(Layout, GeometryReaderBuildsForItsSize)
     EXPECT_EQ(*l.frame("half"), QRectF(0, 0, 40, 5));
 }
 
+TEST(Layout, GeometryReaderGlobalFrameShowsWhereItIsDrawn)
+{
+    // A 40 × 20 reader, centred in 100 × 100 at (30, 40); what is around it moves where it shows
+    // but not its layout frame, nor the size its content is built for.
+    struct Case {
+        const char* name;
+        std::function<View(View)> around;
+        QRectF global;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](View v) { return v; }, QRectF(30, 40, 40, 20)},
+        {"an offset", [](View v) { return v.offset(10, 5); }, QRectF(40, 45, 40, 20)},
+        {"offsets of ancestors add up", [](View v) { return VStack({v.offset(3, 0)}).padding(1).offset(0, -7); }, QRectF(33, 33, 40, 20)},
+        {"an offset on a sibling does not move it", [](View v) { return ZStack({Color::red().frame(10, 10).offset(20, 20), v}); }, QRectF(30, 40, 40, 20)},
+        {"a scale about the centre", [](View v) { return v.scaleEffect(2); }, QRectF(10, 30, 80, 40)},
+        {"a quarter turn, as its bounding box", [](View v) { return v.rotationEffect(Angle::degrees(90)); }, QRectF(40, 30, 20, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<GeometryProxy> seen;
+        const View reader = GeometryReader([&seen](const GeometryProxy& g) {
+                                seen = g;
+                                return View(Color::red().tag("content"));
+                            }).frame(40, 20).tag("reader");
+        const ViewLayout l = ViewLayout::make(c.around(reader), {100, 100});
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(seen->size, QSizeF(40, 20));
+        const QRectF g = seen->globalFrame;
+        EXPECT_NEAR(g.x(), c.global.x(), 1e-9);
+        EXPECT_NEAR(g.y(), c.global.y(), 1e-9);
+        EXPECT_NEAR(g.width(), c.global.width(), 1e-9);
+        EXPECT_NEAR(g.height(), c.global.height(), 1e-9);
+        EXPECT_EQ(l.frame("reader")->size(), QSizeF(40, 20));
+        EXPECT_EQ(l.frame("content"), l.frame("reader"));
+    }
+}
+
+TEST(Layout, ViewsLaidOutByAReadersContentStartFromNoOffset)
+{
+    std::optional<QRectF> inner;
+    const View outer = GeometryReader([&inner](const GeometryProxy&) {
+                           const View nested = GeometryReader([&inner](const GeometryProxy& g) {
+                               inner = g.globalFrame;
+                               return View(EmptyView());
+                           });
+                           ViewLayout::make(nested, {30, 30});
+                           return View(EmptyView());
+                       }).offset(25, 25);
+    ViewLayout::make(outer, {50, 50});
+    EXPECT_EQ(inner, QRectF(0, 0, 30, 30));
+}
+
 TEST(Layout, TopGuideAtFirstBaselineHangsTextFromAPoint)
 {
     // The label's baseline lands on the overlay's top edge, then the offset moves it: the
