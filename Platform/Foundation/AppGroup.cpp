@@ -32,7 +32,7 @@ std::expected<QString, QString> ensureContainer(const QString& groupIdentifier)
     const QFileInfo info(*path);
     if (!info.exists()) {
         const QString parent = info.absolutePath();
-        if (!QDir().mkpath(parent)) return std::unexpected(QStringLiteral("%1: cannot create folder").arg(parent));
+        if (auto made = Xdg::makePrivateFolder(parent); !made) return std::unexpected(made.error());
         // Created with its final mode, so the folder is never visible with wider permissions.
         if (::mkdir(QFile::encodeName(*path).constData(), 0700) != 0 && errno != EEXIST)
             return std::unexpected(QStringLiteral("%1: %2").arg(*path, QString::fromLocal8Bit(std::strerror(errno))));

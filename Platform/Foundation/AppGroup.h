@@ -17,7 +17,8 @@ bool isValidIdentifier(const QString& groupIdentifier);
 std::optional<QString> containerURL(const QString& groupIdentifier);
 
 // The container's path after making sure it exists as a folder with mode 0700 (an existing one is
-// tightened to 0700). The error text says what is wrong; the caller logs it.
+// tightened to 0700; missing folders above it are made 0700 too). The error text says what is wrong;
+// the caller logs it.
 std::expected<QString, QString> ensureContainer(const QString& groupIdentifier);
 
 }  // namespace AppGroup
