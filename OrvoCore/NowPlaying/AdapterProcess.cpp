@@ -35,8 +35,7 @@ if ($child == 0) {
     $SIG{TERM} = $SIG{INT} = 'DEFAULT';
     POSIX::setpgid(0, 0) or POSIX::_exit(1);
     open(STDIN, '<', '/dev/null') or POSIX::_exit(1);
-    exec { '/usr/bin/perl' } '/usr/bin/perl', @ARGV;
-    POSIX::_exit(1);
+    exec { '/usr/bin/perl' } '/usr/bin/perl', @ARGV or POSIX::_exit(1);
 }
 POSIX::setpgid($child, $child);
 close STDOUT;

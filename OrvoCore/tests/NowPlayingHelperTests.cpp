@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -275,6 +276,27 @@ TEST(NowPlayingHelper, GetReadsTheItemWithALocalPictureOnly)
         if (c.picture) {
             EXPECT_EQ(QByteArray::fromBase64(item.value("artworkData").toString().toLatin1()), png);
         }
+    }
+}
+
+TEST(NowPlayingHelper, ThePerlProgramsCompileWithoutWarnings)
+{
+    Helper helper;
+    ASSERT_TRUE(helper.parts);
+    const struct {
+        const char* what;
+        QStringList arguments;
+    } programs[] = {
+        {"helper script", {"-c", "-w", helper.parts->script}},
+        {"watchdog", {"-c", "-w", "-e", AdapterProcess::watchdogProgram()}},
+    };
+    for (const auto& p : programs) {
+        QProcess perl;
+        perl.start(AdapterProcess::interpreter, p.arguments);
+        ASSERT_TRUE(perl.waitForFinished(10000)) << p.what;
+        EXPECT_EQ(perl.exitCode(), 0) << p.what;
+        const QString said = QString::fromUtf8(perl.readAllStandardError()).trimmed();
+        EXPECT_TRUE(said.endsWith("syntax OK") && said.count('\n') == 0) << p.what << ": " << said.toStdString();
     }
 }
 
