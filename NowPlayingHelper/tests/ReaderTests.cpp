@@ -76,7 +76,7 @@ TEST(NowPlayingChoice, TheLastToStartPlayingWinsElseTheLastToChange)
     EXPECT_EQ(NowPlayingChoice::atOnce({}), std::nullopt);
 }
 
-TEST(NowPlayingItem, StreamPayloadTakesThePositionBackToItsWholeSecond)
+TEST(NowPlayingItem, StreamPayloadCarriesThePositionWithTheMomentItWasRead)
 {
     PlayerReading reading;
     reading.bundleID = QStringLiteral("com.spotify.client");
@@ -89,11 +89,16 @@ TEST(NowPlayingItem, StreamPayloadTakesThePositionBackToItsWholeSecond)
     EXPECT_EQ(p.value("bundleIdentifier").toString(), QStringLiteral("com.spotify.client"));
     EXPECT_EQ(p.value("title").toString(), QStringLiteral("Song"));
     EXPECT_EQ(p.value("playing").toBool(), true);
-    EXPECT_DOUBLE_EQ(p.value("elapsedTime").toDouble(), 42.5);
-    EXPECT_EQ(p.value("timestamp").toString(), QStringLiteral("2025-03-01T12:00:05Z"));
+    EXPECT_DOUBLE_EQ(p.value("elapsedTime").toDouble(), 42.75);
+    EXPECT_EQ(p.value("timestamp").toString(), QStringLiteral("2025-03-01T12:00:05.250Z"));
 
-    reading.rate = 2.0;  // at double speed a quarter second took half a second of the item
-    EXPECT_DOUBLE_EQ(NowPlayingItem::streamPayload(reading, readAt).value("elapsedTime").toDouble(), 42.25);
+    // Just after a track's start: the position and its moment, nothing raised to a whole second.
+    reading.positionMicroseconds = 100'000;
+    const QDateTime late = QDateTime::fromString(QStringLiteral("2025-03-01T12:00:05.900+01:00"), Qt::ISODateWithMs);
+    p = NowPlayingItem::streamPayload(reading, late);
+    EXPECT_DOUBLE_EQ(p.value("elapsedTime").toDouble(), 0.1);
+    EXPECT_EQ(p.value("timestamp").toString(), QStringLiteral("2025-03-01T11:00:05.900Z"));
+    reading.positionMicroseconds = 42'750'000;
 
     reading.status = QStringLiteral("Paused");
     p = NowPlayingItem::streamPayload(reading, readAt);
