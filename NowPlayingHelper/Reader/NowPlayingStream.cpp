@@ -50,7 +50,8 @@ void NowPlayingStream::addPlayer(const QString& name, const QString& owner)
 {
     Player player;
     player.owner = owner;
-    player.desktopEntry = bus_.desktopEntry(name);
+    const QString desktopEntry = bus_.desktopEntry(name);
+    player.bundleID = PlayerIdentity::bundleIdentifier(name, desktopEntry, [this, &name] { return bus_.ownerProcessNames(name); });
     player.changed = ++order_;
     if (const auto properties = bus_.playerProperties(name)) apply(player, *properties);
     players_[name] = player;
@@ -139,7 +140,7 @@ void NowPlayingStream::writeLine()
         return;
     }
     const Player& player = players_.at(*chosen);
-    PlayerReading reading{PlayerIdentity::bundleIdentifier(*chosen, player.desktopEntry), player.status,
+    PlayerReading reading{player.bundleID, player.status,
                           player.metadata, bus_.position(*chosen), player.rate};
     const QDateTime readAt = QDateTime::currentDateTimeUtc();
     const QString key = *chosen + QChar(0x1e) + NowPlayingItem::changeKey(reading);

@@ -38,7 +38,7 @@ private slots:
 private:
     struct Player {
         QString owner;
-        QString desktopEntry;
+        QString bundleID;
         QString status;
         QVariantMap metadata;
         double rate = 1.0;

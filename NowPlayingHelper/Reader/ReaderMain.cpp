@@ -8,7 +8,6 @@
 #include "NowPlayingChoice.h"
 #include "NowPlayingItem.h"
 #include "NowPlayingStream.h"
-#include "PlayerIdentity.h"
 
 #include <QCoreApplication>
 
@@ -48,7 +47,7 @@ int get(const QDBusConnection& connection)
     const auto properties = bus.playerProperties(*chosen);
     if (!properties) return 1;
     PlayerReading reading;
-    reading.bundleID = PlayerIdentity::bundleIdentifier(*chosen, bus.desktopEntry(*chosen));
+    reading.bundleID = bus.bundleIdentifier(*chosen);
     reading.status = properties->value(QStringLiteral("PlaybackStatus")).toString();
     reading.metadata = properties->value(QStringLiteral("Metadata")).toMap();
     writeOut(NowPlayingItem::item(reading, ArtworkSource::fromArtAddress(NowPlayingItem::artUrl(reading.metadata))));

@@ -40,6 +40,7 @@ TEST(PlayerIdentity, KnownPlayersGetTheIdentifiersTheProgramUses)
         const char* busName;
         const char* desktopEntry;
         const char* bundleID;
+        QStringList processes = {};  // of the name's owner
     } cases[] = {
         {"org.mpris.MediaPlayer2.spotify", "", "com.spotify.client"},
         {"org.mpris.MediaPlayer2.spotify", "spotify", "com.spotify.client"},
@@ -48,13 +49,19 @@ TEST(PlayerIdentity, KnownPlayersGetTheIdentifiersTheProgramUses)
         {"org.mpris.MediaPlayer2.chromium.instance7", "brave-browser", "com.brave.Browser"},
         {"org.mpris.MediaPlayer2.chromium.instance7", "microsoft-edge", "com.microsoft.edgemac"},
         {"org.mpris.MediaPlayer2.brave.instance7", "", "com.brave.Browser"},
-        {"org.mpris.MediaPlayer2.chromium.instance1", "", "com.google.Chrome"},
+        {"org.mpris.MediaPlayer2.chromium.instance1", "", "com.google.Chrome", {"chrome"}},
+        {"org.mpris.MediaPlayer2.chromium.instance1", "", "com.brave.Browser", {"brave"}},
+        // A program built on Chromium is no browser, whatever name it plays under.
+        {"org.mpris.MediaPlayer2.chromium.instance1", "", "org.mpris.MediaPlayer2.chromium", {"electron"}},
+        {"org.mpris.MediaPlayer2.chromium.instance9", "code", "org.mpris.MediaPlayer2.chromium", {"chrome"}},
+        {"org.mpris.MediaPlayer2.brave", "vlc", "org.mpris.MediaPlayer2.brave"},
         {"org.mpris.MediaPlayer2.vlc", "vlc", "org.mpris.MediaPlayer2.vlc"},
         {"org.mpris.MediaPlayer2.firefox.instance_1_23", "firefox", "org.mpris.MediaPlayer2.firefox"},
         {"org.mpris.MediaPlayer2.Spotify", "", "com.spotify.client"},  // names are matched regardless of case
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PlayerIdentity::bundleIdentifier(QString::fromLatin1(c.busName), QString::fromLatin1(c.desktopEntry)),
+        EXPECT_EQ(PlayerIdentity::bundleIdentifier(QString::fromLatin1(c.busName), QString::fromLatin1(c.desktopEntry),
+                                                   [&] { return c.processes; }),
                   QString::fromLatin1(c.bundleID))
             << c.busName << " " << c.desktopEntry;
 }
