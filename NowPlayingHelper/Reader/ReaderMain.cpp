@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int getTimeoutMs = 200;
+
 // Written at once and whole: the reading end acts on each line as it comes.
 void writeOut(const QByteArray& bytes)
 {
@@ -29,17 +31,27 @@ void writeOut(const QByteArray& bytes)
     }
 }
 
-int get(const QDBusConnection& connection)
+// The player the running stream reports, so that the item read here is the one the program was told
+// about; without a stream (or when its player has just gone), the best guess from the bus at once.
+std::optional<QString> nowPlaying(const PlayerBus& bus, const QStringList& names)
 {
-    const PlayerBus bus(connection, 200);
-    const auto names = bus.playerNames();
-    if (!names) return 1;
+    if (const auto reported = NowPlayingStream::reportedPlayer(bus.connection(), getTimeoutMs);
+        reported && names.contains(*reported))
+        return reported;
     std::vector<std::pair<QString, QString>> statuses;
-    for (const QString& name : *names) {
+    for (const QString& name : names) {
         const auto status = bus.property(name, PlayerBus::playerInterface(), QStringLiteral("PlaybackStatus"));
         statuses.emplace_back(name, status ? status->toString() : QString());
     }
-    const auto chosen = NowPlayingChoice::atOnce(statuses);
+    return NowPlayingChoice::atOnce(statuses);
+}
+
+int get(const QDBusConnection& connection)
+{
+    const PlayerBus bus(connection, getTimeoutMs);
+    const auto names = bus.playerNames();
+    if (!names) return 1;
+    const auto chosen = nowPlaying(bus, *names);
     if (!chosen) {
         writeOut("{}\n");
         return 0;
