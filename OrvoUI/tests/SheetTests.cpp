@@ -136,6 +136,36 @@ TEST(SheetTests, RecordsInEveryFinishAndLook)
     write(sheet, {720, 470}, QStringLiteral("records.png"));
 }
 
+TEST(SheetTests, EtchingsCloseUp)
+{
+    const Cover cover = warmCover();
+    const Environment env = deckEnv(PlatterSurface::machinedAluminium);
+    std::vector<View> row;
+    const std::pair<EtchStyle, RecordFinish> styles[] = {{EtchStyle::scratched, RecordFinish::pressing},
+                                                         {EtchStyle::stamped, RecordFinish::classicBlack},
+                                                         {EtchStyle::gold, RecordFinish::albumArt},
+                                                         {EtchStyle::silver, RecordFinish::pressing},
+                                                         {EtchStyle::faint, RecordFinish::pictureDisc}};
+    for (const auto& [style, finish] : styles) {
+        row.push_back(deckCell(json::rawValue(style), finish, std::nullopt, style, env, cover).scaleEffect(2).frame(280, 300));
+    }
+    write(HStack(8, row).padding(10), {1460, 320}, QStringLiteral("etchings.png"));
+
+    // The run-out at four times the size, to judge the letters themselves.
+    std::vector<View> zoomed;
+    for (const auto& [style, finish] : styles) {
+        PlayerState state = etchedState(QStringLiteral("No. 0042 · 12 Mar 2026"), style);
+        zoomed.push_back(ZStack({Circle().fill(finish == RecordFinish::albumArt ? Color::rgb(0.6, 0.25, 0.2) : Color::white(0.06)),
+                                 Circle().fill(Color::rgb(0.93, 0.89, 0.8)).frame(168, 168),
+                                 View(RunOutEtching{state, 21, finish == RecordFinish::pictureDisc})})
+                             .frame(496, 496)
+                             .frame(496, 200, Alignment::top())
+                             .clipped());
+    }
+    write(VStack(8, {HStack(8, {zoomed[0], zoomed[1]}), HStack(8, {zoomed[2], zoomed[3]}), zoomed[4]}).padding(10),
+          {1030, 650}, QStringLiteral("etching-zoom.png"));
+}
+
 TEST(SheetTests, PlattersAndSlipmat)
 {
     const Cover cover = warmCover();
