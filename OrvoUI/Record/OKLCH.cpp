@@ -22,6 +22,13 @@ Lab lab(const OKLCH& c)
 
 double clamp01(double x) { return std::clamp(x, 0.0, 1.0); }
 
+// x mod 360 in 0..<360, also for the negative hues a look may type in.
+double wrapDegrees(double x)
+{
+    const double r = std::fmod(x, 360);
+    return r < 0 ? r + 360 : r;
+}
+
 }  // namespace
 
 double srgbToLinear(double x) { return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4); }
@@ -129,11 +136,11 @@ std::optional<OKLCH> accentColor(const std::vector<OKLCH>& vivid)
     if (vivid.empty()) return std::nullopt;
     const OKLCH first = vivid.front();
     for (std::size_t i = 1; i < vivid.size(); ++i) {
-        const double apart = std::abs(std::fmod(vivid[i].h - first.h + 540, 360) - 180);
+        const double apart = std::abs(wrapDegrees(vivid[i].h - first.h + 540) - 180);
         if (apart > 25) return vivid[i];
     }
-    double hue = std::fmod(first.h + 35, 360);
-    if (hue >= 95 && hue <= 130) hue = std::fmod(first.h + 325, 360);
+    double hue = wrapDegrees(first.h + 35);
+    if (hue >= 95 && hue <= 130) hue = wrapDegrees(first.h + 325);
     return OKLCH{first.l, std::max(first.c, 0.0), hue};
 }
 

@@ -125,6 +125,7 @@ TEST(VividColorTests, AccentTurnsAwayFromTheYellowGreens)
         {{{0.6, 0.1, 200}, {0.6, 0.1, 225}}, 235},  // 25° apart does not count
         {{{0.6, 0.1, 200}, {0.6, 0.1, 226}}, 226},
         {{{0.6, 0.1, 350}, {0.6, 0.1, 20}}, 20},  // 30° apart across 0
+        {{{0.6, 0.1, -50}}, 345},                // hues typed in below 0 still wrap
     };
     for (const Case& k : cases) {
         const std::optional<OKLCH> accent = accentColor(k.vivid);
