@@ -28,10 +28,10 @@ void strokeRings(GraphicsContext& ctx, QPointF centre, double d, const std::vect
     for (int i : rings) {
         const double r = d / 2 - d * (0.03 + 0.022 * i);
         if (r <= 0) continue;
-        (i % 4 == 0 ? strong : soft).addPath(disc(centre + shift, r));
+        RecordCanvas::addRing(i % 4 == 0 ? strong : soft, centre + shift, r, 0.6);
     }
-    ctx.stroke(strong, color.opacity(opacity), 0.6);
-    ctx.stroke(soft, color.opacity(opacity / 2), 0.6);
+    ctx.fill(strong, color.opacity(opacity), RecordCanvas::ringFill());
+    ctx.fill(soft, color.opacity(opacity / 2), RecordCanvas::ringFill());
 }
 
 void drawDisc(GraphicsContext& ctx, QSizeF size, const LiveRecord& record)
@@ -127,11 +127,11 @@ View PictureDiscGrooves::body() const
                ctx.scaleBy(RecordCanvas::safeScale(size.width()), RecordCanvas::safeScale(size.height()));
                Path first, second;
                for (double r : rs) {
-                   if (r > 0) first.addPath(RecordCanvas::circle(r));
-                   second.addPath(RecordCanvas::circle(r + 0.55));
+                   if (r > 0) RecordCanvas::addRing(first, {0, 0}, r, 0.35);
+                   RecordCanvas::addRing(second, {0, 0}, r + 0.55, 0.4);
                }
-               ctx.stroke(first, Color::white(1, 0.055), 0.35);
-               ctx.stroke(second, Color::black().opacity(0.05), 0.4);
+               ctx.fill(first, Color::white(1, 0.055), RecordCanvas::ringFill());
+               ctx.fill(second, Color::black().opacity(0.05), RecordCanvas::ringFill());
            })
         .allowsHitTesting(false);
 }

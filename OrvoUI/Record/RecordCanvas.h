@@ -4,6 +4,9 @@
 // render.
 
 #include <Path.h>
+#include <ShapeStyle.h>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -23,6 +26,18 @@ inline double hash(double n, double k)
 
 // A circle of radius r about the origin.
 inline views::Path circle(double r) { return views::Path::ellipse(QRectF(-r, -r, 2 * r, 2 * r)); }
+
+// Adds a ring of `width` centred on the circle of radius r about `centre`, to be filled with the
+// even-odd rule: Qt fills such rings far faster than it strokes thin circles, and rings of one path
+// never overlap here.
+inline void addRing(views::Path& path, QPointF centre, double r, double width)
+{
+    const double outer = r + width / 2, inner = std::max(0.0, r - width / 2);
+    path.addEllipse(QRectF(centre.x() - outer, centre.y() - outer, 2 * outer, 2 * outer));
+    if (inner > 0) path.addEllipse(QRectF(centre.x() - inner, centre.y() - inner, 2 * inner, 2 * inner));
+}
+
+inline views::FillStyle ringFill() { return views::FillStyle{true, true}; }
 
 // A size's side, or 0 for sizes that are empty or not numbers, so a zero proposal never divides.
 inline double safeScale(double length) { return std::isfinite(length) && length > 0 ? length / side : 0; }

@@ -1,5 +1,6 @@
 #include "Surfaces/RestingMat.h"
 
+#include "Record/RecordCanvas.h"
 #include "Surfaces/AlbumGlow.h"
 #include "Surfaces/SlipmatDisc.h"
 
@@ -73,8 +74,8 @@ void metalPlatter(GraphicsContext& ctx, const std::array<Color, 3>& colors)
     fill(ctx, 129, AngularGradient::fullTurn(highlight, centre, Angle::zero()));
     fill(ctx, 129, AngularGradient::fullTurn(shadow, centre, Angle::zero()));
     Path rings;
-    for (double r : RestingMat::machiningRadii()) rings.addPath(circle(2 * r));
-    ctx.stroke(rings, Color::black().opacity(0.045), 0.5);
+    for (double r : RestingMat::machiningRadii()) RecordCanvas::addRing(rings, {kCentre, kCentre}, r, 0.5);
+    ctx.fill(rings, Color::black().opacity(0.045), RecordCanvas::ringFill());
 }
 
 void feltLayers(GraphicsContext& ctx)
@@ -110,10 +111,14 @@ void surfaceLayers(GraphicsContext& ctx, const Environment& env)
     case PlatterSurface::ribbedRubber: {
         platterDisc(ctx);
         fill(ctx, 124, radial(124, {0.45, 0.40}, 86.8, Gradient{{rgb(42, 42, 44), 0}, {rgb(21, 21, 22), 1}}));
+        // Each rib's dark and light rings never touch the next rib's, so they batch into two fills.
+        Path shadows, lights;
         for (double r : RestingMat::ribRadii()) {
-            stroke(ctx, 2 * r + 1, 1.1, Color::black().opacity(0.45));
-            stroke(ctx, 2 * r, 0.8, Color::white().opacity(0.07));
+            RecordCanvas::addRing(shadows, {kCentre, kCentre}, r + 0.5, 1.1);
+            RecordCanvas::addRing(lights, {kCentre, kCentre}, r, 0.8);
         }
+        ctx.fill(shadows, Color::black().opacity(0.45), RecordCanvas::ringFill());
+        ctx.fill(lights, Color::white().opacity(0.07), RecordCanvas::ringFill());
         fill(ctx, 44, rgb(35, 35, 37));
         stroke(ctx, 44, 0.7, Color::white().opacity(0.08));
         sheen(ctx, 124);
