@@ -52,15 +52,16 @@ void drawTinted(GraphicsContext& ctx, QSizeF size, const LookDodaz& look)
                                          [r](double gap) { return std::abs(r - gap) <= 1.1; });
         if (!nearGap) {
             const int k = std::min(3, int(RecordCanvas::hash(j, 1.7) * 4));
-            RecordCanvas::addRing((RecordCanvas::hash(j, 4.1) < 0.5 ? light : dark)[k], {0, 0}, r, 0.2);
+            (RecordCanvas::hash(j, 4.1) < 0.5 ? light : dark)[k].addEllipse(QRectF(-r, -r, 2 * r, 2 * r));
         }
         r += 0.2 + 0.16 * RecordCanvas::hash(j, 7.3);
     }
     static constexpr double lightOpacity[] = {0.025, 0.043, 0.061, 0.079};
     static constexpr double darkOpacity[] = {0.0275, 0.0473, 0.0671, 0.0869};
     for (int k = 0; k < 4; ++k) {
-        ctx.fill(light[k], Color::white().opacity(lightOpacity[k]), RecordCanvas::ringFill());
-        ctx.fill(dark[k], Color::black().opacity(darkOpacity[k]), RecordCanvas::ringFill());
+        // Hairlines this dense stroke faster than they fill as bands.
+        ctx.stroke(light[k], Color::white().opacity(lightOpacity[k]), 0.2);
+        ctx.stroke(dark[k], Color::black().opacity(darkOpacity[k]), 0.2);
     }
 
     ctx.stroke(RecordCanvas::circle(look.label + 0.5), Color::black().opacity(0.16), 1);
