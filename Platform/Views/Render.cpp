@@ -69,8 +69,7 @@ namespace {
 // thread pool, unless it paints on one of the pool's own threads. A view is hundreds of small
 // fills, for which the hand-overs cost more than the drawing, so the whole drawing runs on a
 // pool thread instead (one hand-over, and the same pixels).
-template <typename F>
-void onPoolThread(F&& draw)
+void onPoolThread(const std::function<void()>& draw)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
     if (!pool || pool->contains(QThread::currentThread())) {
@@ -85,6 +84,12 @@ void onPoolThread(F&& draw)
     });
     done.acquire();
 }
+
+}  // namespace
+
+void detail::drawOnPoolThread(const std::function<void()>& draw) { onPoolThread(draw); }
+
+namespace {
 
 const detail::Element* findTag(detail::Element& e, const QString& name)
 {

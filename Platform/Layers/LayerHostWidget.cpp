@@ -1,0 +1,97 @@
+#include "LayerHostWidget.h"
+
+#include "MediaClock.h"
+
+#include <QPaintEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace layers {
+
+namespace {
+
+void dropFinished(Layer& l, double t)
+{
+    l.removeCompletedAnimations(t);
+    for (const Layer::Ptr& s : l.sublayers()) dropFinished(*s, t);
+}
+
+}  // namespace
+
+LayerHostWidget::LayerHostWidget(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &LayerHostWidget::tick);
+}
+
+void LayerHostWidget::setRootLayer(const Layer::Ptr& root)
+{
+    root_ = root;
+    renderer_.clearCache();
+    layersChanged();
+}
+
+void LayerHostWidget::layersChanged()
+{
+    lastMoving_ = QRectF();
+    update();
+    schedule(MediaClock::now());
+}
+
+void LayerHostWidget::setMaximumFrameRate(int fps)
+{
+    maxFps_ = std::clamp(fps, 1, 240);
+    if (timer_.isActive()) timer_.setInterval(frameInterval());
+}
+
+int LayerHostWidget::frameInterval() const
+{
+    double refresh = 60;
+    if (const QScreen* s = screen(); s && s->refreshRate() > 1) refresh = s->refreshRate();
+    return int(std::ceil(1000.0 / std::min(refresh, double(maxFps_))));
+}
+
+void LayerHostWidget::schedule(double t)
+{
+    if (root_ && isVisible() && root_->isSubtreeAnimating(t)) {
+        if (!timer_.isActive()) timer_.start(frameInterval());
+    } else {
+        timer_.stop();
+    }
+}
+
+void LayerHostWidget::tick()
+{
+    if (!root_) {
+        timer_.stop();
+        return;
+    }
+    const double t = MediaClock::now();
+    // Only the parts that move (where they were and where they are now) are drawn again.
+    const QRectF moving = renderer_.movingArea(*root_, t);
+    const QRect dirty = moving.united(lastMoving_).toAlignedRect().adjusted(-1, -1, 1, 1);
+    lastMoving_ = moving;
+    if (dirty.isEmpty()) update();
+    else update(dirty);
+}
+
+void LayerHostWidget::paintEvent(QPaintEvent*)
+{
+    if (!root_) return;
+    const double t = MediaClock::now();
+    dropFinished(*root_, t);
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    renderer_.draw(p, *root_, t, devicePixelRatioF());
+    p.end();
+    ++frames_;
+    emit frameDrawn(t);
+    schedule(t);
+}
+
+}  // namespace layers
