@@ -93,14 +93,8 @@ void Layer::setHidden(bool hidden)
 
 void Layer::adopt(const Ptr& layer)
 {
-    if (!layer || layer.get() == this) return;
-    // A layer cannot hold one of its own ancestors.
-    for (Layer* a = superlayer_; a; a = a->superlayer_) {
-        if (a == layer.get()) return;
-    }
-    const Ptr keep = layer;
-    keep->removeFromSuperlayer();
-    keep->superlayer_ = this;
+    layer->removeFromSuperlayer();
+    layer->superlayer_ = this;
 }
 
 void Layer::addSublayer(const Ptr& layer) { insertSublayer(layer, sublayers_.size()); }
@@ -108,10 +102,11 @@ void Layer::addSublayer(const Ptr& layer) { insertSublayer(layer, sublayers_.siz
 void Layer::insertSublayer(const Ptr& layer, std::size_t index)
 {
     if (!layer || layer.get() == this) return;
+    // A layer cannot hold one of its own ancestors.
     for (Layer* a = superlayer_; a; a = a->superlayer_) {
         if (a == layer.get()) return;
     }
-    const Ptr keep = layer;
+    const Ptr keep = layer;  // it may be held only by its old superlayer
     adopt(keep);
     sublayers_.insert(sublayers_.begin() + std::ptrdiff_t(std::min(index, sublayers_.size())), keep);
     touch();

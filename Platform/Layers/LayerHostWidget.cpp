@@ -70,8 +70,9 @@ void LayerHostWidget::tick()
         return;
     }
     const double t = MediaClock::now();
-    // Only the parts that move (where they were and where they are now) are drawn again.
-    const QRectF moving = renderer_.movingArea(*root_, t);
+    // Only the parts that move (where they were, are, and will be by the time the frame is
+    // drawn) are drawn again.
+    const QRectF moving = renderer_.movingArea(*root_, t).united(renderer_.movingArea(*root_, t + frameInterval() / 1000.0));
     const QRect dirty = moving.united(lastMoving_).toAlignedRect().adjusted(-1, -1, 1, 1);
     lastMoving_ = moving;
     if (dirty.isEmpty()) update();

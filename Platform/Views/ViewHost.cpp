@@ -80,6 +80,13 @@ void ViewHost::resizeEvent(QResizeEvent* event)
     stale_ = true;
 }
 
+void ViewHost::showEvent(QShowEvent* event)
+{
+    layers::LayerHostWidget::showEvent(event);
+    // Live texts stood still while hidden.
+    stale_ = true;
+}
+
 void ViewHost::mousePressEvent(QMouseEvent* event)
 {
     // A click counts when press and release land on the same button.

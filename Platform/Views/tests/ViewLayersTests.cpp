@@ -211,6 +211,19 @@ TEST(ViewHost, SleepsWhenStillAndTicksWhileTheRecordTurns)
     host.repaint();
     EXPECT_TRUE(host.isTicking());
 
+    // What the window shows a quarter turn later: the marker at 3 o'clock, the panel around it.
+    media = 2;
+    const QImage shown = host.grab().toImage();
+    const double s = shown.devicePixelRatio();
+    const QPointF right = onCircle(recordCentre, 50, 90);
+    EXPECT_TRUE(isRed(shown.pixelColor(int(right.x() * s), int(right.y() * s))));
+    EXPECT_TRUE(near(shown.pixelColor(int(5 * s), int(5 * s)), QColor::fromRgbF(0.8, 0.8, 0.75), 3));
+    QDir dir(QStringLiteral(ORVO_TEST_BINARY_DIR));
+    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
+    }
+    dir.mkpath(QStringLiteral("sheets"));
+    EXPECT_TRUE(shown.save(dir.filePath(QStringLiteral("sheets/views-host.png"))));
+
     host.setEnvironment(Environment().setting(accessibilityReduceMotion, true));
     host.repaint();
     EXPECT_FALSE(host.isTicking());
