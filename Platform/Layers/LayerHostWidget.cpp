@@ -1,6 +1,7 @@
 #include "LayerHostWidget.h"
 
 #include "MediaClock.h"
+#include "PoolThread.h"
 
 #include <QPaintEvent>
 #include <QScreen>
@@ -79,16 +80,33 @@ void LayerHostWidget::tick()
     else update(dirty);
 }
 
-void LayerHostWidget::paintEvent(QPaintEvent*)
+void LayerHostWidget::paintEvent(QPaintEvent* event)
 {
     if (!root_) return;
     const double t = MediaClock::now();
     dropFinished(*root_, t);
+    // The frame is composed in an image on a pool thread (see PoolThread.h), then the part
+    // that changed is copied onto the widget as it is.
+    const double ratio = devicePixelRatioF();
+    const QSize px(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (frame_.size() != px) {
+        frame_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        frame_.fill(Qt::transparent);
+    }
+    const QRect dirty = event->rect();
+    const QRect dirtyPx = QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio).toAlignedRect() & frame_.rect();
+    onReservedPoolThread([&] {
+        QPainter f(&frame_);
+        f.setClipRect(dirtyPx);
+        f.setCompositionMode(QPainter::CompositionMode_Source);
+        f.fillRect(dirtyPx, Qt::transparent);
+        f.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        f.scale(ratio, ratio);
+        renderer_.draw(f, *root_, t, 1);
+    });
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), Qt::transparent);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    renderer_.draw(p, *root_, t, devicePixelRatioF());
+    p.drawImage(QRectF(QPointF(dirtyPx.topLeft()) / ratio, QSizeF(dirtyPx.size()) / ratio), frame_, dirtyPx);
     p.end();
     ++frames_;
     emit frameDrawn(t);

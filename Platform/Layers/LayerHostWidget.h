@@ -47,6 +47,7 @@ private:
     int maxFps_ = 60;
     int frames_ = 0;
     QRectF lastMoving_;
+    QImage frame_;  // the frame in device pixels, composed off the widget and blitted onto it
 };
 
 }  // namespace layers
