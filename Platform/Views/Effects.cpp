@@ -55,6 +55,7 @@ public:
     {
         const QTransform t = spec_.at(frame_);
         if (!t.isInvertible()) return;
+        if (ctx.splitter && ctx.splitter->drawsAsLayer(*this, ctx, child_->visualBounds(), [this](DrawContext& c) { child_->draw(c); })) return;
         QPainter& p = *ctx.painter;
         const QTransform saved = p.worldTransform();
         p.setWorldTransform(t, true);
@@ -80,6 +81,15 @@ public:
         }
     }
     QTransform drawingTransform() const override { return spec_.at(frame_); }
+    std::optional<TransformParts> transformParts() const override
+    {
+        using K = TransformSpec::Kind;
+        if (spec_.kind == K::matrix) return std::nullopt;
+        const auto kind = spec_.kind == K::rotation ? TransformParts::Kind::rotation
+                          : spec_.kind == K::scale  ? TransformParts::Kind::scale
+                                                    : TransformParts::Kind::offset;
+        return TransformParts{kind, spec_.values, spec_.kind == K::offset ? frame_.topLeft() : spec_.anchor.in(frame_)};
+    }
 
 protected:
     void placeChildren(const ProposedSize& p) override
@@ -109,6 +119,7 @@ public:
     OpacityElement(ElementPtr child, double amount) : ModifierElement(std::move(child)), amount_(std::clamp(amount, 0.0, 1.0)) {}
     void draw(DrawContext& ctx) override
     {
+        if (ctx.splitter && ctx.splitter->drawsAsLayer(*this, ctx, child_->visualBounds(), [this](DrawContext& c) { child_->draw(c); })) return;
         if (amount_ <= 0) return;
         QPainter& p = *ctx.painter;
         const double saved = p.opacity();
