@@ -1,5 +1,5 @@
 #pragma once
-// Whether every desktop widget is hidden behind ordinary windows. The window list comes from the
+// Which windows are desktop widgets and which cover them. The window list comes from the
 // window manager's stacking list on X11; Wayland gives no list, so there the widgets are never
 // covered. The rule takes the list as a parameter so it runs without a display.
 
@@ -33,9 +33,15 @@ public:
 
 namespace WindowCoverage {
 
-// The widgets are the windows of the widget host's process; the covering windows are ordinary,
-// viewable windows of other processes. False without a widget host or without widget windows.
-bool desktopWidgetsHidden(std::span<const WindowInfo> windows, std::optional<qint64> widgetHostPID);
+struct Frames {
+    std::vector<QRectF> widgets;
+    std::vector<QRectF> covering;
+};
+
+// The widgets are the viewable windows of the widget host's process; the covering windows are
+// viewable windows of other processes at the ordinary level, or shown full screen. Windows kept
+// above the others (docks, panels, notifications) do not count, nor do hidden ones.
+Frames frames(std::span<const WindowInfo> windows, qint64 widgetHostPID);
 
 }  // namespace WindowCoverage
 

@@ -31,6 +31,7 @@
 #include <set>
 #include <vector>
 
+class CommandReceiver;
 class DistributedNotifying;
 class NotificationCenter;
 class NowPlayingTrigger;
@@ -130,7 +131,7 @@ public:
     const std::optional<PlayerState>& published() const { return published_; }
     bool isAway() const { return isAway_; }
     const std::optional<std::set<QString>>& placedKinds() const { return placedKinds_; }
-    bool commandsAreListened() const { return !commandObservers_.empty(); }
+    bool commandsAreListened() const;
     const std::shared_ptr<NowPlayingTrigger>& trigger() const { return trigger_; }
     // The timers now running (absent when stopped).
     std::optional<TimeInterval> pollInterval() const;
@@ -216,7 +217,7 @@ private:
     Effects effects_;
 
     std::vector<ObserverToken> observers_;
-    std::vector<ObserverToken> commandObservers_;
+    std::unique_ptr<CommandReceiver> commandReceiver_;
     std::unique_ptr<PlayerChangeNotices> changeNotices_;
     std::optional<PlayerState> published_;
     std::shared_ptr<ScheduledTimer> positionCheck_;

@@ -4,6 +4,7 @@
 
 #include "Date.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,7 +57,6 @@ public:
     std::size_t pending() const;
 
 private:
-    struct Entry;
     class Timer;
 
     Date now_;
