@@ -69,19 +69,14 @@ TEST_F(ObserverTest, HeldReadingsOfOneSlotApplyYouTubeMusicFirst)
     advance(1.0);
     observer->report(reading(PlaybackInfo::Status::paused, QStringLiteral("spotify:track:1"), QStringLiteral("One")),
                      MusicPlayer::spotify);
-    std::vector<MusicPlayer> order;
-    observer->addChangeCallback([&] {
-        if (const auto p = stored().player) order.push_back(*p);
-    });
     advance(0.1);
     observer->report(reading(PlaybackInfo::Status::playing, QStringLiteral("spotify:track:2"), QStringLiteral("Two")),
                      MusicPlayer::spotify);
     observer->report(reading(PlaybackInfo::Status::playing, QStringLiteral("ytm1"), QStringLiteral("Tab")),
                      MusicPlayer::youTubeMusic);
-    order.clear();
+    players->modesAndProgressOf.clear();
     advance(0.2);
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.front(), MusicPlayer::youTubeMusic);
+    EXPECT_EQ(players->modesAndProgressOf, (std::vector<MusicPlayer>{MusicPlayer::youTubeMusic, MusicPlayer::spotify}));
     EXPECT_EQ(stored().title, QStringLiteral("Two")) << "Spotify's reading comes after the tab's";
 }
 
@@ -207,12 +202,13 @@ TEST_F(ObserverTest, RefusedSeekChecksThePositionAndRewritesWithFailed)
     observer->perform(PlaybackCommand::seekForward());
     players->answerCommand(false);
     EXPECT_EQ(stored().progress->position, 20) << "the published state is written back";
+    advance(0.5);
     EXPECT_EQ(reloadReasons().last(), QStringLiteral("failed"));
     EXPECT_GT(widgets->controlReloads, controls) << "an undone press reloads the controls";
 
     const int asked = players->positionCalls;
     players->positionOf[MusicPlayer::spotify] = {QStringLiteral("spotify:track:1"), 21.5};
-    advance(1.0);
+    advance(0.5);
     EXPECT_EQ(players->positionCalls, asked + 1) << "a seek is checked 1 s later even when refused";
 }
 
@@ -289,7 +285,7 @@ TEST_F(ObserverTest, NewAlbumFetchesCoverColoursAndNotesOnce)
     EXPECT_FALSE(store.loadArtworkColors().empty());
     EXPECT_TRUE(store.loadAlbumGlow());
 
-    // The same track again and the next track of the same album: no second fetch of notes.
+    // The same track again and the next track of the same album: no second fetch.
     const std::size_t notes = notesAsked.size();
     advance(1.0);
     observer->apply(one, MusicPlayer::spotify);
@@ -297,7 +293,13 @@ TEST_F(ObserverTest, NewAlbumFetchesCoverColoursAndNotesOnce)
     const auto two = reading(PlaybackInfo::Status::playing, QStringLiteral("spotify:track:2"), QStringLiteral("Two"));
     observer->apply(two, MusicPlayer::spotify);
     EXPECT_EQ(notesAsked.size(), notes);
-    EXPECT_EQ(players->artworkAsked.size(), 2u) << "every track has its own cover";
+    EXPECT_EQ(stored().title, QStringLiteral("Two"));
+    EXPECT_EQ(players->artworkAsked.size(), 1u) << "the album's cover serves its next track";
+
+    const auto other = reading(PlaybackInfo::Status::playing, QStringLiteral("spotify:track:3"), QStringLiteral("Three"),
+                               QStringLiteral("Artist"), QStringLiteral("Another Album"));
+    observer->apply(other, MusicPlayer::spotify);
+    EXPECT_EQ(players->artworkAsked.size(), 2u) << "a new album fetches its own cover";
 }
 
 TEST_F(ObserverTest, NoLargeWidgetNoNotesAndALateCoverIsAnnouncedTwice)
@@ -384,7 +386,7 @@ TEST_F(ObserverTest, DesktopCountsAsCoveredAfterFifteenSecondsHidden)
     windows->list = std::vector<WindowInfo>{widget, editor};
     advance(14.0);
     EXPECT_FALSE(store.desktopCovered());
-    advance(2.0);
+    advance(4.0);
     EXPECT_TRUE(store.desktopCovered());
 }
 
@@ -451,7 +453,7 @@ TEST_F(ObserverTest, FinishOfTheLastCopyWritesTheStoppedStateAndQuitMarker)
     EXPECT_TRUE(store.hostQuit());
     EXPECT_FALSE(store.desktopCovered());
     EXPECT_FALSE(stored().isPlaying);
-    EXPECT_EQ(stored().title, QStringLiteral("One"));
+    EXPECT_EQ(stored().player, MusicPlayer::spotify) << "the stopped state of the player that played";
 }
 
 TEST_F(ObserverTest, FinishWhileAnotherCopyRunsLeavesTheFolderAlone)

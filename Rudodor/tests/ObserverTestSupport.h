@@ -37,6 +37,7 @@ public:
 
     int currentInfoCalls = 0;
     int modesAndProgressCalls = 0;
+    std::vector<MusicPlayer> modesAndProgressOf;
     int positionCalls = 0;
     std::vector<std::pair<MusicPlayer, PlaybackCommand>> performed;
     std::deque<std::function<void(bool)>> pendingCommands;
@@ -53,6 +54,7 @@ public:
     std::pair<std::optional<Modes>, std::optional<Progress>> modesAndProgress(MusicPlayer player) override
     {
         ++modesAndProgressCalls;
+        modesAndProgressOf.push_back(player);
         return {playbackModes(player), progress(player)};
     }
     std::optional<Modes> playbackModes(MusicPlayer player) override
