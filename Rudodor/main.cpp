@@ -31,6 +31,9 @@ int main(int argc, char** argv)
     const SharedStore store(*container);
     SetupCountSender setupCounts(UserDefaults::standard(), SetupCountSender::liveFetch(), SetupCountSender::bundleVersion(),
                                  SetupCountSender::isDebugBuild());
+    SetupCounts::begin(UserDefaults::standard(), store.hasSeenWelcome(), Date::now());
+    setupCounts.send(SetupCount::opened);
+    setupCounts.send(SetupCount::week);
     PlayerObserver::Effects effects = PlayerObserver::Effects::live();
     effects.sendSetupCount = [&setupCounts](SetupCount step) { setupCounts.send(step); };
     effects.explainAutomation = [](const std::set<MusicPlayer>& players) {
