@@ -102,7 +102,8 @@ void PlayerObserver::apply(PlaybackInfo info, MusicPlayer player)
 void PlayerObserver::readNow()
 {
     const auto stored = store_.load();
-    const std::optional<MusicPlayer> last = stored ? stored->player : std::nullopt;
+    std::optional<MusicPlayer> last;
+    if (stored && stored->player) last = *stored->player;
     std::vector<std::pair<MusicPlayer, PlaybackInfo>> kept;
     bool desktopRunsUnread = false;
     for (MusicPlayer player : json::allCases<MusicPlayer>()) {
