@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 
 using ::testing::ElementsAre;
@@ -235,4 +236,20 @@ TEST(WindowRegistry, FindsByIdPrefixThenByTitle)
     EXPECT_EQ(windows.galleryWindow(), titled);  // hidden windows do not count
     EXPECT_EQ(windows.open(QStringLiteral("missing")), nullptr);
     for (QWidget* w : windows.windows()) delete w;
+}
+
+TEST(MenuModel, TheMenuAsDrawn)
+{
+    MenuState state;
+    state.refusedPlayers = {MusicPlayer::spotify};
+    QMenu menu;
+    MenuModel::fill(menu, MenuModel::rows(state, {}));
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QImage image = menu.grab().toImage();
+    // Nine rows of text and two dividers stand one under another.
+    EXPECT_GT(image.height(), 9 * menu.fontMetrics().height());
+    EXPECT_GT(image.width(), menu.fontMetrics().horizontalAdvance(QStringLiteral("Turn on Open at Login to keep the widget working")));
+    QDir().mkpath(QStringLiteral(ORVO_TEST_BINARY_DIR "/../../sheets"));
+    image.save(QStringLiteral(ORVO_TEST_BINARY_DIR "/../../sheets/tray-menu.png"));
 }
