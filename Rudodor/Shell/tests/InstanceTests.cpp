@@ -98,16 +98,34 @@ TEST_F(Instances, TerminateAsksThenSignalsThenForces)
     }
 }
 
-TEST_F(Instances, ASecondLaunchHandsOverOnceWithinFiveSeconds)
-{
-    ShellFixture f;
-    AppDelegate::Services s = f.services();
-    s.distributed = &DistributedNotificationCenter::defaultCenter();
-    AppDelegate delegate(std::move(s));
-    delegate.observeHandOvers();
-    InstanceService service(bus, [] {}, [&](const QStringList& urls) { delegate.handleURLs(urls); });
-    ASSERT_TRUE(service.registerInstance());
+namespace {
 
+// This process as the running copy: its delegate on the real session-bus centre, and its instance
+// service handing forwarded addresses to the delegate.
+struct RunningHere : Instances {
+    ShellFixture f;
+    std::unique_ptr<AppDelegate> delegate;
+    std::unique_ptr<InstanceService> service;
+    std::vector<QStringList> received;
+
+    void SetUp() override
+    {
+        AppDelegate::Services s = f.services();
+        s.distributed = &DistributedNotificationCenter::defaultCenter();
+        delegate = std::make_unique<AppDelegate>(std::move(s));
+        delegate->observeHandOvers();
+        service = std::make_unique<InstanceService>(bus, [] {}, [this](const QStringList& urls) {
+            received.push_back(urls);
+            delegate->handleURLs(urls);
+        });
+        ASSERT_TRUE(service->registerInstance());
+    }
+};
+
+}  // namespace
+
+TEST_F(RunningHere, ASecondLaunchHandsOverOnceWithinFiveSeconds)
+{
     EXPECT_EQ(launch({}), 10);
     ASSERT_TRUE(testsupport::waitUntil([&] { return f.steps.size() == 1; }));
     f.now = f.now + 3;
@@ -116,20 +134,8 @@ TEST_F(Instances, ASecondLaunchHandsOverOnceWithinFiveSeconds)
     EXPECT_THAT(f.steps, ElementsAre("post OrvoShowGallery"));
 }
 
-TEST_F(Instances, WidgetTapsAreForwardedAndOnlyADoubleTapOpensTheGallery)
+TEST_F(RunningHere, WidgetTapsAreForwardedAndOnlyADoubleTapOpensTheGallery)
 {
-    ShellFixture f;
-    AppDelegate::Services s = f.services();
-    s.distributed = &DistributedNotificationCenter::defaultCenter();
-    AppDelegate delegate(std::move(s));
-    delegate.observeHandOvers();
-    std::vector<QStringList> received;
-    InstanceService service(bus, [] {}, [&](const QStringList& urls) {
-        received.push_back(urls);
-        delegate.handleURLs(urls);
-    });
-    ASSERT_TRUE(service.registerInstance());
-
     // One tap: forwarded once, nothing opens, and no hand-over is posted either.
     EXPECT_EQ(launch({QStringLiteral("rudodor://gallery")}), 10);
     ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 1; }));
