@@ -1,3 +1,4 @@
+#include "ObserverWiring.h"
 #include "ProgramLifecycle.h"
 #include "ShellProgram.h"
 
@@ -9,7 +10,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // a tray program keeps running without windows
     app.setDesktopFileName(QStringLiteral("com.brovik.rudodor"));
-
-    ShellProgram::Parts parts;
-    return ShellProgram::run(app, std::move(parts));
+    return ShellProgram::run(app, ObserverWiring::parts());
 }

@@ -174,6 +174,12 @@ public:
     // Deletes the three files; missing ones and failures are ignored.
     void removeSlipmat() const;
 
+    // ---- The full-screen scene the screen saver mirrors ----
+
+    // "fullscreen-scene.txt": the chosen scene id as UTF-8 text, trimmed; nothing when unreadable.
+    std::optional<QString> loadFullScreenScene() const;
+    std::expected<void, QString> saveFullScreenScene(const QString& sceneID) const;
+
     // ---- Command token, automation refusals, helper copies ----
 
     // "now-playing-helper": the folder holding the checked copies of the now-playing helper's files,

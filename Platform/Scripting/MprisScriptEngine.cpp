@@ -322,6 +322,8 @@ MprisScriptEngine::MprisScriptEngine(Vocabulary vocabulary, Targets targets, QDB
 {
 }
 
+QString MprisScriptEngine::spotifyTrackURI(const QVariantMap& metadata) { return spotifyURI(metadata); }
+
 QString MprisScriptEngine::windowID(const QString& busName)
 {
     QString id = busName.startsWith(MprisBus::namePrefix()) ? busName.mid(MprisBus::namePrefix().size()) : busName;

@@ -44,6 +44,8 @@ public:
     // The window identifier a media session is known by in browser scripts: the part of its bus name
     // after the media-player prefix, with everything but ASCII letters, digits and "-" made "-".
     static QString windowID(const QString& busName);
+    // Spotify's own name of the track a player's metadata describes ("spotify:track:ID").
+    static QString spotifyTrackURI(const QVariantMap& metadata);
 
 private:
     std::expected<QStringList, ScriptError> sessions(const MprisBus& bus, const ScriptTarget& target) const;

@@ -1,7 +1,6 @@
 #include "AppDelegate.h"
 
 #include "AppAddress.h"
-#include "AutomationRefusals.h"
 #include "DistributedNotifying.h"
 #include "Host/AutoUpdateAsk.h"
 #include "Host/HostApp.h"
@@ -42,7 +41,6 @@ QString joinedLines(const std::vector<QString>& paths)
 
 AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), s_(std::move(services))
 {
-    refusals_ = std::make_unique<AutomationRefusals>(s_.automation, [this] { return store_; });
     if (s_.userNotifications) {
         updateReminder_ = std::make_unique<UpdateReminder>(*s_.userNotifications);
         updateReminder_->finishFeedbackAsk = s_.hooks.finishFeedbackAsk;
@@ -345,7 +343,7 @@ void AppDelegate::automaticUpdatesTick()
 MenuState AppDelegate::menuState() const
 {
     MenuState state;
-    state.refusedPlayers = refusals_->players();
+    if (s_.refusals.players) state.refusedPlayers = s_.refusals.players();
     state.updatePending = updateReminder_->isPending();
     state.updatesEnabled = updatesEnabled;
     state.hasGallery = s_.windows && s_.windows->hasScene(ShellNames::galleryID());

@@ -23,7 +23,6 @@
 #include <optional>
 #include <vector>
 
-class AutomationRefusals;
 class DistributedNotifying;
 class NotificationCenter;
 class UpdateReminder;
@@ -71,6 +70,7 @@ public:
         std::function<bool(const QString& copy)> moveToTrash;
         std::function<void()> quitApplication;
         AutomationLink automation;
+        RefusalsLink refusals;
         ShellHooks hooks;
     };
 
@@ -112,7 +112,6 @@ public:
 
     ObserverLink* observer() const { return observer_.get(); }
     const std::optional<SharedStore>& store() const { return store_; }
-    AutomationRefusals& refusals() const { return *refusals_; }
     UpdateReminder& updateReminder() const { return *updateReminder_; }
     const Services& services() const { return s_; }
 
@@ -133,6 +132,5 @@ private:
     bool welcomeDoneAtLaunch_ = false;
     bool terminated_ = false;
     ObserverToken handOver_;
-    std::unique_ptr<AutomationRefusals> refusals_;
     std::unique_ptr<UpdateReminder> updateReminder_;
 };

@@ -77,15 +77,6 @@ bool InstanceService::registerInstance()
     return true;
 }
 
-bool InstanceService::registerMainName(const QString& mainName)
-{
-    QDBusConnectionInterface* bus = connection_.interface();
-    if (!bus) return false;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-        bus->registerService(mainName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    return reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered;
-}
-
 bool InstanceService::callerIsThisUser()
 {
     if (!calledFromDBus()) return true;

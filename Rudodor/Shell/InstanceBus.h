@@ -36,8 +36,6 @@ public:
 
     // Exports the calls and takes this process's instance name.
     bool registerInstance();
-    // Also answers on the main program's name (taken only when nobody else holds it).
-    bool registerMainName(const QString& mainName);
 
 public slots:
     Q_SCRIPTABLE void Quit();

@@ -44,9 +44,16 @@ struct AutomationLink {
     std::function<void(const YouTubeMusicSetup&, std::function<void()> done)> askYouTubeMusicAccess;
     // The sentences that tell the user where to allow access for the players.
     std::function<QString(const std::vector<MusicPlayer>&)> fixInstructions;
+};
 
-    // Answers from the in-memory and stored refusals alone, without asking the system again.
-    static AutomationLink fromRecords();
+// The shared list of refused players behind the tray menu's "Allow Control of …" items.
+struct RefusalsLink {
+    // Sorted by display name.
+    std::function<std::vector<MusicPlayer>()> players;
+    // The refusals on record now, then the silent re-check's answer when it comes back.
+    std::function<void()> refresh;
+    // Runs after the list changed.
+    std::function<void(std::function<void()>)> setChangeHandler;
 };
 
 // The widget centre: reloads of the desktop widgets and Control Center controls, and the widget host.

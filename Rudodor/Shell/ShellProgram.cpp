@@ -71,6 +71,7 @@ int run(QApplication& app, Parts parts)
     s.moveToTrash = [](const QString& copy) { return QFile::moveToTrash(copy); };
     s.quitApplication = [] { QCoreApplication::quit(); };
     s.automation = std::move(parts.automation);
+    s.refusals = std::move(parts.refusals);
     s.hooks = std::move(parts.hooks);
     // The single-instance rule judges an installed copy as the one in the Applications folder.
     s.executablePath = DesktopIntegration::launchPath(executable);

@@ -15,7 +15,8 @@ namespace ShellProgram {
 // What the rest of the program plugs into the shell.
 struct Parts {
     ObserverFactory makeObserver;
-    AutomationLink automation = AutomationLink::fromRecords();
+    AutomationLink automation;
+    RefusalsLink refusals;
     WidgetCenterLink* widgets = nullptr;
     ShellHooks hooks;
     // Windows register their scenes here as they are built.

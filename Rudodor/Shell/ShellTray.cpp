@@ -1,7 +1,6 @@
 #include "ShellTray.h"
 
 #include "AppDelegate.h"
-#include "AutomationRefusals.h"
 #include "GalleryOpener.h"
 #include "Logger.h"
 #include "MenuModel.h"
@@ -9,20 +8,24 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 ShellTray::ShellTray(AppDelegate& delegate, GalleryOpener& opener, QObject* parent)
     : QObject(parent), delegate_(delegate), opener_(opener), menu_(std::make_unique<QMenu>())
 {
     connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
-        delegate_.refusals().refresh();
+        if (delegate_.services().refusals.refresh) delegate_.services().refusals.refresh();
         if (LoginItem* item = delegate_.services().loginItem) item->refresh();
         rebuild();
     });
     // The silent re-check answers after the menu opened; an open menu follows it.
-    connect(&delegate_.refusals(), &AutomationRefusals::changed, this, [this] {
-        if (menu_->isVisible()) rebuild();
-    });
+    if (delegate_.services().refusals.setChangeHandler) {
+        QPointer<ShellTray> self(this);
+        delegate_.services().refusals.setChangeHandler([self] {
+            if (self && self->menu_->isVisible()) self->rebuild();
+        });
+    }
     if (LoginItem* item = delegate_.services().loginItem)
         connect(item, &LoginItem::statusChanged, this, [this] {
             if (menu_->isVisible()) rebuild();

@@ -1,7 +1,11 @@
-#include "AutomationRefusals.h"
 #include "Host/AutoUpdateAsk.h"
 #include "ShellNames.h"
+#include "GalleryOpener.h"
 #include "ShellTestSupport.h"
+#include "ShellTray.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -293,4 +297,37 @@ TEST_F(Launch, TheAutomaticUpdatesQuestionStopsAtItsFirstTick)
     EXPECT_FALSE(delegate.automaticUpdatesAsk()->isActive());
     EXPECT_FALSE(defaults.contains(AutoUpdateAsk::askedKey()));
     EXPECT_TRUE(alerts.shown.empty());
+}
+
+// ---- Tray ----
+
+TEST_F(Launch, TheTrayMenuIsBuiltAfreshEachTimeItOpens)
+{
+    std::vector<MusicPlayer> refused;
+    int refreshes = 0;
+    std::function<void()> changed;
+    AppDelegate::Services s = services();
+    s.refusals.players = [&] { return refused; };
+    s.refusals.refresh = [&] {
+        ++refreshes;
+        refused = {MusicPlayer::spotify};  // what the records say now
+    };
+    s.refusals.setChangeHandler = [&](std::function<void()> handler) { changed = std::move(handler); };
+    AppDelegate delegate(std::move(s));
+    GalleryOpener opener(center, windows);
+    ShellTray tray(delegate, opener);
+    EXPECT_EQ(tray.menu().actions().first()->text(), QStringLiteral("Repair Widget\u2026"));
+
+    QMetaObject::invokeMethod(&tray.menu(), "aboutToShow");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(tray.menu().actions().first()->text(), QStringLiteral("Allow Control of Spotify\u2026"));
+    ASSERT_TRUE(changed);
+
+    // The login item changed on disk while the menu was closed: the next opening shows it.
+    ASSERT_TRUE(loginItem.registerItem());
+    QMetaObject::invokeMethod(&tray.menu(), "aboutToShow");
+    bool checked = false;
+    for (QAction* a : tray.menu().actions())
+        if (a->text() == QStringLiteral("Open at Login")) checked = a->isChecked();
+    EXPECT_TRUE(checked);
 }

@@ -1,4 +1,4 @@
-#include "AutomationRefusals.h"
+#include "AutomationBanner.h"
 #include "GalleryOpener.h"
 #include "MenuModel.h"
 #include "ShellNames.h"
@@ -109,26 +109,6 @@ TEST(MenuModel, RowsReachTheirActions)
     EXPECT_TRUE(done.empty());
     testsupport::waitUntil([&] { return done.size() == 4; });
     EXPECT_THAT(done, ElementsAre("explain Spotify", "repair", "login on", "quit"));
-}
-
-TEST(AutomationRefusals, SortedByNameAndFollowTheReCheck)
-{
-    std::set<MusicPlayer> onRecord{MusicPlayer::spotify, MusicPlayer::appleMusic};
-    std::function<void(std::set<MusicPlayer>)> pending;
-    AutomationLink link;
-    link.refusedPlayers = [&](const std::optional<SharedStore>&) { return onRecord; };
-    link.fixAccess = [&](const std::optional<SharedStore>&, std::function<void(std::set<MusicPlayer>)> done) { pending = done; };
-    AutomationRefusals refusals(link, [] { return std::nullopt; });
-    EXPECT_THAT(refusals.players(), ElementsAre(MusicPlayer::appleMusic, MusicPlayer::spotify));
-
-    int changes = 0;
-    QObject::connect(&refusals, &AutomationRefusals::changed, [&] { ++changes; });
-    refusals.refresh();  // same players: nobody is woken
-    EXPECT_EQ(changes, 0);
-    ASSERT_TRUE(pending);
-    pending({MusicPlayer::spotify});  // the silent re-check cleared Apple Music
-    EXPECT_THAT(refusals.players(), ElementsAre(MusicPlayer::spotify));
-    EXPECT_EQ(changes, 1);
 }
 
 TEST(AutomationBanner, ShowsRefusalsOrABrowserToAsk)

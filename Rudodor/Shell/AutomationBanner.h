@@ -1,48 +1,20 @@
 #pragma once
-// Refused Automation access as the shell shows it: the shared list behind the tray menu's "Allow
-// Control of …" items, and the banner at the top of the Theme Gallery. Both recompute from the
-// Automation records each time the user is about to look at them.
+// The Theme Gallery's banner for refused Automation access: what is refused and the button that fixes
+// it, or nothing. It asks the Automation records again whenever its window becomes key and whenever
+// the player state changes.
 
 #include "ObserverToken.h"
 #include "ShellLinks.h"
 
 #include <QFrame>
-#include <QObject>
 #include <QPointer>
 
-#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QLabel;
 class QPushButton;
-
-class AutomationRefusals : public QObject {
-    Q_OBJECT
-public:
-    using StoreLookup = std::function<std::optional<SharedStore>()>;
-    // Reads the refusals once at once.
-    AutomationRefusals(AutomationLink link, StoreLookup store, QObject* parent = nullptr);
-
-    // Sorted by display name.
-    const std::vector<MusicPlayer>& players() const { return players_; }
-
-    // The refusals on record now, then the silent re-check's answer when it comes back.
-    void refresh();
-
-    const AutomationLink& link() const { return link_; }
-
-signals:
-    void changed();
-
-private:
-    void setPlayers(const std::set<MusicPlayer>& players);
-
-    AutomationLink link_;
-    StoreLookup store_;
-    std::vector<MusicPlayer> players_;
-    std::shared_ptr<int> generation_ = std::make_shared<int>(0);
-};
 
 // The gallery's banner: what is refused and the button that fixes it, or nothing.
 class AutomationBanner : public QFrame {

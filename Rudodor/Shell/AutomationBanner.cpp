@@ -1,4 +1,4 @@
-#include "AutomationRefusals.h"
+#include "AutomationBanner.h"
 
 #include "Color.h"
 #include "ImageView.h"
@@ -12,47 +12,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
-
-namespace {
-
-std::vector<MusicPlayer> byName(const std::set<MusicPlayer>& players)
-{
-    std::vector<MusicPlayer> out(players.begin(), players.end());
-    std::sort(out.begin(), out.end(), [](MusicPlayer a, MusicPlayer b) { return displayName(a) < displayName(b); });
-    return out;
-}
-
-}  // namespace
-
-AutomationRefusals::AutomationRefusals(AutomationLink link, StoreLookup store, QObject* parent)
-    : QObject(parent), link_(std::move(link)), store_(std::move(store))
-{
-    if (link_.refusedPlayers) players_ = byName(link_.refusedPlayers(store_ ? store_() : std::nullopt));
-}
-
-void AutomationRefusals::setPlayers(const std::set<MusicPlayer>& players)
-{
-    std::vector<MusicPlayer> sorted = byName(players);
-    if (sorted == players_) return;
-    players_ = std::move(sorted);
-    emit changed();
-}
-
-void AutomationRefusals::refresh()
-{
-    const std::optional<SharedStore> store = store_ ? store_() : std::nullopt;
-    if (link_.refusedPlayers) setPlayers(link_.refusedPlayers(store));
-    if (!link_.fixAccess) return;
-    // Overlapping refreshes: each writes its own answer; the last to come back decides.
-    std::weak_ptr<int> alive = generation_;
-    link_.fixAccess(store, [this, alive](std::set<MusicPlayer> refused) {
-        if (alive.lock()) setPlayers(refused);
-    });
-}
-
-// ---- Banner ----
 
 AutomationBanner::AutomationBanner(AutomationLink link, std::optional<SharedStore> store, QWidget* parent)
     : QFrame(parent), link_(std::move(link)), store_(std::move(store))
