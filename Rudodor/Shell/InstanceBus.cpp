@@ -1,5 +1,6 @@
 #include "InstanceBus.h"
 
+#include "Host/RunningCopies.h"
 #include "Logger.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,17 +104,7 @@ void InstanceService::OpenURLs(const QStringList& urls)
 
 namespace RunningInstances {
 
-std::optional<QString> executableOf(qint32 pid)
-{
-    const QByteArray link = QFile::encodeName(QStringLiteral("/proc/%1/exe").arg(pid));
-    QByteArray buffer(PATH_MAX, '\0');
-    const ssize_t n = ::readlink(link.constData(), buffer.data(), size_t(buffer.size()));
-    if (n <= 0 || n >= buffer.size()) return std::nullopt;
-    QString path = QFile::decodeName(buffer.left(n));
-    // An executable replaced on disk (an update) is still the copy that runs.
-    if (path.endsWith(QLatin1StringView(" (deleted)"))) path.chop(10);
-    return path;
-}
+std::optional<QString> executableOf(qint32 pid) { return RunningCopies::executablePath(pid); }
 
 void settle(const QDBusConnection& connection)
 {
