@@ -4,6 +4,8 @@
 #include "EnvironmentValues.h"
 #include "Shape.h"
 
+#include "OKLab.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,36 +14,6 @@ namespace views {
 namespace {
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double toGamma(double c) { return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055; }
-
-struct Lab {
-    double L, a, b;
-};
-
-Lab oklabFromSrgb(double r, double g, double b)
-{
-    r = toLinear(r);
-    g = toLinear(g);
-    b = toLinear(b);
-    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
-}
-
-void srgbFromOklab(const Lab& c, double& r, double& g, double& b)
-{
-    const double l = std::pow(c.L + 0.3963377774 * c.a + 0.2158037573 * c.b, 3);
-    const double m = std::pow(c.L - 0.1055613458 * c.a - 0.0638541728 * c.b, 3);
-    const double s = std::pow(c.L - 0.0894841775 * c.a - 1.2914855480 * c.b, 3);
-    r = clamp01(toGamma(4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s));
-    g = clamp01(toGamma(-1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s));
-    b = clamp01(toGamma(-0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s));
-}
 
 }  // namespace
 
@@ -135,10 +107,11 @@ Color Color::mix(const Color& other, double fraction) const
     const double alpha = wa + wb;
     if (alpha <= 0) return rgb(0, 0, 0, 0);
     // Premultiplied interpolation, so a transparent end contributes no hue.
-    const Lab la = oklabFromSrgb(x.red, x.green, x.blue), lb = oklabFromSrgb(y.red, y.green, y.blue);
-    const Lab m{(la.L * wa + lb.L * wb) / alpha, (la.a * wa + lb.a * wb) / alpha, (la.b * wa + lb.b * wb) / alpha};
+    const imaging::OKLab la = imaging::oklabFromSrgb(x.red, x.green, x.blue);
+    const imaging::OKLab lb = imaging::oklabFromSrgb(y.red, y.green, y.blue);
+    const imaging::OKLab m{(la.l * wa + lb.l * wb) / alpha, (la.a * wa + lb.a * wb) / alpha, (la.b * wa + lb.b * wb) / alpha};
     double r, g, b;
-    srgbFromOklab(m, r, g, b);
+    imaging::srgbFromOklab(m, r, g, b);
     return rgb(r, g, b, alpha);
 }
 

@@ -19,15 +19,41 @@ QRectF unite(const QRectF& a, const QRectF& b)
     return a.united(b);
 }
 
+QTransform about(QPointF anchor, const QTransform& t)
+{
+    return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * t * QTransform::fromTranslate(anchor.x(), anchor.y());
+}
+
+// A render-only transform: an offset (x, y), a scale (x, y) or a rotation (radians) about an
+// anchor, whose numbers animate, or any fixed matrix about the top leading corner.
+struct TransformSpec {
+    enum class Kind { offset, scale, rotation, matrix } kind = Kind::matrix;
+    std::vector<double> values;
+    UnitPoint anchor = UnitPoint::center();
+    QTransform matrix;
+
+    QTransform at(const QRectF& frame) const
+    {
+        switch (kind) {
+        case Kind::offset: return QTransform::fromTranslate(values[0], values[1]);
+        case Kind::scale: return about(anchor.in(frame), QTransform::fromScale(values[0], values[1]));
+        case Kind::rotation: {
+            QTransform r;
+            r.rotateRadians(values[0]);
+            return about(anchor.in(frame), r);
+        }
+        case Kind::matrix: break;
+        }
+        return about(frame.topLeft(), matrix);
+    }
+};
+
 class TransformElement final : public ModifierElement {
 public:
-    TransformElement(ElementPtr child, std::function<QTransform(const QRectF&)> make)
-        : ModifierElement(std::move(child)), make_(std::move(make))
-    {
-    }
+    TransformElement(ElementPtr child, TransformSpec spec) : ModifierElement(std::move(child)), spec_(std::move(spec)) {}
     void draw(DrawContext& ctx) override
     {
-        const QTransform t = make_(frame_);
+        const QTransform t = spec_.at(frame_);
         if (!t.isInvertible()) return;
         QPainter& p = *ctx.painter;
         const QTransform saved = p.worldTransform();
@@ -37,10 +63,23 @@ public:
     }
     bool hitTest(QPointF p, HitInfo& hit) const override
     {
-        const QTransform t = make_(frame_);
+        const QTransform t = spec_.at(frame_);
         if (!t.isInvertible()) return false;
         return child_->hitTest(t.inverted().map(p), hit);
     }
+    AnimatableRole animatableRole() const override
+    {
+        return spec_.kind == TransformSpec::Kind::matrix ? AnimatableRole::none : AnimatableRole::transform;
+    }
+    std::vector<double> animatableData() const override { return spec_.values; }
+    void setAnimatableData(const std::vector<double>& v) override
+    {
+        if (v.size() == spec_.values.size()) {
+            spec_.values = v;
+            resetVisualBounds();
+        }
+    }
+    QTransform drawingTransform() const override { return spec_.at(frame_); }
 
 protected:
     void placeChildren(const ProposedSize& p) override
@@ -51,23 +90,18 @@ protected:
     QRectF computeVisualBounds() override
     {
         const QRectF b = child_->visualBounds();
-        return b.isNull() ? b : make_(frame_).mapRect(b);
+        return b.isNull() ? b : spec_.at(frame_).mapRect(b);
     }
 
 private:
-    std::function<QTransform(const QRectF&)> make_;
+    TransformSpec spec_;
 };
 
-View transformed(const View& v, std::function<QTransform(const QRectF&)> make)
+View transformed(const View& v, TransformSpec spec)
 {
-    return modified(v, [make = std::move(make)](ElementPtr c, const Environment&) -> ElementPtr {
-        return std::make_unique<TransformElement>(std::move(c), make);
+    return modified(v, [spec = std::move(spec)](ElementPtr c, const Environment&) -> ElementPtr {
+        return std::make_unique<TransformElement>(std::move(c), spec);
     });
-}
-
-QTransform about(QPointF anchor, const QTransform& t)
-{
-    return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * t * QTransform::fromTranslate(anchor.x(), anchor.y());
 }
 
 class OpacityElement final : public ModifierElement {
@@ -83,6 +117,15 @@ public:
         p.setOpacity(saved);
     }
     bool hitTest(QPointF p, HitInfo& hit) const override { return amount_ > 0 && child_->hitTest(p, hit); }
+    AnimatableRole animatableRole() const override { return AnimatableRole::opacity; }
+    std::vector<double> animatableData() const override { return {amount_}; }
+    void setAnimatableData(const std::vector<double>& v) override
+    {
+        if (v.size() != 1) return;
+        amount_ = std::clamp(v[0], 0.0, 1.0);
+        resetVisualBounds();
+    }
+    double drawingOpacity() const override { return amount_; }
 
 protected:
     QRectF computeVisualBounds() override { return amount_ > 0 ? child_->visualBounds() : QRectF(); }
@@ -329,28 +372,24 @@ using namespace detail;
 
 View View::offset(double x, double y) const
 {
-    return transformed(*this, [x, y](const QRectF&) { return QTransform::fromTranslate(x, y); });
+    return transformed(*this, {TransformSpec::Kind::offset, {x, y}, UnitPoint::zero(), {}});
 }
 
 View View::scaleEffect(double scale, UnitPoint anchor) const { return scaleEffect(scale, scale, anchor); }
 
 View View::scaleEffect(double x, double y, UnitPoint anchor) const
 {
-    return transformed(*this, [x, y, anchor](const QRectF& f) { return about(anchor.in(f), QTransform::fromScale(x, y)); });
+    return transformed(*this, {TransformSpec::Kind::scale, {x, y}, anchor, {}});
 }
 
 View View::rotationEffect(Angle angle, UnitPoint anchor) const
 {
-    return transformed(*this, [angle, anchor](const QRectF& f) {
-        QTransform r;
-        r.rotateRadians(angle.radians);
-        return about(anchor.in(f), r);
-    });
+    return transformed(*this, {TransformSpec::Kind::rotation, {angle.radians}, anchor, {}});
 }
 
 View View::transformEffect(const QTransform& t) const
 {
-    return transformed(*this, [t](const QRectF& f) { return about(f.topLeft(), t); });
+    return transformed(*this, {TransformSpec::Kind::matrix, {}, UnitPoint::zero(), t});
 }
 
 View View::opacity(double amount) const { return wrap<OpacityElement>(*this, amount); }

@@ -49,6 +49,8 @@ void Element::forEachChild(const std::function<void(Element&)>&) {}
 
 QString Element::accessibilityText() const { return {}; }
 
+std::optional<Date> Element::nextTimeChange(Date) const { return std::nullopt; }
+
 std::optional<double> ModifierElement::explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p)
 {
     return child_->explicitAlignment(axis, key, p);

@@ -6,6 +6,8 @@
 #include "Accessibility.h"
 #include "View.h"
 
+#include <Date.h>
+
 #include <QImage>
 #include <QPainter>
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace views::detail {
 
@@ -24,6 +27,8 @@ struct DrawContext {
 };
 
 class ButtonElement;
+class ClockRotationElement;
+
 
 // What a hit test found: the button, and the accessibility data around it.
 struct HitInfo {
@@ -62,10 +67,30 @@ public:
     // The name given with View::tag, if any.
     virtual const QString* tag() const { return nullptr; }
 
+    // Values that animate between renders (a rotation's angle, an opacity, a frame's width…),
+    // read and replaced by hosts that animate changes; setting them before layout (for the
+    // layout role) or before drawing (for the others) shows them.
+    virtual AnimatableRole animatableRole() const { return AnimatableRole::none; }
+    virtual std::vector<double> animatableData() const { return {}; }
+    virtual void setAnimatableData(const std::vector<double>&) {}
+    // The transform this element applies to its child's drawing, for the transform role and
+    // the clock rotation (tree coordinates, after placing).
+    virtual QTransform drawingTransform() const { return {}; }
+    // The opacity it applies, for the opacity role.
+    virtual double drawingOpacity() const { return 1; }
+    // The clock-driven rotation this element applies, if it is one.
+    virtual const ClockRotationElement* clockRotation() const { return nullptr; }
+    // When what it draws next changes with the frame's date (timer and relative texts), the
+    // first such moment after `after`; nothing for drawing that does not follow the clock.
+    virtual std::optional<Date> nextTimeChange(Date after) const;
+
 protected:
     virtual QSizeF measure(const ProposedSize& p) = 0;
     virtual void placeChildren(const ProposedSize&) {}
     virtual QRectF computeVisualBounds() { return frame_; }
+    // Drops the cached drawing area after an animated value changed it. Ancestors cache unions
+    // of it, so hosts set animated values on a fresh layout, before anything is drawn.
+    void resetVisualBounds() { visual_.reset(); }
 
     QRectF frame_;
 

@@ -1,9 +1,13 @@
 #pragma once
 // The system's own environment values that drawing reads: colour scheme, display scale, reduce
-// motion and the widget host's rendering mode, family and content margins.
+// motion, the widget host's rendering mode, family and content margins, and the frame's date.
 
 #include "Environment.h"
 #include "Geometry.h"
+
+#include <Date.h>
+
+#include <optional>
 
 namespace views {
 
@@ -22,5 +26,8 @@ inline const EnvironmentKey<bool> accessibilityReduceMotion{false};
 inline const EnvironmentKey<WidgetRenderingMode> widgetRenderingMode{WidgetRenderingMode::fullColor};
 inline const EnvironmentKey<WidgetFamily> widgetFamily{WidgetFamily::systemSmall};
 inline const EnvironmentKey<EdgeInsets> widgetContentMargins{EdgeInsets::all(16)};
+// The moment a frame shows: clock rotations and timer texts are drawn as they stand then.
+// Absent, they read the clock when the view is laid out.
+inline const EnvironmentKey<std::optional<Date>> frameDate{std::nullopt};
 
 }  // namespace views

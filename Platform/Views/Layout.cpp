@@ -415,6 +415,15 @@ public:
         : AligningElement(std::move(child), a), w_(sane(w)), h_(sane(h))
     {
     }
+    // Animates its given sides; a missing side reads as NaN and is never animated.
+    AnimatableRole animatableRole() const override { return AnimatableRole::layout; }
+    std::vector<double> animatableData() const override { return {w_.value_or(qQNaN()), h_.value_or(qQNaN())}; }
+    void setAnimatableData(const std::vector<double>& v) override
+    {
+        if (v.size() != 2) return;
+        w_ = std::isnan(v[0]) ? std::nullopt : sane(v[0]);
+        h_ = std::isnan(v[1]) ? std::nullopt : sane(v[1]);
+    }
 
 protected:
     ProposedSize childProposal(const ProposedSize& p) override

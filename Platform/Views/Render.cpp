@@ -19,11 +19,18 @@ struct ViewLayout::State {
 
 ViewLayout ViewLayout::make(const View& view, QSizeF size, double scale, const Environment& env)
 {
+    return make(view, size, scale, env, {}, {});
+}
+
+ViewLayout ViewLayout::make(const View& view, QSizeF size, double scale, const Environment& env,
+                            const std::function<void(detail::Element&)>& prepare, const std::function<void(detail::Element&)>& placed)
+{
     ViewLayout l;
     l.s_ = std::make_shared<State>();
     l.s_->size = size;
     l.s_->scale = scale > 0 ? scale : 1;
     l.s_->root = detail::resolveView(view, env.setting(displayScale, l.s_->scale));
+    if (prepare) prepare(*l.s_->root);
     const ProposedSize p = ProposedSize::of(size);
     QSizeF chosen = l.s_->root->sizeThatFits(p);
     // A root that wants to be endless (or is confused) gets the size it was offered.
@@ -31,7 +38,25 @@ ViewLayout ViewLayout::make(const View& view, QSizeF size, double scale, const E
     if (!std::isfinite(chosen.height()) || chosen.height() < 0) chosen.setHeight(size.height());
     const QPointF at((size.width() - chosen.width()) / 2, (size.height() - chosen.height()) / 2);
     l.s_->root->place(QRectF(at, chosen), p);
+    if (placed) placed(*l.s_->root);
     return l;
+}
+
+detail::Element& ViewLayout::root() const { return *s_->root; }
+
+namespace {
+void nextChange(detail::Element& e, Date after, std::optional<Date>& next)
+{
+    if (const auto d = e.nextTimeChange(after); d && (!next || *d < *next)) next = d;
+    e.forEachChild([&](detail::Element& c) { nextChange(c, after, next); });
+}
+}  // namespace
+
+std::optional<Date> ViewLayout::nextTimeChange(Date after) const
+{
+    std::optional<Date> next;
+    nextChange(*s_->root, after, next);
+    return next;
 }
 
 QSizeF ViewLayout::size() const { return s_->size; }
@@ -144,6 +169,11 @@ QImage ViewLayout::render() const
 QImage render(const View& view, QSizeF size, double scale, const Environment& env)
 {
     return ViewLayout::make(view, size, scale, env).render();
+}
+
+QImage render(const View& view, QSizeF size, double scale, const Environment& env, Date at)
+{
+    return ViewLayout::make(view, size, scale, env.setting(frameDate, std::optional<Date>(at))).render();
 }
 
 QImage renderImage(const View& view, double scale, const Environment& env, ProposedSize proposal)

@@ -17,6 +17,10 @@ class QPainter;
 
 namespace views {
 
+namespace detail {
+class Element;
+}
+
 // The button found under a point.
 struct ButtonHit {
     std::function<void()> action;
@@ -37,6 +41,10 @@ public:
     // Proposes `size` to the view and centres the size it chooses in it. The environment's
     // display scale is set to `scale`.
     static ViewLayout make(const View& view, QSizeF size, double scale = 1, const Environment& env = {});
+    // The same, with `prepare` run on the resolved tree before it is measured, and `placed` after
+    // it is placed (how animating hosts set the values they show).
+    static ViewLayout make(const View& view, QSizeF size, double scale, const Environment& env,
+                           const std::function<void(detail::Element&)>& prepare, const std::function<void(detail::Element&)>& placed);
 
     QSizeF size() const;
     double scale() const;
@@ -48,6 +56,10 @@ public:
     // The topmost button whose hit area holds `point`, through every transform above it.
     std::optional<ButtonHit> hitTest(QPointF point) const;
     std::vector<AccessibilityNode> accessibilityElements() const;
+    // The first moment after `after` at which a live text in the layout changes.
+    std::optional<Date> nextTimeChange(Date after) const;
+    // The laid-out tree, for hosts inside the view layer's family (animation, layers).
+    detail::Element& root() const;
 
     // size() × scale pixels, premultiplied ARGB, transparent where nothing is drawn; its device
     // pixel ratio is the scale.
@@ -61,6 +73,9 @@ private:
 };
 
 QImage render(const View& view, QSizeF size, double scale = 1, const Environment& env = {});
+// The view as it stands at `at`: clock rotations and live texts at that date (the environment's
+// frameDate is set to it). Changes animate only between frames of a FrameRenderer (Frames.h).
+QImage render(const View& view, QSizeF size, double scale, const Environment& env, Date at);
 
 // Renders a view at the size it chooses for `proposal` (its ideal size by default), the way a
 // still of part of a tree is made for reuse. The image's device pixel ratio is the scale, so

@@ -21,6 +21,9 @@ struct Shape::Impl {
     bool sharpCorners = false;
     // Set for shapes that take their outline from the environment.
     std::function<Shape(const Environment&)> decide;
+    // The last trim among `post`, so animations can move it.
+    int trimAt = -1;
+    double trimFrom = 0, trimTo = 1;
 };
 
 Shape::Shape(const Path& path) : Shape(PathShape(path)) {}
@@ -78,6 +81,11 @@ Shape Shape::resolved(const Environment& env) const
     if (!impl_->decide) return *this;
     auto impl = std::make_shared<Impl>(*impl_->decide(env).impl_);
     impl->inset += impl_->inset;
+    if (impl_->trimAt >= 0) {
+        impl->trimAt = int(impl->post.size()) + impl_->trimAt;
+        impl->trimFrom = impl_->trimFrom;
+        impl->trimTo = impl_->trimTo;
+    }
     impl->post.insert(impl->post.end(), impl_->post.begin(), impl_->post.end());
     return Shape(std::shared_ptr<const Impl>(std::move(impl)));
 }
@@ -92,7 +100,26 @@ Shape Shape::inset(double amount) const
 Shape Shape::trim(double from, double to) const
 {
     auto impl = std::make_shared<Impl>(*impl_);
+    impl->trimAt = int(impl->post.size());
+    impl->trimFrom = from;
+    impl->trimTo = to;
     impl->post.push_back([from, to](const QPainterPath& p, const QRectF&) { return trimPath(p, from, to); });
+    return Shape(std::shared_ptr<const Impl>(std::move(impl)));
+}
+
+std::optional<std::pair<double, double>> Shape::trimRange() const
+{
+    if (impl_->trimAt < 0) return std::nullopt;
+    return std::pair{impl_->trimFrom, impl_->trimTo};
+}
+
+Shape Shape::retrimmed(double from, double to) const
+{
+    if (impl_->trimAt < 0) return *this;
+    auto impl = std::make_shared<Impl>(*impl_);
+    impl->trimFrom = from;
+    impl->trimTo = to;
+    impl->post[std::size_t(impl->trimAt)] = [from, to](const QPainterPath& p, const QRectF&) { return trimPath(p, from, to); };
     return Shape(std::shared_ptr<const Impl>(std::move(impl)));
 }
 

@@ -31,6 +31,9 @@ public:
 
     Shape inset(double amount) const;
     Shape trim(double from, double to) const;
+    // The last trim's range, and the shape with that range replaced (how trims animate).
+    std::optional<std::pair<double, double>> trimRange() const;
+    Shape retrimmed(double from, double to) const;
     Shape offset(double dx, double dy) const;
     Shape rotation(Angle angle, UnitPoint anchor = UnitPoint::center()) const;
     Shape scale(double x, double y, UnitPoint anchor = UnitPoint::center()) const;

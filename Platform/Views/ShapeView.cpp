@@ -3,6 +3,8 @@
 #include "Element.h"
 #include "Shape.h"
 
+#include <algorithm>
+
 namespace views {
 
 namespace detail {
@@ -35,6 +37,36 @@ public:
         }
     }
 
+    // A trim's range and a solid colour animate.
+    AnimatableRole animatableRole() const override
+    {
+        return shape_.trimRange() || solidColor() ? AnimatableRole::drawing : AnimatableRole::none;
+    }
+    std::vector<double> animatableData() const override
+    {
+        std::vector<double> v;
+        if (const auto t = shape_.trimRange()) v = {t->first, t->second};
+        if (const auto c = solidColor()) v.insert(v.end(), {c->redF(), c->greenF(), c->blueF(), c->alphaF()});
+        return v;
+    }
+    void setAnimatableData(const std::vector<double>& v) override
+    {
+        if (v.size() != animatableData().size()) return;
+        std::size_t i = 0;
+        if (shape_.trimRange()) {
+            shape_ = shape_.retrimmed(v[0], v[1]);
+            i = 2;
+            path_.reset();
+            ring_.reset();
+            ringChecked_ = false;
+        }
+        if (solidColor()) {
+            auto unit = [](double x) { return std::clamp(x, 0.0, 1.0); };
+            style_ = ShapeStyle(Color::rgb(unit(v[i]), unit(v[i + 1]), unit(v[i + 2]), unit(v[i + 3])));
+        }
+        resetVisualBounds();
+    }
+
 protected:
     QSizeF measure(const ProposedSize& p) override { return p.replacingUnspecified(); }
     QRectF computeVisualBounds() override
@@ -63,6 +95,13 @@ private:
             path_->setFillRule(fill_.eoFill ? Qt::OddEvenFill : Qt::WindingFill);
         }
         return *path_;
+    }
+
+    // The fill or stroke colour when it is one plain colour.
+    std::optional<QColor> solidColor() const
+    {
+        if (!std::holds_alternative<Color>(style_.storage())) return std::nullopt;
+        return style_.brush(frame_, env_).color();
     }
 
     Shape shape_;

@@ -1,7 +1,11 @@
 #include "TextView.h"
 
 #include "Element.h"
+#include "EnvironmentValues.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
 
 namespace views {
@@ -15,11 +19,17 @@ ResolvedText resolveText(const Text& text, const Environment& env)
     if (const auto w = env[fontWeightKey]) base = base.weight(*w);
     if (env[monospacedDigitKey]) base = base.monospacedDigit();
     const std::optional<TextCase> textCase = env[textCaseKey];
+    std::optional<Date> date;
 
     r.runs.reserve(text.runs().size());
     for (const Text::Run& run : text.runs()) {
         TextRun out;
-        out.text = textCase == TextCase::lowercase ? run.text.toLower() : run.text;
+        QString words = run.text;
+        if (run.live) {
+            if (!date) date = env[frameDate].value_or(Date::now());
+            words = run.live->text(*date);
+        }
+        out.text = textCase == TextCase::lowercase ? words.toLower() : words;
         if (run.font || run.weight || run.italic || run.monospacedDigit) {
             Font f = run.font.value_or(base);
             if (run.weight) f = f.weight(*run.weight);
@@ -46,7 +56,19 @@ QSizeF engineProposal(const ProposedSize& p) { return {p.width.value_or(infinity
 
 class TextElement final : public Element {
 public:
-    TextElement(ResolvedText text, QString plain, Environment env) : text_(std::move(text)), plain_(std::move(plain)), env_(std::move(env)) {}
+    TextElement(ResolvedText text, QString plain, Environment env, std::vector<LiveText> live)
+        : text_(std::move(text)), plain_(std::move(plain)), env_(std::move(env)), live_(std::move(live))
+    {
+    }
+    std::optional<Date> nextTimeChange(Date after) const override
+    {
+        std::optional<Date> next;
+        for (const LiveText& l : live_) {
+            const Date d = l.nextChange(after);
+            if (!next || d < *next) next = d;
+        }
+        return next;
+    }
 
     std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
     {
@@ -77,15 +99,57 @@ private:
     ResolvedText text_;
     QString plain_;
     Environment env_;
+    std::vector<LiveText> live_;
     std::optional<TextLayout> placed_;
 };
 
+// The first moment after `after` that lies a whole number of seconds from `reference`.
+Date nextWholeSecond(Date reference, Date after)
+{
+    return reference + (std::floor(after - reference) + 1);
+}
+
+qint64 wholeSeconds(double s) { return qint64(std::clamp(s, -1e12, 1e12)); }
+
 }  // namespace
+
+QString timerText(qint64 seconds, bool showsHours)
+{
+    seconds = std::max<qint64>(0, seconds);
+    const qint64 h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
+    if (showsHours && h > 0) return QString("%1:%2:%3").arg(h).arg(m, 2, 10, QChar('0')).arg(s, 2, 10, QChar('0'));
+    return QString("%1:%2").arg(seconds / 60).arg(s, 2, 10, QChar('0'));
+}
+
+QString relativeText(qint64 seconds)
+{
+    seconds = std::max<qint64>(0, seconds);
+    struct Unit {
+        qint64 length;
+        const char* one;
+        const char* many;
+    };
+    static constexpr Unit units[] = {{86400, "day", "days"}, {3600, "hr", "hr"}, {60, "min", "min"}, {1, "sec", "sec"}};
+    auto phrase = [](qint64 n, const Unit& u) { return QString("%1 %2").arg(n).arg(n == 1 ? u.one : u.many); };
+    QStringList parts;
+    for (std::size_t i = 0; i < std::size(units); ++i) {
+        const qint64 n = seconds / units[i].length;
+        if (n == 0) continue;
+        parts << phrase(n, units[i]);
+        if (i + 1 < std::size(units)) {
+            const qint64 next = seconds % units[i].length / units[i + 1].length;
+            if (next > 0) parts << phrase(next, units[i + 1]);
+        }
+        break;
+    }
+    return parts.isEmpty() ? QStringLiteral("0 sec") : parts.join(", ");
+}
+
 }  // namespace detail
 
 Text::Text(const QString& text)
 {
-    runs_.push_back(Run{text, {}, {}, false, false, {}});
+    runs_.push_back(Run{text, {}, {}, false, false, {}, {}});
     rebuild();
 }
 
@@ -96,15 +160,53 @@ void Text::rebuild()
     copy.runs_ = runs_;
     copy.tracking_ = tracking_;
     node_ = detail::leaf([copy = std::move(copy)](const Environment& env) -> detail::ElementPtr {
-        return std::make_unique<detail::TextElement>(detail::resolveText(copy, env), copy.plainText(), env);
+        std::vector<LiveText> live;
+        for (const Run& r : copy.runs_) {
+            if (r.live) live.push_back(*r.live);
+        }
+        const Date date = live.empty() ? Date() : env[frameDate].value_or(Date::now());
+        return std::make_unique<detail::TextElement>(detail::resolveText(copy, env), copy.plainText(date), env, std::move(live));
     }).node();
 }
 
-QString Text::plainText() const
+QString Text::plainText(Date at) const
 {
     QString s;
-    for (const Run& r : runs_) s += r.text;
+    for (const Run& r : runs_) s += r.live ? r.live->text(at) : r.text;
     return s;
+}
+
+Text::Text(LiveText live)
+{
+    runs_.push_back(Run{{}, {}, {}, false, false, {}, std::move(live)});
+    rebuild();
+}
+
+Text::Text(Date date, DateStyle style)
+    : Text(LiveText{
+          [date, style](Date at) {
+              const double apart = std::abs(at - date);
+              return style == DateStyle::timer ? detail::timerText(detail::wholeSeconds(std::floor(apart)), true)
+                                               : detail::relativeText(detail::wholeSeconds(std::floor(apart)));
+          },
+          [date](Date after) {
+              // Counting down, the shown value drops a second after each whole second before the date.
+              return detail::nextWholeSecond(date, after);
+          }})
+{
+}
+
+Text Text::timer(Date start, Date end, std::optional<Date> pauseTime, bool countsDown, bool showsHours)
+{
+    const double length = std::max(0.0, end - start);
+    auto shownAt = [pauseTime](Date at) { return pauseTime && *pauseTime < at ? *pauseTime : at; };
+    return Text(LiveText{
+        [=](Date at) {
+            const Date t = shownAt(at);
+            const double seconds = countsDown ? std::ceil(std::clamp(end - t, 0.0, length)) : std::floor(std::clamp(t - start, 0.0, length));
+            return detail::timerText(detail::wholeSeconds(seconds), showsHours);
+        },
+        [=](Date after) { return detail::nextWholeSecond(countsDown ? end : start, after); }});
 }
 
 Text Text::modifiedRuns(const std::function<void(Run&)>& change) const

@@ -3,6 +3,7 @@
 // containers and modifiers, each returning a new view; layout and drawing happen only when a
 // view is rendered (see Render.h).
 
+#include "Animation.h"
 #include "Environment.h"
 #include "Geometry.h"
 #include "Text/Font.h"
@@ -25,6 +26,7 @@ namespace views {
 
 class Shape;
 class View;
+struct ClockHandRotation;
 class Color;
 class ShapeStyle;
 struct LinearGradient;
@@ -164,6 +166,14 @@ public:
     View rotationEffect(Angle angle, UnitPoint anchor = UnitPoint::center()) const;
     // Any transform of the view's own coordinates (origin at the top leading corner of its frame).
     View transformEffect(const QTransform& t) const;
+
+    // --- Motion (see Animation.h and ClockHandRotation.h) -------------------------------------
+    // Animates the animatable modifiers beneath when `value` differs from the previous render's;
+    // no animation (std::nullopt) makes those changes immediate even inside withAnimation.
+    View animation(const std::optional<Animation>& animation, const AnimationValue& value) const;
+    // Turns the view with the wall clock; nothing when the effect is absent (a failed decode).
+    // Under reduce motion the view holds still.
+    View clockHandRotationEffect(const std::optional<ClockHandRotation>& effect) const;
 
     // --- Effects -----------------------------------------------------------------------------
     View opacity(double amount) const;

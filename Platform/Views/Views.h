@@ -25,12 +25,17 @@
 // - offset, scaleEffect and rotationEffect move the drawing and hit areas, never layout.
 // - Blur radii become Gaussians with sigma = radius / 2 everywhere (imaging::sigmaForRadius).
 // - ViewLayout gives frames by tag, hit tests and accessibility; ViewHost shows a view in a window.
+// - Motion: animation(curve, value), withAnimation, clockHandRotationEffect and live texts
+//   (Animation.h, ClockHandRotation.h, TextView.h); FrameRenderer draws frames at any date.
 
 #include "Accessibility.h"
+#include "Animation.h"
 #include "Canvas.h"
+#include "ClockHandRotation.h"
 #include "Color.h"
 #include "Environment.h"
 #include "EnvironmentValues.h"
+#include "Frames.h"
 #include "Geometry.h"
 #include "ImageView.h"
 #include "Path.h"

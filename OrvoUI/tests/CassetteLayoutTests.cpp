@@ -1,0 +1,89 @@
+#include "ThemeTestSupport.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace themetest;
+
+namespace {
+
+TEST(CassetteLayoutKeys, OneKeyPerControlInControlOrder)
+{
+    const CassetteLayout layout = cassetteLayout();
+    EXPECT_EQ(layout.key(PlaybackControl::shuffle), layout.keys[0]);
+    EXPECT_EQ(layout.key(PlaybackControl::playPause), layout.keys[2]);
+    EXPECT_EQ(layout.key(PlaybackControl::repeatMode), layout.keys[4]);
+}
+
+TEST(CassetteLayoutKeys, ALayoutWithFewerKeysHasNoneForTheMissingControls)
+{
+    CassetteLayout layout = cassetteLayout();
+    layout.keys.resize(3);
+    EXPECT_EQ(layout.key(PlaybackControl::playPause), layout.keys[2]);
+    EXPECT_FALSE(layout.key(PlaybackControl::next).has_value());
+    EXPECT_FALSE(layout.key(PlaybackControl::repeatMode).has_value());
+    layout.keys.clear();
+    EXPECT_FALSE(layout.key(PlaybackControl::shuffle).has_value());
+}
+
+TEST(CassetteLayoutEquality, EveryFieldCounts)
+{
+    const CassetteLayout a = cassetteLayout();
+    const std::vector<std::function<void(CassetteLayout&)>> changes{
+        [](CassetteLayout& l) { l.title.otherScripts = views::Font::system(11, views::FontWeight::light); },
+        [](CassetteLayout& l) { l.artist.glows = true; },
+        [](CassetteLayout& l) { l.keys[4].icon.translate(0.5, 0); },
+        [](CassetteLayout& l) { std::swap(l.layers[0], l.layers[1]); },
+        [](CassetteLayout& l) { l.layers[2] = CassetteLayout::Layer::image("layer2", {25, 56, 172, 85}); },
+        [](CassetteLayout& l) { l.layers.push_back(CassetteLayout::Layer::image("layer3", {0, 0, 356, 170})); },
+        [](CassetteLayout& l) { l.reels.pop_back(); },
+        [](CassetteLayout& l) { l.artFillsLabel = true; },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        CassetteLayout b = a;
+        changes[i](b);
+        EXPECT_NE(a, b) << "change " << i;
+        EXPECT_NE(a.hashValue(), b.hashValue()) << "change " << i;
+    }
+    CassetteLayout c = a;
+    c.pressDepth = 3.8;
+    c.artCornerRadius = 1.5;
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(a.hashValue(), c.hashValue());
+}
+
+TEST(PlaybackControlCoding, EveryCaseRoundTrips)
+{
+    const auto all = playbackControl::allCases();
+    ASSERT_EQ(all.size(), 5u);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(playbackControl::index(all[i]), int(i));
+        const QJsonObject encoded = playbackControl::encode(all[i]);
+        ASSERT_EQ(encoded.size(), 1);
+        EXPECT_TRUE(encoded.begin()->isObject());
+        EXPECT_TRUE(encoded.begin()->toObject().isEmpty());
+        EXPECT_EQ(playbackControl::decode(encoded), all[i]);
+    }
+    EXPECT_EQ(QJsonDocument(playbackControl::encode(PlaybackControl::playPause)).toJson(QJsonDocument::Compact),
+              R"({"playPause":{}})");
+}
+
+TEST(PlaybackControlCoding, NeedsExactlyOneControlName)
+{
+    const auto read = [](const char* json) {
+        return playbackControl::decode(QJsonDocument::fromJson(json).object(), QStringLiteral("controls[2]"));
+    };
+    for (const char* bad : {R"({})", R"({"next":{},"previous":{}})", R"({"pause":{}})"}) {
+        const auto result = read(bad);
+        ASSERT_FALSE(result.has_value()) << bad;
+        EXPECT_EQ(result.error().message, "Invalid number of keys found, expected one.") << bad;
+        EXPECT_EQ(result.error().path, "controls[2]");
+    }
+    EXPECT_EQ(read(R"({"shuffle":{"ignored":1},"volume":3})"), PlaybackControl::shuffle);
+    const auto notAnObject = read(R"({"next":true})");
+    ASSERT_FALSE(notAnObject.has_value());
+    EXPECT_NE(notAnObject.error().message, "Invalid number of keys found, expected one.");
+}
+
+}  // namespace

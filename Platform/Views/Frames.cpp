@@ -1,0 +1,138 @@
+#include "Frames.h"
+
+#include "Element.h"
+#include "EnvironmentValues.h"
+#include "MotionElements.h"
+
+#include <cmath>
+#include <typeinfo>
+
+namespace views {
+
+namespace {
+
+// Elements are known across layouts by where they stand: the path of child positions from the
+// root, with the kind of element at each step, so a changed structure starts afresh.
+std::size_t childKey(std::size_t parent, std::size_t index, const detail::Element& child)
+{
+    std::size_t h = parent ^ (typeid(child).hash_code() + 0x9e3779b97f4a7c15ULL + (parent << 6) + (parent >> 2));
+    h ^= index + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+void walk(detail::Element& e, std::size_t key, const std::function<void(detail::Element&, std::size_t)>& f)
+{
+    f(e, key);
+    std::size_t i = 0;
+    e.forEachChild([&](detail::Element& c) { walk(c, childKey(key, i++, c), f); });
+}
+
+constexpr std::size_t rootKey = 0x5bd1e995;
+
+// Equal values, where a missing one (NaN) equals a missing one.
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && !(std::isnan(a[i]) && std::isnan(b[i]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<double> FrameRenderer::Track::at(Date t) const
+{
+    if (!animation || from.size() != to.size()) return to;
+    const double elapsed = t - begin;
+    if (animation->isFinished(elapsed)) return to;
+    const double f = animation->fraction(elapsed);
+    std::vector<double> v(to.size());
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = std::isfinite(from[i]) && std::isfinite(to[i]) ? from[i] + (to[i] - from[i]) * f : to[i];
+    return v;
+}
+
+bool FrameRenderer::Track::moving(Date t) const { return animation && !animation->isFinished(t - begin); }
+
+FrameRenderer::FrameRenderer(QSizeF size, double scale, const Environment& env) : size_(size), scale_(scale > 0 ? scale : 1), env_(env) {}
+
+void FrameRenderer::setSize(QSizeF size, double scale)
+{
+    size_ = size;
+    scale_ = scale > 0 ? scale : 1;
+}
+
+void FrameRenderer::setEnvironment(const Environment& env) { env_ = env; }
+
+Environment FrameRenderer::frameEnvironment(Date at) const { return env_.setting(frameDate, std::optional<Date>(at)); }
+
+void FrameRenderer::setView(const View& view, Date at) { setView(view, at, Transaction::current()); }
+
+void FrameRenderer::setView(const View& view, Date at, const Transaction& transaction)
+{
+    const ViewLayout l = ViewLayout::make(view, size_, scale_, frameEnvironment(at));
+    std::unordered_map<std::size_t, Track> tracks;
+    std::unordered_map<std::size_t, AnimationValue> values;
+    const bool first = !hasView_;
+
+    std::function<void(detail::Element&, std::size_t, std::optional<Animation>)> diff =
+        [&](detail::Element& e, std::size_t key, std::optional<Animation> active) {
+            if (const auto* a = dynamic_cast<const detail::AnimationElement*>(&e)) {
+                const auto old = values_.find(key);
+                if (old != values_.end() && !(old->second == a->value())) active = a->animation();
+                values.insert_or_assign(key, a->value());
+            }
+            if (const AnimatableRole role = e.animatableRole(); role != AnimatableRole::none) {
+                Track track;
+                track.to = e.animatableData();
+                track.role = role;
+                const auto old = tracks_.find(key);
+                if (old != tracks_.end() && sameValues(old->second.to, track.to)) {
+                    track = old->second;  // unchanged: a motion under way goes on
+                } else if (old != tracks_.end() && active && !first && old->second.to.size() == track.to.size()) {
+                    track.from = old->second.at(at);
+                    track.begin = at;
+                    track.animation = active;
+                }
+                tracks.insert_or_assign(key, std::move(track));
+            }
+            std::size_t i = 0;
+            e.forEachChild([&](detail::Element& c) { diff(c, childKey(key, i++, c), active); });
+        };
+    diff(l.root(), rootKey, transaction.disablesAnimations ? std::nullopt : transaction.animation);
+
+    tracks_ = std::move(tracks);
+    values_ = std::move(values);
+    view_ = view;
+    hasView_ = true;
+}
+
+ViewLayout FrameRenderer::layout(Date at, std::unordered_map<const detail::Element*, Motion>* motions) const
+{
+    auto apply = [&](bool layoutRole) {
+        return [this, at, layoutRole, motions](detail::Element& root) {
+            walk(root, rootKey, [&](detail::Element& e, std::size_t key) {
+                const AnimatableRole role = e.animatableRole();
+                if (role == AnimatableRole::none || (role == AnimatableRole::layout) != layoutRole) return;
+                const auto t = tracks_.find(key);
+                if (t == tracks_.end() || !t->second.animation) return;
+                if (e.animatableData().size() != t->second.to.size()) return;
+                e.setAnimatableData(t->second.at(at));
+                if (motions && t->second.moving(at))
+                    motions->insert_or_assign(&e, Motion{t->second.from, t->second.to, t->second.begin, *t->second.animation, role});
+            });
+        };
+    };
+    if (motions) motions->clear();
+    return ViewLayout::make(view_, size_, scale_, frameEnvironment(at), apply(true), apply(false));
+}
+
+bool FrameRenderer::isAnimating(Date at) const
+{
+    for (const auto& [key, track] : tracks_) {
+        if (track.moving(at)) return true;
+    }
+    return false;
+}
+
+}  // namespace views

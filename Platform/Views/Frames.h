@@ -1,0 +1,80 @@
+#pragma once
+// Frames of a view over time, offscreen: for tests, share clips and the layer hosts. A
+// FrameRenderer keeps what it showed, so a new view given at a date animates its changes (see
+// Animation.h) and a frame at any later date shows every animated value, clock rotation and
+// live text as it stands then.
+//
+//     FrameRenderer frames({356, 170}, 2);
+//     frames.setView(deck(armAt(0)), t0);
+//     frames.setView(deck(armAt(20)), t0);        // the arm's .animation(easeOut(0.4), angle)
+//     QImage mid = frames.render(t0 + 0.2);       // part-way along the curve
+//
+// For a still at a date without animation, render(view, size, scale, env, at) in Render.h.
+
+#include "Animation.h"
+#include "Render.h"
+
+#include <Date.h>
+
+#include <unordered_map>
+
+namespace views {
+
+namespace detail {
+class Element;
+}
+
+class FrameRenderer {
+public:
+    explicit FrameRenderer(QSizeF size = {}, double scale = 1, const Environment& env = {});
+
+    // Size and environment changes take effect at once, without animation.
+    void setSize(QSizeF size, double scale);
+    void setEnvironment(const Environment& env);
+    QSizeF size() const { return size_; }
+    double scale() const { return scale_; }
+    const Environment& environment() const { return env_; }
+
+    // Shows `view` from `at` on. Its changes from the previous view animate where the new view
+    // asks for it, or with the current transaction's animation (withAnimation); the first view
+    // given appears as it is.
+    void setView(const View& view, Date at);
+    void setView(const View& view, Date at, const Transaction& transaction);
+    const View& view() const { return view_; }
+
+    // How an animated value moves: from `from` at `begin` to `to`, along `animation`.
+    struct Motion {
+        std::vector<double> from, to;
+        Date begin;
+        Animation animation;
+        AnimatableRole role = AnimatableRole::none;
+    };
+    // The view laid out at `at`, animated values as they stand then. With `motions`, also the
+    // elements of the result whose values are moving at `at`, and how.
+    ViewLayout layout(Date at, std::unordered_map<const detail::Element*, Motion>* motions = nullptr) const;
+    QImage render(Date at) const { return layout(at).render(); }
+
+    // True while some change is still moving at `at` (always, once a repeating one started).
+    bool isAnimating(Date at) const;
+
+private:
+    struct Track {
+        std::vector<double> from, to;
+        Date begin;
+        std::optional<Animation> animation;
+        AnimatableRole role = AnimatableRole::none;
+        std::vector<double> at(Date t) const;
+        bool moving(Date t) const;
+    };
+    Environment frameEnvironment(Date at) const;
+
+    QSizeF size_;
+    double scale_ = 1;
+    Environment env_;
+    View view_;
+    bool hasView_ = false;
+    std::unordered_map<std::size_t, Track> tracks_;
+    std::unordered_map<std::size_t, AnimationValue> values_;
+};
+
+}  // namespace views
