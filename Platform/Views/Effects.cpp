@@ -84,7 +84,7 @@ public:
 protected:
     void placeChildren(const ProposedSize& p) override
     {
-        const PlacementTransform around(make_(frame_));
+        const PlacementTransform around(spec_.at(frame_));
         ModifierElement::placeChildren(p);
     }
     QRectF computeVisualBounds() override
