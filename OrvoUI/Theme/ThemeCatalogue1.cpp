@@ -331,8 +331,8 @@ void themeCatalogue::appendRows1(std::vector<Theme>& rows)
         Theme::Layout::turntable(206, Theme::Arm{Theme::ArmStyle::straight, C(0xD9DBDE), C(0x2B2B2D), C(0xD04A2A), C(0x909396), {C(0x9A9CA0), C(0xD8D9DB), C(0x6F7176)}, {C(0xF2F2F4), C(0xA3A5AB), C(0x5F6166)}}),
         false,
         {
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
-            Detail::Legend{QStringLiteral("45"), {186.4, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("45"), {186.4, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
         },
         Theme::TrackFont{QStringLiteral("Helvetica Neue"), 14.5, views::FontWeight::medium, 0.2, 11.5, views::FontWeight::medium, 0.3}, std::nullopt, 16, {}});
     // 35
@@ -357,7 +357,7 @@ void themeCatalogue::appendRows1(std::vector<Theme>& rows)
         Theme::Layout::turntable(206, Theme::Arm{Theme::ArmStyle::straight, C(0xD9DBDE), C(0x2B2B2D), C(0xB8893A), C(0xAC9E89), {C(0x9A9CA0), C(0xD8D9DB), C(0x6F7176)}, {C(0xF2F2F4), C(0xA3A5AB), C(0x5F6166)}}),
         false,
         {
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("Didot-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("Didot-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
         },
         Theme::TrackFont{QStringLiteral("Helvetica Neue"), 14.5, views::FontWeight::regular, -0.2, 11.5, views::FontWeight::light, 0}, std::nullopt, 36, {}});
     // 38
@@ -381,7 +381,7 @@ void themeCatalogue::appendRows1(std::vector<Theme>& rows)
         Theme::Layout::turntable(206, Theme::Arm{Theme::ArmStyle::sCurve, C(0xE2E3E6), C(0x1D1F22), C(0xD89040), C(0x523B30), {C(0x7D8086), C(0xD7D9DC), C(0x5C5E63)}, {C(0xF2F2F4), C(0xA3A5AB), C(0x5F6166)}}),
         false,
         {
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("Baskerville-SemiBold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("Didot-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
         },
         Theme::TrackFont{QStringLiteral("Hiragino Sans"), 14.5, views::FontWeight::bold, 1, 11.5, views::FontWeight::medium, 1.2}, std::nullopt, 16, {}});
     // 40
@@ -398,8 +398,8 @@ void themeCatalogue::appendRows1(std::vector<Theme>& rows)
         false,
         {
             Detail::Knob{{176, 150}, 6.2, {C(0xFBFBFC), C(0xC6C8CD), C(0x6F7277)}, C(0x2B2B2D), -130, 48, false, {}, 0, {-130, -50}, 7.4, {C(0x9A9CA1), C(0x8A3A3A)}},
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
-            Detail::Legend{QStringLiteral("45"), {186.4, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
+            Detail::Legend{QStringLiteral("45"), {186.4, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
         },
         Theme::TrackFont{QStringLiteral("Helvetica Neue"), 14.5, views::FontWeight::medium, 0.1, 11.5, views::FontWeight::medium, 0.2}, std::nullopt, 36, {}});
     // 42
@@ -453,8 +453,8 @@ void themeCatalogue::appendRows1(std::vector<Theme>& rows)
         {
             Detail::Knob{{176, 150}, 6.2, {C(0xFBFBFC), C(0xC6C8CD), C(0x6F7277)}, C(0x2B2B2D), -130, 48, true, {}, 0, {-130, -50}, 7.4, {C(0x9A9CA1), C(0xC88A4A)}},
             Detail::Key{{185, 148.5, 10, 6.5}, {C(0xCFDCD7), C(0x8EAEA2)}, C(0x3D5B4F), QStringLiteral("33"), C(0x5D6066), C(0xC88A4A), true},
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("Didot-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
-            Detail::Legend{QStringLiteral("45"), {200.4, 136.7}, QStringLiteral("Futura-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("GillSans-SemiBold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
+            Detail::Legend{QStringLiteral("45"), {186.4, 137.2}, QStringLiteral("GillSans-SemiBold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
         },
         Theme::TrackFont{QStringLiteral("Helvetica Neue"), 14.5, views::FontWeight::light, 1, 11.5, views::FontWeight::light, 1.2}, std::nullopt, 16, {}});
     // 48

@@ -20,8 +20,8 @@ void themeCatalogue::appendRows2(std::vector<Theme>& rows)
         {
             Detail::Key{{171, 148, 10, 6.5}, {C(0x834F52), C(0x481013)}, C(0x3A0D10), QStringLiteral("33"), C(0xE8E4DA), C(0xE8C080), true},
             Detail::Knob{{190, 150.5}, 5, {C(0xFBFBFC), C(0xC6C8CD), C(0x6F7277)}, C(0x2B2B2D), -130, 32, true, {}, 0, {-130, -50}, 7.4, {C(0x9A9CA1), C(0xE8C080)}},
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
-            Detail::Legend{QStringLiteral("45"), {200.4, 136.7}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::knob},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("45"), {186.4, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
         },
         Theme::TrackFont{QStringLiteral("Optima"), 15, views::FontWeight::regular, 0.8, 12, views::FontWeight::light, 1.3}, std::nullopt, 16, {}});
     // 52
@@ -64,8 +64,8 @@ void themeCatalogue::appendRows2(std::vector<Theme>& rows)
         {
             Detail::Key{{171, 148, 10, 6.5}, {C(0x836B5C), C(0x482E1E)}, C(0x3A2619), QStringLiteral("33"), C(0xE8E4DA), C(0xD8884A), true},
             Detail::Knob{{190, 150.5}, 6.2, {C(0xFBFBFC), C(0xC6C8CD), C(0x6F7277)}, C(0x2B2B2D), 135, 48, true, {}, 0, {}, 0, {}},
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("Baskerville-SemiBold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
-            Detail::Legend{QStringLiteral("45"), {200.4, 136.7}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::knob},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("Baskerville-SemiBold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("45"), {186.4, 137.2}, QStringLiteral("Baskerville-SemiBold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
         },
         Theme::TrackFont{QStringLiteral("Gill Sans"), 15, views::FontWeight::semibold, 0.1, 12, views::FontWeight::regular, 0.2}, std::nullopt, 16, {}});
     // 57
@@ -109,8 +109,8 @@ void themeCatalogue::appendRows2(std::vector<Theme>& rows)
         {
             Detail::Knob{{176, 150}, 5.6, {C(0xFBFBFC), C(0xC6C8CD), C(0x6F7277)}, C(0x2B2B2D), -130, 40, false, {}, 0, {-130, -50}, 7.4, {C(0x9A9CA1), C(0xE8D0A0)}},
             Detail::Key{{185, 148.5, 10, 6.5}, {C(0xA7866B), C(0x6E4B2E)}, C(0x5A3D26), QStringLiteral("33"), C(0xE8E4DA), C(0xE8D0A0), true},
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::knob},
-            Detail::Legend{QStringLiteral("45"), {200.4, 136.7}, QStringLiteral("Didot-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::knob},
+            Detail::Legend{QStringLiteral("45"), {186.4, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::knob},
         },
         Theme::TrackFont{QStringLiteral("Gill Sans"), 14, views::FontWeight::medium, 1, 11, views::FontWeight::regular, 1.2}, std::nullopt, 16, {}});
     // 62
@@ -155,8 +155,8 @@ void themeCatalogue::appendRows2(std::vector<Theme>& rows)
         {
             Detail::Knob{{176, 150}, 5, {C(0xFBFBFC), C(0xC6C8CD), C(0x6F7277)}, C(0x2B2B2D), 135, 32, true, {}, 0, {}, 0, {}},
             Detail::Key{{185, 148.5, 10, 6.5}, {C(0xFAF7F0), C(0xF2EBDB)}, C(0x9A9485), QStringLiteral("33"), C(0x5D6066), C(0x7A1E2A), true},
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("GillSans-SemiBold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
-            Detail::Legend{QStringLiteral("45"), {200.4, 136.7}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("AvenirNext-DemiBold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
+            Detail::Legend{QStringLiteral("45"), {186.4, 137.2}, QStringLiteral("AvenirNext-DemiBold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
         },
         Theme::TrackFont{QStringLiteral("Avenir Next"), 14, views::FontWeight::medium, 0, 11, views::FontWeight::medium, 0}, std::nullopt, 16, {}});
     // 67
@@ -192,8 +192,8 @@ void themeCatalogue::appendRows2(std::vector<Theme>& rows)
         {
             Detail::Knob{{176, 150}, 5.6, {C(0xFBFBFC), C(0xC6C8CD), C(0x6F7277)}, C(0x2B2B2D), 135, 40, true, {}, 0, {}, 0, {}},
             Detail::Key{{185, 148.5, 10, 6.5}, {C(0xF8EEE7), C(0xEFD8C8)}, C(0x978272), QStringLiteral("33"), C(0x5D6066), C(0xB8583A), true},
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
-            Detail::Legend{QStringLiteral("45"), {200.4, 136.7}, QStringLiteral("AvenirNext-DemiBold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
+            Detail::Legend{QStringLiteral("45"), {186.4, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
         },
         Theme::TrackFont{QStringLiteral("Hiragino Sans"), 13.5, views::FontWeight::bold, 0.1, 10.5, views::FontWeight::medium, 0.2}, std::nullopt, 16, {}});
     // 71
@@ -210,7 +210,7 @@ void themeCatalogue::appendRows2(std::vector<Theme>& rows)
         false,
         {
             Detail::RoundKey{{176, 150}, 3.9, {C(0x5A5C60), C(0x2E3034)}, C(0x1A1B1D)},
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("Didot-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
         },
         Theme::TrackFont{QStringLiteral("Optima"), 15.5, views::FontWeight::medium, 0.8, 12, views::FontWeight::medium, 1.3}, std::nullopt, 16, {}});
     // 73
@@ -237,8 +237,8 @@ void themeCatalogue::appendRows2(std::vector<Theme>& rows)
         {
             Detail::Knob{{176, 150}, 5, {C(0xFBFBFC), C(0xC6C8CD), C(0x6F7277)}, C(0x2B2B2D), -130, 32, true, {}, 0, {-130, -50}, 7.4, {C(0x9A9CA1), C(0x4A3A2A)}},
             Detail::Key{{185, 148.5, 10, 6.5}, {C(0xE5DED7), C(0xC2B3A2)}, C(0x6D5F4F), QStringLiteral("33"), C(0x5D6066), C(0x4A3A2A), true},
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
-            Detail::Legend{QStringLiteral("45"), {200.4, 136.7}, QStringLiteral("Didot-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("Didot-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
+            Detail::Legend{QStringLiteral("45"), {186.4, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
         },
         Theme::TrackFont{QStringLiteral("Optima"), 13, views::FontWeight::regular, 1, 10.5, views::FontWeight::light, 1.2}, std::nullopt, 16, {}});
     // 76
@@ -454,8 +454,8 @@ void themeCatalogue::appendRows2(std::vector<Theme>& rows)
         false,
         {
             Detail::Knob{{176, 150}, 5, {C(0xFBFBFC), C(0xC6C8CD), C(0x6F7277)}, C(0x2B2B2D), -130, 32, true, {}, 0, {-130, -50}, 7.4, {C(0x9A9CA1), C(0x2AA8A0)}},
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("GillSans-SemiBold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
-            Detail::Legend{QStringLiteral("45"), {186.4, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
+            Detail::Legend{QStringLiteral("45"), {186.4, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::knob},
             Detail::VuMeter{{303, 142.5, 31, 15}},
             Detail::Adapter{{30, 155}, 4.6, {C(0xFBFBFC), C(0xC6C8CD), C(0x6F7277)}, false},
         },

@@ -270,7 +270,7 @@ void themeCatalogue::appendRows3(std::vector<Theme>& rows)
         Theme::Layout::turntable(202, Theme::Arm{Theme::ArmStyle::sCurve, C(0xE2E3E6), C(0x2B2B2D), C(0x2A7A5A), C(0xA0B7AC), {C(0x9A9CA0), C(0xD8D9DB), C(0x6F7176)}, {C(0xF2F2F4), C(0xA3A5AB), C(0x5F6166)}}),
         false,
         {
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("DINCondensed-Bold"), 6, 0.8, C(0x2A2C30, 0.8), C(0xFFFFFF, 0.45), DeckPart::speedKeys},
         },
         std::nullopt, std::nullopt, 16, {}});
     // 130
@@ -311,7 +311,7 @@ void themeCatalogue::appendRows3(std::vector<Theme>& rows)
         Theme::Layout::turntable(210, Theme::Arm{Theme::ArmStyle::linear, C(0xE2E3E6), C(0x1D1F22), C(0x5AF0B0), C(0x2E4044), {C(0x7D8086), C(0xD7D9DC), C(0x5C5E63)}, {C(0xF2F2F4), C(0xA3A5AB), C(0x5F6166)}}),
         false,
         {
-            Detail::Legend{QStringLiteral("33"), {165.6, 136.2}, QStringLiteral("AvenirNext-DemiBold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
+            Detail::Legend{QStringLiteral("33"), {165.6, 137.2}, QStringLiteral("Futura-Bold"), 6, 0.8, C(0xF4F1EA, 0.85), C(0x000000, 0.35), DeckPart::speedKeys},
         },
         std::nullopt, std::nullopt, 16, {}});
     // 135

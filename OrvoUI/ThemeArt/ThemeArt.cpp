@@ -617,7 +617,7 @@ QImage plate(const Theme& t, QSizeF canvas, double tint, bool framed)
 }
 
 // A whole-canvas layer: glass over the cassette window, a faint sheen; transparent elsewhere.
-QImage overlay(const Theme& t, QSizeF canvas)
+QImage overlay(QSizeF canvas)
 {
     const QSize size(int(canvas.width() * scale), int(canvas.height() * scale));
     QImage img(size, QImage::Format_ARGB32_Premultiplied);
@@ -631,7 +631,38 @@ QImage overlay(const Theme& t, QSizeF canvas)
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 20, 20);
-    (void)t;
+    return img;
+}
+
+// The tape's shell over part of the deck: windows are cut where the reels turn and the cover
+// art shows, so the layer can lie above them in any order.
+QImage shell(const Theme& t, const CassetteLayout& l, const QRectF& rect)
+{
+    const QSize size(std::max(1, int(rect.width() * scale)), std::max(1, int(rect.height() * scale)));
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.translate(-rect.topLeft());
+    const Look look = lookOf(t);
+    QPainterPath body;
+    body.addRoundedRect(rect.adjusted(2, 2, -2, -2), 5, 5);
+    QPainterPath holes;
+    for (const QPointF& r : l.reels) holes.addEllipse(r, l.reelSize * 1.08, l.reelSize * 1.08);
+    holes.addRoundedRect(l.art.adjusted(-1, -1, 1, 1), l.artCornerRadius, l.artCornerRadius);
+    const QPainterPath shellPath = body.subtracted(holes);
+    const bool large = rect.height() > 100;
+    QColor tint = large ? QColor(0, 0, 0, 0) : mix(look.body, Qt::white, look.dark ? 0.12 : 0.5);
+    tint.setAlpha(large ? 0 : 150);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tint);
+    p.drawPath(shellPath);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 0, 0, 70), 0.8));
+    p.drawPath(body);
+    p.setPen(QPen(QColor(255, 255, 255, 90), 0.6));
+    for (const QPointF& r : l.reels) p.drawEllipse(r, l.reelSize * 1.08, l.reelSize * 1.08);
     return img;
 }
 
@@ -665,7 +696,7 @@ std::vector<std::pair<QString, QImage>> partImages(const Theme& theme)
             const auto* image = layer.asImage();
             if (!image || std::ranges::any_of(out, [&](const auto& e) { return e.first == image->name; })) continue;
             const bool whole = image->rect.width() >= 356;
-            out.emplace_back(image->name, whole ? overlay(theme, image->rect.size()) : plate(theme, image->rect.size(), 1, false));
+            out.emplace_back(image->name, whole ? overlay(image->rect.size()) : shell(theme, *cassette, image->rect));
         }
     } else {
         out.emplace_back(QStringLiteral("record"), recordImage(theme));

@@ -234,8 +234,11 @@ def plan_details():
     assert all(room(n) == 0 for n in plan)
     return plan
 
-LEGEND_FONTS = ["DINCondensed-Bold"] * 14 + ["Didot-Bold"] * 4 + ["AvenirNext-DemiBold"] * 2 + ["Baskerville-SemiBold"] * 2 + ["GillSans-SemiBold"] * 2 + ["Futura-Bold"]
-LEGEND_FONTS = [LEGEND_FONTS[(i * 7) % 25] for i in range(25)]
+# Legends come in pairs that share a face; the faces by pair, in the order the rows take them.
+_PAIRS = ["DINCondensed-Bold", "Didot-Bold", "DINCondensed-Bold", "GillSans-SemiBold", "DINCondensed-Bold",
+          "Baskerville-SemiBold", "DINCondensed-Bold", "AvenirNext-DemiBold", "DINCondensed-Bold", "Didot-Bold",
+          "DINCondensed-Bold", "DINCondensed-Bold"]
+LEGEND_FONTS = [f for f in _PAIRS for _ in range(2)] + ["Futura-Bold"]
 assert sorted(LEGEND_FONTS) == sorted(["DINCondensed-Bold"] * 14 + ["Didot-Bold"] * 4 + ["AvenirNext-DemiBold"] * 2 + ["Baskerville-SemiBold"] * 2 + ["GillSans-SemiBold"] * 2 + ["Futura-Bold"])
 
 def make_details(n, kinds, legend_fonts):
@@ -315,10 +318,10 @@ def make_details(n, kinds, legend_fonts):
             elif k == "pitch": out.append(pitch((c[0] - 44, c[1] + 6), 66, ["4A4B4F", "232326"], accent, edge))
             else: out.append(jack((c[0] + 27, c[1] + 7), 2.3))
         elif k == "legend":
-            (ax, ay), part = anchors[li % len(anchors)] if anchors else ((176, 150), "speedKeys")
+            (ax, ay), part = anchors[0] if anchors else ((176, 150), "speedKeys")
             text = ["33", "45"][li % 2]
             dx = -10.4 if li % 2 == 0 else 10.4
-            out.append(legend(text, (ax + dx, ay - 13.8), legend_fonts.pop(0), 6, 0.8, ink, shade, part)); li += 1
+            out.append(legend(text, (ax + dx, ay - 12.8), legend_fonts.pop(0), 6, 0.8, ink, shade, part)); li += 1
         else:
             raise SystemExit("no drawing rule for " + k)
     return out
