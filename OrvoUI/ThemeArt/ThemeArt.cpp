@@ -346,52 +346,58 @@ void motif(QPainter& p, const Theme& t, const Look& look, const QRectF& body)
     clip.addRoundedRect(body, 20, 20);
     p.setClipPath(clip);
     p.setPen(Qt::NoPen);
+    // Motifs keep off the text column (right of textX, between the plinth top and the bottom rail)
+    // so the track text and the desk palette read a calm surface.
+    const double textLeft = (t.textX() > 0 ? t.textX() : 200) * scale;
     if (m == Material::movement) {
         QColor a = look.accent;
         a.setAlphaF(0.85f);
         const int style = int(rng.next() % 4);
-        if (style == 0) {  // bands and a disc
+        if (style == 0) {  // a band beside the text and a bar along the foot
             p.setBrush(a);
-            p.drawRect(QRectF(body.right() - 150, body.top(), 26, body.height()));
-            QColor b = mix(look.accent, Qt::black, 0.4);
-            p.setBrush(b);
-            p.drawRect(QRectF(body.right() - 112, body.bottom() - 34, 112, 34));
-        } else if (style == 1) {  // sunray fan from the lower right
+            p.drawRect(QRectF(textLeft - 34, body.top(), 14, body.height()));
+            p.setBrush(mix(look.accent, Qt::black, 0.35));
+            p.drawRect(QRectF(textLeft - 20, body.bottom() - 22, body.right() - textLeft + 20, 22));
+        } else if (style == 1) {  // a sunray fan from the lower left, behind the record
             for (int i = 0; i < 9; ++i) {
                 QPainterPath ray;
-                const QPointF o(body.right(), body.bottom());
-                const double a0 = 3.14159 + i * 0.17, a1 = a0 + 0.085;
+                const QPointF o(body.left(), body.bottom());
+                const double a0 = -1.5708 + i * 0.17, a1 = a0 + 0.085;
                 ray.moveTo(o);
-                ray.lineTo(o + QPointF(std::cos(a0), std::sin(a0)) * 560);
-                ray.lineTo(o + QPointF(std::cos(a1), std::sin(a1)) * 560);
+                ray.lineTo(o + QPointF(std::cos(a0), std::sin(a0)) * (textLeft - 40));
+                ray.lineTo(o + QPointF(std::cos(a1), std::sin(a1)) * (textLeft - 40));
                 ray.closeSubpath();
                 QColor c = look.accent;
-                c.setAlphaF(0.16f);
+                c.setAlphaF(0.18f);
                 p.setBrush(c);
                 p.drawPath(ray);
             }
-        } else if (style == 2) {  // scattered confetti shapes
-            for (int i = 0; i < 26; ++i) {
-                QColor c = QColor::fromHsvF(float(rng.unit()), 0.55f, 0.9f, 0.8f);
+        } else if (style == 2) {  // confetti along the foot
+            for (int i = 0; i < 30; ++i) {
+                QColor c = QColor::fromHsvF(float(rng.unit()), 0.55f, 0.9f, 0.85f);
                 if (i % 3 == 0) c = a;
                 p.setBrush(c);
-                const QPointF at(body.left() + 330 + rng.unit() * 360, body.top() + rng.unit() * body.height());
-                if (i % 2) p.drawEllipse(at, 6, 6);
-                else p.drawRect(QRectF(at, QSizeF(14, 5)));
+                const QPointF at(body.left() + 300 + rng.unit() * 390, body.bottom() - 30 + rng.unit() * 18);
+                if (i % 2) p.drawEllipse(at, 5, 5);
+                else p.drawRect(QRectF(at, QSizeF(12, 4)));
             }
-        } else {  // concentric op-art stripes
+        } else {  // op-art rings about the record
             p.setBrush(Qt::NoBrush);
-            for (int i = 0; i < 14; ++i) {
+            for (int i = 0; i < 8; ++i) {
                 QColor c = look.accent;
-                c.setAlphaF(0.12f);
-                p.setPen(QPen(c, 6));
-                p.drawEllipse(QPointF(body.right() - 40, body.bottom() - 20), 40.0 + i * 18, 40.0 + i * 18);
+                c.setAlphaF(0.14f);
+                p.setPen(QPen(c, 5));
+                const double r = 150.0 + i * 11;
+                if (px(DesignCanvas::recordCenter()).x() + r < textLeft - 12)
+                    p.drawEllipse(px(DesignCanvas::recordCenter()), r, r);
             }
         }
     } else if (m == Material::future) {
-        // Panel seams and a lit status strip.
+        // Panel seams above and below the text, and a lit status strip along the foot.
         p.setPen(QPen(QColor(0, 0, 0, look.dark ? 120 : 50), 1.5));
-        for (int x = 96; x < body.width(); x += 192) p.drawLine(QPointF(x, body.top() + 8), QPointF(x, body.bottom() - 8));
+        p.drawLine(QPointF(textLeft - 20, 40), QPointF(body.right() - 10, 40));
+        p.drawLine(QPointF(textLeft - 20, body.bottom() - 40), QPointF(body.right() - 10, body.bottom() - 40));
+        p.drawLine(QPointF(textLeft - 20, 40), QPointF(textLeft - 20, body.bottom() - 40));
         p.setPen(Qt::NoPen);
         QLinearGradient strip(QPointF(body.right() - 160, 0), QPointF(body.right() - 20, 0));
         QColor a = look.accent;
