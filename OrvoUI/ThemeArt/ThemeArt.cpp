@@ -198,7 +198,8 @@ QImage surface(const Theme& t, const Look& look, QSize size)
                 break;
             }
             case Material::brushed:
-            case Material::titanium: {
+            case Material::titanium:
+            case Material::cassette: {
                 const double brush = fine.at(x * 0.02, y * 1.7) * 0.6 + fine.at(x * 0.11, y * 2.9) * 0.4;
                 f = 0.94 + 0.1 * brush;
                 if (m == Material::titanium) {
@@ -296,7 +297,6 @@ QImage surface(const Theme& t, const Look& look, QSize size)
             }
             case Material::lacquer:
             case Material::painted:
-            case Material::cassette:
             default:
                 out = shade(look.body, 0.97 + 0.04 * noise.fractal(u * 5, v * 5, 3) + 0.012 * (fine.at(x, y) - 0.5));
                 break;
