@@ -151,8 +151,9 @@ TEST(ThemeCatalogue, TrackFonts)
     EXPECT_EQ((sizes[{15, 12}]), 19);
     EXPECT_EQ((sizes[{14, 11}]), 18);
     for (const auto& [pair, count] : sizes)
-        if (pair != std::pair(14.5, 11.5) && pair != std::pair(15.0, 12.0) && pair != std::pair(14.0, 11.0))
+        if (pair != std::pair(14.5, 11.5) && pair != std::pair(15.0, 12.0) && pair != std::pair(14.0, 11.0)) {
             EXPECT_LT(count, 18);
+        }
 }
 
 TEST(ThemeCatalogue, DetailCountsKindsAndFirstOfEachKind)
@@ -219,25 +220,25 @@ TEST(ThemeCatalogue, EveryDetailMeetsWhatItsDrawingReads)
             SCOPED_TRACE(kindName(d.caseIndex()));
             if (const auto* k = d.as<Detail::Knob>()) {
                 EXPECT_GE(k->colors.size(), 3u);
-                if (!k->ticks.empty()) EXPECT_GE(k->tickColors.size(), 2u);
-                if (k->skirtRadius > 0) EXPECT_GE(k->skirt.size(), 2u);
+                if (!k->ticks.empty()) { EXPECT_GE(k->tickColors.size(), 2u); }
+                if (k->skirtRadius > 0) { EXPECT_GE(k->skirt.size(), 2u); }
             }
-            if (const auto* k = d.as<Detail::Key>()) EXPECT_GE(k->colors.size(), 1u);
-            if (const auto* c = d.as<Detail::Clamp>()) EXPECT_GE(c->colors.size(), 3u);
-            if (const auto* p = d.as<Detail::Plate>()) EXPECT_GE(p->colors.size(), 3u);
-            if (const auto* w = d.as<Detail::Thumbwheel>()) EXPECT_GE(w->colors.size(), 3u);
-            if (const auto* a = d.as<Detail::Adapter>()) EXPECT_GE(a->colors.size(), 3u);
-            if (const auto* j = d.as<Detail::Jewel>()) EXPECT_GE(j->colors.size(), 3u);
+            if (const auto* k = d.as<Detail::Key>()) { EXPECT_GE(k->colors.size(), 1u); }
+            if (const auto* c = d.as<Detail::Clamp>()) { EXPECT_GE(c->colors.size(), 3u); }
+            if (const auto* p = d.as<Detail::Plate>()) { EXPECT_GE(p->colors.size(), 3u); }
+            if (const auto* w = d.as<Detail::Thumbwheel>()) { EXPECT_GE(w->colors.size(), 3u); }
+            if (const auto* a = d.as<Detail::Adapter>()) { EXPECT_GE(a->colors.size(), 3u); }
+            if (const auto* j = d.as<Detail::Jewel>()) { EXPECT_GE(j->colors.size(), 3u); }
             if (const auto* p = d.as<Detail::PianoKeys>()) {
                 EXPECT_GE(p->colors.size(), 2u);
                 EXPECT_GE(p->down, 0);
                 EXPECT_LT(p->down, p->count);
             }
-            if (const auto* l = d.as<Detail::Lamp>()) EXPECT_GE(l->colors.size(), 2u);
-            if (const auto* p = d.as<Detail::Power>()) EXPECT_GE(p->colors.size(), 1u);
-            if (const auto* r = d.as<Detail::RoundKey>()) EXPECT_GE(r->colors.size(), 1u);
-            if (const auto* s = d.as<Detail::Slide>()) EXPECT_GE(s->nub.size(), 1u);
-            if (const auto* h = d.as<Detail::Hinge>()) EXPECT_GE(h->colors.size(), 3u);
+            if (const auto* l = d.as<Detail::Lamp>()) { EXPECT_GE(l->colors.size(), 2u); }
+            if (const auto* p = d.as<Detail::Power>()) { EXPECT_GE(p->colors.size(), 1u); }
+            if (const auto* r = d.as<Detail::RoundKey>()) { EXPECT_GE(r->colors.size(), 1u); }
+            if (const auto* s = d.as<Detail::Slide>()) { EXPECT_GE(s->nub.size(), 1u); }
+            if (const auto* h = d.as<Detail::Hinge>()) { EXPECT_GE(h->colors.size(), 3u); }
             if (const auto* l = d.as<Detail::Lever>()) {
                 EXPECT_NE(l->labels.size(), 1u);
                 EXPECT_GE(l->knob.size(), 1u);
@@ -288,12 +289,13 @@ TEST(ThemeCatalogue, CassetteRows)
         EXPECT_EQ(l.title.isCentred, n == 150);
         EXPECT_EQ(l.title.otherScripts.has_value(), n == 142);
         EXPECT_EQ(l.artist.otherScripts.has_value(), n == 142);
-        if (n == 149) EXPECT_EQ(l.title.tracking, 0.9);
+        if (n == 149) { EXPECT_EQ(l.title.tracking, 0.9); }
         EXPECT_GE(l.layers.size(), 5u);
         EXPECT_LE(l.layers.size(), 8u);
         for (const auto& layer : l.layers)
-            if (const auto* image = layer.asImage())
+            if (const auto* image = layer.asImage()) {
                 EXPECT_TRUE(QStringList({"layer0", "layer1", "layer2", "layer3"}).contains(image->name));
+            }
     }
 }
 
