@@ -150,7 +150,14 @@ Look lookOf(const Theme& t)
     else
         body = luminance(button) > 0.5 ? mix(button, edge, 0.1) : mix(qc(t.palette.secondaryText), Qt::white, 0.72);
     if (t.layout.isCassette()) {
-        body = luminance(text) > 0.5 ? mix(text, Qt::black, 0.82) : mix(text, Qt::white, 0.78);
+        // A cassette's secondary text is its ink tinted by the body: three parts of every ten.
+        const QColor second = qc(t.palette.secondaryText);
+        auto part = [](double s, double ink) { return std::clamp((s - 0.7 * ink) / 0.3, 0.0, 1.0); };
+        body = QColor::fromRgbF(float(part(second.redF(), text.redF())), float(part(second.greenF(), text.greenF())),
+                                float(part(second.blueF(), text.blueF())));
+        const bool inkIsDark = luminance(text) < 0.5;
+        if (inkIsDark && luminance(body) < 0.55) body = mix(body, Qt::white, 0.6);
+        if (!inkIsDark && luminance(body) > 0.45) body = mix(body, Qt::black, 0.5);
     }
     const auto arm = t.arm();
     const QColor trim = arm ? qc(arm->armboard) : mix(body, Qt::black, 0.3);
@@ -281,8 +288,7 @@ QImage surface(const Theme& t, const Look& look, QSize size)
             }
             case Material::future: {
                 const double scan = (y % 6 < 1) ? 0.96 : 1;
-                const double panel = ((x / 96 + y / 85) % 2) ? 1.03 : 0.98;
-                out = shade(look.body, scan * panel * (0.97 + 0.05 * fine.at(x * 0.3, y * 0.3)));
+                out = shade(look.body, scan * (0.97 + 0.04 * noise.fractal(u * 6, v * 3, 3) + 0.02 * fine.at(x * 0.3, y * 0.3)));
                 break;
             }
             case Material::movement: {
