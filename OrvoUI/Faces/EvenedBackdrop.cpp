@@ -1,8 +1,10 @@
 #include "Faces/EvenedBackdrop.h"
 
+#include "Deck/DesignCanvas.h"
 #include "Theme/ThemeImageCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
@@ -10,7 +12,7 @@
 namespace {
 
 // Design-canvas measures of the backdrop.
-constexpr double canvasWidth = 356;
+constexpr double canvasWidth = DesignCanvas::size().width();
 constexpr double referenceRow = 128;
 constexpr double windowRadius = 12;
 constexpr double scanEnd = 256;
@@ -28,11 +30,6 @@ struct Pixels {
     const uchar* at(int x, int y) const { return image.constScanLine(y) + 4 * x; }
     uchar* mutableAt(int x, int y) { return image.scanLine(y) + 4 * x; }
     bool holds(int x, int y) const { return x >= 0 && y >= 0 && x < width() && y < height(); }
-    double luminance(int x, int y) const
-    {
-        const uchar* p = at(x, y);
-        return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
-    }
     int luminanceHundredths(int x, int y) const
     {
         const uchar* p = at(x, y);
@@ -46,8 +43,12 @@ public:
     {
         prefix_.assign(std::size_t(height_) + 1, 0.0);
         for (int y = 0; y < height_; ++y) {
+            const uchar* row = pixels.image.constScanLine(y);
             double sum = 0;
-            for (int x = x0; x < x1; ++x) sum += pixels.luminance(x, y);
+            for (int x = x0; x < x1; ++x) {
+                const uchar* p = row + 4 * x;
+                sum += 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+            }
             prefix_[std::size_t(y) + 1] = prefix_[std::size_t(y)] + sum / double(x1 - x0);
         }
     }
@@ -70,11 +71,14 @@ void evenRows(Pixels& pixels, int from, int to, const std::vector<double>& gains
 {
     for (int y = std::max(0, from); y < std::min(to, pixels.height()); ++y) {
         const double gain = gains[std::size_t(y)];
+        // Every byte value has one result per row.
+        std::array<uchar, 256> scaled;
+        for (int v = 0; v < 256; ++v) scaled[std::size_t(v)] = uchar(std::min(255L, std::lround(v * gain)));
+        uchar* row = pixels.image.scanLine(y);
         for (int x = 0; x < pixels.width(); ++x) {
-            uchar* p = pixels.mutableAt(x, y);
+            uchar* p = row + 4 * x;
             // Premultiplied colour may not pass its own alpha, or the pixel would draw brighter than white.
-            const long limit = p[3];
-            for (int c = 0; c < 3; ++c) p[c] = uchar(std::min(limit, std::lround(p[c] * gain)));
+            for (int c = 0; c < 3; ++c) p[c] = std::min(p[3], scaled[p[c]]);
         }
     }
 }
@@ -148,26 +152,29 @@ std::optional<EvenedBackdrop> evenBackdrop(const QImage& backdrop, std::optional
     }
     const bool deepShadow = anyBelow && maxGain > 2;
 
-    Pixels rounded = pixels;
-    if (roundsCorners) roundCorners(rounded, s);
+    // Images are set to the backdrop's scale while each is still the only owner of its pixels, so
+    // no step copies a buffer it does not change.
+    const qreal ratio = backdrop.devicePixelRatio();
+    if (roundsCorners) roundCorners(pixels, s);
 
     EvenedBackdrop out;
     out.roundsCorners = roundsCorners;
-    if (deepShadow && !isCassette) {
-        out.base = roundsCorners ? rounded.image : backdrop;
-    } else {
-        Pixels base = rounded;
-        base.image.detach();
-        evenRows(base, start, h, gains);
-        out.base = base.image;
-        out.base.setDevicePixelRatio(backdrop.devicePixelRatio());
-    }
-    Pixels above = rounded;
-    above.image.detach();
+    Pixels above{pixels.image.copy()};
     evenRows(above, window, start, gains);
-    out.evenedAbove = above.image;
-    out.evenedAbove.setDevicePixelRatio(backdrop.devicePixelRatio());
-    if (out.base.cacheKey() != backdrop.cacheKey()) out.base.setDevicePixelRatio(backdrop.devicePixelRatio());
+    above.image.setDevicePixelRatio(ratio);
+    out.evenedAbove = std::move(above.image);
+    if (deepShadow && !isCassette) {
+        if (roundsCorners) {
+            pixels.image.setDevicePixelRatio(ratio);
+            out.base = std::move(pixels.image);
+        } else {
+            out.base = backdrop;
+        }
+    } else {
+        evenRows(pixels, start, h, gains);
+        pixels.image.setDevicePixelRatio(ratio);
+        out.base = std::move(pixels.image);
+    }
     return out;
 }
 

@@ -68,8 +68,6 @@ CharacterSet charactersOf(const QRawFont& font)
 
 void registerFont() { registerFrom(Bundle::main()); }
 
-void registerFont(const Bundle& resources) { registerFrom(resources); }
-
 std::optional<int> registeredFontID()
 {
     const int id = fontID.load();

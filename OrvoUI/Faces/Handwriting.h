@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-class Bundle;
-
 // The Unicode scalars a face can draw, as ranges.
 class CharacterSet {
 public:
@@ -33,8 +31,6 @@ namespace Handwriting {
 // Adds the font file to this process on the first call; later calls do nothing. A missing or
 // damaged file registers nothing and is not reported.
 void registerFont();
-// The same, with the font taken from another resource folder; for tests.
-void registerFont(const Bundle& resources);
 // The id the font file was registered under, once it was.
 std::optional<int> registeredFontID();
 

@@ -1,6 +1,7 @@
 #include "Theme/Theme.h"
 
 #include "Bundle.h"
+#include "Deck/DesignCanvas.h"
 #include "Display/WallpaperMatch.h"
 #include "Theme/ThemeImageCache.h"
 
@@ -71,7 +72,7 @@ std::vector<ArtworkColor> Theme::deskPalette(const Bundle& resources) const
     QImageReader reader(*file, "png");
     const QImage backdrop = reader.read();
     if (backdrop.isNull()) return {};
-    const int x = int(backdrop.width() * textX() / 356.0);
+    const int x = int(backdrop.width() * textX() / DesignCanvas::size().width());
     const QRect behindText(x, 0, backdrop.width() - x, backdrop.height());
     const bool croppable = x >= 0 && behindText.width() > 0;
     return WallpaperMatch::palette(croppable ? backdrop.copy(behindText) : backdrop, 5);
