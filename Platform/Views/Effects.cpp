@@ -50,7 +50,7 @@ struct TransformSpec {
 
 class TransformElement final : public ModifierElement {
 public:
-    TransformElement(ElementPtr child, TransformSpec spec) : ModifierElement(std::move(child)), spec_(std::move(spec)) {}
+    TransformElement(ElementPtr child, TransformSpec how) : ModifierElement(std::move(child)), spec_(std::move(how)) {}
     void draw(DrawContext& ctx) override
     {
         const QTransform t = spec_.at(frame_);
@@ -107,10 +107,10 @@ private:
     TransformSpec spec_;
 };
 
-View transformed(const View& v, TransformSpec spec)
+View transformed(const View& v, TransformSpec how)
 {
-    return modified(v, [spec = std::move(spec)](ElementPtr c, const Environment&) -> ElementPtr {
-        return std::make_unique<TransformElement>(std::move(c), spec);
+    return modified(v, [how = std::move(how)](ElementPtr c, const Environment&) -> ElementPtr {
+        return std::make_unique<TransformElement>(std::move(c), how);
     });
 }
 
