@@ -13,6 +13,7 @@
 #include "PlayerServices.h"
 #include "PowerSource.h"
 #include "Scheduler.h"
+#include "Theme/Theme.h"
 #include "UserDefaults.h"
 #include "WidgetCenter.h"
 #include "WindowCoverage.h"
@@ -73,7 +74,12 @@ PlayerObserver::Effects PlayerObserver::Effects::live()
             }, Qt::QueuedConnection);
         });
     };
-    // isCassetteTheme stays empty until the theme catalogue exists: every theme id is then unknown,
-    // which the timers treat as a deck without a theme.
+    // Whether a deck is a cassette follows the built-in table, whatever images are installed: an unknown
+    // id is a deck without a theme for the timers.
+    e.isCassetteTheme = [](const QString& themeID) {
+        for (const Theme& theme : Theme::library())
+            if (theme.id == themeID) return theme.layout.isCassette();
+        return false;
+    };
     return e;
 }
