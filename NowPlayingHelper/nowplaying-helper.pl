@@ -25,8 +25,8 @@ my $parent = $$;
 my $child = fork;
 exit 1 unless defined $child;
 if ($child == 0) {
-    exec { $program[0] } @program, "--parent-pid=$parent";
-    POSIX::_exit(127);
+    # "or" keeps the fallback within the exec statement, where perl expects it.
+    exec { $program[0] } @program, "--parent-pid=$parent" or POSIX::_exit(127);
 }
 
 # Stopping the script stops the reader with it.

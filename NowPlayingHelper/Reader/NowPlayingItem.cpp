@@ -37,14 +37,12 @@ QJsonObject streamPayload(const PlayerReading& reading, const QDateTime& readAt)
     const bool playing = reading.status == QLatin1StringView("Playing");
     payload.insert(QLatin1StringView("playing"), playing);
     if (reading.positionMicroseconds && readAt.isValid()) {
-        const QDateTime utc = readAt.toUTC();
-        const QDateTime second = QDateTime::fromSecsSinceEpoch(utc.toSecsSinceEpoch(), Qt::UTC);
-        const double into = double(second.msecsTo(utc)) / 1000.0;
-        const double rate = std::isfinite(reading.rate) && reading.rate > 0 ? reading.rate : 1.0;
-        double elapsed = double(*reading.positionMicroseconds) / 1e6 - (playing ? into * rate : 0.0);
+        // The moment is written with its milliseconds: taking the position back to a whole second made
+        // it negative near a track's start, and the 0 it was raised to ran up to a second ahead.
+        double elapsed = double(*reading.positionMicroseconds) / 1e6;
         if (!std::isfinite(elapsed) || elapsed < 0) elapsed = 0;
         payload.insert(QLatin1StringView("elapsedTime"), elapsed);
-        payload.insert(QLatin1StringView("timestamp"), second.toString(Qt::ISODate));
+        payload.insert(QLatin1StringView("timestamp"), readAt.toUTC().toString(Qt::ISODateWithMs));
     }
     return payload;
 }

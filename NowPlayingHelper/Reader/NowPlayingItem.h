@@ -27,8 +27,8 @@ QString artist(const QVariantMap& metadata);
 QString album(const QVariantMap& metadata);
 QString artUrl(const QVariantMap& metadata);
 
-// The stream's payload: the application, the title, whether it plays, and the position at a moment
-// in whole seconds (the position read at `readAt` taken back to the second it falls in).
+// The stream's payload: the application, the title, whether it plays, and the position read at
+// `readAt` with that moment (UTC, to the millisecond).
 QJsonObject streamPayload(const PlayerReading& reading, const QDateTime& readAt);
 // One line: {"payload": …} and a line feed.
 QByteArray line(const QJsonObject& payload);

@@ -3,6 +3,7 @@
 #include "NowPlayingItem.h"
 #include "PlayerIdentity.h"
 
+#include <QDBusMessage>
 #include <QDateTime>
 
 namespace {
@@ -38,6 +39,9 @@ bool NowPlayingStream::start()
                 QStringLiteral("Disconnected"), this, SLOT(disconnected()));
     if (!ok) return false;
 
+    // Only one stream answers for the session; a second one still streams, "get" asks the first.
+    if (bus.registerObject(servicePath(), this, QDBusConnection::ExportScriptableSlots)) bus.registerService(serviceName());
+
     const auto names = bus_.playerNames();
     if (!names) return false;
     for (const QString& name : *names) addPlayer(name, bus_.owner(name));
@@ -50,7 +54,8 @@ void NowPlayingStream::addPlayer(const QString& name, const QString& owner)
 {
     Player player;
     player.owner = owner;
-    player.desktopEntry = bus_.desktopEntry(name);
+    const QString desktopEntry = bus_.desktopEntry(name);
+    player.bundleID = PlayerIdentity::bundleIdentifier(name, desktopEntry, [this, &name] { return bus_.ownerProcessNames(name); });
     player.changed = ++order_;
     if (const auto properties = bus_.playerProperties(name)) apply(player, *properties);
     players_[name] = player;
@@ -125,11 +130,29 @@ void NowPlayingStream::schedule()
     if (!debounce_.isActive()) debounce_.start();
 }
 
-void NowPlayingStream::writeLine()
+std::optional<QString> NowPlayingStream::chosen() const
 {
     std::vector<PlayerMarks> marks;
     for (const auto& [name, player] : players_) marks.push_back({name, player.becamePlaying, player.changed});
-    const auto chosen = NowPlayingChoice::nowPlaying(marks);
+    return NowPlayingChoice::nowPlaying(marks);
+}
+
+QString NowPlayingStream::NowPlayingPlayer() const { return chosen().value_or(QString()); }
+
+std::optional<QString> NowPlayingStream::reportedPlayer(const QDBusConnection& bus, int timeoutMs)
+{
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(serviceName(), servicePath(), serviceInterface(), QStringLiteral("NowPlayingPlayer"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    const QVariant name = reply.arguments().first();
+    if (name.typeId() != QMetaType::QString) return std::nullopt;
+    return name.toString();
+}
+
+void NowPlayingStream::writeLine()
+{
+    const auto chosen = this->chosen();
     const QSet<QString> seeked = std::exchange(seeked_, {});
     if (!chosen) {
         if (lastKey_ && !lastKey_->isEmpty()) {
@@ -139,7 +162,7 @@ void NowPlayingStream::writeLine()
         return;
     }
     const Player& player = players_.at(*chosen);
-    PlayerReading reading{PlayerIdentity::bundleIdentifier(*chosen, player.desktopEntry), player.status,
+    PlayerReading reading{player.bundleID, player.status,
                           player.metadata, bus_.position(*chosen), player.rate};
     const QDateTime readAt = QDateTime::currentDateTimeUtc();
     const QString key = *chosen + QChar(0x1e) + NowPlayingItem::changeKey(reading);

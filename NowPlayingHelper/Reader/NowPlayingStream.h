@@ -17,13 +17,26 @@
 
 class NowPlayingStream : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.brovik.rudodor.NowPlayingReader")
 public:
     using Writer = std::function<void(const QByteArray& line)>;
+
+    // A running stream answers on the bus which player it reports, so that "get" reads the same one.
+    static QString serviceName() { return QStringLiteral("com.brovik.rudodor.NowPlayingReader"); }
+    static QString servicePath() { return QStringLiteral("/com/brovik/rudodor/NowPlayingReader"); }
+    static QString serviceInterface() { return QStringLiteral("com.brovik.rudodor.NowPlayingReader"); }
+    // The player a stream on this bus reports now: its bus name, empty when it reports none; nothing
+    // when no stream answers.
+    static std::optional<QString> reportedPlayer(const QDBusConnection& bus, int timeoutMs);
 
     NowPlayingStream(const QDBusConnection& bus, int debounceMs, Writer write, QObject* parent = nullptr);
 
     // Subscribes to the players' signals and reads the players there are; false when the bus does not answer.
     bool start();
+
+public slots:
+    // The bus name of the player the stream reports (or is about to, once the debounce ends).
+    Q_SCRIPTABLE QString NowPlayingPlayer() const;
 
 signals:
     void busLost();
@@ -38,7 +51,7 @@ private slots:
 private:
     struct Player {
         QString owner;
-        QString desktopEntry;
+        QString bundleID;
         QString status;
         QVariantMap metadata;
         double rate = 1.0;
@@ -49,6 +62,7 @@ private:
     void addPlayer(const QString& name, const QString& owner);
     void apply(Player& player, const QVariantMap& properties);
     std::vector<QString> playersOwnedBy(const QString& owner) const;
+    std::optional<QString> chosen() const;
     void schedule();
     void writeLine();
 

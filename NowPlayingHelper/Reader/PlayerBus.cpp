@@ -1,5 +1,6 @@
 #include "PlayerBus.h"
 
+#include "BrowserSessions.h"
 #include "PlayerIdentity.h"
 
 #include <QDBusArgument>
@@ -85,6 +86,31 @@ QString PlayerBus::owner(const QString& name) const
     const auto reply = call(bus_, message, timeoutMs_);
     if (!reply || reply->arguments().isEmpty()) return {};
     return reply->arguments().first().toString();
+}
+
+std::optional<quint32> PlayerBus::ownerProcess(const QString& name) const
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                          QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+                                                          QStringLiteral("GetConnectionUnixProcessID"));
+    message << name;
+    const auto reply = call(bus_, message, timeoutMs_);
+    if (!reply || reply->arguments().isEmpty()) return std::nullopt;
+    bool ok = false;
+    const uint pid = reply->arguments().first().toUInt(&ok);
+    if (!ok || pid == 0) return std::nullopt;
+    return pid;
+}
+
+QStringList PlayerBus::ownerProcessNames(const QString& name) const
+{
+    const auto pid = ownerProcess(name);
+    return pid ? BrowserSessions::processNames(*pid) : QStringList();
+}
+
+QString PlayerBus::bundleIdentifier(const QString& name) const
+{
+    return PlayerIdentity::bundleIdentifier(name, desktopEntry(name), [this, name] { return ownerProcessNames(name); });
 }
 
 std::optional<QVariantMap> PlayerBus::playerProperties(const QString& service) const

@@ -25,6 +25,11 @@ public:
     std::optional<QVariant> property(const QString& service, const QString& interface, const QString& name) const;
     std::optional<qint64> position(const QString& service) const;
     QString desktopEntry(const QString& service) const;
+    // The process that owns the name, and the names of its executable (empty when the bus does not tell).
+    std::optional<quint32> ownerProcess(const QString& name) const;
+    QStringList ownerProcessNames(const QString& name) const;
+    // The identifier the program knows the player by (PlayerIdentity), from what the bus tells of it.
+    QString bundleIdentifier(const QString& name) const;
 
     // a{sv} as QVariantMap, "as" as QStringList, object paths as their text, variants unwrapped.
     static QVariant plain(const QVariant& value);

@@ -1,5 +1,7 @@
 #include "PlayerIdentity.h"
 
+#include "BrowserSessions.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -18,12 +20,6 @@ const std::vector<Known>& known()
 {
     static const std::vector<Known> table{
         {"com.spotify.client", {"spotify", "com.spotify.client"}},
-        {"com.google.Chrome",
-         {"chrome", "chromium", "google-chrome", "google-chrome-stable", "google-chrome-beta", "chromium-browser",
-          "com.google.chrome", "org.chromium.chromium"}},
-        {"com.brave.Browser", {"brave", "brave-browser", "brave-browser-stable", "com.brave.browser"}},
-        {"com.microsoft.edgemac",
-         {"edge", "msedge", "microsoft-edge", "microsoft-edge-stable", "microsoft-edge-beta", "com.microsoft.edge"}},
     };
     return table;
 }
@@ -49,8 +45,10 @@ QString applicationName(const QString& busName)
     return instance > 0 ? rest.left(instance) : rest;
 }
 
-QString bundleIdentifier(const QString& busName, const QString& desktopEntry)
+QString bundleIdentifier(const QString& busName, const QString& desktopEntry, const std::function<QStringList()>& processNames)
 {
+    // Browsers are told apart by the one rule the YouTube Music reader shares.
+    if (const auto browser = BrowserSessions::browserOf({busName, desktopEntry, processNames})) return *browser;
     if (const auto byEntry = lookUp(desktopEntry.section(QLatin1Char('/'), -1))) return *byEntry;
     const QString app = applicationName(busName);
     if (const auto byName = lookUp(app)) return *byName;

@@ -1,9 +1,12 @@
 #pragma once
 // Which application a media player on the bus is, told by the identifier the main program knows it
-// by: Spotify and the Chromium browsers by their usual identifiers (so a browser is seen as one), any
-// other player by its media-player name.
+// by: Spotify and the browsers built on Chromium by their usual identifiers (so a browser is seen as
+// one), any other player by its media-player name.
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace PlayerIdentity {
 
@@ -12,8 +15,10 @@ inline QString namePrefix() { return QStringLiteral("org.mpris.MediaPlayer2."); 
 // "org.mpris.MediaPlayer2.chromium.instance123" → "chromium"; empty for a name without the prefix.
 QString applicationName(const QString& busName);
 
-// From the player's desktop entry (preferred: browsers built on Chromium share one player name) or
-// its bus name.
-QString bundleIdentifier(const QString& busName, const QString& desktopEntry = QString());
+// A browser's session by the rule the YouTube Music reader finds sessions by (BrowserSessions, with
+// the owner's executable names asked only when that rule needs them); any other player from its desktop
+// entry or its bus name.
+QString bundleIdentifier(const QString& busName, const QString& desktopEntry = QString(),
+                         const std::function<QStringList()>& processNames = {});
 
 }  // namespace PlayerIdentity

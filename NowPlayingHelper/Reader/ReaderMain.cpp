@@ -8,7 +8,6 @@
 #include "NowPlayingChoice.h"
 #include "NowPlayingItem.h"
 #include "NowPlayingStream.h"
-#include "PlayerIdentity.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +16,8 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr int getTimeoutMs = 200;
 
 // Written at once and whole: the reading end acts on each line as it comes.
 void writeOut(const QByteArray& bytes)
@@ -30,17 +31,27 @@ void writeOut(const QByteArray& bytes)
     }
 }
 
-int get(const QDBusConnection& connection)
+// The player the running stream reports, so that the item read here is the one the program was told
+// about; without a stream (or when its player has just gone), the best guess from the bus at once.
+std::optional<QString> nowPlaying(const PlayerBus& bus, const QStringList& names)
 {
-    const PlayerBus bus(connection, 200);
-    const auto names = bus.playerNames();
-    if (!names) return 1;
+    if (const auto reported = NowPlayingStream::reportedPlayer(bus.connection(), getTimeoutMs);
+        reported && names.contains(*reported))
+        return reported;
     std::vector<std::pair<QString, QString>> statuses;
-    for (const QString& name : *names) {
+    for (const QString& name : names) {
         const auto status = bus.property(name, PlayerBus::playerInterface(), QStringLiteral("PlaybackStatus"));
         statuses.emplace_back(name, status ? status->toString() : QString());
     }
-    const auto chosen = NowPlayingChoice::atOnce(statuses);
+    return NowPlayingChoice::atOnce(statuses);
+}
+
+int get(const QDBusConnection& connection)
+{
+    const PlayerBus bus(connection, getTimeoutMs);
+    const auto names = bus.playerNames();
+    if (!names) return 1;
+    const auto chosen = nowPlaying(bus, *names);
     if (!chosen) {
         writeOut("{}\n");
         return 0;
@@ -48,7 +59,7 @@ int get(const QDBusConnection& connection)
     const auto properties = bus.playerProperties(*chosen);
     if (!properties) return 1;
     PlayerReading reading;
-    reading.bundleID = PlayerIdentity::bundleIdentifier(*chosen, bus.desktopEntry(*chosen));
+    reading.bundleID = bus.bundleIdentifier(*chosen);
     reading.status = properties->value(QStringLiteral("PlaybackStatus")).toString();
     reading.metadata = properties->value(QStringLiteral("Metadata")).toMap();
     writeOut(NowPlayingItem::item(reading, ArtworkSource::fromArtAddress(NowPlayingItem::artUrl(reading.metadata))));

@@ -40,6 +40,7 @@ TEST(PlayerIdentity, KnownPlayersGetTheIdentifiersTheProgramUses)
         const char* busName;
         const char* desktopEntry;
         const char* bundleID;
+        QStringList processes = {};  // of the name's owner
     } cases[] = {
         {"org.mpris.MediaPlayer2.spotify", "", "com.spotify.client"},
         {"org.mpris.MediaPlayer2.spotify", "spotify", "com.spotify.client"},
@@ -48,13 +49,19 @@ TEST(PlayerIdentity, KnownPlayersGetTheIdentifiersTheProgramUses)
         {"org.mpris.MediaPlayer2.chromium.instance7", "brave-browser", "com.brave.Browser"},
         {"org.mpris.MediaPlayer2.chromium.instance7", "microsoft-edge", "com.microsoft.edgemac"},
         {"org.mpris.MediaPlayer2.brave.instance7", "", "com.brave.Browser"},
-        {"org.mpris.MediaPlayer2.chromium.instance1", "", "com.google.Chrome"},
+        {"org.mpris.MediaPlayer2.chromium.instance1", "", "com.google.Chrome", {"chrome"}},
+        {"org.mpris.MediaPlayer2.chromium.instance1", "", "com.brave.Browser", {"brave"}},
+        // A program built on Chromium is no browser, whatever name it plays under.
+        {"org.mpris.MediaPlayer2.chromium.instance1", "", "org.mpris.MediaPlayer2.chromium", {"electron"}},
+        {"org.mpris.MediaPlayer2.chromium.instance9", "code", "org.mpris.MediaPlayer2.chromium", {"chrome"}},
+        {"org.mpris.MediaPlayer2.brave", "vlc", "org.mpris.MediaPlayer2.brave"},
         {"org.mpris.MediaPlayer2.vlc", "vlc", "org.mpris.MediaPlayer2.vlc"},
         {"org.mpris.MediaPlayer2.firefox.instance_1_23", "firefox", "org.mpris.MediaPlayer2.firefox"},
         {"org.mpris.MediaPlayer2.Spotify", "", "com.spotify.client"},  // names are matched regardless of case
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PlayerIdentity::bundleIdentifier(QString::fromLatin1(c.busName), QString::fromLatin1(c.desktopEntry)),
+        EXPECT_EQ(PlayerIdentity::bundleIdentifier(QString::fromLatin1(c.busName), QString::fromLatin1(c.desktopEntry),
+                                                   [&] { return c.processes; }),
                   QString::fromLatin1(c.bundleID))
             << c.busName << " " << c.desktopEntry;
 }
@@ -76,7 +83,7 @@ TEST(NowPlayingChoice, TheLastToStartPlayingWinsElseTheLastToChange)
     EXPECT_EQ(NowPlayingChoice::atOnce({}), std::nullopt);
 }
 
-TEST(NowPlayingItem, StreamPayloadTakesThePositionBackToItsWholeSecond)
+TEST(NowPlayingItem, StreamPayloadCarriesThePositionWithTheMomentItWasRead)
 {
     PlayerReading reading;
     reading.bundleID = QStringLiteral("com.spotify.client");
@@ -89,11 +96,16 @@ TEST(NowPlayingItem, StreamPayloadTakesThePositionBackToItsWholeSecond)
     EXPECT_EQ(p.value("bundleIdentifier").toString(), QStringLiteral("com.spotify.client"));
     EXPECT_EQ(p.value("title").toString(), QStringLiteral("Song"));
     EXPECT_EQ(p.value("playing").toBool(), true);
-    EXPECT_DOUBLE_EQ(p.value("elapsedTime").toDouble(), 42.5);
-    EXPECT_EQ(p.value("timestamp").toString(), QStringLiteral("2025-03-01T12:00:05Z"));
+    EXPECT_DOUBLE_EQ(p.value("elapsedTime").toDouble(), 42.75);
+    EXPECT_EQ(p.value("timestamp").toString(), QStringLiteral("2025-03-01T12:00:05.250Z"));
 
-    reading.rate = 2.0;  // at double speed a quarter second took half a second of the item
-    EXPECT_DOUBLE_EQ(NowPlayingItem::streamPayload(reading, readAt).value("elapsedTime").toDouble(), 42.25);
+    // Just after a track's start: the position and its moment, nothing raised to a whole second.
+    reading.positionMicroseconds = 100'000;
+    const QDateTime late = QDateTime::fromString(QStringLiteral("2025-03-01T12:00:05.900+01:00"), Qt::ISODateWithMs);
+    p = NowPlayingItem::streamPayload(reading, late);
+    EXPECT_DOUBLE_EQ(p.value("elapsedTime").toDouble(), 0.1);
+    EXPECT_EQ(p.value("timestamp").toString(), QStringLiteral("2025-03-01T11:00:05.900Z"));
+    reading.positionMicroseconds = 42'750'000;
 
     reading.status = QStringLiteral("Paused");
     p = NowPlayingItem::streamPayload(reading, readAt);

@@ -57,7 +57,11 @@ bool CommandFilter::admits(const PlaybackCommand& command, Date at)
 {
     bool admitted = true;
     if (isRunning) admitted = false;
-    else if (last && last->first == command && at - last->second < repeatWindow) admitted = false;
+    else if (last && last->first == command) {
+        // A press that seems older than the last one came after the clock was set back: no repeat.
+        const TimeInterval since = at - last->second;
+        admitted = !(since >= 0 && since < repeatWindow);
+    }
     last = std::make_pair(command, at);
     return admitted;
 }

@@ -43,6 +43,11 @@ QString fileName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1
 
 }  // namespace
 
+std::optional<QString> executablePath(qint32 pid, const QString& procRoot)
+{
+    return executableLink(procRoot + QLatin1Char('/') + QString::number(pid));
+}
+
 std::vector<RunningProcess> processesOf(uid_t uid, const QString& procRoot)
 {
     std::vector<RunningProcess> out;

@@ -21,6 +21,9 @@ namespace RunningCopies {
 // The file name of the main program's executable.
 inline QString mainProgramName() { return QStringLiteral("rudodor"); }
 
+// The executable of one process; nothing when its link cannot be read.
+std::optional<QString> executablePath(qint32 pid, const QString& procRoot = QStringLiteral("/proc"));
+
 // Every process in the table whose owner is `uid`.
 std::vector<RunningProcess> processesOf(uid_t uid, const QString& procRoot = QStringLiteral("/proc"));
 

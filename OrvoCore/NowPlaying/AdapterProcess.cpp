@@ -35,8 +35,7 @@ if ($child == 0) {
     $SIG{TERM} = $SIG{INT} = 'DEFAULT';
     POSIX::setpgid(0, 0) or POSIX::_exit(1);
     open(STDIN, '<', '/dev/null') or POSIX::_exit(1);
-    exec { '/usr/bin/perl' } '/usr/bin/perl', @ARGV;
-    POSIX::_exit(1);
+    exec { '/usr/bin/perl' } '/usr/bin/perl', @ARGV or POSIX::_exit(1);
 }
 POSIX::setpgid($child, $child);
 close STDOUT;
@@ -79,7 +78,9 @@ bool hasControlCharacter(const QByteArray& bytes)
     return false;
 }
 
-bool startDetached(std::function<void()> work)
+}  // namespace
+
+bool AdapterProcess::startDetachedThread(std::function<void()> work)
 {
     try {
         std::thread(std::move(work)).detach();
@@ -88,8 +89,6 @@ bool startDetached(std::function<void()> work)
         return false;
     }
 }
-
-}  // namespace
 
 // The reading end of the run's standard output, read on a thread of its own until end of file or stop.
 struct AdapterProcess::Output {
@@ -161,8 +160,8 @@ struct AdapterProcess::Waiter {
     }
 };
 
-AdapterProcess::AdapterProcess(const QStringList& arguments)
-    : arguments_(arguments), waiter_(std::make_shared<Waiter>())
+AdapterProcess::AdapterProcess(const QStringList& arguments, ThreadStarter startThread)
+    : arguments_(arguments), startThread_(std::move(startThread)), waiter_(std::make_shared<Waiter>())
 {
     int fds[2];
     // Close-on-exec, so that no other child of ours holds the pipe open behind the watchdog's back.
@@ -249,6 +248,15 @@ std::expected<void, QString> AdapterProcess::launch()
             closeQuietly(outWrite);
             return std::unexpected(systemError("output pipe", error));
         }
+        // The reader starts before the helper does: a helper whose output nobody reads would be reported
+        // as launched, and whoever waits for its answer would wait for good.
+        output_->readEnd = outRead;
+        if (!startThread_([output = output_] { output->run(); })) {
+            closeQuietly(nullDevice);
+            closeQuietly(output_->readEnd);
+            closeQuietly(outWrite);
+            return std::unexpected(QStringLiteral("no thread to read the helper's output"));
+        }
     }
 
     std::vector<QByteArray> argumentBytes{QByteArray(interpreter)};
@@ -292,14 +300,14 @@ std::expected<void, QString> AdapterProcess::launch()
     closeQuietly(nullDevice);
     closeQuietly(outWrite);
     if (spawned != 0) {
-        closeQuietly(outRead);
+        if (output_) output_->stop();  // no end of output is reported for a run that never started
         return std::unexpected(systemError(interpreter, spawned));
     }
     pid_ = pid;
     // Only the watchdog holds the read end now, so our closing the write end reaches it alone.
     closeQuietly(lifetimeRead_);
 
-    const bool waiting = startDetached([waiter = waiter_, pid] {
+    const bool waiting = startThread_([waiter = waiter_, pid] {
         int status = 0;
         pid_t ended;
         do {
@@ -316,17 +324,12 @@ std::expected<void, QString> AdapterProcess::launch()
     });
     if (!waiting) {
         // Without a thread to wait for it the run could never be reported: let it go at once.
+        if (output_) output_->stop();
         closeQuietly(lifetimeWrite_);
-        closeQuietly(outRead);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         return std::unexpected(QStringLiteral("no thread to wait for the helper"));
-    }
-
-    if (output_) {
-        output_->readEnd = outRead;
-        if (!startDetached([output = output_] { output->run(); })) closeQuietly(output_->readEnd);
     }
     return {};
 }

@@ -18,8 +18,13 @@ class AdapterProcess : public HelperRun {
 public:
     static constexpr const char* interpreter = "/usr/bin/perl";
 
-    // A run, not yet launched, of the helper with these arguments (the script's path first).
-    explicit AdapterProcess(const QStringList& arguments);
+    // Starts `work` on a detached thread of its own; false when no thread could be started.
+    using ThreadStarter = std::function<bool(std::function<void()> work)>;
+    static bool startDetachedThread(std::function<void()> work);
+
+    // A run, not yet launched, of the helper with these arguments (the script's path first). The run
+    // waits for the helper, and reads its output, on threads `startThread` starts.
+    explicit AdapterProcess(const QStringList& arguments, ThreadStarter startThread = startDetachedThread);
     ~AdapterProcess() override;
     AdapterProcess(const AdapterProcess&) = delete;
     AdapterProcess& operator=(const AdapterProcess&) = delete;
@@ -83,6 +88,7 @@ private:
     struct Waiter;
 
     QStringList arguments_;
+    ThreadStarter startThread_;
     int lifetimeRead_ = -1;
     int lifetimeWrite_ = -1;
     QString lifetimeError_;

@@ -1,5 +1,6 @@
 // Copying the helper's files into the copies folder and checking the copies before they are run.
 #include "NowPlaying/NowPlayingTrigger.h"
+#include "Xdg.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -60,7 +61,7 @@ bool contentsEqual(const QString& a, const QString& b)
 
 bool copyFolder(const QString& from, const QString& to)
 {
-    if (!QDir().mkdir(to)) return false;
+    if (QFileInfo::exists(to) || !Xdg::makePrivateFolder(to)) return false;
     for (const QFileInfo& entry : entriesOf(from)) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isSymLink()) return false;  // the reader's folder holds plain files and folders only
@@ -171,7 +172,7 @@ std::optional<NowPlayingTrigger::Parts> NowPlayingTrigger::copyParts(const Parts
         return target;
 
     removeFolder(copies);
-    if (!QDir().mkpath(copies)) return std::nullopt;
+    if (!Xdg::makePrivateFolder(copies)) return std::nullopt;
     if (!copyItem(parts.script, target.script)) return std::nullopt;
     if (!copyItem(parts.framework, target.framework)) return std::nullopt;
     if (!copyItem(parts.testClient, target.testClient)) return std::nullopt;

@@ -57,7 +57,7 @@ const PlayerState& PlayerState::notPlaying()
 double PlayerState::angle(Date at) const
 {
     if (!isPlaying) return pausedAngle;
-    return Spin::normalized(Spin::angle(at, spinPeriod.value_or(Spin::period)) - spinStartAngle);
+    return Spin::normalized(Spin::angle(at, Spin::usablePeriod(spinPeriod)) - spinStartAngle);
 }
 
 bool PlayerState::hasArtwork() const { return artworkTrackID && trackID && *artworkTrackID == *trackID; }
@@ -76,7 +76,7 @@ void PlayerState::setPlaying(bool playing, Date at)
     if (!playing)
         pausedAngle = angle(at);
     else
-        spinStartAngle = Spin::angle(at, spinPeriod.value_or(Spin::period)) - pausedAngle;
+        spinStartAngle = Spin::angle(at, Spin::usablePeriod(spinPeriod)) - pausedAngle;
     if (progress) progress = TrackProgress{progress->duration, progress->positionAt(at, isPlaying), at};
     isPlaying = playing;
 }
@@ -162,7 +162,8 @@ std::optional<PlayerState> PlayerState::correctingPosition(double to, Date now) 
 
 PlayerState PlayerState::spinning(double every, Date now) const
 {
-    if (every == spinPeriod.value_or(Spin::period)) return *this;
+    every = Spin::usablePeriod(every);
+    if (every == Spin::usablePeriod(spinPeriod)) return *this;
     PlayerState s = *this;
     s.spinPeriod = every;
     if (isPlaying) s.spinStartAngle = Spin::angle(now, every) - angle(now);
@@ -292,7 +293,9 @@ json::Result<PlayerState> PlayerState::fromJson(const QJsonValue& value, const Q
     s.artworkTrackID = r.optional<QString>(QStringLiteral("artworkTrackID"));
     s.updatedAt = r.required<Date>(QStringLiteral("updatedAt"));
     s.progress = r.optional<TrackProgress>(QStringLiteral("progress"));
-    s.spinPeriod = r.optional<double>(QStringLiteral("spinPeriod"));
+    // A period no record can turn at reads as the default, so the state can still be drawn and saved.
+    if (const auto period = r.optional<double>(QStringLiteral("spinPeriod")); period && Spin::usablePeriod(period) == *period)
+        s.spinPeriod = period;
     s.isSingle = r.optional<bool>(QStringLiteral("isSingle"));
     s.album = r.optional<QString>(QStringLiteral("album"));
     s.trackNumber = r.optional<qint64>(QStringLiteral("trackNumber"));

@@ -5,6 +5,11 @@
 
 namespace Spin {
 
+double usablePeriod(std::optional<double> period)
+{
+    return period && std::isfinite(*period) && *period > 0 ? *period : Spin::period;
+}
+
 double angle(Date at, double period)
 {
     return normalized(std::fmod(at.timeIntervalSince1970(), period) / period * 360.0);

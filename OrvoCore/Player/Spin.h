@@ -4,6 +4,8 @@
 
 #include "Date.h"
 
+#include <optional>
+
 // How hot the machine runs, as the system reports it.
 enum class ThermalState { nominal, fair, serious, critical };
 
@@ -12,6 +14,9 @@ namespace Spin {
 // The default time of one record turn, in seconds.
 inline constexpr double period = 18;
 
+// A period the angle can be worked out with: positive and finite. Anything else (a zero or negative
+// period read from a damaged or foreign file) turns at the default, so no angle ever comes out NaN.
+double usablePeriod(std::optional<double> period);
 // The clock angle of a date: where a record turning at `period` since 1970 stands, 0..<360 degrees.
 double angle(Date at, double period);
 // Degrees brought into 0..<360.

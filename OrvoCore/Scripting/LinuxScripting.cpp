@@ -148,10 +148,9 @@ std::optional<ScriptTarget> target(const QString& bundleID)
 {
     const auto app = linuxApplication(bundleID);
     if (!app) return std::nullopt;
-    ScriptTarget t{app->busNamePrefixes, {}, app->desktopEntries, app->processNames};
-    // Browsers built on Chromium publish their media sessions under Chromium's name.
-    if (Browsers::fromBundleID(bundleID)) t.sharedBusNames << MprisBus::namePrefix() + QStringLiteral("chromium");
-    return t;
+    // A browser's sessions are found by the rule the now-playing helper reports them by.
+    if (Browsers::fromBundleID(bundleID)) return ScriptTarget{{}, bundleID};
+    return ScriptTarget{app->busNamePrefixes, std::nullopt};
 }
 
 std::shared_ptr<const ScriptEngine> makeEngine() { return std::make_shared<MprisScriptEngine>(request, target); }

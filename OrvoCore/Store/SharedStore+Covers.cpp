@@ -7,6 +7,7 @@
 #include "Artwork/LastPlayed.h"
 #include "Store/StoreFiles.h"
 #include "Surfaces/AlbumGlow.h"
+#include "Xdg.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ std::expected<void, QString> SharedStore::saveRecentCover(const QByteArray& artw
     const std::optional<QByteArray> thumbnail = labelSizedArtwork(artwork, kRecentCoverSide);
     if (!thumbnail) return {};
     const QString folder = fileURL(kRecentCoversFolder);
-    if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("%1: cannot create the folder").arg(folder));
+    if (auto made = Xdg::makePrivateFolder(folder); !made) return std::unexpected(made.error());
     const QString path = folder + QLatin1Char('/') + of.coverName();
     if (auto written = AtomicFile::write(path, *thumbnail); !written) return written;
     if (auto dated = setModificationDate(path, now); !dated) return dated;

@@ -174,6 +174,18 @@ public:
     // Deletes the three files; missing ones and failures are ignored.
     void removeSlipmat() const;
 
+    // ---- Full screen and the screen saver ----
+    // (The payload is declared in Display/FullScreenPayload.h.)
+
+    // "fullscreen-scene.txt": the full-screen scene the main program shows, for the screen saver. The
+    // text trimmed at both ends (possibly empty); nothing when the file is missing or is not UTF-8.
+    std::optional<QString> loadFullScreenScene() const;
+    std::expected<void, QString> saveFullScreenScene(const QString& scene) const;
+    // The page payload rebuilt from the container alone: a quit or absent main program shows as nothing
+    // playing, a cover goes along only when it is the playing song's, and every missing or damaged file
+    // falls back to its default. Rereads every file on each call.
+    struct FullScreenPayload screenSaverPayload(bool hostRunning, bool reduceMotion, Date now) const;
+
     // ---- Command token, automation refusals, helper copies ----
 
     // "now-playing-helper": the folder holding the checked copies of the now-playing helper's files,

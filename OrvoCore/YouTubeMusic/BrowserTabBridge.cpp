@@ -163,9 +163,11 @@ std::vector<QUrl> BrowserTabBridge::artworkCandidates(const QUrl& forAddress, in
     const QString h = forAddress.host().toLower();
     if (h.endsWith(imageContentDomain())) {
         static const QRegularExpression size(QStringLiteral("=w\\d+-h\\d+"));
-        QString text = forAddress.toString();
+        // The encoded text: a decoded one turns "%20" and kin back into characters a strict parse refuses,
+        // and the address would keep its small size.
+        QString text = QString::fromLatin1(forAddress.toEncoded());
         text.replace(size, QStringLiteral("=w") + n + QStringLiteral("-h") + n);
-        const QUrl resized(text, QUrl::StrictMode);
+        const QUrl resized = QUrl::fromEncoded(text.toLatin1(), QUrl::StrictMode);
         if (resized.isValid() && !resized.isRelative()) return {resized};
         return {forAddress};
     }

@@ -66,7 +66,11 @@ YouTubeMusicOutcome readYouTubeMusic(bool fresh)
 {
     YouTubeMusicMemory& m = state().memory;
     const Date now = Date::now();
-    if (!fresh && m.lastRead && now.timeIntervalSince(m.lastRead->first) < kCacheLifetime) return m.lastRead->second;
+    if (!fresh && m.lastRead) {
+        // A read that seems to come from the future was taken before the clock was set back: expired.
+        const TimeInterval age = now.timeIntervalSince(m.lastRead->first);
+        if (age >= 0 && age < kCacheLifetime) return m.lastRead->second;
+    }
 
     YouTubeMusicOutcome outcome = passingAdvertisements(youTubeMusicBridge().read(m.lastTab));
     MusicPlayers::youTubeMusicTimedOut() = !outcome && outcome.error().kind() == Failure::Kind::timedOut;

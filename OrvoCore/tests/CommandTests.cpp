@@ -93,6 +93,30 @@ TEST(Pacer, SpacesReservationsInOrder)
     EXPECT_DOUBLE_EQ(pacer.reserve(t + 10), 0);
 }
 
+TEST(Pacer, AClockSetBackKeepsTheSpacingWithoutStalling)
+{
+    Pacer pacer(0.25);
+    const Date t(500'000);
+    EXPECT_DOUBLE_EQ(pacer.reserve(t), 0);
+    EXPECT_DOUBLE_EQ(pacer.reserve(t), 0.25);
+    // Set back an hour: the slot after the two given out is still 0.5 s away, not an hour.
+    EXPECT_NEAR(pacer.reserve(t - 3600), 0.5, 1e-9);
+    EXPECT_NEAR(pacer.reserve(t - 3600 + 0.5), 0.25, 1e-9);
+    EXPECT_DOUBLE_EQ(pacer.reserve(t - 3600 + 10), 0);
+    // Set forward: nothing waits for slots that now lie in the past.
+    EXPECT_DOUBLE_EQ(pacer.reserve(t + 7200), 0);
+    EXPECT_DOUBLE_EQ(pacer.reserve(t + 7200), 0.25);
+}
+
+TEST(CommandFilter, AClockSetBackDoesNotSwallowTheNextPress)
+{
+    CommandFilter filter;
+    const Date t(500'000);
+    EXPECT_TRUE(filter.admits(PlaybackCommand::next(), t));
+    EXPECT_TRUE(filter.admits(PlaybackCommand::next(), t - 3600));
+    EXPECT_FALSE(filter.admits(PlaybackCommand::next(), t - 3600 + 0.1));
+}
+
 TEST(CommandToken, NewTokenIsWrittenAndReadBack)
 {
     QTemporaryDir dir;

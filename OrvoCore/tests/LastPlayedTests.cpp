@@ -125,6 +125,9 @@ TEST_F(LastPlayedStore, RecentCoversKeepTheFiveNewestAlbums)
         songs.push_back(song("Band", QStringLiteral("Album %1").arg(i)));
         ASSERT_TRUE(store.saveRecentCover(cover, songs.back(), Date(1000 + i * 60)));
     }
+    // Owner-only like the container, whatever the umask.
+    EXPECT_EQ(QFileInfo(store.fileURL("recent-covers")).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QStringList names = coverNames();
     ASSERT_EQ(names.size(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(names[i], songs[5 - i].coverName());

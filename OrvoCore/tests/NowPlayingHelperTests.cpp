@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -44,6 +45,8 @@ class FakePlayer : public QDBusVirtualObject {
 public:
     QVariantMap player;
     QVariantMap root{{"Identity", "Fake Player"}, {"DesktopEntry", "fakeplayer"}};
+    QString name = busName;
+    QString connectionName;  // a connection of its own, for a second player; empty: the session bus
 
     FakePlayer(const QString& title, const QString& artUrl)
     {
@@ -64,18 +67,24 @@ public:
                 {"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/org/fake/track/1"))}};
     }
 
+    QDBusConnection bus() const
+    {
+        return connectionName.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(connectionName);
+    }
     bool join()
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        joined = bus.registerVirtualObject(objectPath, this) && bus.registerService(busName);
+        if (!connectionName.isEmpty()) QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+        QDBusConnection connection = bus();
+        joined = connection.registerVirtualObject(objectPath, this) && connection.registerService(name);
         return joined;
     }
     void leave()
     {
         if (!joined) return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.unregisterService(busName);
-        bus.unregisterObject(objectPath);
+        QDBusConnection connection = bus();
+        connection.unregisterService(name);
+        connection.unregisterObject(objectPath);
+        if (!connectionName.isEmpty()) QDBusConnection::disconnectFromBus(connectionName);
         joined = false;
     }
 
@@ -84,14 +93,14 @@ public:
         for (auto it = changed.begin(); it != changed.end(); ++it) player.insert(it.key(), it.value());
         QDBusMessage signal = QDBusMessage::createSignal(objectPath, propertiesInterface, "PropertiesChanged");
         signal << playerInterface << changed << QStringList();
-        QDBusConnection::sessionBus().send(signal);
+        bus().send(signal);
     }
     void seek(qlonglong to)
     {
         player.insert("Position", to);
         QDBusMessage signal = QDBusMessage::createSignal(objectPath, playerInterface, "Seeked");
         signal << to;
-        QDBusConnection::sessionBus().send(signal);
+        bus().send(signal);
     }
 
     QString introspect(const QString&) const override { return {}; }
@@ -275,6 +284,66 @@ TEST(NowPlayingHelper, GetReadsTheItemWithALocalPictureOnly)
         if (c.picture) {
             EXPECT_EQ(QByteArray::fromBase64(item.value("artworkData").toString().toLatin1()), png);
         }
+    }
+}
+
+TEST(NowPlayingHelper, GetReadsThePlayerTheStreamReports)
+{
+    Helper helper;
+    ASSERT_TRUE(helper.parts);
+    FakePlayer first("First Song", "");
+    ASSERT_TRUE(first.join());
+    FakePlayer second("Second Song", "");
+    second.name = busName + ".instance2";
+    second.connectionName = "second player";
+    ASSERT_TRUE(second.join());
+
+    Launch stream(helper.parts->arguments({"stream", "--no-diff", "--no-artwork", "--debounce=200"}));
+    ASSERT_TRUE(stream.process.launch());
+    ASSERT_TRUE(waitUntil([&] { return stream.lines().size() >= 1; }, 5000));
+
+    const auto title = [](const FakePlayer& p) { return p.player.value("Metadata").toMap().value("xesam:title").toString(); };
+    // Both play; the one that started last is now playing, whichever comes first on the bus.
+    for (FakePlayer* latest : {&first, &second, &first}) {
+        const qsizetype before = stream.lines().size();
+        latest->change({{"PlaybackStatus", "Paused"}});
+        latest->change({{"PlaybackStatus", "Playing"}});
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const auto lines = stream.lines();
+                return lines.size() > before &&
+                       lines.back().value("payload").toObject().value("title").toString() == title(*latest);
+            },
+            5000));
+        Launch get(helper.parts->arguments({"get"}));
+        ASSERT_TRUE(get.process.launch());
+        ASSERT_TRUE(get.awaitEnd());
+        ASSERT_EQ(get.lines().size(), 1);
+        EXPECT_EQ(get.lines()[0].value("title").toString(), title(*latest));
+    }
+
+    ASSERT_TRUE(stream.process.end());
+    EXPECT_TRUE(stream.awaitEnd());
+}
+
+TEST(NowPlayingHelper, ThePerlProgramsCompileWithoutWarnings)
+{
+    Helper helper;
+    ASSERT_TRUE(helper.parts);
+    const struct {
+        const char* what;
+        QStringList arguments;
+    } programs[] = {
+        {"helper script", {"-c", "-w", helper.parts->script}},
+        {"watchdog", {"-c", "-w", "-e", AdapterProcess::watchdogProgram()}},
+    };
+    for (const auto& p : programs) {
+        QProcess perl;
+        perl.start(AdapterProcess::interpreter, p.arguments);
+        ASSERT_TRUE(perl.waitForFinished(10000)) << p.what;
+        EXPECT_EQ(perl.exitCode(), 0) << p.what;
+        const QString said = QString::fromUtf8(perl.readAllStandardError()).trimmed();
+        EXPECT_TRUE(said.endsWith("syntax OK") && said.count('\n') == 0) << p.what << ": " << said.toStdString();
     }
 }
 

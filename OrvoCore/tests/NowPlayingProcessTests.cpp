@@ -204,6 +204,38 @@ TEST(AdapterProcess, ReleasingTheRunEndsTheHelper)
     EXPECT_TRUE(waitFor([&] { return isGone(helper); }));
 }
 
+TEST(AdapterProcess, ARunThatCannotStartItsThreadsReportsFailure)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath("pid");
+    const QString script = writeScript(dir, "helper.pl", QByteArray(R"(open(my $f, '>', ')") + pidFile.toUtf8() +
+                                                            R"(') or die; print $f $$; close $f; print "answer\n"; sleep 60;)");
+    // The first refusal hits the output reader, the second the waiter of a helper already started.
+    for (const int allowed : {0, 1}) {
+        QFile::remove(pidFile);
+        auto started = std::make_shared<int>(0);
+        AdapterProcess run({script, "f", "t", "get"}, [allowed, started](std::function<void()> work) {
+            if (*started >= allowed) return false;
+            ++*started;
+            return AdapterProcess::startDetachedThread(std::move(work));
+        });
+        const auto watch = Watch::on(run);
+        EXPECT_FALSE(run.launch()) << allowed;
+        QThread::msleep(200);
+        {
+            std::lock_guard lock(watch->mutex);
+            EXPECT_FALSE(watch->termination.has_value()) << allowed;
+            EXPECT_FALSE(watch->atEnd) << allowed;
+            EXPECT_TRUE(watch->output.isEmpty()) << allowed;
+        }
+        QFile f(pidFile);
+        if (f.open(QIODevice::ReadOnly)) {
+            const qint64 helper = f.readAll().toLongLong();
+            EXPECT_TRUE(waitFor([&] { return isGone(helper); })) << allowed;
+        }
+    }
+}
+
 // ---- The sweep ----
 
 namespace {

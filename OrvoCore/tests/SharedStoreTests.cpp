@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +134,34 @@ TEST_F(SharedStoreTest, AFailedEncodingLeavesTheOldFile)
         EXPECT_EQ(read("state.json"), before);
     }
     ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+}
+
+// A period written by a damaged or foreign file turns at the default: the state must still be saved
+// after the next reading, whatever the record's angle does on the way.
+TEST_F(SharedStoreTest, AStoredPeriodNoRecordCanTurnAtReadsAsTheDefault)
+{
+    for (const char* period : {"0", "-0", "-18", "-1e-300"}) {
+        const auto stored = current("spotify:track:1").toJson();
+        ASSERT_TRUE(stored);
+        QJsonObject object = *stored;
+        object.insert("spinPeriod", QJsonDocument::fromJson(QByteArray("[") + period + "]").array().at(0));
+        write("state.json", object);
+
+        const auto loaded = store.load();
+        ASSERT_TRUE(loaded) << period;
+        EXPECT_EQ(loaded->spinPeriod, std::nullopt) << period;
+        const Date now(700'000'010.0);
+        EXPECT_TRUE(std::isfinite(loaded->angle(now))) << period;
+        const PlayerState paused = loaded->togglingPlayback(now);
+        EXPECT_TRUE(std::isfinite(paused.pausedAngle)) << period;
+        EXPECT_TRUE(store.save(paused)) << period;
+        EXPECT_TRUE(std::isfinite(paused.togglingPlayback(now + 1).spinning(0, now + 2).angle(now + 3))) << period;
+    }
+    // A period a record can turn at is kept.
+    PlayerState slow = current("spotify:track:1");
+    slow.spinPeriod = 30;
+    ASSERT_TRUE(store.save(slow));
+    EXPECT_EQ(store.load()->spinPeriod, 30.0);
 }
 
 // ---- The chosen theme ----

@@ -195,6 +195,12 @@ TEST(YouTubeMusicCovers, AcceptedHostsAndCandidates)
     };
     EXPECT_EQ(urls(Bridge::artworkCandidates(QUrl("https://lh3.googleusercontent.com/abc=w60-h60-l90-rj"), 544)),
               QStringList{"https://lh3.googleusercontent.com/abc=w544-h544-l90-rj"});
+    // Escaped characters stay escaped, and the size is still rewritten.
+    for (const char* escaped : {"https://lh3.googleusercontent.com/a%20b%C3%A9=w60-h60-l90-rj", "https://yt3.googleusercontent.com/a%7Cb=w60-h60?x=%22y%22"}) {
+        const auto got = Bridge::artworkCandidates(QUrl::fromEncoded(escaped), 544);
+        ASSERT_EQ(got.size(), 1u) << escaped;
+        EXPECT_EQ(got[0].toEncoded(), QByteArray(escaped).replace("=w60-h60", "=w544-h544")) << escaped;
+    }
     EXPECT_EQ(urls(Bridge::artworkCandidates(QUrl("https://i.ytimg.com/vi/dQw4w9WgXcQ/hqdefault.jpg"), 300)),
               QStringList({"https://i.ytimg.com/vi/dQw4w9WgXcQ/maxresdefault.jpg", "https://i.ytimg.com/vi/dQw4w9WgXcQ/mqdefault.jpg"}));
     EXPECT_EQ(urls(Bridge::artworkCandidates(QUrl("https://i.ytimg.com/vi_webp/abc/hq.webp"), 300)).size(), 2);

@@ -44,6 +44,18 @@ TEST_F(YouTubeMusicPlayer, ReadsWithinASecondComeFromTheCache)
     EXPECT_EQ(browsers.searchRuns, 3);  // the cache holds for strictly less than a second
 }
 
+TEST_F(YouTubeMusicPlayer, AClockSetBackDoesNotKeepTheCacheAlive)
+{
+    tab("1", song("A"));
+    ASSERT_TRUE(readYouTubeMusic(false));
+    now = now - 3600;
+    ASSERT_TRUE(readYouTubeMusic(false));
+    EXPECT_EQ(browsers.searchRuns, 2);
+    now = now + 0.5;
+    ASSERT_TRUE(readYouTubeMusic(false));
+    EXPECT_EQ(browsers.searchRuns, 2);  // the new read is cached as usual
+}
+
 TEST_F(YouTubeMusicPlayer, AnAdvertisementKeepsTheSongItInterrupted)
 {
     // Before any song: passed as read.

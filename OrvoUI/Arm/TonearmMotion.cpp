@@ -63,11 +63,3 @@ const views::Animation& tonearmAnimation()
     return animation;
 }
 
-std::vector<views::Gradient::Stop> gradientStops(const std::vector<views::Color>& colors, const std::vector<double>& locations)
-{
-    const std::size_t n = std::min(colors.size(), locations.size());
-    std::vector<views::Gradient::Stop> stops;
-    stops.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) stops.push_back({colors[i], locations[i]});
-    return stops;
-}

@@ -48,6 +48,4 @@ double carriageTravel(const PlayerState& state, const DeckCustomization::Options
 // reduce motion). Made once per process.
 const views::Animation& tonearmAnimation();
 
-// The n-th colour at the n-th location, as many stops as the shorter list.
-std::vector<views::Gradient::Stop> gradientStops(const std::vector<views::Color>& colors,
-                                                 const std::vector<double>& locations);
+// The arm's gradient stops pair colours with locations: `gradientStops` in Surfaces/RestingMat.h.

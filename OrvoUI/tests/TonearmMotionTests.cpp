@@ -1,3 +1,4 @@
+#include "Surfaces/RestingMat.h"
 #include "Arm/TonearmMotion.h"
 
 #include <gtest/gtest.h>
@@ -147,12 +148,12 @@ TEST(TonearmAnimation, EasesOutOverFourTenthsOfASecond)
 TEST(GradientStops, PairAsManyAsTheShorterList)
 {
     using views::Color;
-    const auto stops = gradientStops({Color::red(), Color::green(), Color::blue()}, {0, 0.45});
+    const auto stops = gradientStops({Color::red(), Color::green(), Color::blue()}, {0, 0.45}).stops;
     ASSERT_EQ(stops.size(), 2u);
     EXPECT_EQ(stops[1].color, Color::green());
     EXPECT_EQ(stops[1].location, 0.45);
-    EXPECT_EQ(gradientStops({Color::red()}, {0, 0.45, 1}).size(), 1u);
-    EXPECT_TRUE(gradientStops({}, {0, 1}).empty());
+    EXPECT_EQ(gradientStops({Color::red()}, {0, 0.45, 1}).stops.size(), 1u);
+    EXPECT_TRUE(gradientStops({}, {0, 1}).stops.empty());
 }
 
 }  // namespace

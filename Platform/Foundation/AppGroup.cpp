@@ -1,5 +1,6 @@
 #include "AppGroup.h"
 
+#include "AtomicFile.h"
 #include "Xdg.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ std::expected<QString, QString> ensureContainer(const QString& groupIdentifier)
     const QFileInfo info(*path);
     if (!info.exists()) {
         const QString parent = info.absolutePath();
-        if (!QDir().mkpath(parent)) return std::unexpected(QStringLiteral("%1: cannot create folder").arg(parent));
+        if (auto made = Xdg::makePrivateFolder(parent); !made) return std::unexpected(made.error());
         // Created with its final mode, so the folder is never visible with wider permissions.
         if (::mkdir(QFile::encodeName(*path).constData(), 0700) != 0 && errno != EEXIST)
             return std::unexpected(QStringLiteral("%1: %2").arg(*path, QString::fromLocal8Bit(std::strerror(errno))));
@@ -40,6 +41,12 @@ std::expected<QString, QString> ensureContainer(const QString& groupIdentifier)
     if (!QFileInfo(*path).isDir()) return std::unexpected(QStringLiteral("%1: not a folder").arg(*path));
     if (::chmod(QFile::encodeName(*path).constData(), 0700) != 0)
         return std::unexpected(QStringLiteral("%1: %2").arg(*path, QString::fromLocal8Bit(std::strerror(errno))));
+    // Saves killed half-way would otherwise stay in the container for good; the folders in it are
+    // written the same way.
+    const Date now = Date::now();
+    AtomicFile::removeLeftovers(*path, now);
+    for (const QFileInfo& folder : QDir(*path).entryInfoList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot))
+        AtomicFile::removeLeftovers(folder.filePath(), now);
     return *path;
 }
 

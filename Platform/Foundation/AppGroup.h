@@ -17,7 +17,9 @@ bool isValidIdentifier(const QString& groupIdentifier);
 std::optional<QString> containerURL(const QString& groupIdentifier);
 
 // The container's path after making sure it exists as a folder with mode 0700 (an existing one is
-// tightened to 0700). The error text says what is wrong; the caller logs it.
+// tightened to 0700; missing folders above it are made 0700 too), and after removing the leftovers of
+// saves that were killed half-way (AtomicFile::removeLeftovers) from it and the folders directly in it.
+// The error text says what is wrong; the caller logs it.
 std::expected<QString, QString> ensureContainer(const QString& groupIdentifier);
 
 }  // namespace AppGroup

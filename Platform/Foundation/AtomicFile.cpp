@@ -1,5 +1,9 @@
 #include "AtomicFile.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace AtomicFile {
@@ -26,5 +30,19 @@ std::expected<void, QString> write(const QString& path, const QByteArray& data)
 }
 
 std::expected<void, QString> touchMarker(const QString& path) { return write(path, QByteArray()); }
+
+void removeLeftovers(const QString& folder, Date now, TimeInterval olderThan)
+{
+    // The temporary name QSaveFile gives: the final name, a dot and six random letters or digits.
+    static const QRegularExpression temporary(QStringLiteral("^.+\\.[A-Za-z0-9]{6}$"));
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (!temporary.match(entry.fileName()).hasMatch()) continue;
+        const Date changed = Date::fromQDateTime(entry.fileTime(QFileDevice::FileModificationTime));
+        // A date after `now` (a clock set back) proves nothing about the file's age: it stays.
+        if (!(now - changed > olderThan)) continue;
+        QFile::remove(entry.filePath());
+    }
+}
 
 }  // namespace AtomicFile

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <cmath>
@@ -112,13 +113,27 @@ struct Coding<I> {
     static Result<I> decode(const QJsonValue& v, const QString& path)
     {
         if (!v.isDouble()) return std::unexpected(typeError(path, "an integer"));
+        // A whole number the parser kept as a 64-bit integer is taken exactly: its nearest double may lie
+        // past the type's limit although the number itself does not.
+        const QVariant held = v.toVariant();
+        if (held.typeId() == QMetaType::LongLong) {
+            const qint64 whole = held.toLongLong();
+            if (!std::in_range<I>(whole)) return std::unexpected(typeError(path, "an integer"));
+            return I(whole);
+        }
+        // The lowest value (0 or -2^digits) is exact as a double, the highest (2^digits - 1) often is not:
+        // compare against 2^digits itself, which no value of the type reaches.
         const double d = v.toDouble();
-        if (d != std::trunc(d) || d < double(std::numeric_limits<I>::min()) ||
-            d > double(std::numeric_limits<I>::max()))
+        const double pastHighest = std::ldexp(1.0, std::numeric_limits<I>::digits);
+        if (d != std::trunc(d) || d < double(std::numeric_limits<I>::min()) || d >= pastHighest)
             return std::unexpected(typeError(path, "an integer"));
         return I(d);
     }
-    static Result<QJsonValue> encode(I i, const QString&) { return QJsonValue(qint64(i)); }
+    static Result<QJsonValue> encode(I i, const QString& path)
+    {
+        if (!std::in_range<qint64>(i)) return std::unexpected(Error{path, QStringLiteral("integer too large to store")});
+        return QJsonValue(qint64(i));
+    }
 };
 
 template <>

@@ -299,7 +299,7 @@ struct Sink {
     {
         close();
         const QString folder = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(folder)) return false;
+        if (!Xdg::makePrivateFolder(folder)) return false;
         ::chmod(QFile::encodeName(folder).constData(), 0700);
         fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) return false;

@@ -245,7 +245,7 @@ std::expected<void, QString> UserDefaults::save() const
     QJsonObject object;
     for (auto it = values_.begin(); it != values_.end(); ++it) object.insert(it.key(), encodeValue(it.value()));
     const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder)) return std::unexpected(QStringLiteral("%1: cannot create folder").arg(folder));
+    if (auto made = Xdg::makePrivateFolder(folder); !made) return std::unexpected(made.error());
     return AtomicFile::write(path_, json::serialize(object));
 }
 

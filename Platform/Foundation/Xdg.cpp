@@ -1,6 +1,13 @@
 #include "Xdg.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,6 +32,32 @@ QString configHome() { return baseFolder("XDG_CONFIG_HOME", ".config"); }
 QString dataHome() { return baseFolder("XDG_DATA_HOME", ".local/share"); }
 QString cacheHome() { return baseFolder("XDG_CACHE_HOME", ".cache"); }
 QString stateHome() { return baseFolder("XDG_STATE_HOME", ".local/state"); }
+
+std::expected<void, QString> makePrivateFolder(const QString& path)
+{
+    const auto failure = [](const QString& folder, int error) {
+        return std::unexpected(QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QStringList missing;
+    while (!QFileInfo::exists(folder)) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) break;
+        folder = parent;
+    }
+    for (const QString& m : missing) {
+        const QByteArray native = QFile::encodeName(m);
+        if (::mkdir(native.constData(), 0700) != 0) {
+            if (errno == EEXIST && QFileInfo(m).isDir()) continue;  // made meanwhile by someone else
+            return failure(m, errno);
+        }
+        // mkdir's mode passes through the umask, which may take the owner's own rights away.
+        if (::chmod(native.constData(), 0700) != 0) return failure(m, errno);
+    }
+    if (!QFileInfo(path).isDir()) return std::unexpected(QStringLiteral("%1: not a folder").arg(path));
+    return {};
+}
 
 bool isSafeFileName(const QString& name)
 {

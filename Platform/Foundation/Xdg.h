@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <expected>
+
 namespace Xdg {
 
 // $XDG_CONFIG_HOME, else ~/.config (a relative value is ignored, as the convention asks).
@@ -13,6 +15,11 @@ QString dataHome();
 QString cacheHome();
 // $XDG_STATE_HOME, else ~/.local/state.
 QString stateHome();
+
+// Makes `path` a folder, creating it and every missing folder above it with mode 0700 whatever the
+// umask (the convention's mode for the folders it creates; ours hold settings, logs and history).
+// Folders that already exist keep their mode. The error text names the folder that failed.
+std::expected<void, QString> makePrivateFolder(const QString& path);
 
 // A name safe to use as one path component: letters, digits, '.', '-', '_', not starting with '.'.
 bool isSafeFileName(const QString& name);

@@ -1,6 +1,7 @@
 #include "MprisScriptEngine.h"
 
 #include "AppleScriptText.h"
+#include "BrowserSessions.h"
 #include "Logger.h"
 
 #include <QDBusObjectPath>
@@ -36,22 +37,6 @@ bool matchesAny(const QString& name, const QStringList& prefixes)
     for (const QString& p : prefixes)
         if (hasBusPrefix(name, p)) return true;
     return false;
-}
-
-QString withoutDesktopSuffix(QString entry)
-{
-    if (entry.endsWith(QLatin1StringView(".desktop"))) entry.chop(8);
-    return entry;
-}
-
-QStringList processNames(quint32 pid)
-{
-    QStringList names;
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
-    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    if (!exe.isEmpty()) names << QFileInfo(exe).fileName();
-    return names;
 }
 
 QVariantMap metadataOf(const QVariantMap& properties) { return properties.value(QStringLiteral("Metadata")).toMap(); }
@@ -322,6 +307,8 @@ MprisScriptEngine::MprisScriptEngine(Vocabulary vocabulary, Targets targets, QDB
 {
 }
 
+QString MprisScriptEngine::spotifyTrackURI(const QVariantMap& metadata) { return spotifyURI(metadata); }
+
 QString MprisScriptEngine::windowID(const QString& busName)
 {
     QString id = busName.startsWith(MprisBus::namePrefix()) ? busName.mid(MprisBus::namePrefix().size()) : busName;
@@ -352,23 +339,13 @@ std::expected<QStringList, ScriptError> MprisScriptEngine::sessions(const MprisB
             out << name;
             continue;
         }
-        if (!matchesAny(name, target.sharedBusNames)) continue;
-        // Chromium's family shares one name; its desktop entry or its process tells which browser it is.
+        if (!target.browser) continue;
         const auto entry = bus.property(name, MprisBus::rootInterface(), QStringLiteral("DesktopEntry"));
-        if (entry && !entry->toString().isEmpty()) {
-            const QString mine = withoutDesktopSuffix(entry->toString());
-            bool found = false;
-            for (const QString& e : target.desktopEntries) found = found || withoutDesktopSuffix(e) == mine;
-            if (found) out << name;
-            continue;
-        }
-        if (const auto pid = bus.ownerProcess(name)) {
-            for (const QString& n : processNames(*pid))
-                if (target.processNames.contains(n)) {
-                    out << name;
-                    break;
-                }
-        }
+        const BrowserSessions::Session session{name, entry ? entry->toString() : QString(), [&bus, &name] {
+                                                   const auto pid = bus.ownerProcess(name);
+                                                   return pid ? BrowserSessions::processNames(*pid) : QStringList();
+                                               }};
+        if (BrowserSessions::browserOf(session) == target.browser) out << name;
     }
     return out;
 }

@@ -20,10 +20,10 @@
 
 // How an application shows itself on the session bus.
 struct ScriptTarget {
-    QStringList busNames;        // media-player names only it owns ("name" or "name.instanceN")
-    QStringList sharedBusNames;  // names a family of applications shares, told apart by entry or process
-    QStringList desktopEntries;  // its desktop-entry file names
-    QStringList processNames;    // names of its executable
+    QStringList busNames;  // media-player names only it owns ("name" or "name.instanceN")
+    // For a browser, its bundle identifier: its sessions are those the shared rule of BrowserSessions
+    // gives it, the very ones the now-playing helper reports as that browser's.
+    std::optional<QString> browser;
 };
 
 class MprisScriptEngine final : public ScriptEngine {
@@ -44,6 +44,8 @@ public:
     // The window identifier a media session is known by in browser scripts: the part of its bus name
     // after the media-player prefix, with everything but ASCII letters, digits and "-" made "-".
     static QString windowID(const QString& busName);
+    // Spotify's own name of the track a player's metadata describes ("spotify:track:ID").
+    static QString spotifyTrackURI(const QVariantMap& metadata);
 
 private:
     std::expected<QStringList, ScriptError> sessions(const MprisBus& bus, const ScriptTarget& target) const;

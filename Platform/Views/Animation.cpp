@@ -1,5 +1,7 @@
 #include "Animation.h"
 
+#include <LayerAnimation.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,48 +14,7 @@ UnitCurve UnitCurve::bezier(QPointF c1, QPointF c2)
     return UnitCurve(c1, c2);
 }
 
-namespace {
-
-// One coordinate of the cubic Bézier from 0 to 1 with control values a and b.
-double cubic(double a, double b, double t)
-{
-    const double u = 1 - t;
-    return 3 * u * u * t * a + 3 * u * t * t * b + t * t * t;
-}
-
-double cubicSlope(double a, double b, double t)
-{
-    const double u = 1 - t;
-    return 3 * u * u * a + 6 * u * t * (b - a) + 3 * t * t * (1 - b);
-}
-
-}  // namespace
-
-double UnitCurve::value(double x) const
-{
-    if (!(x > 0)) return 0;
-    if (x >= 1) return 1;
-    // x(t) is increasing on 0...1 because both control x lie in 0...1: Newton's method from x,
-    // with bisection where the slope is too flat to trust.
-    double t = x;
-    for (int i = 0; i < 8; ++i) {
-        const double err = cubic(c1_.x(), c2_.x(), t) - x;
-        if (std::abs(err) < 1e-7) return cubic(c1_.y(), c2_.y(), t);
-        const double slope = cubicSlope(c1_.x(), c2_.x(), t);
-        if (std::abs(slope) < 1e-6) break;
-        t -= err / slope;
-        if (t < 0 || t > 1) break;
-    }
-    double lo = 0, hi = 1;
-    t = x;
-    for (int i = 0; i < 60; ++i) {
-        const double v = cubic(c1_.x(), c2_.x(), t);
-        if (std::abs(v - x) < 1e-9) break;
-        (v < x ? lo : hi) = t;
-        t = (lo + hi) / 2;
-    }
-    return cubic(c1_.y(), c2_.y(), t);
-}
+double UnitCurve::value(double x) const { return layers::TimingFunction{c1_, c2_}.value(x); }
 
 Animation::Animation(UnitCurve curve, double duration)
     : curve_(curve), duration_(std::isfinite(duration) ? std::max(0.0, duration) : 0)

@@ -50,11 +50,12 @@ struct TransformSpec {
 
 class TransformElement final : public ModifierElement {
 public:
-    TransformElement(ElementPtr child, TransformSpec spec) : ModifierElement(std::move(child)), spec_(std::move(spec)) {}
+    TransformElement(ElementPtr child, TransformSpec how) : ModifierElement(std::move(child)), spec_(std::move(how)) {}
     void draw(DrawContext& ctx) override
     {
         const QTransform t = spec_.at(frame_);
         if (!t.isInvertible()) return;
+        if (ctx.splitter && ctx.splitter->drawsAsLayer(*this, ctx, child_->visualBounds(), [this](DrawContext& c) { child_->draw(c); })) return;
         QPainter& p = *ctx.painter;
         const QTransform saved = p.worldTransform();
         p.setWorldTransform(t, true);
@@ -80,8 +81,22 @@ public:
         }
     }
     QTransform drawingTransform() const override { return spec_.at(frame_); }
+    std::optional<TransformParts> transformParts() const override
+    {
+        using K = TransformSpec::Kind;
+        if (spec_.kind == K::matrix) return std::nullopt;
+        const auto kind = spec_.kind == K::rotation ? TransformParts::Kind::rotation
+                          : spec_.kind == K::scale  ? TransformParts::Kind::scale
+                                                    : TransformParts::Kind::offset;
+        return TransformParts{kind, spec_.values, spec_.kind == K::offset ? frame_.topLeft() : spec_.anchor.in(frame_)};
+    }
 
 protected:
+    void placeChildren(const ProposedSize& p) override
+    {
+        const PlacementTransform around(spec_.at(frame_));
+        ModifierElement::placeChildren(p);
+    }
     QRectF computeVisualBounds() override
     {
         const QRectF b = child_->visualBounds();
@@ -92,10 +107,10 @@ private:
     TransformSpec spec_;
 };
 
-View transformed(const View& v, TransformSpec spec)
+View transformed(const View& v, TransformSpec how)
 {
-    return modified(v, [spec = std::move(spec)](ElementPtr c, const Environment&) -> ElementPtr {
-        return std::make_unique<TransformElement>(std::move(c), spec);
+    return modified(v, [how = std::move(how)](ElementPtr c, const Environment&) -> ElementPtr {
+        return std::make_unique<TransformElement>(std::move(c), how);
     });
 }
 
@@ -104,6 +119,7 @@ public:
     OpacityElement(ElementPtr child, double amount) : ModifierElement(std::move(child)), amount_(std::clamp(amount, 0.0, 1.0)) {}
     void draw(DrawContext& ctx) override
     {
+        if (ctx.splitter && ctx.splitter->drawsAsLayer(*this, ctx, child_->visualBounds(), [this](DrawContext& c) { child_->draw(c); })) return;
         if (amount_ <= 0) return;
         QPainter& p = *ctx.painter;
         const double saved = p.opacity();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace views::detail {
 
@@ -51,6 +52,24 @@ QString Element::accessibilityText() const { return {}; }
 
 std::optional<Date> Element::nextTimeChange(Date) const { return std::nullopt; }
 
+std::size_t childKey(std::size_t parent, std::size_t index, const Element& child)
+{
+    std::size_t h = parent ^ (typeid(child).hash_code() + 0x9e3779b97f4a7c15ULL + (parent << 6) + (parent >> 2));
+    h ^= index + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+namespace {
+void walkFrom(Element& e, std::size_t key, const std::function<void(Element&, std::size_t)>& f)
+{
+    f(e, key);
+    std::size_t i = 0;
+    e.forEachChild([&](Element& c) { walkFrom(c, childKey(key, i++, c), f); });
+}
+}  // namespace
+
+void walkKeyed(Element& root, const std::function<void(Element&, std::size_t)>& f) { walkFrom(root, rootKey, f); }
+
 std::optional<double> ModifierElement::explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p)
 {
     return child_->explicitAlignment(axis, key, p);
@@ -67,6 +86,20 @@ void placeAligned(Element& primary, const ProposedSize& proposal, Element& secon
                      secondary.alignment(Axis::vertical, alignment.vertical.key, offered, size);
     secondary.place(QRectF(frame.x() + x, frame.y() + y, size.width(), size.height()), offered);
 }
+
+namespace {
+// Per thread: layouts are made on whichever thread asks for one.
+thread_local QTransform placementTransform;
+}  // namespace
+
+PlacementTransform::PlacementTransform(const QTransform& t, Mode mode) : saved_(placementTransform)
+{
+    placementTransform = mode == Mode::compose ? t * placementTransform : t;
+}
+
+PlacementTransform::~PlacementTransform() { placementTransform = saved_; }
+
+const QTransform& PlacementTransform::current() { return placementTransform; }
 
 double deviceScale(const QPainter& painter)
 {

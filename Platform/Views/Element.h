@@ -19,11 +19,33 @@
 
 namespace views::detail {
 
+class Element;
+struct DrawContext;
+
+// Draws moving parts of a view into layers of their own (see ViewLayers.h). Elements that can
+// move offer themselves before drawing; when it takes one, it draws the child itself.
+class LayerSplitter {
+public:
+    virtual ~LayerSplitter() = default;
+    // `childBounds` is the area the child draws (tree coordinates, before this element's own
+    // transform). True when the splitter drew it.
+    virtual bool drawsAsLayer(Element& e, DrawContext& ctx, const QRectF& childBounds, const std::function<void(DrawContext&)>& drawChild) = 0;
+};
+
 // Where an element draws: the painter maps tree coordinates (points) to the target's pixels.
 struct DrawContext {
     QPainter* painter = nullptr;
     QImage* target = nullptr;
     QRect visible;  // target pixels that drawing may still change
+    LayerSplitter* splitter = nullptr;  // only while a view is drawn into layers
+};
+
+// How a render-only transform moves its child: a turn (radians), a scale (x, y) or an offset
+// (x, y), about `anchor` (tree coordinates).
+struct TransformParts {
+    enum class Kind { rotation, scale, offset } kind = Kind::rotation;
+    std::vector<double> values;
+    QPointF anchor;
 };
 
 class ButtonElement;
@@ -78,6 +100,8 @@ public:
     virtual QTransform drawingTransform() const { return {}; }
     // The opacity it applies, for the opacity role.
     virtual double drawingOpacity() const { return 1; }
+    // The parts of the render-only transform it applies, for the transform role.
+    virtual std::optional<TransformParts> transformParts() const { return std::nullopt; }
     // The clock-driven rotation this element applies, if it is one.
     virtual const ClockRotationElement* clockRotation() const { return nullptr; }
     // When what it draws next changes with the frame's date (timer and relative texts), the
@@ -179,8 +203,36 @@ View leaf(Make make)
 // primary's size and lined up with it by `alignment`: how overlays, backgrounds and masks sit.
 void placeAligned(Element& primary, const ProposedSize& proposal, Element& secondary, Alignment alignment);
 
+// The render-only transforms (offsets, scales, rotations) around the element being placed: they
+// map its tree coordinates to where it shows. Layout ignores them; a geometry reader's global
+// frame must not. A scope composes a transform in the element's own tree coordinates onto them
+// while its children are placed, or starts afresh for views laid out on their own.
+class PlacementTransform {
+public:
+    enum class Mode { compose, fresh };
+    explicit PlacementTransform(const QTransform& t, Mode mode = Mode::compose);
+    ~PlacementTransform();
+    PlacementTransform(const PlacementTransform&) = delete;
+    PlacementTransform& operator=(const PlacementTransform&) = delete;
+    static const QTransform& current();
+
+private:
+    QTransform saved_;
+};
+
 // The element of a view in an environment.
 ElementPtr resolveView(const View& v, const Environment& env);
+
+// Elements are known across layouts by where they stand: the path of child positions from the
+// root, with the kind of element at each step, so a changed structure starts afresh.
+inline constexpr std::size_t rootKey = 0x5bd1e995;
+std::size_t childKey(std::size_t parent, std::size_t index, const Element& child);
+// Visits every element of a tree with its key, parents first.
+void walkKeyed(Element& root, const std::function<void(Element&, std::size_t)>& f);
+
+// Runs a drawing on the thread pool's reserved thread, where Qt's raster engine draws without
+// handing every tall fill to other threads (see Render.cpp).
+void drawOnPoolThread(const std::function<void()>& draw);
 
 // --- Offscreen layers ---------------------------------------------------------------------------
 

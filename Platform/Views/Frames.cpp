@@ -11,23 +11,9 @@ namespace views {
 
 namespace {
 
-// Elements are known across layouts by where they stand: the path of child positions from the
-// root, with the kind of element at each step, so a changed structure starts afresh.
-std::size_t childKey(std::size_t parent, std::size_t index, const detail::Element& child)
-{
-    std::size_t h = parent ^ (typeid(child).hash_code() + 0x9e3779b97f4a7c15ULL + (parent << 6) + (parent >> 2));
-    h ^= index + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    return h;
-}
-
-void walk(detail::Element& e, std::size_t key, const std::function<void(detail::Element&, std::size_t)>& f)
-{
-    f(e, key);
-    std::size_t i = 0;
-    e.forEachChild([&](detail::Element& c) { walk(c, childKey(key, i++, c), f); });
-}
-
-constexpr std::size_t rootKey = 0x5bd1e995;
+using detail::childKey;
+using detail::rootKey;
+using detail::walkKeyed;
 
 // Equal values, where a missing one (NaN) equals a missing one.
 bool sameValues(const std::vector<double>& a, const std::vector<double>& b)
@@ -111,7 +97,7 @@ ViewLayout FrameRenderer::layout(Date at, std::unordered_map<const detail::Eleme
 {
     auto apply = [&](bool layoutRole) {
         return [this, at, layoutRole, motions](detail::Element& root) {
-            walk(root, rootKey, [&](detail::Element& e, std::size_t key) {
+            walkKeyed(root, [&](detail::Element& e, std::size_t key) {
                 const AnimatableRole role = e.animatableRole();
                 if (role == AnimatableRole::none || (role == AnimatableRole::layout) != layoutRole) return;
                 const auto t = tracks_.find(key);

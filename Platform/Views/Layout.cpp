@@ -45,6 +45,48 @@ double defaultGuide(AlignmentKey key, double length)
     }
 }
 
+// Children lined up on one guide across an axis: each child's start from the group's start, and
+// the group's length. A child of infinite length (a flexible one offered infinity) makes the group
+// infinite; placing it by its guide would subtract infinity from infinity.
+struct Lineup {
+    double length = 0;
+    std::vector<double> offsets;
+};
+
+Lineup lineUp(const std::vector<double>& guides, const std::vector<double>& lengths)
+{
+    const std::size_t n = guides.size();
+    Lineup l;
+    l.offsets.assign(n, 0);
+    if (n == 0) return l;
+    if (std::ranges::any_of(lengths, [](double v) { return std::isinf(v); })) {
+        l.length = infinity;
+        return l;
+    }
+    double lo = infinity, hi = -infinity;
+    for (std::size_t i = 0; i < n; ++i) {
+        lo = std::min(lo, -guides[i]);
+        hi = std::max(hi, -guides[i] + lengths[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) l.offsets[i] = -guides[i] - lo;
+    l.length = hi - lo;
+    return l;
+}
+
+// A container's guide from one more child's: its text baselines are the top-most first and the
+// bottom-most last baseline of its children; any other guide is the first child's that sets one.
+// False once later children cannot change it.
+bool combineGuide(AlignmentKey key, std::optional<double>& guide, double child)
+{
+    if (!guide) guide = child;
+    else if (key == AlignmentKey::firstTextBaseline) guide = std::min(*guide, child);
+    else if (key == AlignmentKey::lastTextBaseline) guide = std::max(*guide, child);
+    return key == AlignmentKey::firstTextBaseline || key == AlignmentKey::lastTextBaseline;
+}
+
+// What is left of a length after `used` is taken from it; infinity stays infinite.
+double leftOver(double length, double used) { return std::isinf(length) ? length : length - used; }
+
 QRectF unite(const QRectF& a, const QRectF& b)
 {
     if (a.isNull()) return b;
@@ -124,37 +166,26 @@ public:
 
     std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
     {
-        const Extent e = extent(axis, p);
+        const Lineup e = extent(axis, p);
+        std::optional<double> guide;
         for (std::size_t i = 0; i < children_.size(); ++i) {
-            if (auto v = children_[i]->explicitAlignment(axis, key, p)) return e.offsets[i] + *v;
+            const auto v = children_[i]->explicitAlignment(axis, key, p);
+            if (v && !combineGuide(key, guide, e.offsets[i] + *v)) break;
         }
-        return std::nullopt;
+        return guide;
     }
 
 protected:
-    struct Extent {
-        double length = 0;
-        std::vector<double> offsets;  // each child's start, from the stack's start
-    };
-
-    Extent extent(Axis axis, const ProposedSize& p)
+    Lineup extent(Axis axis, const ProposedSize& p)
     {
         const AlignmentKey key = keyOn(axis, alignment_);
-        std::vector<double> lead(children_.size());
-        double lo = infinity, hi = -infinity;
+        std::vector<double> guides(children_.size()), lengths(children_.size());
         for (std::size_t i = 0; i < children_.size(); ++i) {
             const QSizeF s = children_[i]->sizeThatFits(p);
-            const double g = children_[i]->alignment(axis, key, p, s);
-            lead[i] = -g;
-            lo = std::min(lo, -g);
-            hi = std::max(hi, -g + along(s, axis));
+            guides[i] = children_[i]->alignment(axis, key, p, s);
+            lengths[i] = along(s, axis);
         }
-        Extent e;
-        if (children_.empty()) return e;
-        e.length = hi - lo;
-        e.offsets.resize(children_.size());
-        for (std::size_t i = 0; i < children_.size(); ++i) e.offsets[i] = lead[i] - lo;
-        return e;
+        return lineUp(guides, lengths);
     }
 
     QSizeF measure(const ProposedSize& p) override
@@ -164,7 +195,7 @@ protected:
 
     void placeChildren(const ProposedSize& p) override
     {
-        const Extent h = extent(Axis::horizontal, p), v = extent(Axis::vertical, p);
+        const Lineup h = extent(Axis::horizontal, p), v = extent(Axis::vertical, p);
         const double dx = (frame_.width() - h.length) * slack(alignment_.horizontal.key);
         const double dy = (frame_.height() - v.length) * slack(alignment_.vertical.key);
         for (std::size_t i = 0; i < children_.size(); ++i) {
@@ -188,12 +219,12 @@ public:
     std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
     {
         const Plan plan = layout(p);
+        std::optional<double> guide;
         for (std::size_t i = 0; i < children_.size(); ++i) {
-            if (auto v = children_[i]->explicitAlignment(axis, key, plan.proposals[i])) {
-                return (axis == axis_ ? plan.mainOffsets[i] : plan.crossOffsets[i]) + *v;
-            }
+            const auto v = children_[i]->explicitAlignment(axis, key, plan.proposals[i]);
+            if (v && !combineGuide(key, guide, (axis == axis_ ? plan.mainOffsets[i] : plan.crossOffsets[i]) + *v)) break;
         }
-        return std::nullopt;
+        return guide;
     }
 
 protected:
@@ -223,7 +254,7 @@ protected:
                 const double lo = along(children_[i]->sizeThatFits(make(axis_, 0.0, crossLen)), axis_);
                 const double hi = along(children_[i]->sizeThatFits(make(axis_, infinity, crossLen)), axis_);
                 minLen[i] = lo;
-                flex[i] = hi - lo;
+                flex[i] = std::isinf(hi) ? infinity : hi - lo;
             }
             std::vector<std::size_t> order(n);
             std::iota(order.begin(), order.end(), 0);
@@ -247,8 +278,8 @@ protected:
                     plan.proposals[c] = make(axis_, share, crossLen);
                     plan.sizes[c] = children_[c]->sizeThatFits(plan.proposals[c]);
                     const double used = along(plan.sizes[c], axis_);
-                    group -= used;
-                    remaining -= used;
+                    group = leftOver(group, used);
+                    remaining = leftOver(remaining, used);
                 }
                 i = end;
             }
@@ -260,21 +291,18 @@ protected:
         }
 
         plan.mainOffsets.resize(n);
-        plan.crossOffsets.resize(n);
         double pos = 0;
-        double lo = infinity, hi = -infinity;
-        std::vector<double> lead(n);
+        std::vector<double> guides(n), lengths(n);
         for (std::size_t i = 0; i < n; ++i) {
             plan.mainOffsets[i] = pos;
             pos += along(plan.sizes[i], axis_) + (i + 1 < n ? spacing_ : 0);
-            const double g = children_[i]->alignment(other(axis_), cross_, plan.proposals[i], plan.sizes[i]);
-            lead[i] = -g;
-            lo = std::min(lo, -g);
-            hi = std::max(hi, -g + along(plan.sizes[i], other(axis_)));
+            guides[i] = children_[i]->alignment(other(axis_), cross_, plan.proposals[i], plan.sizes[i]);
+            lengths[i] = along(plan.sizes[i], other(axis_));
         }
-        for (std::size_t i = 0; i < n; ++i) plan.crossOffsets[i] = lead[i] - lo;
+        Lineup across = lineUp(guides, lengths);
+        plan.crossOffsets = std::move(across.offsets);
         along(plan.size, axis_) = n ? pos : 0;
-        along(plan.size, other(axis_)) = n ? hi - lo : 0;
+        along(plan.size, other(axis_)) = across.length;
         cachedProposal_ = p;
         cached_ = plan;
         return plan;
@@ -363,6 +391,8 @@ protected:
     double childOffset(Axis axis, QSizeF size, const ProposedSize& cp)
     {
         const QSizeF cs = child_->sizeThatFits(cp);
+        // An infinite child fills an infinite frame; lining up their guides would give ∞ − ∞.
+        if (std::isinf(along(size, axis)) && std::isinf(along(cs, axis))) return 0;
         const AlignmentKey key = keyOn(axis, alignment_);
         return defaultGuide(key, along(size, axis)) - child_->alignment(axis, key, cp, cs);
     }
@@ -608,7 +638,12 @@ protected:
     QSizeF measure(const ProposedSize& p) override { return p.replacingUnspecified(); }
     void placeChildren(const ProposedSize&) override
     {
-        child_ = resolveView(content_(GeometryProxy{frame_.size(), frame_}), env_.setting(stackAxisKey, std::optional<Axis>()));
+        const QRectF global = PlacementTransform::current().mapRect(frame_);
+        {
+            // The content may lay out views of its own; they start from no transform.
+            const PlacementTransform own(QTransform(), PlacementTransform::Mode::fresh);
+            child_ = resolveView(content_(GeometryProxy{frame_.size(), global}), env_.setting(stackAxisKey, std::optional<Axis>()));
+        }
         const ProposedSize cp = ProposedSize::of(frame_.size());
         const QSizeF s = child_->sizeThatFits(cp);
         child_->place(QRectF(frame_.topLeft(), s), cp);

@@ -23,6 +23,7 @@ QTransform ClockRotationElement::drawingTransform() const
 
 void ClockRotationElement::draw(DrawContext& ctx)
 {
+    if (ctx.splitter && ctx.splitter->drawsAsLayer(*this, ctx, child_->visualBounds(), [this](DrawContext& c) { child_->draw(c); })) return;
     QPainter& p = *ctx.painter;
     const QTransform saved = p.worldTransform();
     p.setWorldTransform(drawingTransform(), true);

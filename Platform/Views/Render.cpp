@@ -2,10 +2,9 @@
 
 #include "Element.h"
 
+#include <PoolThread.h>
+
 #include <QPainter>
-#include <QSemaphore>
-#include <QThread>
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -63,28 +62,10 @@ QSizeF ViewLayout::size() const { return s_->size; }
 double ViewLayout::scale() const { return s_->scale; }
 QRectF ViewLayout::rootFrame() const { return s_->root->frame(); }
 
-namespace {
+// Views are hundreds of small fills: see PoolThread.h.
+void detail::drawOnPoolThread(const std::function<void()>& draw) { layers::onReservedPoolThread(draw); }
 
-// Qt's raster engine hands the spans of any fill taller than a few dozen pixels to the global
-// thread pool, unless it paints on one of the pool's own threads. A view is hundreds of small
-// fills, for which the hand-overs cost more than the drawing, so the whole drawing runs on a
-// pool thread instead (one hand-over, and the same pixels).
-template <typename F>
-void onPoolThread(F&& draw)
-{
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (!pool || pool->contains(QThread::currentThread())) {
-        draw();
-        return;
-    }
-    QSemaphore done;
-    pool->reserveThread();
-    pool->startOnReservedThread([&] {
-        draw();
-        done.release();
-    });
-    done.acquire();
-}
+namespace {
 
 const detail::Element* findTag(detail::Element& e, const QString& name)
 {
@@ -148,7 +129,7 @@ void ViewLayout::draw(QPainter& painter) const
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     detail::DrawContext ctx{&painter, target, target->rect()};
     if (painter.hasClipping()) ctx.visible &= painter.worldTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
-    onPoolThread([&] { s_->root->draw(ctx); });
+    detail::drawOnPoolThread([&] { s_->root->draw(ctx); });
     painter.restore();
 }
 

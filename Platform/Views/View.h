@@ -252,7 +252,8 @@ View VStack(HorizontalAlignment alignment, std::optional<double> spacing, std::v
 // What a GeometryReader's content learns of the space it fills.
 struct GeometryProxy {
     QSizeF size;
-    // The reader's frame in the coordinates of the whole laid-out tree.
+    // Where the reader shows in the coordinates of the whole laid-out tree: its frame moved by the
+    // offsets, scales and rotations around it (the bounding box when turned).
     QRectF globalFrame;
 };
 // Takes the space offered and builds its content for that size, placed at its top leading corner.

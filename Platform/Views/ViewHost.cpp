@@ -1,50 +1,90 @@
 #include "ViewHost.h"
 
+#include <MediaClock.h>
+
 #include <QMouseEvent>
-#include <QPainter>
+
+#include <cmath>
 
 namespace views {
 
-ViewHost::ViewHost(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TranslucentBackground); }
+ViewHost::ViewHost(QWidget* parent) : layers::LayerHostWidget(parent)
+{
+    textTimer_.setSingleShot(true);
+    textTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&textTimer_, &QTimer::timeout, this, [this] {
+        stale_ = true;
+        update();
+    });
+    // Motion the layers cannot carry is drawn again for every frame while it lasts.
+    connect(this, &layers::LayerHostWidget::frameDrawn, this, [this] {
+        if (layers_.isVolatile()) {
+            stale_ = true;
+            QTimer::singleShot(frameInterval(), this, [this] { update(); });
+        }
+    });
+}
 
 void ViewHost::setView(const View& view)
 {
     view_ = view;
-    invalidate();
+    // The change happens now, under whatever transaction the caller is in.
+    layers_.frames().setSize(QSizeF(size()), devicePixelRatioF());
+    layers_.frames().setView(view, Date::now());
+    hasView_ = true;
+    stale_ = true;
+    pressedFrame_.reset();
+    update();
 }
 
 void ViewHost::setEnvironment(const Environment& env)
 {
     env_ = env;
-    invalidate();
-}
-
-void ViewHost::invalidate()
-{
-    layout_.reset();
+    layers_.frames().setEnvironment(env);
+    stale_ = true;
     pressedFrame_.reset();
     update();
 }
 
 const ViewLayout& ViewHost::currentLayout()
 {
-    // Moving to a screen of another pixel ratio needs a new layout as much as a resize does.
-    if (!layout_ || layout_->scale() != devicePixelRatioF()) layout_ = ViewLayout::make(view_, QSizeF(size()), devicePixelRatioF(), env_);
-    return *layout_;
+    if (stale_ || !layers_.layout() || layers_.frames().scale() != devicePixelRatioF()) refresh();
+    return *layers_.layout();
 }
 
-void ViewHost::paintEvent(QPaintEvent*)
+void ViewHost::refresh()
 {
-    const ViewLayout& layout = currentLayout();
-    const QImage image = layout.render();
-    QPainter p(this);
-    p.drawImage(QPointF(0, 0), image);
+    stale_ = false;
+    if (!hasView_) layers_.frames().setView(view_, Date::now());
+    hasView_ = true;
+    layers_.frames().setSize(QSizeF(size()), devicePixelRatioF());
+    const Date now = Date::now();
+    layers_.update(now, layers::MediaClock::now());
+    if (rootLayer() != layers_.root()) setRootLayer(layers_.root());
+    else layersChanged();
+    // Live texts are laid out again when they change, and only while the view is shown.
+    if (const auto next = layers_.nextTextChange(); next && isVisible()) textTimer_.start(std::max(0, int(std::ceil((*next - now) * 1000))));
+    else textTimer_.stop();
+}
+
+void ViewHost::paintEvent(QPaintEvent* event)
+{
+    // Moving to a screen of another pixel ratio needs new layers as much as a resize does.
+    if (stale_ || layers_.frames().scale() != devicePixelRatioF()) refresh();
+    layers::LayerHostWidget::paintEvent(event);
 }
 
 void ViewHost::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
-    layout_.reset();
+    layers::LayerHostWidget::resizeEvent(event);
+    stale_ = true;
+}
+
+void ViewHost::showEvent(QShowEvent* event)
+{
+    layers::LayerHostWidget::showEvent(event);
+    // Live texts stood still while hidden.
+    stale_ = true;
 }
 
 void ViewHost::mousePressEvent(QMouseEvent* event)

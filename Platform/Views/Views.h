@@ -48,3 +48,4 @@
 #include "TextView.h"
 #include "View.h"
 #include "ViewHost.h"
+#include "ViewLayers.h"

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -60,6 +62,30 @@ TEST(AppGroup, EnsureCreatesOwnerOnlyFolderAndTightensAnExistingOne)
     ::chmod(QFile::encodeName(container).constData(), 0755);
     ASSERT_TRUE(AppGroup::ensureContainer("group.x").has_value());
     EXPECT_EQ(modeOf(container), 0700u);
+}
+
+TEST(AppGroup, OpeningTheContainerClearsOutOldLeftoversOfKilledSaves)
+{
+    QTemporaryDir dir;
+    const QString container = dir.filePath("group");
+    ScopedEnvironment env("RUDODOR_APP_GROUP_DIR", container.toUtf8());
+    ASSERT_TRUE(AppGroup::ensureContainer("group.x").has_value());
+    ASSERT_TRUE(QDir().mkdir(container + "/recent-covers"));
+
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-120);
+    const QStringList stale{"state.json.Ab12Cd", "recent-covers/0123456789abcdef.jpg.Q1w2E3"};
+    const QStringList fresh{"state.json", "listening-log.json.Zx09Yw", "recent-covers/0123456789abcdef.jpg"};
+    for (const QString& name : stale + fresh) {
+        QFile f(container + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        if (!name.contains("Zx09Yw")) {
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+
+    ASSERT_TRUE(AppGroup::ensureContainer("group.x").has_value());
+    for (const QString& name : stale) EXPECT_FALSE(QFileInfo::exists(container + "/" + name)) << name.toStdString();
+    for (const QString& name : fresh) EXPECT_TRUE(QFileInfo::exists(container + "/" + name)) << name.toStdString();
 }
 
 TEST(AppGroup, AFileInTheWayIsReported)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -114,3 +116,44 @@ TEST(AtomicFile, MarkerIsEmptyAndFreshlyDated)
 }
 
 }  // namespace
+
+namespace {
+
+void makeFile(const QString& path, Date modified)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    ASSERT_TRUE(f.flush());  // a write after setting the date would date the file now
+    ASSERT_TRUE(f.setFileTime(modified.toQDateTime(), QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+TEST(AtomicFile, LeftoversOfKilledSavesAreRemovedOnceOlderThanAMinute)
+{
+    QTemporaryDir dir;
+    const Date now(800'000'000);
+    const struct {
+        const char* name;
+        TimeInterval age;
+        bool kept;
+    } cases[] = {
+        {"state.json.Ab12Cd", 61, false},       // a killed save
+        {"command-token.ZZZZZZ", 3600, false},  // any of our files
+        {"qt_temp.a1b2c3", 120, false},         // a killed copy
+        {"state.json.Ab12Cd9", 600, true},      // not the temporary naming
+        {"state.json.Ab12C", 600, true},
+        {"state.json.Ab-2Cd", 600, true},
+        {"state.json", 600, true},
+        {"listening-log.json", 600, true},
+        {"last-played.json.Xy98Zw", 30, true},   // may belong to a save going on now
+        {"artwork.jpg.Xy98Zw", -300, true},      // dated after now: its age is unknown
+    };
+    for (const auto& c : cases) makeFile(dir.filePath(c.name), now - c.age);
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("folder.Ab12Cd")));
+
+    AtomicFile::removeLeftovers(dir.path(), now);
+    for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), c.kept) << c.name;
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder.Ab12Cd")).isDir());
+}

@@ -147,6 +147,42 @@ TEST(Json, DatesSurviveARoundTripBitForBit)
     }
 }
 
+// Whole numbers at the edges of each integer type: inside reads exactly, at or past the limit fails.
+TEST(Json, IntegersAtTheLimitsOfTheirType)
+{
+    const auto read = [](const char* number, auto type) -> std::optional<decltype(type)> {
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + number + "]");
+        const auto r = json::decode<decltype(type)>(doc.array().at(0), "n");
+        if (!r) return std::nullopt;
+        return *r;
+    };
+    EXPECT_EQ(read("9223372036854775807", qint64()), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(read("-9223372036854775808", qint64()), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(read("9007199254740993", qint64()), qint64(9007199254740993));
+    // 2^63 is exact as a double and one past the highest 64-bit integer.
+    EXPECT_EQ(read("9223372036854775808", qint64()), std::nullopt);
+    EXPECT_EQ(read("9.223372036854775808e18", qint64()), std::nullopt);
+    EXPECT_EQ(read("1e19", qint64()), std::nullopt);
+    EXPECT_EQ(read("-9.3e18", qint64()), std::nullopt);
+
+    EXPECT_EQ(read("9223372036854775808", quint64()), quint64(1) << 63);
+    EXPECT_EQ(read("18446744073709551616", quint64()), std::nullopt);
+    EXPECT_EQ(read("-1", quint64()), std::nullopt);
+
+    EXPECT_EQ(read("2147483647", int()), std::numeric_limits<int>::max());
+    EXPECT_EQ(read("-2147483648", int()), std::numeric_limits<int>::min());
+    EXPECT_EQ(read("2147483648", int()), std::nullopt);
+    EXPECT_EQ(read("2147483647.5", int()), std::nullopt);
+}
+
+TEST(Json, UnsignedValuesPastTheStoredRangeAreRefused)
+{
+    EXPECT_TRUE(json::encode(quint64(std::numeric_limits<qint64>::max())).has_value());
+    const auto r = json::encode(std::vector<quint64>{1, quint64(1) << 63});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().path, "[1]");
+}
+
 TEST(Json, EnumerationsByRawValue)
 {
     EXPECT_EQ(json::rawValue(Flavour::umami), "umami");

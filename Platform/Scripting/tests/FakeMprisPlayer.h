@@ -69,6 +69,16 @@ public:
     // name without answering.
     void setBehaviour(Behaviour b) { behaviour_ = b; }
 
+    // Announces changed player properties from the player's own connection, as a player does.
+    void emitPropertiesChanged(const QVariantMap& changed)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("PropertiesChanged"));
+        signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList{};
+        QDBusConnection(connectionName_).send(signal);
+    }
+
     // "Method arg arg…" for every method call and property change, in order.
     QStringList calls() const
     {

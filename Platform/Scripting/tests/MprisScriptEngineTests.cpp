@@ -25,9 +25,8 @@ const ScriptRequest::Site kSite{QStringLiteral("https://music.youtube.com/"), QS
 
 std::optional<ScriptTarget> targets(const QString& bundleID)
 {
-    if (bundleID == kSpotify) return ScriptTarget{{kSpotifyName}, {}, {"spotify.desktop"}, {"spotify"}};
-    if (bundleID == kChrome)
-        return ScriptTarget{{"org.mpris.MediaPlayer2.chrome"}, {"org.mpris.MediaPlayer2.chromium"}, {"google-chrome.desktop", "chromium.desktop"}, {}};
+    if (bundleID == kSpotify) return ScriptTarget{{kSpotifyName}, std::nullopt};
+    if (bundleID == kChrome) return ScriptTarget{{}, kChrome};
     return std::nullopt;
 }
 

@@ -54,6 +54,44 @@ TEST(Layout, HStackGivesTheLeastFlexibleChildItsSizeFirst)
     EXPECT_EQ(frameOf(prioritized, {100, 10}, "capped").width(), 0);
 }
 
+// A stack holding a fully flexible child is itself fully flexible across, whatever its alignment:
+// beside a 20-point view in 100 points, it is served last and takes the 80 points left over.
+struct FlexibleStackCase {
+    const char* name;
+    Axis outer;  // the axis of the stack it sits in, which is its own cross axis
+    View stack;
+};
+
+void PrintTo(const FlexibleStackCase& c, std::ostream* os) { *os << c.name; }
+
+class FlexibleStackTest : public testing::TestWithParam<FlexibleStackCase> {};
+
+TEST_P(FlexibleStackTest, TakesWhatIsLeftBesideAFixedView)
+{
+    const FlexibleStackCase& c = GetParam();
+    const bool across = c.outer == Axis::horizontal;
+    const View fixed = (across ? Color::blue().frame(20, std::nullopt) : Color::blue().frame(std::nullopt, 20)).tag("fixed");
+    const View outer = across ? HStack(0.0, {c.stack.tag("flexible"), fixed}) : VStack(0.0, {c.stack.tag("flexible"), fixed});
+    const QSizeF size = across ? QSizeF(100, 40) : QSizeF(40, 100);
+    const ViewLayout l = ViewLayout::make(outer, size);
+    const QRectF flexible = *l.frame("flexible"), rigid = *l.frame("fixed");
+    EXPECT_EQ(across ? flexible.x() : flexible.y(), 0);
+    EXPECT_EQ(across ? flexible.width() : flexible.height(), 80);
+    EXPECT_EQ(across ? rigid.x() : rigid.y(), 80);
+    EXPECT_EQ(across ? rigid.width() : rigid.height(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, FlexibleStackTest,
+                         testing::Values(FlexibleStackCase{"ZStackCentre", Axis::horizontal, ZStack({Color::red()})},
+                                         FlexibleStackCase{"ZStackTrailing", Axis::horizontal, ZStack(Alignment::trailing(), {Color::red()})},
+                                         FlexibleStackCase{"ZStackCentreInAColumn", Axis::vertical, ZStack({Color::red()})},
+                                         FlexibleStackCase{"ZStackBottomInAColumn", Axis::vertical, ZStack(Alignment::bottom(), {Color::red()})},
+                                         FlexibleStackCase{"VStackCentre", Axis::horizontal, VStack({Color::red().frame(std::nullopt, 10).frame(FlexFrame().maxWidth(infinity))})},
+                                         FlexibleStackCase{"VStackTrailing", Axis::horizontal, VStack(HorizontalAlignment::trailing(), {Color::red().frame(std::nullopt, 10).frame(FlexFrame().maxWidth(infinity))})},
+                                         FlexibleStackCase{"HStackCentre", Axis::vertical, HStack({Color::red().frame(10, std::nullopt).frame(FlexFrame().maxHeight(infinity))})},
+                                         FlexibleStackCase{"HStackBottom", Axis::vertical, HStack(VerticalAlignment::bottom(), {Color::red().frame(10, std::nullopt).frame(FlexFrame().maxHeight(infinity))})}),
+                         [](const testing::TestParamInfo<FlexibleStackCase>& info) { return std::string(info.param.name); });
+
 TEST(Layout, StacksSkipEmptyViewsAndAlignAcross)
 {
     const View column = VStack(HorizontalAlignment::trailing(), 5.0, {Color::red().frame(40, 10).tag("wide"), EmptyView(), Color::blue().frame(10, 10).tag("narrow")}).tag("column");
@@ -167,6 +205,58 @@ TEST(Layout, GeometryReaderBuildsForItsSize)
     EXPECT_EQ(*l.frame("half"), QRectF(0, 0, 40, 5));
 }
 
+TEST(Layout, GeometryReaderGlobalFrameShowsWhereItIsDrawn)
+{
+    // A 40 × 20 reader, centred in 100 × 100 at (30, 40); what is around it moves where it shows
+    // but not its layout frame, nor the size its content is built for.
+    struct Case {
+        const char* name;
+        std::function<View(View)> around;
+        QRectF global;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](View v) { return v; }, QRectF(30, 40, 40, 20)},
+        {"an offset", [](View v) { return v.offset(10, 5); }, QRectF(40, 45, 40, 20)},
+        {"offsets of ancestors add up", [](View v) { return VStack({v.offset(3, 0)}).padding(1).offset(0, -7); }, QRectF(33, 33, 40, 20)},
+        {"an offset on a sibling does not move it", [](View v) { return ZStack({Color::red().frame(10, 10).offset(20, 20), v}); }, QRectF(30, 40, 40, 20)},
+        {"a scale about the centre", [](View v) { return v.scaleEffect(2); }, QRectF(10, 30, 80, 40)},
+        {"a quarter turn, as its bounding box", [](View v) { return v.rotationEffect(Angle::degrees(90)); }, QRectF(40, 30, 20, 40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<GeometryProxy> seen;
+        const View reader = GeometryReader([&seen](const GeometryProxy& g) {
+                                seen = g;
+                                return View(Color::red().tag("content"));
+                            }).frame(40, 20).tag("reader");
+        const ViewLayout l = ViewLayout::make(c.around(reader), {100, 100});
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(seen->size, QSizeF(40, 20));
+        const QRectF g = seen->globalFrame;
+        EXPECT_NEAR(g.x(), c.global.x(), 1e-9);
+        EXPECT_NEAR(g.y(), c.global.y(), 1e-9);
+        EXPECT_NEAR(g.width(), c.global.width(), 1e-9);
+        EXPECT_NEAR(g.height(), c.global.height(), 1e-9);
+        EXPECT_EQ(l.frame("reader")->size(), QSizeF(40, 20));
+        EXPECT_EQ(l.frame("content"), l.frame("reader"));
+    }
+}
+
+TEST(Layout, ViewsLaidOutByAReadersContentStartFromNoOffset)
+{
+    std::optional<QRectF> inner;
+    const View outer = GeometryReader([&inner](const GeometryProxy&) {
+                           const View nested = GeometryReader([&inner](const GeometryProxy& g) {
+                               inner = g.globalFrame;
+                               return View(EmptyView());
+                           });
+                           ViewLayout::make(nested, {30, 30});
+                           return View(EmptyView());
+                       }).offset(25, 25);
+    ViewLayout::make(outer, {50, 50});
+    EXPECT_EQ(inner, QRectF(0, 0, 30, 30));
+}
+
 TEST(Layout, TopGuideAtFirstBaselineHangsTextFromAPoint)
 {
     // The label's baseline lands on the overlay's top edge, then the offset moves it: the
@@ -181,6 +271,39 @@ TEST(Layout, TopGuideAtFirstBaselineHangsTextFromAPoint)
     const TextLayout engine = TextLayout::make("33", params, {infinity, infinity});
     EXPECT_NEAR(l.frame("label")->y(), -engine.firstBaseline(), 1e-9);
 }
+
+// A stack's first text baseline is the top-most of its children's, its last the bottom-most. A label
+// lined up with the stack by that guide, in the font of the child that holds it, stands level with
+// that child. Children are ordered so that "the first child's baseline" is the wrong answer.
+struct StackBaselineCase {
+    const char* name;
+    VerticalAlignment guide;
+    View stack;  // its children tagged "small" (10 points) and "big" (30 points)
+    const char* holder;  // the child whose baseline is the stack's
+};
+
+void PrintTo(const StackBaselineCase& c, std::ostream* os) { *os << c.name; }
+
+View sized(const char* text, double size) { return Text(text).font(Font::system(size)).tag(size < 20 ? "small" : "big"); }
+
+class StackBaselineTest : public testing::TestWithParam<StackBaselineCase> {};
+
+TEST_P(StackBaselineTest, IsTheOuterMostOfItsChildren)
+{
+    const StackBaselineCase& c = GetParam();
+    const double labelSize = QString(c.holder) == "small" ? 10 : 30;
+    const View row = HStack(c.guide, 0.0, {c.stack, Text("Label").font(Font::system(labelSize)).tag("label")});
+    const ViewLayout l = ViewLayout::make(row, {400, 200});
+    EXPECT_NEAR(l.frame("label")->y(), l.frame(c.holder)->y(), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layout, StackBaselineTest,
+                         testing::Values(StackBaselineCase{"LastOfAColumnIsItsLastLine", VerticalAlignment::lastTextBaseline(), VStack(0.0, {sized("Big", 30), sized("small", 10)}), "small"},
+                                         StackBaselineCase{"FirstOfARowIsTheHighest", VerticalAlignment::firstTextBaseline(), HStack(VerticalAlignment::bottom(), 0.0, {sized("small", 10), sized("Big", 30)}), "big"},
+                                         StackBaselineCase{"LastOfARowIsTheLowest", VerticalAlignment::lastTextBaseline(), HStack(VerticalAlignment::top(), 0.0, {sized("small", 10), sized("Big", 30)}), "big"},
+                                         StackBaselineCase{"FirstOfALayeringIsTheHighest", VerticalAlignment::firstTextBaseline(), ZStack(Alignment::topLeading(), {sized("Big", 30), sized("small", 10)}), "small"},
+                                         StackBaselineCase{"LastOfALayeringIsTheLowest", VerticalAlignment::lastTextBaseline(), ZStack(Alignment::topLeading(), {sized("small", 10), sized("Big", 30)}), "big"}),
+                         [](const testing::TestParamInfo<StackBaselineCase>& info) { return std::string(info.param.name); });
 
 // A view type: a value with a body, built from the environment where it is placed.
 struct Swatch {

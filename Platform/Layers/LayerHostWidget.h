@@ -1,0 +1,53 @@
+#pragma once
+// A widget that shows a layer tree (the root's superlayer coordinates are the widget's points).
+// It draws frames only while some layer animates, at the screen's refresh rate capped by
+// maximumFrameRate (60, or 30 for desktop widgets), redrawing only the area that moves; with
+// nothing moving it sleeps until the tree changes (layersChanged) or the window needs painting.
+
+#include "LayerRenderer.h"
+
+#include <QTimer>
+#include <QWidget>
+
+namespace layers {
+
+class LayerHostWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit LayerHostWidget(QWidget* parent = nullptr);
+
+    void setRootLayer(const Layer::Ptr& root);
+    const Layer::Ptr& rootLayer() const { return root_; }
+    // Call after changing the tree: repaints, and starts ticking when something now moves.
+    void layersChanged();
+
+    void setMaximumFrameRate(int fps);
+    int maximumFrameRate() const { return maxFps_; }
+    // Milliseconds between frames while ticking.
+    int frameInterval() const;
+    bool isTicking() const { return timer_.isActive(); }
+    int framesDrawn() const { return frames_; }
+
+    LayerRenderer& renderer() { return renderer_; }
+
+signals:
+    // After each frame, with the media time it showed (hosts above use it to follow the clock).
+    void frameDrawn(double mediaTime);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void tick();
+    void schedule(double mediaTime);
+
+    Layer::Ptr root_;
+    LayerRenderer renderer_;
+    QTimer timer_;
+    int maxFps_ = 60;
+    int frames_ = 0;
+    QRectF lastMoving_;
+    QImage frame_;  // the frame in device pixels, composed off the widget and blitted onto it
+};
+
+}  // namespace layers

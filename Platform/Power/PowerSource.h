@@ -1,0 +1,74 @@
+#pragma once
+// Low Power Mode and the battery: the power-profiles daemon's "power-saver" profile stands for Low
+// Power Mode, UPower's OnBattery for running on battery. Both read false when the daemon is absent.
+// The values are kept current from the daemons' change signals, so reading them costs nothing.
+
+#include <QDBusConnection>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class PowerSource {
+public:
+    using ChangeHandler = std::function<void()>;
+
+    virtual ~PowerSource() = default;
+
+    virtual bool isLowPowerModeEnabled() const = 0;
+    virtual bool onBatteryPower() const = 0;
+    // Runs on the main thread after either value changed.
+    virtual void setChangeHandler(ChangeHandler handler) = 0;
+
+    // The daemons on the system bus.
+    static std::unique_ptr<PowerSource> system();
+};
+
+// Follows the power-profiles daemon and UPower on a bus connection.
+class DaemonPowerSource final : public QObject, public PowerSource {
+    Q_OBJECT
+public:
+    explicit DaemonPowerSource(QDBusConnection connection);
+
+    bool isLowPowerModeEnabled() const override { return lowPower_; }
+    bool onBatteryPower() const override { return onBattery_; }
+    void setChangeHandler(ChangeHandler handler) override { handler_ = std::move(handler); }
+
+    static QString upowerService();        // "org.freedesktop.UPower"
+    static QString powerProfilesService(); // "net.hadess.PowerProfiles"
+    static QString powerSaverProfile();    // "power-saver"
+
+private slots:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+    void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+private:
+    void readAll();
+    void update(bool lowPower, bool onBattery);
+
+    QDBusConnection connection_;
+    bool lowPower_ = false;
+    bool onBattery_ = false;
+    ChangeHandler handler_;
+};
+
+// A power source whose values the test sets; changing one through set() runs the handler.
+class TestPowerSource final : public PowerSource {
+public:
+    bool lowPower = false;
+    bool battery = false;
+
+    bool isLowPowerModeEnabled() const override { return lowPower; }
+    bool onBatteryPower() const override { return battery; }
+    void setChangeHandler(ChangeHandler handler) override { handler_ = std::move(handler); }
+
+    void set(bool lowPowerMode, bool onBattery)
+    {
+        lowPower = lowPowerMode;
+        battery = onBattery;
+        if (handler_) handler_();
+    }
+
+private:
+    ChangeHandler handler_;
+};

@@ -1,0 +1,60 @@
+// Low Power Mode and the battery from daemons of our own on the test's private bus.
+
+#include "FakeBusService.h"
+#include "PowerSource.h"
+#include "TestSupport.h"
+
+#include <QDBusVariant>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// Answers Properties.Get from a table of the daemon's values.
+FakeBusService::Handler answering(std::shared_ptr<QVariantMap> values)
+{
+    return [values](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        if (call.member() != QLatin1StringView("Get") || call.arguments().size() != 2)
+            return call.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no"));
+        const QString name = call.arguments()[1].toString();
+        if (!values->contains(name)) return call.createErrorReply(QDBusError::UnknownProperty, name);
+        return call.createReply(QVariant::fromValue(QDBusVariant(values->value(name))));
+    };
+}
+
+}  // namespace
+
+TEST(PowerSource, WithoutDaemonsBothReadFalse)
+{
+    DaemonPowerSource source(QDBusConnection::sessionBus());
+    EXPECT_FALSE(source.isLowPowerModeEnabled());
+    EXPECT_FALSE(source.onBatteryPower());
+}
+
+TEST(PowerSource, FollowsTheDaemonsValuesAndChanges)
+{
+    auto upower = std::make_shared<QVariantMap>(QVariantMap{{QStringLiteral("OnBattery"), true}});
+    auto profiles = std::make_shared<QVariantMap>(QVariantMap{{QStringLiteral("ActiveProfile"), QStringLiteral("balanced")}});
+    FakeBusService battery(QStringLiteral("org.freedesktop.UPower"), QStringLiteral("/org/freedesktop/UPower"),
+                           answering(upower));
+    FakeBusService profile(QStringLiteral("net.hadess.PowerProfiles"), QStringLiteral("/net/hadess/PowerProfiles"),
+                           answering(profiles));
+
+    DaemonPowerSource source(QDBusConnection::sessionBus());
+    EXPECT_TRUE(source.onBatteryPower());
+    EXPECT_FALSE(source.isLowPowerModeEnabled());
+    int changes = 0;
+    source.setChangeHandler([&] { ++changes; });
+
+    profile.emitSignal(properties, QStringLiteral("PropertiesChanged"),
+                       {QStringLiteral("net.hadess.PowerProfiles"),
+                        QVariantMap{{QStringLiteral("ActiveProfile"), QStringLiteral("power-saver")}}, QStringList{}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return source.isLowPowerModeEnabled(); }));
+    battery.emitSignal(properties, QStringLiteral("PropertiesChanged"),
+                       {QStringLiteral("org.freedesktop.UPower"), QVariantMap{{QStringLiteral("OnBattery"), false}},
+                        QStringList{}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !source.onBatteryPower(); }));
+    EXPECT_EQ(changes, 2);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Which windows are desktop widgets and which cover them. The window list comes from the
+// window manager's stacking list on X11; Wayland gives no list, so there the widgets are never
+// covered. The rule takes the list as a parameter so it runs without a display.
+
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+struct WindowInfo {
+    QRectF bounds;        // global coordinates
+    qint64 pid = 0;       // the owning process, 0 when unknown
+    bool isViewable = true;
+    bool isFullScreen = false;
+    // Below ordinary windows (the widget host keeps its windows there), or above them (docks, panels).
+    enum class Level { below, normal, above } level = Level::normal;
+
+    bool operator==(const WindowInfo&) const = default;
+};
+
+class WindowList {
+public:
+    virtual ~WindowList() = default;
+    // Bottom to top; nothing when the list cannot be read.
+    virtual std::optional<std::vector<WindowInfo>> windows() const = 0;
+
+    // The X11 list when the program runs on X11; otherwise a list that is never readable.
+    static std::unique_ptr<WindowList> system();
+};
+
+namespace WindowCoverage {
+
+struct Frames {
+    std::vector<QRectF> widgets;
+    std::vector<QRectF> covering;
+};
+
+// The widgets are the viewable windows of the widget host's process; the covering windows are
+// viewable windows of other processes at the ordinary level, or shown full screen. Windows kept
+// above the others (docks, panels, notifications) do not count, nor do hidden ones.
+Frames frames(std::span<const WindowInfo> windows, qint64 widgetHostPID);
+
+}  // namespace WindowCoverage
+
+// A list the test fills.
+class TestWindowList final : public WindowList {
+public:
+    std::optional<std::vector<WindowInfo>> list = std::vector<WindowInfo>{};
+    std::optional<std::vector<WindowInfo>> windows() const override { return list; }
+};

@@ -1,0 +1,149 @@
+#include "WorkspaceEvents.h"
+
+#include "UserDefaults.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <unistd.h>
+
+namespace {
+
+const QString login1Service = QStringLiteral("org.freedesktop.login1");
+const QString login1Path = QStringLiteral("/org/freedesktop/login1");
+const QString login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
+const QString login1Session = QStringLiteral("org.freedesktop.login1.Session");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// The desktops' screen savers announce the same signal under their own names.
+struct ScreenSaver {
+    QString path, interface;
+};
+const ScreenSaver screenSavers[] = {
+    {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("org.freedesktop.ScreenSaver")},
+    {QStringLiteral("/ScreenSaver"), QStringLiteral("org.freedesktop.ScreenSaver")},
+    {QStringLiteral("/org/gnome/ScreenSaver"), QStringLiteral("org.gnome.ScreenSaver")},
+    {QStringLiteral("/org/mate/ScreenSaver"), QStringLiteral("org.mate.ScreenSaver")},
+    {QStringLiteral("/org/cinnamon/ScreenSaver"), QStringLiteral("org.cinnamon.ScreenSaver")},
+};
+
+// Our login session's object: by our process, else by the session id the login manager gave us.
+QString sessionObjectPath(const QDBusConnection& system)
+{
+    if (!system.isConnected()) return {};
+    QDBusMessage byPID = QDBusMessage::createMethodCall(login1Service, login1Path, login1Manager,
+                                                        QStringLiteral("GetSessionByPID"));
+    byPID << uint(::getpid());
+    byPID.setAutoStartService(false);
+    QDBusReply<QDBusObjectPath> reply = system.call(byPID, QDBus::Block, 1000);
+    if (reply.isValid()) return reply.value().path();
+    const QByteArray id = qgetenv("XDG_SESSION_ID");
+    if (id.isEmpty()) return {};
+    QDBusMessage byID = QDBusMessage::createMethodCall(login1Service, login1Path, login1Manager, QStringLiteral("GetSession"));
+    byID << QString::fromLocal8Bit(id);
+    byID.setAutoStartService(false);
+    reply = system.call(byID, QDBus::Block, 1000);
+    return reply.isValid() ? reply.value().path() : QString();
+}
+
+}  // namespace
+
+namespace ReduceMotion {
+QString key() { return QStringLiteral("reduceMotion"); }
+bool isEnabled(const UserDefaults& defaults) { return defaults.boolForKey(key()); }
+bool isEnabled() { return isEnabled(UserDefaults::standard()); }
+}  // namespace ReduceMotion
+
+bool busNameMatches(const QString& name, const QStringList& prefixes)
+{
+    for (const QString& prefix : prefixes)
+        if (name == prefix || (name.startsWith(prefix) && name.at(prefix.size()) == QLatin1Char('.'))) return true;
+    return false;
+}
+
+std::unique_ptr<WorkspaceEvents> WorkspaceEvents::system()
+{
+    return std::make_unique<SessionWorkspaceEvents>(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+}
+
+SessionWorkspaceEvents::SessionWorkspaceEvents(QDBusConnection session, QDBusConnection system)
+    : session_(std::move(session)), system_(std::move(system))
+{
+    if (session_.isConnected()) {
+        session_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                         SLOT(nameOwnerChanged(QString, QString, QString)));
+        for (const ScreenSaver& saver : screenSavers)
+            session_.connect(QString(), saver.path, saver.interface, QStringLiteral("ActiveChanged"), this,
+                             SLOT(screenSaverActiveChanged(bool)));
+    }
+    if (system_.isConnected()) {
+        system_.connect(login1Service, login1Path, login1Manager, QStringLiteral("PrepareForSleep"), this,
+                        SLOT(prepareForSleep(bool)));
+        sessionPath_ = sessionObjectPath(system_);
+        if (!sessionPath_.isEmpty())
+            system_.connect(login1Service, sessionPath_, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                            SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
+    }
+    connectScreens();
+}
+
+int SessionWorkspaceEvents::screenCount() const
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? int(QGuiApplication::screens().size()) : 0;
+}
+
+void SessionWorkspaceEvents::connectScreens()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app) return;
+    const auto changed = [this] {
+        if (handlers_.screenParametersDidChange) handlers_.screenParametersDidChange();
+    };
+    const auto follow = [this, changed](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, changed);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, changed);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) follow(screen);
+    connect(app, &QGuiApplication::screenAdded, this, [follow, changed](QScreen* screen) {
+        follow(screen);
+        changed();
+    });
+    connect(app, &QGuiApplication::screenRemoved, this, changed);
+}
+
+void SessionWorkspaceEvents::nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner)
+{
+    // Only a name that loses its owner for good tells of a quit; a hand-over to a new owner does not.
+    if (oldOwner.isEmpty() || !newOwner.isEmpty() || !handlers_.applicationTerminated) return;
+    for (const WatchedApplication& app : watched_)
+        if (busNameMatches(name, app.busNamePrefixes)) {
+            handlers_.applicationTerminated(app.bundleID);
+            return;
+        }
+}
+
+void SessionWorkspaceEvents::screenSaverActiveChanged(bool active)
+{
+    const auto& handler = active ? handlers_.screensDidSleep : handlers_.screensDidWake;
+    if (handler) handler();
+}
+
+void SessionWorkspaceEvents::sessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                                      const QStringList&)
+{
+    if (interface != login1Session || !changed.contains(QStringLiteral("Active"))) return;
+    const bool active = changed.value(QStringLiteral("Active")).toBool();
+    if (active == sessionActive_) return;
+    sessionActive_ = active;
+    const auto& handler = active ? handlers_.sessionDidBecomeActive : handlers_.sessionDidResignActive;
+    if (handler) handler();
+}
+
+void SessionWorkspaceEvents::prepareForSleep(bool sleeping)
+{
+    if (!sleeping && handlers_.didWake) handlers_.didWake();
+}

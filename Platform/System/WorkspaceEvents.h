@@ -1,0 +1,98 @@
+#pragma once
+// Events of the desktop session the main program follows: an application quitting, the displays
+// going to sleep and waking, the login session becoming inactive and active again, the computer
+// waking from sleep, the screens changing and the reduce-motion setting changing. Each source that
+// a desktop lacks simply never fires.
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class UserDefaults;
+
+struct WorkspaceHandlers {
+    std::function<void(const QString& bundleID)> applicationTerminated;
+    std::function<void()> screensDidSleep;
+    std::function<void()> screensDidWake;
+    std::function<void()> sessionDidResignActive;
+    std::function<void()> sessionDidBecomeActive;
+    std::function<void()> didWake;
+    std::function<void()> accessibilityDisplayOptionsDidChange;
+    std::function<void()> screenParametersDidChange;
+};
+
+// An application known by the bus names it owns while it runs.
+struct WatchedApplication {
+    QString bundleID;
+    QStringList busNamePrefixes;  // "org.mpris.MediaPlayer2.spotify" also matches ".instance123"
+};
+
+class WorkspaceEvents {
+public:
+    virtual ~WorkspaceEvents() = default;
+
+    // Handlers run on the main thread; set once, before the events matter.
+    virtual void setHandlers(WorkspaceHandlers handlers) = 0;
+    // The applications whose quitting is reported.
+    virtual void watch(std::vector<WatchedApplication> applications) = 0;
+    virtual int screenCount() const = 0;
+
+    // The session bus for quitting applications and the screen saver, the system bus for logind,
+    // the application's screens.
+    static std::unique_ptr<WorkspaceEvents> system();
+};
+
+// The user's choice to keep motion down. The desktop has no common setting for it, so it is ours.
+namespace ReduceMotion {
+QString key();  // "reduceMotion"
+bool isEnabled(const UserDefaults& defaults);
+bool isEnabled();  // the standard defaults
+}  // namespace ReduceMotion
+
+// Whether a bus name belongs to an application by one of its prefixes (the name itself, or the name
+// followed by a dot and more).
+bool busNameMatches(const QString& name, const QStringList& prefixes);
+
+// The desktop session's events over D-Bus and Qt's screens.
+class SessionWorkspaceEvents final : public QObject, public WorkspaceEvents {
+    Q_OBJECT
+public:
+    SessionWorkspaceEvents(QDBusConnection session, QDBusConnection system);
+
+    void setHandlers(WorkspaceHandlers handlers) override { handlers_ = std::move(handlers); }
+    void watch(std::vector<WatchedApplication> applications) override { watched_ = std::move(applications); }
+    int screenCount() const override;
+
+private slots:
+    void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+    void screenSaverActiveChanged(bool active);
+    void sessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+    void prepareForSleep(bool sleeping);
+
+private:
+    void connectScreens();
+
+    QDBusConnection session_;
+    QDBusConnection system_;
+    QString sessionPath_;
+    bool sessionActive_ = true;
+    WorkspaceHandlers handlers_;
+    std::vector<WatchedApplication> watched_;
+};
+
+// Fires only what the test tells it to.
+class TestWorkspaceEvents final : public WorkspaceEvents {
+public:
+    WorkspaceHandlers handlers;
+    std::vector<WatchedApplication> watched;
+    int screens = 1;
+
+    void setHandlers(WorkspaceHandlers h) override { handlers = std::move(h); }
+    void watch(std::vector<WatchedApplication> applications) override { watched = std::move(applications); }
+    int screenCount() const override { return screens; }
+};

@@ -1,0 +1,86 @@
+// The desktop session's events from services of our own on the test's private bus, and which
+// windows count as desktop widgets and which cover them.
+
+#include "FakeBusService.h"
+#include "TestSupport.h"
+#include "WindowCoverage.h"
+#include "WorkspaceEvents.h"
+
+#include <QDBusObjectPath>
+
+#include <gtest/gtest.h>
+
+TEST(BusNameMatches, NameOrInstancesOfIt)
+{
+    const QStringList spotify{QStringLiteral("org.mpris.MediaPlayer2.spotify")};
+    EXPECT_TRUE(busNameMatches(QStringLiteral("org.mpris.MediaPlayer2.spotify"), spotify));
+    EXPECT_TRUE(busNameMatches(QStringLiteral("org.mpris.MediaPlayer2.spotify.instance42"), spotify));
+    EXPECT_FALSE(busNameMatches(QStringLiteral("org.mpris.MediaPlayer2.spotifyd"), spotify));
+    EXPECT_FALSE(busNameMatches(QStringLiteral("org.mpris.MediaPlayer2"), spotify));
+}
+
+TEST(WindowCoverage, WidgetsAreTheHostsWindowsAndOnlyOrdinaryWindowsCover)
+{
+    using L = WindowInfo::Level;
+    const std::vector<WindowInfo> windows{
+        {QRectF(10, 10, 100, 100), 7, true, false, L::below},     // a widget
+        {QRectF(200, 10, 100, 100), 7, false, false, L::below},   // a hidden widget window
+        {QRectF(0, 0, 500, 500), 9, true, false, L::normal},      // an editor
+        {QRectF(0, 0, 500, 30), 9, true, false, L::above},        // a panel
+        {QRectF(0, 0, 800, 600), 11, false, false, L::normal},    // a minimised window
+        {QRectF(0, 0, 800, 600), 12, true, true, L::above},       // a full-screen video
+    };
+    const auto frames = WindowCoverage::frames(windows, 7);
+    EXPECT_EQ(frames.widgets, std::vector<QRectF>{QRectF(10, 10, 100, 100)});
+    EXPECT_EQ(frames.covering, (std::vector<QRectF>{QRectF(0, 0, 500, 500), QRectF(0, 0, 800, 600)}));
+    EXPECT_TRUE(WindowCoverage::frames(windows, 0).widgets.empty()) << "no host, no widgets";
+}
+
+TEST(WorkspaceEvents, PlayersQuittingScreensSleepingAndTheSessionSwitching)
+{
+    // logind stands on the private bus in place of the system bus.
+    const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_31");
+    FakeBusService login(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                         [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+                             if (call.member() == QLatin1StringView("GetSessionByPID"))
+                                 return call.createReply(QVariant::fromValue(QDBusObjectPath(sessionPath)));
+                             return call.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no"));
+                         });
+    FakeBusService saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"));
+
+    QStringList events;
+    SessionWorkspaceEvents workspace(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    WorkspaceHandlers handlers;
+    handlers.applicationTerminated = [&](const QString& id) { events << QStringLiteral("quit ") + id; };
+    handlers.screensDidSleep = [&] { events << QStringLiteral("sleep"); };
+    handlers.screensDidWake = [&] { events << QStringLiteral("wake"); };
+    handlers.sessionDidResignActive = [&] { events << QStringLiteral("resign"); };
+    handlers.sessionDidBecomeActive = [&] { events << QStringLiteral("active"); };
+    handlers.didWake = [&] { events << QStringLiteral("system wake"); };
+    workspace.setHandlers(handlers);
+    workspace.watch({{QStringLiteral("com.spotify.client"), {QStringLiteral("org.mpris.MediaPlayer2.spotify")}}});
+
+    {
+        FakeBusService spotify(QStringLiteral("org.mpris.MediaPlayer2.spotify"), QStringLiteral("/org/mpris/MediaPlayer2"));
+        FakeBusService other(QStringLiteral("org.mpris.MediaPlayer2.vlc"), QStringLiteral("/org/mpris/MediaPlayer2"));
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return events.contains(QStringLiteral("quit com.spotify.client")); }));
+
+    saver.emitSignal(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), {true});
+    saver.emitSignal(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), {false});
+    const auto sessionActive = [&](bool active) {
+        login.emitSignal(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                         {QStringLiteral("org.freedesktop.login1.Session"), QVariantMap{{QStringLiteral("Active"), active}},
+                          QStringList{}},
+                         sessionPath);
+    };
+    sessionActive(false);
+    sessionActive(false);
+    sessionActive(true);
+    login.emitSignal(QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), {true});
+    login.emitSignal(QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), {false});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return events.contains(QStringLiteral("system wake")); }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("quit com.spotify.client"), QStringLiteral("sleep"),
+                                   QStringLiteral("wake"), QStringLiteral("resign"), QStringLiteral("active"),
+                                   QStringLiteral("system wake")}));
+}

@@ -1,0 +1,138 @@
+#include "Scheduler.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+class MainLoopTimer final : public ScheduledTimer {
+public:
+    MainLoopTimer(TimeInterval delay, TimeInterval interval, TimeInterval tolerance, Scheduler::Task task)
+        : interval_(interval), task_(std::move(task))
+    {
+        timer_ = new QTimer;
+        // Coarse timers let the system batch wake-ups by about 5 %; a tolerance asks for that.
+        timer_->setTimerType(tolerance > 0 ? Qt::CoarseTimer : Qt::PreciseTimer);
+        timer_->setSingleShot(true);
+        timer_->setInterval(milliseconds(delay));
+        QObject::connect(timer_, &QTimer::timeout, timer_, [this] { fired(); });
+        timer_->start();
+    }
+    ~MainLoopTimer() override { invalidate(); }
+
+    void invalidate() override
+    {
+        if (timer_) {
+            timer_->stop();
+            timer_->deleteLater();
+            timer_ = nullptr;
+        }
+        task_ = nullptr;
+    }
+    bool isValid() const override { return timer_ != nullptr; }
+    TimeInterval interval() const override { return interval_; }
+
+    // One-shot timers nobody keeps stay alive until they fire.
+    std::shared_ptr<MainLoopTimer> self;
+
+private:
+    static int milliseconds(TimeInterval seconds) { return int(std::clamp(std::ceil(seconds * 1000), 0.0, 2.0e9)); }
+
+    void fired()
+    {
+        auto keep = self;  // the task may drop the last outside reference
+        Scheduler::Task task = task_;
+        if (interval_ > 0) {
+            timer_->setInterval(milliseconds(interval_));
+            timer_->start();
+        } else {
+            invalidate();
+            self.reset();
+        }
+        if (task) task();
+    }
+
+    TimeInterval interval_;
+    Scheduler::Task task_;
+    QTimer* timer_ = nullptr;
+};
+
+class MainLoopScheduler final : public Scheduler {
+public:
+    std::shared_ptr<ScheduledTimer> schedule(TimeInterval delay, TimeInterval interval, TimeInterval tolerance,
+                                             Task task) override
+    {
+        auto timer = std::make_shared<MainLoopTimer>(delay, interval, tolerance, std::move(task));
+        if (interval <= 0) timer->self = timer;
+        return timer;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Scheduler> Scheduler::mainLoop() { return std::make_unique<MainLoopScheduler>(); }
+
+// ---- Virtual time ----
+
+class ManualScheduler::Timer final : public ScheduledTimer {
+public:
+    Timer(TimeInterval interval, Task task) : interval_(interval), task_(std::move(task)) {}
+    void invalidate() override
+    {
+        valid_ = false;
+        task_ = nullptr;
+    }
+    bool isValid() const override { return valid_; }
+    TimeInterval interval() const override { return interval_; }
+
+    TimeInterval interval_;
+    Task task_;
+    bool valid_ = true;
+};
+
+ManualScheduler::ManualScheduler(Date start) : now_(start)
+{
+    Clock::setSource([this] { return now_; });
+}
+
+ManualScheduler::~ManualScheduler() { Clock::setSource({}); }
+
+std::shared_ptr<ScheduledTimer> ManualScheduler::schedule(TimeInterval delay, TimeInterval interval, TimeInterval,
+                                                          Task task)
+{
+    auto timer = std::make_shared<Timer>(interval, std::move(task));
+    queue_.emplace(std::make_pair(now_ + std::max(0.0, delay), sequence_++), timer);
+    return timer;
+}
+
+void ManualScheduler::advance(TimeInterval seconds)
+{
+    const Date end = now_ + seconds;
+    while (!queue_.empty()) {
+        auto it = queue_.begin();
+        if (it->first.first > end) break;
+        auto timer = it->second;
+        const Date at = it->first.first;
+        queue_.erase(it);
+        if (!timer->valid_) continue;
+        now_ = std::max(now_, at);
+        ++firings_;
+        Task task = timer->task_;
+        if (timer->interval_ > 0)
+            queue_.emplace(std::make_pair(now_ + timer->interval_, sequence_++), timer);
+        else
+            timer->valid_ = false;
+        if (task) task();
+    }
+    now_ = std::max(now_, end);
+}
+
+std::size_t ManualScheduler::pending() const
+{
+    std::size_t n = 0;
+    for (const auto& [key, timer] : queue_)
+        if (timer->valid_) ++n;
+    return n;
+}

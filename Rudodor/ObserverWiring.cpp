@@ -1,0 +1,113 @@
+#include "ObserverWiring.h"
+
+#include "Observer/Automation.h"
+#include "Observer/PlayerObserver.h"
+#include "Observer/PlayerServices.h"
+#include "Observer/SceneMirror.h"
+#include "Observer/SetupCountSender.h"
+#include "UserDefaults.h"
+#include "WidgetCenter.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+namespace ObserverWiring {
+
+namespace {
+
+// What lives as long as the process once made.
+struct Holder {
+    std::shared_ptr<PlayerServices> players;
+    std::unique_ptr<SetupCountSender> setupCounts;
+    std::unique_ptr<SharedStore> store;  // a stable address for the records below
+    std::unique_ptr<SceneMirror> mirror;
+    std::unique_ptr<AutomationRefusals> refusals;
+    std::function<void()> refusalsChanged;
+};
+
+class ObserverAdapter final : public ObserverLink {
+public:
+    explicit ObserverAdapter(std::shared_ptr<PlayerObserver> observer) : observer_(std::move(observer)) {}
+    void start() override { observer_->start(); }
+    void finish() override { observer_->finish(); }
+
+private:
+    std::shared_ptr<PlayerObserver> observer_;
+};
+
+class WidgetCenterAdapter final : public WidgetCenterLink {
+public:
+    void reloadAllTimelines() override { WidgetCenter::shared().reloadAllTimelines(); }
+    void reloadAllControls() override { WidgetCenter::shared().reloadAllControls(); }
+    void reloadHost() override
+    {
+        // The host drops what it holds of the widgets and loads them afresh; without a host, nothing to do.
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.interface() || !bus.interface()->isServiceRegistered(WidgetCenter::hostBusName()).value()) return;
+        QDBusMessage message = QDBusMessage::createMethodCall(WidgetCenter::hostBusName(), WidgetCenter::objectPath(),
+                                                              WidgetCenter::interfaceName(), QStringLiteral("ReloadRegistration"));
+        message.setAutoStartService(false);
+        bus.send(message);
+    }
+};
+
+}  // namespace
+
+ShellProgram::Parts parts()
+{
+    auto holder = std::make_shared<Holder>();
+    holder->setupCounts = std::make_unique<SetupCountSender>(UserDefaults::standard(), SetupCountSender::liveFetch(),
+                                                             SetupCountSender::bundleVersion(), SetupCountSender::isDebugBuild());
+    const auto sendSetupCount = [holder](SetupCount step) { holder->setupCounts->send(step); };
+    const auto explain = [](const std::set<MusicPlayer>& players) {
+        Automation::explain(players, UserDefaults::standard(), Automation::Presenter::live(), Date::now());
+    };
+
+    ShellProgram::Parts parts;
+    // Made only by a launch that goes on: a launch that hands over touches no player.
+    parts.makeObserver = [holder, sendSetupCount, explain](const SharedStore& store) -> std::unique_ptr<ObserverLink> {
+        PlayerObserver::Effects effects = PlayerObserver::Effects::live();
+        effects.sendSetupCount = sendSetupCount;
+        effects.explainAutomation = explain;
+        holder->players = effects.players;
+        holder->store = std::make_unique<SharedStore>(store);
+        holder->refusals = std::make_unique<AutomationRefusals>(holder->store.get(), *holder->players);
+        holder->refusals->setChangeHandler([holder] {
+            if (holder->refusalsChanged) holder->refusalsChanged();
+        });
+        return std::make_unique<ObserverAdapter>(std::make_shared<PlayerObserver>(store, std::move(effects)));
+    };
+    parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
+    parts.hooks.sendSetupCount = sendSetupCount;
+    parts.hooks.startSceneMirror = [holder](const SharedStore& store) {
+        holder->mirror = std::make_unique<SceneMirror>(store, UserDefaults::standard());
+        holder->mirror->start();
+    };
+
+    parts.refusals.players = [holder] { return holder->refusals ? holder->refusals->players() : std::vector<MusicPlayer>{}; };
+    parts.refusals.refresh = [holder] {
+        if (holder->refusals) holder->refusals->refresh();
+    };
+    parts.refusals.setChangeHandler = [holder](std::function<void()> handler) { holder->refusalsChanged = std::move(handler); };
+
+    const auto store = [holder] { return holder->store.get(); };
+    parts.automation.refusedPlayers = [store](const std::optional<SharedStore>&) { return Automation::refusedPlayers(store()); };
+    parts.automation.allowedPlayers = [store](const std::optional<SharedStore>&) {
+        return Automation::allowedPlayers(store(), UserDefaults::standard());
+    };
+    parts.automation.fixAccess = [holder, store](const std::optional<SharedStore>&, std::function<void(std::set<MusicPlayer>)> done) {
+        if (holder->players) Automation::fixAccess(store(), *holder->players, std::move(done));
+        else if (done) done(Automation::refusedPlayers(store()));
+    };
+    parts.automation.explain = explain;
+    parts.automation.openFix = [](const std::vector<MusicPlayer>& players) {
+        Automation::openFix(players, UserDefaults::standard(), Automation::Presenter::live());
+    };
+    parts.automation.fixInstructions = [](const std::vector<MusicPlayer>& players) {
+        return MusicPlayers::fixInstructions(players, MusicPlayers::youTubeMusicRefusal());
+    };
+    return parts;
+}
+
+}  // namespace ObserverWiring

@@ -1,0 +1,12 @@
+#pragma once
+// The program's parts plugged into the shell: the player observer with its setup-count sender, the
+// screen-saver scene mirror, the Automation records and the widget centre. Made once in `main`;
+// everything that needs the shared folder is made when the launch tasks have opened it.
+
+#include "ShellProgram.h"
+
+namespace ObserverWiring {
+
+ShellProgram::Parts parts();
+
+}  // namespace ObserverWiring

@@ -1,0 +1,377 @@
+#include "AppDelegate.h"
+
+#include "AppAddress.h"
+#include "DistributedNotifying.h"
+#include "Host/AutoUpdateAsk.h"
+#include "Host/HostApp.h"
+#include "Logger.h"
+#include "NotificationCenter.h"
+#include "Onboarding/NewFeaturesTour.h"
+#include "ShellNames.h"
+#include "UpdateReminder.h"
+#include "UserDefaults.h"
+#include "UserNotificationCenter.h"
+#include "WindowRegistry.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const Logger& log()
+{
+    static const Logger logger("shell");
+    return logger;
+}
+
+AppDelegate* g_current = nullptr;
+
+constexpr TimeInterval handOverQuietTime = 5.0;
+constexpr TimeInterval widgetReloadDelay = 2.0;
+constexpr int dailyMilliseconds = 86'400'000;
+constexpr int autoUpdateAskMilliseconds = 60'000;
+
+QString joinedLines(const std::vector<QString>& paths)
+{
+    QStringList lines;
+    for (const QString& p : paths) lines << p;
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), s_(std::move(services))
+{
+    if (s_.userNotifications) {
+        updateReminder_ = std::make_unique<UpdateReminder>(*s_.userNotifications);
+        updateReminder_->finishFeedbackAsk = s_.hooks.finishFeedbackAsk;
+    } else {
+        static TestUserNotificationCenter none;
+        updateReminder_ = std::make_unique<UpdateReminder>(none);
+    }
+    g_current = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (g_current == this) g_current = nullptr;
+}
+
+AppDelegate* AppDelegate::current() { return g_current; }
+
+void AppDelegate::post(const QString& name)
+{
+    if (s_.center) s_.center->post(name);
+}
+
+// ---- Launch ----
+
+AppDelegate::LaunchOutcome AppDelegate::applicationDidFinishLaunching(const QStringList& urls)
+{
+    if (HostApp::needsMove(s_.executablePath) && s_.mover && s_.mover->moveToApplications()) return LaunchOutcome::moving;
+    if (!decideSingleInstance(urls)) return LaunchOutcome::handedOver;
+    runLaunchTasks();
+    if (!store_) return LaunchOutcome::stopped;
+    // Addresses a launch brought along are served once everything runs.
+    if (!urls.isEmpty()) handleURLs(urls);
+    return LaunchOutcome::running;
+}
+
+bool AppDelegate::decideSingleInstance(const QStringList& urls)
+{
+    const std::vector<RunningCopy> others = s_.instances.others ? s_.instances.others() : std::vector<RunningCopy>{};
+    std::vector<std::optional<QString>> paths;
+    for (const RunningCopy& copy : others) paths.push_back(copy.executablePath);
+    switch (HostApp::launchAction(s_.executablePath, paths)) {
+    case HostApp::LaunchAction::proceed:
+        return true;
+    case HostApp::LaunchAction::handOver:
+        if (!urls.isEmpty()) {
+            // An address from a widget is the running copy's to judge: a single tap must not pull the
+            // gallery forward, so it does not travel as a hand-over.
+            if (!s_.instances.forwardURLs || !s_.instances.forwardURLs(others.front(), urls))
+                log().notice("The running copy did not take the addresses");
+        } else if (s_.distributed) {
+            if (auto posted = s_.distributed->post(ShellNames::handOver()); !posted)
+                log().notice("Hand-over not sent: %{public}s", describe(posted.error()));
+        }
+        log().notice("Another copy of Rudodor runs; handing over to it");
+        if (s_.instances.settle) s_.instances.settle();
+        return false;
+    case HostApp::LaunchAction::replace:
+        log().notice("Quitting the other copies of Rudodor");
+        if (s_.instances.quitCopies) s_.instances.quitCopies(others);
+        return true;
+    }
+    return true;
+}
+
+void AppDelegate::runLaunchTasks()
+{
+    // 1. Hand-overs from later launches.
+    observeHandOvers();
+
+    const bool needsMove = HostApp::needsMove(s_.executablePath);
+    // 2. The login item, tried once per user whatever the outcome.
+    if (!needsMove && s_.defaults && !s_.defaults->boolForKey(ShellNames::hasRegisteredLoginItemKey())) {
+        (void)s_.defaults->set(true, ShellNames::hasRegisteredLoginItemKey());
+        if (s_.loginItem) {
+            if (auto registered = s_.loginItem->registerItem(); !registered)
+                log().notice("Couldn't register the login item: %{private}s", registered.error());
+        }
+    }
+    // 3. No updater to start. 4. No shared HTTP cache is kept between requests, so none to empty.
+
+    // 5. A new build refreshes the widget registration.
+    if (!needsMove && s_.defaults) {
+        const std::optional<QString> last = s_.defaults->stringForKey(ShellNames::lastLaunchedBuildKey());
+        if (!last || *last != s_.buildVersion) {
+            (void)s_.defaults->set(s_.buildVersion, ShellNames::lastLaunchedBuildKey());
+            refreshWidgetRegistration();
+        }
+    }
+
+    // 6. The app-group store, without which nothing else may run.
+    store_ = s_.openStore ? s_.openStore() : std::nullopt;
+    if (!store_) {
+        if (s_.fatal) s_.fatal("App Group container unavailable. Check APP_GROUP_ID in Config/Orvo.xcconfig.");
+        return;
+    }
+
+    // 7. Setup counts.
+    if (s_.defaults) SetupCounts::begin(*s_.defaults, store_->hasSeenWelcome(), s_.now());
+    if (s_.hooks.sendSetupCount) {
+        s_.hooks.sendSetupCount(SetupCount::opened);
+        s_.hooks.sendSetupCount(SetupCount::week);
+    }
+
+    // 8. The player observer.
+    if (s_.makeObserver) {
+        observer_ = s_.makeObserver(*store_);
+        if (observer_) observer_->start();
+    }
+    // 9, 10. The cover feed and the display controllers come with the turntable hosts.
+    // 11. The screen-saver scene mirror.
+    if (s_.hooks.startSceneMirror) s_.hooks.startSceneMirror(*store_);
+    // 12. Scene cards come with the gallery.
+
+    // 13. Daily: the feedback request and the weekly setup count.
+    daily_ = std::make_unique<QTimer>();
+    daily_->setInterval(dailyMilliseconds);
+    daily_->setTimerType(Qt::VeryCoarseTimer);
+    connect(daily_.get(), &QTimer::timeout, this, [this] {
+        if (s_.hooks.askForFeedbackIfDue) s_.hooks.askForFeedbackIfDue(s_.now());
+        if (s_.hooks.sendSetupCount) s_.hooks.sendSetupCount(SetupCount::week);
+    });
+    daily_->start();
+    // 14.
+    if (s_.hooks.askForFeedbackIfDue) s_.hooks.askForFeedbackIfDue(s_.now());
+
+    // 15. The gallery while the welcome is unfinished.
+    if (!store_->hasSeenWelcome()) post(ShellNames::showGallery());
+    // 16. The what's-new card when due.
+    if (s_.defaults && NewFeaturesTour::offer(store_->hasSeenWelcome(), *s_.defaults)) {
+        ShellFlags::whatsNewPending() = true;
+        post(ShellNames::showWhatsNew());
+    }
+    // 17.
+    startAutomaticUpdatesAsk(store_->hasSeenWelcome());
+    log().notice("Launch tasks done");
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (terminated_) return;
+    terminated_ = true;
+    if (observer_) observer_->finish();
+}
+
+// ---- Addresses and hand-overs ----
+
+void AppDelegate::handleURLs(const QStringList& urls)
+{
+    for (const QString& url : urls) {
+        if (!AppAddress::parse(url).is(QStringLiteral("welcome"))) continue;
+        ShellFlags::welcomeRequested() = true;
+        post(ShellNames::showWelcome());
+        post(ShellNames::showGallery());
+        return;
+    }
+    const bool gallery = std::any_of(urls.begin(), urls.end(),
+                                     [](const QString& url) { return AppAddress::parse(url).is(QStringLiteral("gallery")); });
+    if (!gallery) return;
+    // One tap only leaves its time behind; the second within half a second brings the gallery.
+    if (!widgetClicks_.registerClick(s_.now())) return;
+    if (s_.windows && s_.windows->galleryWindow()) return;
+    post(ShellNames::showGallery());
+}
+
+void AppDelegate::observeHandOvers()
+{
+    if (!s_.distributed) return;
+    QPointer<AppDelegate> self(this);
+    handOver_ = s_.distributed->addObserver(ShellNames::handOver(), [self](const Notification&) {
+        if (self) self->showGalleryForHandOff();
+    });
+}
+
+void AppDelegate::showGalleryForHandOff()
+{
+    const Date now = s_.now();
+    if (now.timeIntervalSince(lastHandOff_) <= handOverQuietTime) return;
+    lastHandOff_ = now;
+    post(ShellNames::showGallery());
+}
+
+// ---- Widget repair ----
+
+void AppDelegate::refreshWidgetRegistration()
+{
+    if (s_.registerApplication) s_.registerApplication();
+    if (s_.widgets) s_.widgets->reloadHost();
+    if (!s_.after) return;
+    QPointer<AppDelegate> self(this);
+    s_.after(widgetReloadDelay, [self] {
+        if (!self || !self->s_.widgets) return;
+        self->s_.widgets->reloadAllTimelines();
+        self->s_.widgets->reloadAllControls();
+    });
+}
+
+void AppDelegate::repairWidget()
+{
+    std::vector<QString> others;
+    if (!s_.executablePath.contains(QLatin1StringView("/AppTranslocation/")) && s_.installedCopies)
+        others = HostApp::otherCopies(s_.installedCopies(), s_.executablePath);
+    if (others.empty()) {
+        finishRepair({});
+        return;
+    }
+    const QString message = others.size() == 1 ? QStringLiteral("Move 1 other copy to the Trash?")
+                                                : QStringLiteral("Move %1 other copies to the Trash?").arg(others.size());
+    const int answer = s_.alerts->run({message,
+                                       QStringLiteral("Other copies of Rudodor can take over the widget and leave it blank.\n\n") +
+                                           joinedLines(others),
+                                       {QStringLiteral("Move to Trash and Repair"), QStringLiteral("Repair Only"), QStringLiteral("Cancel")},
+                                       2});
+    if (answer == 1) {
+        finishRepair({});
+        return;
+    }
+    if (answer != 0) return;
+    for (const QString& copy : others)
+        if (s_.unregisterCopy) s_.unregisterCopy(copy);
+    std::vector<QString> onDiskImage, toMove;
+    for (const QString& copy : others) (HostApp::isOnDiskImage(copy) ? onDiskImage : toMove).push_back(copy);
+    std::vector<QString> notTrashed;
+    for (const QString& copy : toMove)
+        if (!s_.moveToTrash || !s_.moveToTrash(copy)) notTrashed.push_back(copy);
+    notTrashed.insert(notTrashed.end(), onDiskImage.begin(), onDiskImage.end());
+    finishRepair(notTrashed);
+}
+
+void AppDelegate::finishRepair(const std::vector<QString>& notTrashed)
+{
+    refreshWidgetRegistration();
+    QString text = QStringLiteral("If the widget is still blank, remove it and add it again.");
+    std::vector<QString> onDiskImage, others;
+    for (const QString& copy : notTrashed) (HostApp::isOnDiskImage(copy) ? onDiskImage : others).push_back(copy);
+    if (!others.empty()) text += QStringLiteral("\n\nCouldn't move to the Trash:\n") + joinedLines(others);
+    if (!onDiskImage.empty()) text += QStringLiteral("\n\nEject the Rudodor disk image.");
+    const int answer = s_.alerts->run({QStringLiteral("Repaired"), text, {QStringLiteral("OK"), QStringLiteral("How to Add\u2026")}, 0});
+    if (answer == 1) howToAddWidget();
+}
+
+void AppDelegate::howToAddWidget()
+{
+    ShellFlags::welcomeRequested() = true;
+    post(ShellNames::showWelcome());
+    post(ShellNames::showGallery());
+}
+
+// ---- Login item ----
+
+void AppDelegate::setOpenAtLogin(bool on)
+{
+    if (!s_.loginItem) return;
+    const auto result = on ? s_.loginItem->registerItem() : s_.loginItem->unregisterItem();
+    if (!result && s_.alerts)
+        s_.alerts->run({on ? QStringLiteral("Couldn't turn on Open at Login") : QStringLiteral("Couldn't turn off Open at Login"),
+                        result.error(),
+                        {QStringLiteral("OK")},
+                        0});
+    // What the toggle shows next is what the file system says, not what was asked.
+    s_.loginItem->refresh();
+}
+
+// ---- Automatic updates ----
+
+void AppDelegate::startAutomaticUpdatesAsk(bool welcomeDoneAtLaunch)
+{
+    welcomeDoneAtLaunch_ = welcomeDoneAtLaunch;
+    automaticUpdatesAsk_ = std::make_unique<QTimer>();
+    automaticUpdatesAsk_->setInterval(autoUpdateAskMilliseconds);
+    connect(automaticUpdatesAsk_.get(), &QTimer::timeout, this, &AppDelegate::automaticUpdatesTick);
+    automaticUpdatesAsk_->start();
+}
+
+void AppDelegate::automaticUpdatesTick()
+{
+    const bool asked = s_.defaults && s_.defaults->boolForKey(AutoUpdateAsk::askedKey());
+    const bool windowUp = s_.windows && s_.windows->anyWindowUp();
+    // Without an updater there is no automatic-download setting: it reads as off.
+    switch (AutoUpdateAsk::decide(asked, welcomeDoneAtLaunch_, updatesEnabled, false, windowUp)) {
+    case AutoUpdateAsk::skip:
+        if (automaticUpdatesAsk_) automaticUpdatesAsk_->stop();
+        return;
+    case AutoUpdateAsk::wait:
+        return;
+    case AutoUpdateAsk::ask:
+        if (automaticUpdatesAsk_) automaticUpdatesAsk_->stop();
+        if (s_.defaults) (void)s_.defaults->set(true, AutoUpdateAsk::askedKey());
+        if (s_.alerts)
+            s_.alerts->run({QStringLiteral("Install Rudodor updates automatically?"),
+                            QStringLiteral("Updates download in the background and install the next time Rudodor quits or your "
+                                           "Mac restarts. You can change this in Settings."),
+                            {QStringLiteral("Install Automatically"), QStringLiteral("Ask Me First")},
+                            1});
+        return;
+    }
+}
+
+// ---- Menu ----
+
+MenuState AppDelegate::menuState() const
+{
+    MenuState state;
+    if (s_.refusals.players) state.refusedPlayers = s_.refusals.players();
+    state.updatePending = updateReminder_->isPending();
+    state.updatesEnabled = updatesEnabled;
+    state.hasGallery = s_.windows && s_.windows->hasScene(ShellNames::galleryID());
+    state.loginStatus = s_.loginItem ? s_.loginItem->status() : LoginItem::Status::notFound;
+    return state;
+}
+
+MenuActions AppDelegate::menuActions()
+{
+    QPointer<AppDelegate> self(this);
+    MenuActions actions;
+    actions.explainAutomation = [self](MusicPlayer player) {
+        if (self && self->s_.automation.explain) self->s_.automation.explain({player});
+    };
+    actions.showGallery = [self] {
+        if (self) self->post(ShellNames::showGallery());
+    };
+    actions.repairWidget = [self] {
+        if (self) self->repairWidget();
+    };
+    actions.howToAddWidget = [self] {
+        if (self) self->howToAddWidget();
+    };
+    actions.setOpenAtLogin = [self](bool on) {
+        if (self) self->setOpenAtLogin(on);
+    };
+    actions.quit = [self] {
+        if (self && self->s_.quitApplication) self->s_.quitApplication();
+    };
+    return actions;
+}

@@ -1,0 +1,139 @@
+#include "DesktopIntegration.h"
+
+#include "DesktopEntry.h"
+#include "Logger.h"
+#include "Xdg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace DesktopIntegration {
+
+namespace {
+
+const Logger& log()
+{
+    static const Logger logger("shell");
+    return logger;
+}
+
+QString installedEntry(const QString& executable)
+{
+    const QFileInfo exe(executable);
+    return QDir::cleanPath(exe.absolutePath() + QStringLiteral("/../share/applications/") + entryFileName());
+}
+
+// The program an entry starts, as an absolute path: a bare name is looked up on the PATH.
+std::optional<QString> programOf(const std::map<QString, QString>& keys)
+{
+    const auto exec = keys.find(QStringLiteral("Exec"));
+    if (exec == keys.end()) return std::nullopt;
+    const std::optional<QString> program = DesktopEntry::execProgram(exec->second);
+    if (!program || program->isEmpty()) return std::nullopt;
+    if (program->startsWith(u'/')) return QDir::cleanPath(*program);
+    const QString found = QStandardPaths::findExecutable(*program);
+    if (found.isEmpty()) return std::nullopt;
+    return found;
+}
+
+bool isOurs(const QFileInfo& file, const std::map<QString, QString>& keys)
+{
+    return keys.contains(programKey()) || file.fileName() == entryFileName();
+}
+
+}  // namespace
+
+bool isInstalled(const QString& executable)
+{
+    return QFileInfo(executable).absoluteDir().dirName() == QLatin1StringView("bin") && QFileInfo::exists(installedEntry(executable));
+}
+
+QString launchPath(const QString& executable)
+{
+    return isInstalled(executable) ? QStringLiteral("/Applications/") + QFileInfo(executable).fileName() : executable;
+}
+
+QStringList applicationFolders()
+{
+    QStringList out{Xdg::dataHome() + QStringLiteral("/applications")};
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& dir : dirs.split(u':', Qt::SkipEmptyParts))
+        if (dir.startsWith(u'/')) out << dir + QStringLiteral("/applications");
+    out.removeDuplicates();
+    return out;
+}
+
+ToolRunner realToolRunner()
+{
+    return [](const QString& program, const QStringList& arguments) {
+        const QString path = program.startsWith(u'/') ? program : QStandardPaths::findExecutable(program);
+        if (path.isEmpty()) return;
+        QProcess process;
+        process.setProgram(path);
+        process.setArguments(arguments);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start();
+        if (process.waitForStarted(2000)) process.waitForFinished(10000);
+    };
+}
+
+bool registerUserEntry(const QString& executable, const ToolRunner& run)
+{
+    if (isInstalled(executable)) return false;
+    const QString folder = Xdg::dataHome() + QStringLiteral("/applications");
+    if (!QDir().mkpath(folder)) return false;
+    const auto written = DesktopEntry::write(folder + QLatin1Char('/') + entryFileName(),
+                                             {
+                                                 {QStringLiteral("Type"), QStringLiteral("Application")},
+                                                 {QStringLiteral("Name"), QStringLiteral("Rudodor")},
+                                                 {QStringLiteral("Comment"), QStringLiteral("The song now playing as a record on a turntable")},
+                                                 {QStringLiteral("Exec"), DesktopEntry::execArgument(executable) + QStringLiteral(" %u")},
+                                                 {QStringLiteral("Icon"), QStringLiteral("com.brovik.rudodor")},
+                                                 {QStringLiteral("Terminal"), QStringLiteral("false")},
+                                                 {QStringLiteral("Categories"), QStringLiteral("AudioVideo;Audio;")},
+                                                 {QStringLiteral("MimeType"), schemeMimeType() + QLatin1Char(';')},
+                                                 {QStringLiteral("StartupWMClass"), QStringLiteral("rudodor")},
+                                                 {programKey(), QStringLiteral("com.brovik.rudodor")},
+                                             });
+    if (!written) {
+        log().error("Couldn't write the desktop entry: %{private}s", written.error());
+        return false;
+    }
+    if (!*written) return false;
+    if (run) run(QStringLiteral("xdg-mime"), {QStringLiteral("default"), entryFileName(), schemeMimeType()});
+    log().notice("Desktop entry written for this copy");
+    return true;
+}
+
+std::vector<QString> installedCopies(const QStringList& folders)
+{
+    std::vector<QString> out;
+    for (const QString& folder : folders) {
+        for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+            const auto keys = DesktopEntry::readMainGroup(file.absoluteFilePath());
+            if (!isOurs(file, keys)) continue;
+            const std::optional<QString> program = programOf(keys);
+            if (program && std::find(out.begin(), out.end(), *program) == out.end()) out.push_back(*program);
+        }
+    }
+    return out;
+}
+
+void unregisterCopy(const QString& executable, const QStringList& folders)
+{
+    const QString own = QFileInfo(Xdg::dataHome() + QStringLiteral("/applications")).absoluteFilePath();
+    for (const QString& folder : folders) {
+        if (QFileInfo(folder).absoluteFilePath() != own) continue;
+        for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files)) {
+            const auto keys = DesktopEntry::readMainGroup(file.absoluteFilePath());
+            if (isOurs(file, keys) && programOf(keys) == QDir::cleanPath(executable)) QFile::remove(file.absoluteFilePath());
+        }
+    }
+}
+
+}  // namespace DesktopIntegration

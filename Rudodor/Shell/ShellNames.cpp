@@ -1,0 +1,17 @@
+#include "ShellNames.h"
+
+namespace ShellFlags {
+
+bool& welcomeRequested()
+{
+    static bool flag = false;
+    return flag;
+}
+
+bool& whatsNewPending()
+{
+    static bool flag = false;
+    return flag;
+}
+
+}  // namespace ShellFlags

@@ -1,0 +1,83 @@
+#include "DesktopEntry.h"
+#include "DesktopIntegration.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+struct Folders : ::testing::Test {
+    QTemporaryDir root;
+    QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    QString data() const { return root.path() + QStringLiteral("/data"); }
+    void SetUp() override { qputenv("XDG_DATA_HOME", data().toUtf8()); }
+    void TearDown() override { qputenv("XDG_DATA_HOME", savedData); }
+};
+
+}  // namespace
+
+TEST_F(Folders, AnInstalledCopyHasItsEntryBesideItsBinFolder)
+{
+    const QString prefix = root.path() + QStringLiteral("/prefix");
+    writeFile(prefix + QStringLiteral("/bin/rudodor"), "x");
+    EXPECT_FALSE(DesktopIntegration::isInstalled(prefix + QStringLiteral("/bin/rudodor")));
+    EXPECT_EQ(DesktopIntegration::launchPath(prefix + QStringLiteral("/bin/rudodor")), prefix + QStringLiteral("/bin/rudodor"));
+    writeFile(prefix + QStringLiteral("/share/applications/com.brovik.rudodor.desktop"), "[Desktop Entry]\nExec=rudodor %u\n");
+    EXPECT_TRUE(DesktopIntegration::isInstalled(prefix + QStringLiteral("/bin/rudodor")));
+    EXPECT_EQ(DesktopIntegration::launchPath(prefix + QStringLiteral("/bin/rudodor")), QStringLiteral("/Applications/rudodor"));
+    // A build folder that happens to hold a share folder is not an install.
+    writeFile(root.path() + QStringLiteral("/build/share/applications/com.brovik.rudodor.desktop"), "[Desktop Entry]\n");
+    EXPECT_FALSE(DesktopIntegration::isInstalled(root.path() + QStringLiteral("/build/Rudodor/rudodor")));
+}
+
+TEST_F(Folders, ABuildTreeCopyKeepsItsUserEntryCurrent)
+{
+    std::vector<QString> tools;
+    const auto run = [&](const QString& program, const QStringList& arguments) { tools.push_back(program + u' ' + arguments.join(u' ')); };
+    const QString exe = root.path() + QStringLiteral("/my build/rudodor");
+    EXPECT_TRUE(DesktopIntegration::registerUserEntry(exe, run));
+    EXPECT_FALSE(DesktopIntegration::registerUserEntry(exe, run));  // unchanged: nothing written, no tool run
+    EXPECT_THAT(tools, ElementsAre("xdg-mime default com.brovik.rudodor.desktop x-scheme-handler/rudodor"));
+
+    const QString entry = data() + QStringLiteral("/applications/com.brovik.rudodor.desktop");
+    const auto keys = DesktopEntry::readMainGroup(entry);
+    EXPECT_EQ(keys.at(QStringLiteral("MimeType")), QStringLiteral("x-scheme-handler/rudodor;"));
+    EXPECT_EQ(DesktopEntry::execProgram(keys.at(QStringLiteral("Exec"))), exe);
+    EXPECT_TRUE(keys.at(QStringLiteral("Exec")).endsWith(QStringLiteral(" %u")));
+
+    // Another build tree takes the entry over.
+    EXPECT_TRUE(DesktopIntegration::registerUserEntry(root.path() + QStringLiteral("/other/rudodor"), run));
+    EXPECT_EQ(tools.size(), 2u);
+}
+
+TEST_F(Folders, CopiesAreFoundInOurEntriesAndOnlyTheUsersOwnAreRemoved)
+{
+    const QString system = root.path() + QStringLiteral("/system/applications");
+    const QString user = data() + QStringLiteral("/applications");
+    writeFile(system + QStringLiteral("/com.brovik.rudodor.desktop"), "[Desktop Entry]\nExec=/usr/bin/rudodor %u\n");
+    writeFile(system + QStringLiteral("/other.desktop"), "[Desktop Entry]\nExec=/usr/bin/other\n");
+    writeFile(user + QStringLiteral("/old-build.desktop"),
+              "[Desktop Entry]\nExec=\"/home/me/old build/rudodor\" %u\nX-Rudodor-Program=com.brovik.rudodor\n");
+    writeFile(user + QStringLiteral("/twice.desktop"), "[Desktop Entry]\nExec=/usr/bin/rudodor\nX-Rudodor-Program=com.brovik.rudodor\n");
+    const QStringList folders{user, system};
+    EXPECT_THAT(DesktopIntegration::installedCopies(folders), ElementsAre("/home/me/old build/rudodor", "/usr/bin/rudodor"));
+
+    DesktopIntegration::unregisterCopy(QStringLiteral("/usr/bin/rudodor"), folders);
+    EXPECT_FALSE(QFile::exists(user + QStringLiteral("/twice.desktop")));
+    EXPECT_TRUE(QFile::exists(system + QStringLiteral("/com.brovik.rudodor.desktop")));
+    EXPECT_TRUE(QFile::exists(user + QStringLiteral("/old-build.desktop")));
+}
