@@ -78,6 +78,14 @@ double screenDirection(const QImage& image, QPointF pivot, double radius, double
     return weight > 0 ? sum / weight : qQNaN();
 }
 
+// The song's moments every sheet shows an arm at: stopped, then playing at its start, halfway, end.
+struct SheetPose {
+    const char* name;
+    bool isPlaying;
+    std::optional<double> played;
+};
+const SheetPose sheetPoses[] = {{"rest", false, std::nullopt}, {"start", true, 0.0}, {"halfway", true, 0.5}, {"end", true, 1.0}};
+
 QString sheetDir()
 {
     const QString dir = QStringLiteral(ORVO_TEST_BINARY_DIR "/../sheets");
@@ -544,11 +552,7 @@ TEST(ArmSheet, LinearArmsAndLocks)
 {
     const double scale = 3;
     std::vector<std::pair<QString, QImage>> tiles;
-    const struct {
-        const char* name;
-        std::optional<double> played;
-        bool isPlaying;
-    } poses[] = {{"rest", std::nullopt, false}, {"start", 0.0, true}, {"halfway", 0.5, true}, {"end", 1.0, true}};
+    const auto& poses = sheetPoses;
     for (const auto& pose : poses) {
         ThemedTonearm t = arm(Theme::ArmStyle::linear, playing(pose.played));
         t.state.isPlaying = pose.isPlaying;
@@ -607,11 +611,7 @@ TEST(ArmSheet, ThemedArmsOfTheCatalogue)
         }
     }
     ASSERT_EQ(styles.size(), 3u);
-    const struct {
-        const char* name;
-        bool isPlaying;
-        std::optional<double> played;
-    } poses[] = {{"rest", false, std::nullopt}, {"start", true, 0.0}, {"halfway", true, 0.5}, {"end", true, 1.0}};
+    const auto& poses = sheetPoses;
     struct Row {
         const Theme* theme;
         bool small, locked;
@@ -670,7 +670,7 @@ TEST(ArmSheet, EveryArmOfTheCatalogueHalfway)
         if (theme.arm()) themes.push_back(&theme);
     ASSERT_FALSE(themes.empty());
     const int columns = 8;
-    const QSize tile(240, 150);  // the arm's part of the deck at scale 1.5
+    const QSize tile(240, 255);  // the arm's part of the deck at scale 1.5
     QImage sheet(columns * (tile.width() + 6) + 6, int((themes.size() + columns - 1) / columns) * (tile.height() + 22) + 6,
                  QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(226, 222, 214));
@@ -997,11 +997,7 @@ TEST(TonearmView, StartingASongGlidesTheArmOverFourTenthsOfASecond)
 TEST(ArmSheet, ClassicArms)
 {
     const double scale = 2, r = 200;
-    const struct {
-        const char* name;
-        bool isPlaying;
-        std::optional<double> played;
-    } poses[] = {{"rest", false, std::nullopt}, {"start", true, 0.0}, {"halfway", true, 0.5}, {"end", true, 1.0}};
+    const auto& poses = sheetPoses;
     const struct {
         const char* name;
         ClassicLook look;
