@@ -61,10 +61,10 @@ void drawShadowPair(GraphicsContext& context, const Path& path, double size, dou
     context.drawLayer([&](GraphicsContext& layer) { drawContactShadow(layer, path, strength); });
 }
 
-void drawBevel(GraphicsContext& context, const Path& shape, double a, double b, double e, double width)
+void drawBevel(GraphicsContext& context, const Path& shape, double a, double b, double e, double width, bool eoClip)
 {
     GraphicsContext clipped = context;
-    clipped.clip(shape);
+    clipped.clip(shape, {.eoFill = eoClip});
     const Color white = Color::white();
     clipped.stroke(shape,
                    slantShading({{white.opacity(a), 0}, {white.opacity(b), 0.4}, {Color::clear(), 0.55},

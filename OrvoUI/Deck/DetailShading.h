@@ -48,7 +48,9 @@ void drawContactShadow(GraphicsContext& layer, const Path& path, double strength
 void drawShadowPair(GraphicsContext& context, const Path& path, double size, double strength);
 
 // A lit upper rim and a shaded lower rim inside a shape (only the inner half of the stroke shows).
-void drawBevel(GraphicsContext& context, const Path& shape, double a, double b, double e, double width);
+// A shape with holes (a ring, a holed puck) clips with the even-odd rule.
+void drawBevel(GraphicsContext& context, const Path& shape, double a, double b, double e, double width,
+               bool eoClip = false);
 
 // The shape as a hole cut into the plinth: a light lip below it, a dark floor, an inner shadow.
 void drawRecess(const Path& path, bool eoFill, GraphicsContext& context, double depth);
