@@ -17,6 +17,14 @@ std::optional<Color> colorAt(const std::vector<Color>& colors, std::size_t i)
     return colors[std::min(i, colors.size() - 1)];
 }
 
+std::vector<Color> padded(const std::vector<Color>& colors, std::size_t count)
+{
+    std::vector<Color> out = colors;
+    if (out.empty()) return out;
+    while (out.size() < count) out.push_back(out.back());
+    return out;
+}
+
 bool isHighResolution(const GraphicsContext& context)
 {
     return context.environment()[views::displayScale] > 1.5;
@@ -217,6 +225,28 @@ const std::vector<Color>& chromeColors()
     static const std::vector<Color> chrome{Color::rgb255(251, 251, 252), Color::rgb255(198, 200, 205),
                                            Color::rgb255(111, 114, 119)};
     return chrome;
+}
+
+views::StrokeStyle roundLine(double width)
+{
+    views::StrokeStyle style = views::StrokeStyle::withWidth(width);
+    style.lineCap = views::LineCap::round;
+    style.lineJoin = views::LineJoin::miter;
+    style.miterLimit = 10;
+    return style;
+}
+
+Path segment(QPointF a, QPointF b)
+{
+    Path p;
+    p.move(a);
+    p.line(b);
+    return p;
+}
+
+double cornerAtMost(const QRectF& rect, double k)
+{
+    return std::max(0.0, std::min({k, rect.width() / 2, rect.height() / 2}));
 }
 
 Path roundedRect(const QRectF& rect, double cornerRadius)

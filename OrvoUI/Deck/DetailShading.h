@@ -25,6 +25,10 @@ using views::Path;
 // the list is empty, so a short list from a theme never reads out of range.
 std::optional<Color> colorAt(const std::vector<Color>& colors, std::size_t i);
 
+// The list stretched to at least `count` colours by repeating its last one, so a drawing that
+// reads a fixed number of entries never reads past the end; an empty list stays empty.
+std::vector<Color> padded(const std::vector<Color>& colors, std::size_t count);
+
 // The display scale the context draws at is above 1.5: fine detail is drawn.
 bool isHighResolution(const GraphicsContext& context);
 
@@ -76,10 +80,17 @@ std::vector<double> hairlineOffsets(double extent);
 // chrome[0] 251/251/252, chrome[1] 198/200/205, chrome[2] 111/114/119.
 const std::vector<Color>& chromeColors();
 
+// A stroke with round caps, miter joins, miter limit 10 and no dash.
+views::StrokeStyle roundLine(double width);
+// The segment from `a` to `b` as a path.
+Path segment(QPointF a, QPointF b);
+
 // circle(c, r): the ellipse inscribed in the square about c.
 inline Path circle(QPointF c, double r) { return Path::ellipse({c.x() - r, c.y() - r, 2 * r, 2 * r}); }
 inline QRectF square(QPointF c, double r) { return {c.x() - r, c.y() - r, 2 * r, 2 * r}; }
 // A rounded rectangle with continuous corners.
 Path roundedRect(const QRectF& rect, double cornerRadius);
+// The least of `k`, half the rectangle's width and half its height.
+double cornerAtMost(const QRectF& rect, double k);
 
 }  // namespace deckshading
