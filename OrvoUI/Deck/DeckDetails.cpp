@@ -6,7 +6,9 @@
 #include "Deck/DetailRound.h"
 #include "Deck/DetailShading.h"
 
-// the strip, cue and meter routines
+#include "Deck/DetailCueClampPower.h"
+#include "Deck/DetailMeterAdapterJewel.h"
+#include "Deck/DetailStrips.h"
 
 #include <type_traits>
 
@@ -46,13 +48,13 @@ void drawDetail(const ThemeDetail& detail, GraphicsContext& context, bool isPlay
             } else if constexpr (std::is_same_v<K, D::Strobe>) {
                 drawStrobe(context, d, isPlaying);
             } else if constexpr (std::is_same_v<K, D::Cue>) {
-                // drawn by the strip/cue/meter routines
+                drawCue(context, d.base, d.length, d.tip);
             } else if constexpr (std::is_same_v<K, D::Clamp>) {
-                // drawn by the strip/cue/meter routines
+                drawClamp(context, d.radius, d.colors, d.knurl);
             } else if constexpr (std::is_same_v<K, D::Power>) {
-                // drawn by the strip/cue/meter routines
+                drawPower(context, d.center, d.radius, d.colors, d.edge, d.ring, isPlaying);
             } else if constexpr (std::is_same_v<K, D::Slide>) {
-                // drawn by the strip/cue/meter routines
+                drawSlide(context, d.frame, d.labels, d.color, d.live, d.nub, d.nubEdge);
             } else if constexpr (std::is_same_v<K, D::Toggle>) {
                 // The whole switch grows about its pivot; the next detail is not scaled.
                 GraphicsContext scaled = context;
@@ -71,17 +73,18 @@ void drawDetail(const ThemeDetail& detail, GraphicsContext& context, bool isPlay
             } else if constexpr (std::is_same_v<K, D::Plate>) {
                 drawPlate(context, d.frame, d.colors);
             } else if constexpr (std::is_same_v<K, D::Hinge>) {
-                // drawn by the strip/cue/meter routines
+                const Path shape = hingeShape(d.x);
+                context.drawLayer([&](GraphicsContext& layer) { drawHingeLeaf(layer, shape, d.x, d.colors, d.opacity); });
             } else if constexpr (std::is_same_v<K, D::RoundKey>) {
                 drawRoundKey(context, d.center, d.radius, d.colors, d.edge);
             } else if constexpr (std::is_same_v<K, D::TouchStrip>) {
-                // drawn by the strip/cue/meter routines
+                drawTouchStrip(context, d.frame, d.labels, d.color, d.led, isPlaying);
             } else if constexpr (std::is_same_v<K, D::VuMeter>) {
-                // drawn by the strip/cue/meter routines
+                drawVUMeter(context, d.frame, isPlaying);
             } else if constexpr (std::is_same_v<K, D::Pitch>) {
-                // drawn by the strip/cue/meter routines
+                drawPitch(context, d.origin, d.length, d.cap, d.mark, d.color);
             } else if constexpr (std::is_same_v<K, D::Adapter>) {
-                // drawn by the strip/cue/meter routines
+                drawAdapter(context, d.center, d.radius, d.colors, d.spokes);
             } else if constexpr (std::is_same_v<K, D::RoundButton>) {
                 drawRoundButton(context, d, isPlaying);
             } else if constexpr (std::is_same_v<K, D::Quad>) {
@@ -89,15 +92,15 @@ void drawDetail(const ThemeDetail& detail, GraphicsContext& context, bool isPlay
             } else if constexpr (std::is_same_v<K, D::Lamp>) {
                 drawLamp(context, d, isPlaying);
             } else if constexpr (std::is_same_v<K, D::Thumbwheel>) {
-                // drawn by the strip/cue/meter routines
+                drawThumbwheel(context, d.frame, d.colors);
             } else if constexpr (std::is_same_v<K, D::Jack>) {
                 drawJack(context, d.center, d.radius);
             } else if constexpr (std::is_same_v<K, D::Jewel>) {
-                // drawn by the strip/cue/meter routines
+                drawJewel(context, d.center, d.radius, d.colors, d.lights && isPlaying);
             } else if constexpr (std::is_same_v<K, D::Grille>) {
-                // drawn by the strip/cue/meter routines
+                drawGrille(context, d.origin, d.columns, d.rows, d.pitch, d.color);
             } else if constexpr (std::is_same_v<K, D::Legend>) {
-                // drawn by the strip/cue/meter routines
+                drawLegend(context, d.text, d.baseline, d.font, d.size, d.tracking, d.color, d.shade);
             } else {
                 static_assert(std::is_same_v<K, void>, "every kind of detail is drawn");
             }

@@ -19,41 +19,6 @@ using views::UnitPoint;
 
 namespace {
 
-StrokeStyle roundLine(double width)
-{
-    StrokeStyle s = StrokeStyle::withWidth(width);
-    s.lineCap = views::LineCap::round;
-    return s;
-}
-
-Path segment(QPointF from, QPointF to)
-{
-    Path p;
-    p.move(from);
-    p.line(to);
-    return p;
-}
-
-QPointF polar(QPointF c, double radius, double degrees)
-{
-    const double a = degrees * M_PI / 180;
-    return {c.x() + radius * std::cos(a), c.y() + radius * std::sin(a)};
-}
-
-// The list grown to `n` entries by repeating its last colour (empty stays empty).
-std::vector<Color> padded(std::vector<Color> colors, std::size_t n)
-{
-    while (!colors.empty() && colors.size() < n) colors.push_back(colors.back());
-    return colors;
-}
-
-Path annulus(QPointF c, double outer, double inner)
-{
-    Path p = circle(c, outer);
-    p.addEllipse(square(c, inner));
-    return p;
-}
-
 bool isLight(const Color& c)
 {
     const views::ResolvedColor r = c.resolve();
@@ -243,23 +208,6 @@ void drawSlide(GraphicsContext& context, const QRectF& frame, const std::vector<
     if (labels.size() > 1)
         context.draw(hardwarePrint(labels[1], *size, 0.2, color), {g.right() + 1.6, f.center().y()},
                      UnitPoint::leading());
-}
-
-void strobeMarks(Path& path, int count, QPointF center, double radius, double dot)
-{
-    for (int i = 0; i < count; ++i) {
-        const double theta = i * 360.0 / count;
-        path.move(polar(center, radius - 1.5 * dot, theta));
-        path.line(polar(center, radius + 1.5 * dot, theta));
-    }
-}
-
-void drawStrobeGlow(GraphicsContext& context, const Path& marks, const Color& color, double opacity, double dot)
-{
-    context.drawLayer([&](GraphicsContext& layer) {
-        layer.addFilter(GraphicsContext::Filter::blur(1));
-        layer.stroke(marks, color.opacity(0.7 * opacity), 2.6 * dot);
-    });
 }
 
 }  // namespace deckhardware

@@ -1,6 +1,6 @@
 #pragma once
-// The cue lever, the record clamp on the spindle, the power button with its indicator ring, the
-// two-position slide switch, and the marks of the strobe ring with their glow. Every piece is in
+// The cue lever, the record clamp on the spindle, the power button with its indicator ring and the
+// two-position slide switch (the strobe's marks and glow are with the round hardware). Every piece is in
 // design-canvas points; a colour list shorter than a piece reads repeats its last colour, and a
 // piece whose list is empty is left out.
 
@@ -34,10 +34,5 @@ std::optional<double> slideLabelSize(double frameHeight, bool highResolution);
 // A two-position slide switch, drawn in its first position with its first label in `live`.
 void drawSlide(GraphicsContext& context, const QRectF& frame, const std::vector<QString>& labels, const Color& color,
                const Color& live, const std::vector<Color>& nub, const Color& nubEdge);
-
-// Adds `count` radial bars 3·dot long, centred on the circle of `radius`, the first along +x.
-void strobeMarks(Path& path, int count, QPointF center, double radius, double dot);
-// The soft glow of a finished marks path, in a layer of its own.
-void drawStrobeGlow(GraphicsContext& context, const Path& marks, const Color& color, double opacity, double dot);
 
 }  // namespace deckhardware

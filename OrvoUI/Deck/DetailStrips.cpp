@@ -1,5 +1,7 @@
 #include "Deck/DetailStrips.h"
 
+#include "Deck/DetailLights.h"
+
 #include "Text/Font.h"
 #include "Text/TextLayout.h"
 
@@ -19,21 +21,6 @@ using views::UnitPoint;
 
 namespace {
 
-StrokeStyle roundLine(double width)
-{
-    StrokeStyle s = StrokeStyle::withWidth(width);
-    s.lineCap = views::LineCap::round;
-    return s;
-}
-
-Path segment(QPointF from, QPointF to)
-{
-    Path p;
-    p.move(from);
-    p.line(to);
-    return p;
-}
-
 // Characters as a reader counts them: a letter with its accents is one.
 int characterCount(const QString& text)
 {
@@ -48,7 +35,7 @@ int characterCount(const QString& text)
 views::Text hardwarePrint(const QString& text, double size, double tracking, const Color& color)
 {
     return views::Text(text)
-        .font(views::Font::custom(QStringLiteral("DINAlternate-Bold"), size))
+        .font(hardwareFont(size))
         .tracking(tracking)
         .foregroundColor(color);
 }
@@ -86,7 +73,7 @@ void drawTouchStrip(GraphicsContext& context, const QRectF& frame, const std::ve
         }
     }
 
-    //LED drawLED(context, {f.left() + 2.4, f.center().y()}, 0.55, led, isPlaying, false);
+    drawLED(context, {f.left() + 2.4, f.center().y()}, 0.55, led, isPlaying, false);
 }
 
 Path pitchScale(QPointF origin, double length)

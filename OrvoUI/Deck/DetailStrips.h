@@ -15,7 +15,7 @@ using views::Color;
 using views::GraphicsContext;
 using views::Path;
 
-// "DINAlternate-Bold" at a fixed size: the face printed on the hardware.
+// Text in the hardware print face at a fixed size.
 views::Text hardwarePrint(const QString& text, double size, double tracking, const Color& color);
 
 // A strip of touch segments, one per label, with its indicator light at the left end. A label

@@ -1,11 +1,15 @@
 // Strips, faders and print; the cue lever, clamp, power button, slide and strobe marks; the meter,
 // adapter and jewel. Asserted on the geometry the drawing uses and on what a person would see.
 
+#include "Deck/DeckDetails.h"
 #include "Deck/DetailCueClampPower.h"
 #include "Deck/DetailMeterAdapterJewel.h"
+#include "Deck/DetailRound.h"
 #include "Deck/DetailStrips.h"
 
 #include "Canvas.h"
+#include "CanvasRecording.h"
+#include "EnvironmentValues.h"
 #include "Render.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +19,7 @@
 #include <cmath>
 
 using namespace deckhardware;
+using views::CanvasRecord;
 using views::View;
 
 namespace {
@@ -357,12 +362,9 @@ TEST(DeckDetailPanel, SlidePrintsOnlyTwoLabelsTheFirstLiveLeftOfTheSlot)
 
 TEST(DeckDetailPanel, StrobeMarksAreRadialBarsOnTheirCircle)
 {
-    Path none;
-    strobeMarks(none, 0, {84, 85}, 60, 0.5);
-    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(strobeMarks(0, {84, 85}, 60, 0.5).isEmpty());
 
-    Path marks;
-    strobeMarks(marks, 90, {84, 85}, 60, 0.5);
+    const Path marks = strobeMarks(90, {84, 85}, 60, 0.5);
     const auto polygons = marks.qpath().toSubpathPolygons();
     ASSERT_EQ(polygons.size(), 90u);
     EXPECT_NEAR(polygons[0][0].x(), 84 + 59.25, 1e-9);
@@ -379,9 +381,12 @@ TEST(DeckDetailPanel, StrobeMarksAreRadialBarsOnTheirCircle)
 
 TEST(DeckDetailPanel, StrobeGlowSpreadsPastTheMarks)
 {
-    Path marks;
-    strobeMarks(marks, 4, {20, 20}, 10, 1);
-    const QImage image = drawn([&](GraphicsContext& ctx) { drawStrobeGlow(ctx, marks, red, 1, 1); }, 2, {40, 40});
+    const Path marks = strobeMarks(4, {20, 20}, 10, 1);
+    const QImage image = drawn(
+        [&](GraphicsContext& ctx) {
+            ctx.drawLayer([&](GraphicsContext& layer) { drawStrobeGlow(layer, marks, red, 1, 1); });
+        },
+        2, {40, 40});
     // Beside the bar along +x (2.6 wide, blurred), not at the centre.
     EXPECT_GT(qAlpha(at(image, 30, 21.8, 2)), 20);
     EXPECT_EQ(qAlpha(at(image, 20, 20, 2)), 0);
@@ -503,4 +508,80 @@ TEST(DeckDetailPanel, JewelLightsOnlyWhenLit)
     const QRgb highEdge = at(high, 22.3, 20, 4);
     EXPECT_GT(qRed(lowEdge) - qGreen(lowEdge), 30);
     EXPECT_LT(qRed(highEdge) - qGreen(highEdge), 30);
+}
+
+// MARK: through the details canvas
+
+namespace {
+
+std::shared_ptr<views::CanvasRecording> recorded(const DeckDetails& details, double scale)
+{
+    auto recording = std::make_shared<views::CanvasRecording>();
+    GraphicsContext ctx = GraphicsContext::recording(recording, views::Environment().setting(views::displayScale, scale));
+    details.draw(ctx);
+    return recording;
+}
+
+}  // namespace
+
+TEST(DeckDetailPanel, ClampIsDrawnOnlyOverARecord)
+{
+    const ThemeDetail clamp = ThemeDetail::Clamp{10, {red, green, blue}, 24};
+    const ThemeDetail jewel = ThemeDetail::Jewel{{300, 40}, 2, {red, green, blue}, true};
+    const auto without = recorded({{clamp, jewel}, true, false}, 2);
+    const auto jewelOnly = recorded({{jewel}, true, false}, 2);
+    const auto with = recorded({{clamp, jewel}, true, true}, 2);
+    EXPECT_EQ(without->records.size(), jewelOnly->records.size());
+    EXPECT_GT(with->records.size(), without->records.size());
+    // Everything the clamp adds stands on the spindle.
+    for (std::size_t i = 0; i < with->records.size() - jewelOnly->records.size(); ++i) {
+        const CanvasRecord& r = with->records[i];
+        if (r.kind != views::CanvasRecord::Kind::fill && r.kind != views::CanvasRecord::Kind::stroke) continue;
+        EXPECT_TRUE(r.canvasBounds().contains(QPointF(84, 85))) << i;
+    }
+}
+
+TEST(DeckDetailPanel, PowerRingOuterEdgeFollowsTheDisplayScale)
+{
+    const ThemeDetail power = ThemeDetail::Power{{50, 50}, 4, {Color::white(0.5)}, Color::black(), green};
+    for (const auto& [scale, outer] : {std::pair{1.0, 5.55}, std::pair{1.5, 5.55}, std::pair{2.0, 5.15}}) {
+        const auto recording = recorded({{power}, false, true}, scale);
+        const auto rings = [&] {
+            std::vector<CanvasRecord> out;
+            for (const CanvasRecord& r : recording->of(views::CanvasRecord::Kind::fill))
+                if (r.eoFill) out.push_back(r);
+            return out;
+        }();
+        ASSERT_FALSE(rings.empty()) << scale;
+        EXPECT_NEAR(rings.front().canvasBounds().width(), 2 * outer, 1e-6) << scale;
+    }
+}
+
+TEST(DeckDetailPanel, EveryKindOfThisFamilyDrawsThroughTheCanvas)
+{
+    const std::vector<ThemeDetail> details{
+        ThemeDetail::TouchStrip{{200, 20, 30, 6}, {QStringLiteral("■"), QStringLiteral("45")}, blue, green},
+        ThemeDetail::Pitch{{200, 40}, 30, {Color::white(0.8), Color::white(0.5)}, red, blue},
+        ThemeDetail::Thumbwheel{{200, 60, 5, 12}, {Color::white(0.9), Color::white(0.6), Color::white(0.3)}},
+        ThemeDetail::Grille{{200, 90}, 4, 3, 2.5, Color::black()},
+        ThemeDetail::Legend{QStringLiteral("HI-FI"), {260, 20}, QStringLiteral("Futura-Medium"), 6, 0.4, blue,
+                            Color::white(), DeckPart::plate},
+        ThemeDetail::Hinge{300, {Color::white(0.8), Color::white(0.4)}, 1},
+        ThemeDetail::Cue{{320, 40}, 20, {red}},
+        ThemeDetail::Clamp{10, {red, green, blue}, 0},
+        ThemeDetail::Power{{260, 60}, 4, {red}, Color::black(), green},
+        ThemeDetail::Slide{{250, 80, 14, 3}, {QStringLiteral("A"), QStringLiteral("B")}, blue, red, {green}, Color::black()},
+        ThemeDetail::VuMeter{{250, 100, 30, 14}},
+        ThemeDetail::Adapter{{300, 120}, 6, {red, green, blue}, true},
+        ThemeDetail::Jewel{{330, 140}, 2, {red, green, blue}, true},
+    };
+    for (const ThemeDetail& detail : details) {
+        for (double scale : {1.0, 2.0}) {
+            const auto recording = recorded({{detail}, true, true}, scale);
+            EXPECT_GT(recording->count(views::CanvasRecord::Kind::fill) + recording->count(views::CanvasRecord::Kind::stroke) +
+                          recording->count(views::CanvasRecord::Kind::text),
+                      0u)
+                << detail.caseIndex() << " at " << scale;
+        }
+    }
 }
