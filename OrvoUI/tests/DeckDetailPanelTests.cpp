@@ -16,6 +16,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace deckhardware;
@@ -143,8 +144,8 @@ TEST(DeckDetailPanel, TouchStripCentresItsLabelsAndDividesItsSegments)
     const QImage two = strip({QStringLiteral("■"), QStringLiteral("A")});
     EXPECT_GT(countDominant(two, {20.4, 13.2, 1.6, 1.6}, 4, 0), 20);
     EXPECT_GT(countDominant(two, {36, 11, 8, 6}, 4, 0), 5);
-    EXPECT_LT(qRed(at(two, 30, 12.5, 4)), 25);
-    EXPECT_GT(qAlpha(at(two, 30, 12.5, 4)), qAlpha(at(one, 30, 12.5, 4)));
+    // The divider darkens the face where the single-label strip has none.
+    EXPECT_LT(qRed(qUnpremultiply(at(two, 29.9, 12.5, 4))) + 30, qRed(qUnpremultiply(at(one, 29.9, 12.5, 4))));
 }
 
 TEST(DeckDetailPanel, TouchStripLightShowsOnlyWhilePlaying)
@@ -202,8 +203,11 @@ TEST(DeckDetailPanel, LegendSitsOnItsBaselineCentredAndIsShadedOnlyAtHighResolut
         EXPECT_NEAR((ink.left() + ink.right() + 1) / 2.0 / scale, 30, 0.75) << scale;
         EXPECT_NEAR((ink.bottom() + 1) / scale, 20, 0.75) << scale;
         const int shade = countDominant(image, {0, 0, 60, 40}, scale, 0);
-        if (scale > 1.5) EXPECT_GT(shade, 0);
-        else EXPECT_EQ(shade, 0);
+        if (scale > 1.5) {
+            EXPECT_GT(shade, 0);
+        } else {
+            EXPECT_EQ(shade, 0);
+        }
     }
 }
 
@@ -268,24 +272,6 @@ TEST(DeckDetailPanel, ClampStandsOnTheSpindleAndNeedsColours)
     }
 }
 
-TEST(DeckDetailPanel, PowerRingIsWiderWhereFineDetailIsLeftOut)
-{
-    EXPECT_DOUBLE_EQ(powerRingWidth(true), 1.15);
-    EXPECT_DOUBLE_EQ(powerRingWidth(false), 1.55);
-    // A point 1.4 outside the button: on the ring at scale 1.5, past it at scale 2.
-    const auto power = [](double scale) {
-        return drawn(
-            [](GraphicsContext& ctx) { drawPower(ctx, {20, 20}, 5, {Color::white(0.5)}, Color::black(), green, false); },
-            scale);
-    };
-    const QImage low = power(1.5);
-    const QImage high = power(2);
-    const auto greenness = [](QRgb p) { return qGreen(p) - std::max(qRed(p), qBlue(p)); };
-    EXPECT_GT(greenness(at(low, 13.55, 20, 1.5)), 40);
-    EXPECT_LT(greenness(at(high, 13.55, 20, 2)), 15);
-    EXPECT_GT(greenness(at(high, 14.2, 20, 2)), 40);
-}
-
 TEST(DeckDetailPanel, LitPowerRingThrowsAHaloTheUnlitOneDoesNot)
 {
     const auto power = [](bool lit) {
@@ -311,8 +297,8 @@ TEST(DeckDetailPanel, PowerSymbolIsPrintedOnlyAtHighResolution)
             scale);
     };
     // The symbol's stem, above the centre.
-    EXPECT_LT(qRed(at(power(2), 20, 18, 2)), 150);
-    EXPECT_GT(qRed(at(power(1), 20, 18, 1)), 190);
+    EXPECT_LT(qRed(at(power(4), 19.9, 18, 4)), 160);
+    EXPECT_GT(qRed(at(power(1.5), 19.9, 18, 1.5)), 200);
 }
 
 TEST(DeckDetailPanel, SlideLabelsFollowTheSlotHeight)
@@ -329,7 +315,9 @@ TEST(DeckDetailPanel, SlideLabelsFollowTheSlotHeight)
     for (const Case& c : cases) {
         const auto size = slideLabelSize(c.height, c.high);
         ASSERT_EQ(size.has_value(), c.size.has_value()) << c.height << c.high;
-        if (size) EXPECT_NEAR(*size, *c.size, 1e-9) << c.height;
+        if (size) {
+            EXPECT_NEAR(*size, *c.size, 1e-9) << c.height;
+        }
     }
 }
 
@@ -480,12 +468,6 @@ TEST(DeckDetailPanel, AdapterIsShadedFromItsColoursAndSkippedWithoutThem)
     EXPECT_EQ(qAlpha(at(none, 30, 20, 2)), 0);
 }
 
-TEST(DeckDetailPanel, JewelStoneGrowsWhereFineDetailIsLeftOut)
-{
-    EXPECT_DOUBLE_EQ(jewelStoneRadius(2, false), 2.5);
-    EXPECT_DOUBLE_EQ(jewelStoneRadius(2, true), 2);
-}
-
 TEST(DeckDetailPanel, JewelLightsOnlyWhenLit)
 {
     const std::vector<Color> colours{Color::rgb255(255, 120, 120), red, Color::rgb255(120, 10, 10)};
@@ -501,13 +483,6 @@ TEST(DeckDetailPanel, JewelLightsOnlyWhenLit)
         // The lit stone is brighter.
         EXPECT_GT(qRed(at(lit, 20.6, 20.6, scale)), qRed(at(unlit, 20.6, 20.6, scale)) + 40) << scale;
     }
-    // At scale 1 the stone (2.5) reaches where at scale 2 the dark seat and chrome bezel are.
-    const QImage low = jewel(false, 1);
-    const QImage high = jewel(false, 4);
-    const QRgb lowEdge = at(low, 22.3, 20, 1);
-    const QRgb highEdge = at(high, 22.3, 20, 4);
-    EXPECT_GT(qRed(lowEdge) - qGreen(lowEdge), 30);
-    EXPECT_LT(qRed(highEdge) - qGreen(highEdge), 30);
 }
 
 // MARK: through the details canvas
@@ -541,7 +516,7 @@ TEST(DeckDetailPanel, ClampIsDrawnOnlyOverARecord)
     }
 }
 
-TEST(DeckDetailPanel, PowerRingOuterEdgeFollowsTheDisplayScale)
+TEST(DeckDetailPanel, PowerRingIsWiderWhereFineDetailIsLeftOut)
 {
     const ThemeDetail power = ThemeDetail::Power{{50, 50}, 4, {Color::white(0.5)}, Color::black(), green};
     for (const auto& [scale, outer] : {std::pair{1.0, 5.55}, std::pair{1.5, 5.55}, std::pair{2.0, 5.15}}) {
@@ -549,7 +524,7 @@ TEST(DeckDetailPanel, PowerRingOuterEdgeFollowsTheDisplayScale)
         const auto rings = [&] {
             std::vector<CanvasRecord> out;
             for (const CanvasRecord& r : recording->of(views::CanvasRecord::Kind::fill))
-                if (r.eoFill) out.push_back(r);
+                if (r.eoFill && r.depth == 0) out.push_back(r);
             return out;
         }();
         ASSERT_FALSE(rings.empty()) << scale;
@@ -584,4 +559,32 @@ TEST(DeckDetailPanel, EveryKindOfThisFamilyDrawsThroughTheCanvas)
                 << detail.caseIndex() << " at " << scale;
         }
     }
+}
+
+TEST(DeckDetailPanel, JewelAtLowResolutionHasALargerStoneAndNoSeatOrNotches)
+{
+    const ThemeDetail jewel = ThemeDetail::Jewel{{50, 50}, 2, {red, green, blue}, false};
+    const auto widths = [&](double scale) {
+        std::vector<double> out;
+        for (const CanvasRecord& r : recorded({{jewel}, false, true}, scale)->of(views::CanvasRecord::Kind::fill))
+            if (r.depth == 0) out.push_back(r.canvasBounds().width());
+        return out;
+    };
+    const auto has = [](const std::vector<double>& ws, double w) {
+        return std::any_of(ws.begin(), ws.end(), [&](double x) { return std::abs(x - w) < 1e-6; });
+    };
+    const auto notches = [&](double scale) {
+        std::size_t most = 0;
+        for (const CanvasRecord& r : recorded({{jewel}, false, true}, scale)->of(views::CanvasRecord::Kind::fill))
+            most = std::max<std::size_t>(most, r.path.qpath().toSubpathPolygons().size());
+        return most;
+    };
+    const std::vector<double> low = widths(1.5);
+    EXPECT_TRUE(has(low, 5));     // the stone, 2.5
+    EXPECT_FALSE(has(low, 4.5));  // no seat
+    EXPECT_LT(notches(1.5), 48u);
+    const std::vector<double> high = widths(2);
+    EXPECT_TRUE(has(high, 4));    // the stone, 2
+    EXPECT_TRUE(has(high, 4.5));  // its seat
+    EXPECT_EQ(notches(2), 48u);
 }
