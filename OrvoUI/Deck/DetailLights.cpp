@@ -16,12 +16,6 @@ using views::UnitPoint;
 
 namespace {
 
-QPointF along(QPointF from, double length, double degrees)
-{
-    const double a = degrees * M_PI / 180;
-    return {from.x() + length * std::cos(a), from.y() + length * std::sin(a)};
-}
-
 // Relative luminance of the colour's sRGB components, as the eye weighs them.
 double luminance(const Color& c)
 {
@@ -90,14 +84,14 @@ void drawKnob(GraphicsContext& context, QPointF c, double r, const std::vector<C
 
     if (isHighResolution(context)) {
         const double w = std::max(0.13 * r, 0.55);
-        const QPointF p1 = along(capCentre, 0.28 * q, angle);
-        const QPointF p2 = along(capCentre, 0.86 * q, angle);
+        const QPointF p1 = onCircle(capCentre, 0.28 * q, angle);
+        const QPointF p2 = onCircle(capCentre, 0.86 * q, angle);
         // A catch light just below the groove.
         context.stroke(segment(p1 + QPointF(0.12, 0.32), p2 + QPointF(0.12, 0.32)), Color::white().opacity(0.28),
                        roundLine(0.8 * w));
         context.stroke(segment(p1, p2), pointer, roundLine(w));
     } else {
-        context.stroke(segment(capCentre, along(capCentre, 0.92 * q, angle)), pointer, roundLine(std::max(0.16 * r, 1.0)));
+        context.stroke(segment(capCentre, onCircle(capCentre, 0.92 * q, angle)), pointer, roundLine(std::max(0.16 * r, 1.0)));
     }
     context.stroke(body, Color::black().opacity(0.4), 0.4);
 }

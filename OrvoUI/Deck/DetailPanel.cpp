@@ -32,12 +32,6 @@ const std::vector<Color>& brassHousing()
     return brass;
 }
 
-QPointF onCircle(QPointF c, double r, double degrees)
-{
-    const double a = degrees * M_PI / 180;
-    return {c.x() + r * std::cos(a), c.y() + r * std::sin(a)};
-}
-
 }  // namespace
 
 void drawToggle(GraphicsContext& context, QPointF c)

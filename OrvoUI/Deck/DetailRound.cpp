@@ -13,21 +13,6 @@ using views::Angle;
 using views::Gradient;
 using views::RadialGradient;
 
-namespace {
-
-QPointF onCircle(QPointF c, double r, double degrees)
-{
-    const double a = degrees * M_PI / 180;
-    return {c.x() + r * std::cos(a), c.y() + r * std::sin(a)};
-}
-
-QPointF onCircleRadians(QPointF c, double r, double radians)
-{
-    return {c.x() + r * std::cos(radians), c.y() + r * std::sin(radians)};
-}
-
-}  // namespace
-
 void drawKnobSkirtAndTicks(GraphicsContext& context, const ThemeDetail::Knob& knob, bool isPlaying)
 {
     const QPointF c = knob.center;
@@ -188,7 +173,10 @@ std::vector<BeltRun> beltRuns(const ThemeDetail::Belt& belt)
     const double theta = std::atan2(p.y() - o.y(), p.x() - o.x());
     const double phi = std::acos((r - q) / d);
     std::vector<BeltRun> runs;
-    for (const double a : {theta + phi, theta - phi}) runs.push_back({onCircleRadians(o, r, a), onCircleRadians(p, q, a)});
+    for (const double a : {theta + phi, theta - phi}) {
+        const double degrees = a * 180 / M_PI;
+        runs.push_back({onCircle(o, r, degrees), onCircle(p, q, degrees)});
+    }
     return runs;
 }
 

@@ -227,6 +227,12 @@ const std::vector<Color>& chromeColors()
     return chrome;
 }
 
+QPointF onCircle(QPointF center, double radius, double degrees)
+{
+    const double a = degrees * M_PI / 180;
+    return {center.x() + radius * std::cos(a), center.y() + radius * std::sin(a)};
+}
+
 views::StrokeStyle roundLine(double width)
 {
     views::StrokeStyle style = views::StrokeStyle::withWidth(width);

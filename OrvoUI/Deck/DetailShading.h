@@ -85,6 +85,9 @@ views::StrokeStyle roundLine(double width);
 // The segment from `a` to `b` as a path.
 Path segment(QPointF a, QPointF b);
 
+// The point at `radius` from `center` in the direction `degrees` (from +x toward +y).
+QPointF onCircle(QPointF center, double radius, double degrees);
+
 // circle(c, r): the ellipse inscribed in the square about c.
 inline Path circle(QPointF c, double r) { return Path::ellipse({c.x() - r, c.y() - r, 2 * r, 2 * r}); }
 inline QRectF square(QPointF c, double r) { return {c.x() - r, c.y() - r, 2 * r, 2 * r}; }
