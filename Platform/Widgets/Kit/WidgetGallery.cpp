@@ -120,12 +120,14 @@ void WidgetGallery::refreshSnapshots()
 {
     const quint64 generation = ++generation_;
     const double ratio = devicePixelRatioF();
+    // The gallery shows every widget in its own colours, whatever the desktop's look.
+    const WidgetRenderingMode mode = WidgetRenderingMode::fullColor;
     for (const Tile& tile : tiles_) {
         QPointer<QLabel> label = tile.preview;
         if (tile.family == WidgetPlacements::controlFamily()) {
             const ControlConfiguration* control = host_.bundle().control(tile.kind);
             if (!control) continue;
-            label->setPixmap(previewPixmap(WidgetChrome::control(control->preview(), host_.renderingMode()), WidgetChrome::controlSize(),
+            label->setPixmap(previewPixmap(WidgetChrome::control(control->preview(), mode), WidgetChrome::controlSize(),
                                            1, ratio, {}));
             emit snapshotShown(tile.kind, tile.family);
             continue;
@@ -134,9 +136,8 @@ void WidgetGallery::refreshSnapshots()
         const auto family = WidgetFamilies::fromRawValue(tile.family);
         if (!widget || !family) continue;
         const QSizeF size = WidgetFamilies::displaySize(*family);
-        const views::Environment env = WidgetChrome::environment(*family, host_.renderingMode());
+        const views::Environment env = WidgetChrome::environment(*family, mode);
         const bool marginsDisabled = widget->marginsDisabled();
-        const WidgetRenderingMode mode = host_.renderingMode();
         const auto show = [this, label, size, env, marginsDisabled, mode, ratio, family = *family, kind = tile.kind,
                            raw = tile.family](const WidgetEntry& entry) {
             if (!label) return;

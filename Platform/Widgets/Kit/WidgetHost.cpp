@@ -155,6 +155,8 @@ std::unique_ptr<WidgetHost::Slot> WidgetHost::makeSlot(const PlacedWidget& place
     connect(s->window.get(), &WidgetWindow::galleryRequested, this, [this] { showGallery(); });
     connect(s->window.get(), &WidgetWindow::moved, this, [this, id](QPoint topLeft) { moved(id, topLeft); });
     s->window->QWidget::show();
+    // Without a window manager to honour the hint, the window still starts beneath the others.
+    s->window->lower();
     return s;
 }
 
