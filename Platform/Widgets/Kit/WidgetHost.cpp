@@ -130,6 +130,9 @@ std::unique_ptr<WidgetHost::Slot> WidgetHost::makeSlot(const PlacedWidget& place
     if (!s->widget && !s->control) return nullptr;
 
     s->window = std::make_unique<WidgetWindow>(placed.id, QSizeF(s->size()));
+    // What a window list or a screen reader calls it.
+    const QString name = s->widget ? s->widget->displayName() : s->control->displayNameText();
+    if (!name.isEmpty()) s->window->setWindowTitle(name);
     s->window->setEnvironment(WidgetChrome::environment(s->family, options_.renderingMode));
     QScreen* screen = screenNamed(placed.screen);
     const QPoint wanted = screen->geometry().topLeft() + placed.position.toPoint();

@@ -136,6 +136,24 @@ TEST_F(WidgetHostTest, PlacingShowsTheWidgetFramedAndKeepsItInThePlacementFile)
     EXPECT_EQ(next.currentConfigurations(), (std::vector<WidgetInfo>{{QStringLiteral("CardWidget"), QStringLiteral("systemMedium")}}));
 }
 
+TEST_F(WidgetHostTest, InTheVibrantLookTheBackgroundGivesWayAndTheColoursTurnToGrey)
+{
+    WidgetHost::Options o = options();
+    o.renderingMode = WidgetRenderingMode::vibrant;
+    WidgetHost host(bundle(), o);
+    host.start();
+    const QString id = placeShown(host, QStringLiteral("CardWidget"), QStringLiteral("systemSmall"));
+    WidgetWindow& window = *host.window(id);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Card"));
+    const QColor plate = pixel(window, {150, 150});
+    EXPECT_FALSE(reddish(plate)) << "no container background";
+    EXPECT_GT(plate.alpha(), 60);
+    EXPECT_LT(plate.alpha(), 200) << "the desktop shows through";
+    const QColor button = pixel(window, {34, 34});
+    EXPECT_NEAR(button.red(), button.blue(), 6);
+    EXPECT_GT(button.red(), 200) << "the white button stays light";
+}
+
 TEST_F(WidgetHostTest, APlacementOfAnUnknownKindStaysInTheFile)
 {
     const PlacedWidget stranger{QStringLiteral("a"), QStringLiteral("FromALaterVersion"), QStringLiteral("systemSmall"), {10, 10}, {}};
