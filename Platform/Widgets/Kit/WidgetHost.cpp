@@ -440,3 +440,5 @@ int WidgetHost::timelineRequests(const QString& id) const
     const Slot* s = slot(id);
     return s ? s->requests : 0;
 }
+
+WidgetGallery* WidgetHost::gallery() const { return gallery_.data(); }

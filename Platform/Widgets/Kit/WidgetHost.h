@@ -62,7 +62,7 @@ public:
     std::vector<WidgetInfo> currentConfigurations() const;
 
     void showGallery();
-    WidgetGallery* gallery() const { return gallery_; }
+    WidgetGallery* gallery() const;
 
     // --- What is on screen, for tests and diagnostics ------------------------------------------
     WidgetWindow* window(const QString& id) const;
