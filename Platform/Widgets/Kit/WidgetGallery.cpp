@@ -112,6 +112,7 @@ void WidgetGallery::build()
         auto* none = caption(QStringLiteral("No widgets are available."), false);
         none->setAlignment(Qt::AlignCenter);
         list->addWidget(none, 1);
+        return;
     }
     list->addStretch(1);
 }
