@@ -7,7 +7,9 @@
 #include "Observer/SetupCountSender.h"
 #include "UserDefaults.h"
 #include "WidgetCenter.h"
+#include "WidgetHostLauncher.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -79,6 +81,7 @@ ShellProgram::Parts parts()
         return std::make_unique<ObserverAdapter>(std::make_shared<PlayerObserver>(store, std::move(effects)));
     };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
+    parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.sendSetupCount = sendSetupCount;
     parts.hooks.startSceneMirror = [holder](const SharedStore& store) {
         holder->mirror = std::make_unique<SceneMirror>(store, UserDefaults::standard());

@@ -98,6 +98,7 @@ int run(QApplication& app, Parts parts)
     if (auto taken = DistributedNotificationCenter::defaultCenter().registerService(HostApp::mainProgramIdentifier()); !taken)
         log.notice("The main program's bus name is not ours: %{public}s", describe(taken.error()));
     DesktopIntegration::registerUserEntry(executable);
+    if (parts.startWidgetHost) parts.startWidgetHost();
 
     ShellTray tray(delegate, opener);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate] { delegate.applicationWillTerminate(); });

@@ -21,6 +21,8 @@ struct Parts {
     ShellHooks hooks;
     // Windows register their scenes here as they are built.
     std::function<void(WindowRegistry&)> addScenes;
+    // Once the launch goes on: starts the desktop widget host when widgets are placed and it isn't running.
+    std::function<void()> startWidgetHost;
 };
 
 // The addresses among the arguments a launch was given (the desktop passes one per "%u").

@@ -1,0 +1,25 @@
+#pragma once
+// How the desktop frames what a widget draws: its size by family, the content margins (unless the
+// widget turned them off), the container background in full colour, and the tinted look of the
+// accented and vibrant modes; and the round button a control is shown as.
+
+#include "WidgetKit.h"
+
+#include <Environment.h>
+
+namespace WidgetChrome {
+
+double cornerRadius(WidgetFamily family);
+views::EdgeInsets contentMargins(WidgetFamily family);
+
+// The environment a widget's content is built and drawn in.
+views::Environment environment(WidgetFamily family, WidgetRenderingMode mode, views::Environment base = {});
+
+// The widget as the desktop shows it, filling displaySize(family).
+views::View framed(const WidgetContent& content, WidgetFamily family, WidgetRenderingMode mode, bool marginsDisabled);
+
+// A control: a small round button with its symbol; clicking it runs the control's intent.
+QSizeF controlSize();
+views::View control(const ControlWidgetButton& button, WidgetRenderingMode mode);
+
+}  // namespace WidgetChrome

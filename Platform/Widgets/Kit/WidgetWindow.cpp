@@ -1,0 +1,135 @@
+#include "WidgetWindow.h"
+
+#include "WidgetClicks.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+WidgetWindow::WidgetWindow(QString id, QSizeF size) : QWidget(nullptr), id_(std::move(id))
+{
+    // Part of the desktop: below every normal window, in no task bar or switcher, never taking focus.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::NoDropShadowWindowHint |
+                   Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(QStringLiteral("Widget"));
+    setFixedSize(size.toSize());
+
+    surface_ = new views::ViewHost(this);
+    // Desktop widgets move at most 30 frames a second: a turning record needs no more.
+    surface_->setMaximumFrameRate(30);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(surface_);
+    surface_->installEventFilter(this);
+
+    moveSettled_.setSingleShot(true);
+    moveSettled_.setInterval(300);
+    connect(&moveSettled_, &QTimer::timeout, this, [this] { emit moved(pos()); });
+}
+
+void WidgetWindow::setEnvironment(const views::Environment& env) { surface_->setEnvironment(env); }
+
+void WidgetWindow::show(const views::View& view, const std::optional<QUrl>& url)
+{
+    url_ = url;
+    surface_->setView(view);
+}
+
+void WidgetWindow::click(QPointF point)
+{
+    const WidgetClicks::Outcome outcome = WidgetClicks::resolve(surface_->currentLayout(), point, url_);
+    if (outcome.button) {
+        if (outcome.button->intent) emit intentClicked(*outcome.button->intent);
+        outcome.button->perform();
+    } else if (outcome.url) {
+        emit urlClicked(*outcome.url);
+    }
+}
+
+bool WidgetWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != surface_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            showMenu(mouse->globalPosition().toPoint());
+            return true;
+        }
+        if (mouse->button() != Qt::LeftButton) return true;
+        pressedAt_ = mouse->position();
+        const auto hit = surface_->currentLayout().hitTest(mouse->position());
+        pressedButton_ = hit ? std::optional<QRectF>(hit->frame) : std::nullopt;
+        dragOffset_ = mouse->globalPosition().toPoint() - pos();
+        dragging_ = false;
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!pressedAt_ || !(mouse->buttons() & Qt::LeftButton)) return true;
+        if (!dragging_ && (mouse->position() - *pressedAt_).manhattanLength() < QApplication::startDragDistance()) return true;
+        if (!dragging_) {
+            dragging_ = true;
+            // The window manager moves it when it can (and knows the desktop's edges); else we do.
+            if (windowHandle() && windowHandle()->startSystemMove()) {
+                pressedAt_.reset();
+                dragging_ = false;
+                moveSettled_.start();
+                return true;
+            }
+        }
+        move(mouse->globalPosition().toPoint() - dragOffset_);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return true;
+        const std::optional<QPointF> pressed = pressedAt_;
+        const std::optional<QRectF> pressedButton = pressedButton_;
+        pressedAt_.reset();
+        pressedButton_.reset();
+        if (dragging_) {
+            dragging_ = false;
+            moveSettled_.start();
+            return true;
+        }
+        if (!pressed) return true;
+        // A click counts where press and release land on the same button, or both off every button.
+        const auto hit = surface_->currentLayout().hitTest(mouse->position());
+        const std::optional<QRectF> releasedButton = hit ? std::optional<QRectF>(hit->frame) : std::nullopt;
+        if (releasedButton != pressedButton) return true;
+        click(mouse->position());
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        // The second press of a double click is a press like the first (the gallery's address counts both).
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QMouseEvent press(QEvent::MouseButtonPress, mouse->position(), mouse->scenePosition(), mouse->globalPosition(),
+                          mouse->button(), mouse->buttons(), mouse->modifiers());
+        return eventFilter(watched, &press);
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void WidgetWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // Only a move the user made is saved; the settle timer runs only then.
+    if (moveSettled_.isActive()) moveSettled_.start();
+}
+
+void WidgetWindow::showMenu(QPoint globalPosition)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Edit Widgets…"), this, [this] { emit galleryRequested(); });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Remove Widget"), this, [this] { emit removeRequested(); });
+    menu.exec(globalPosition);
+}

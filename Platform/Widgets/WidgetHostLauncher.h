@@ -1,0 +1,30 @@
+#pragma once
+// Starting the desktop widget host ("rudodor-widgets") from the main program: at launch, when
+// widgets are placed and no host answers on the session bus.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace WidgetHostLauncher {
+
+inline QString executableName() { return QStringLiteral("rudodor-widgets"); }
+
+// The host's executable: beside `programFolder` (installed), else in the build tree's sibling
+// folder, else on the PATH. Nothing when none is found.
+std::optional<QString> locate(const QString& programFolder);
+
+struct Operations {
+    std::function<bool()> widgetsPlaced;
+    std::function<bool()> hostRunning;
+    std::function<bool()> launch;  // true when the process started
+};
+
+// The placement file and the session bus of this user; the host found beside `programFolder`.
+Operations live(const QString& programFolder);
+
+// Starts the host when widgets are placed and no host runs. True when it started one.
+bool startIfNeeded(const Operations& operations);
+
+}  // namespace WidgetHostLauncher

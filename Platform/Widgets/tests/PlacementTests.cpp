@@ -1,0 +1,141 @@
+// The placement file, the host's login entry and starting the host from the main program.
+
+#include "HostAutostart.h"
+#include "WidgetHostLauncher.h"
+#include "WidgetPlacements.h"
+
+#include "DesktopEntry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(WidgetPlacements, RoundTripKeepsEveryFieldAndTheFileIsPrivate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rudodor/widgets.json"));
+    EXPECT_TRUE(WidgetPlacements::load(path).widgets.empty()) << "no file: no widgets";
+    EXPECT_FALSE(WidgetPlacements::anyPlaced(path));
+
+    const std::vector<PlacedWidget> widgets{
+        {QStringLiteral("1"), QStringLiteral("OrvoWidget"), QStringLiteral("systemMedium"), {1200.5, 40}, {}},
+        {QStringLiteral("2"), QStringLiteral("OrvoPlayPause"), WidgetPlacements::controlFamily(), {30, 700}, QStringLiteral("HDMI-1")},
+    };
+    ASSERT_TRUE(WidgetPlacements::save(path, widgets));
+    const auto loaded = WidgetPlacements::load(path);
+    EXPECT_EQ(loaded.widgets, widgets);
+    EXPECT_FALSE(loaded.keptAside);
+    EXPECT_TRUE(WidgetPlacements::anyPlaced(path));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_EQ(QFileInfo(QFileInfo(path).absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther), 0);
+
+    ASSERT_TRUE(WidgetPlacements::save(path, {}));
+    EXPECT_TRUE(WidgetPlacements::load(path).widgets.empty());
+    EXPECT_FALSE(WidgetPlacements::anyPlaced(path));
+}
+
+TEST(WidgetPlacements, ADamagedFileReadsAsNoWidgetsAndIsKeptAside)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"not JSON", "{\"widgets\": [ {\"id\": \"1\", "}, Case{"not an object", "[1, 2]"},
+                          Case{"widgets not a list", "{\"widgets\": 3}"}}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("widgets.json"));
+        writeFile(path, c.bytes);
+        EXPECT_FALSE(WidgetPlacements::anyPlaced(path)) << c.name;
+        EXPECT_TRUE(QFile::exists(path)) << c.name << ": asking moves nothing";
+
+        const auto loaded = WidgetPlacements::load(path);
+        EXPECT_TRUE(loaded.widgets.empty()) << c.name;
+        ASSERT_TRUE(loaded.keptAside) << c.name;
+        EXPECT_FALSE(QFile::exists(path)) << c.name;
+        QFile aside(*loaded.keptAside);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(aside.readAll(), c.bytes) << c.name << ": the user's file survives whole";
+
+        // The next save starts a good file and leaves the damaged one alone.
+        ASSERT_TRUE(WidgetPlacements::save(path, {{QStringLiteral("n"), QStringLiteral("K"), QStringLiteral("systemSmall"), {}, {}}}));
+        EXPECT_EQ(WidgetPlacements::load(path).widgets.size(), 1u);
+        EXPECT_TRUE(QFile::exists(*loaded.keptAside));
+    }
+}
+
+TEST(WidgetPlacements, EntriesThatCannotBeReadAreSkippedAndTheRestKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("widgets.json"));
+    writeFile(path, R"({"widgets": [
+        {"id": "ok", "kind": "OrvoWidget", "family": "systemSmall", "x": 10, "y": 20},
+        {"id": "", "kind": "OrvoWidget", "family": "systemSmall", "x": 10, "y": 20},
+        {"id": "nokind", "family": "systemSmall", "x": 10, "y": 20},
+        {"id": "badx", "kind": "OrvoWidget", "family": "systemSmall", "x": "10", "y": 20},
+        {"id": "badscreen", "kind": "OrvoWidget", "family": "systemSmall", "x": 1, "y": 2, "screen": 4},
+        7
+    ]})");
+    const auto loaded = WidgetPlacements::load(path);
+    ASSERT_EQ(loaded.widgets.size(), 1u);
+    EXPECT_EQ(loaded.widgets[0].id, QStringLiteral("ok"));
+    EXPECT_EQ(loaded.widgets[0].position, QPointF(10, 20));
+    EXPECT_FALSE(loaded.keptAside);
+}
+
+TEST(HostAutostart, TheLoginEntryIsThereExactlyWhileWidgetsArePlaced)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("autostart"));
+    const QString program = QStringLiteral("/opt/my apps/rudodor-widgets");
+    ASSERT_TRUE(HostAutostart::update(true, program, folder));
+    const auto keys = DesktopEntry::readMainGroup(HostAutostart::filePath(folder));
+    ASSERT_TRUE(keys.contains(QStringLiteral("Exec")));
+    EXPECT_EQ(DesktopEntry::execProgram(keys.at(QStringLiteral("Exec"))), program);
+    EXPECT_EQ(keys.at(QStringLiteral("Type")), QStringLiteral("Application"));
+
+    ASSERT_TRUE(HostAutostart::update(false, program, folder));
+    EXPECT_FALSE(QFile::exists(HostAutostart::filePath(folder)));
+    EXPECT_TRUE(HostAutostart::update(false, program, folder)) << "already gone is no error";
+}
+
+TEST(WidgetHostLauncher, StartsTheHostOnlyWhenWidgetsArePlacedAndNoHostRuns)
+{
+    struct Case {
+        bool placed, running, launches;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{false, true, false}, Case{true, true, false}, Case{true, false, true}}) {
+        int launches = 0;
+        const bool started = WidgetHostLauncher::startIfNeeded({[&] { return c.placed; }, [&] { return c.running; }, [&] {
+                                                                    ++launches;
+                                                                    return true;
+                                                                }});
+        EXPECT_EQ(started, c.launches) << c.placed << c.running;
+        EXPECT_EQ(launches, c.launches ? 1 : 0);
+    }
+}
+
+TEST(WidgetHostLauncher, FindsTheHostBesideTheProgram)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(WidgetHostLauncher::locate(dir.path()).has_value() &&
+                 WidgetHostLauncher::locate(dir.path())->startsWith(dir.path()));
+    const QString beside = dir.filePath(WidgetHostLauncher::executableName());
+    writeFile(beside, "#!/bin/sh\n");
+    QFile::setPermissions(beside, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(WidgetHostLauncher::locate(dir.path()), QFileInfo(beside).canonicalFilePath());
+}
