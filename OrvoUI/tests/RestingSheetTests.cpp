@@ -2,7 +2,6 @@
 // themed decks and the classic deck to the build folder, for people to look at. Nothing is
 // compared against them.
 
-#include "Faces/CassetteArt.h"
 #include "Player/PlayerState.h"
 #include "Record/LiveRecord.h"
 #include "RecordTestSupport.h"
@@ -78,8 +77,19 @@ std::vector<Case> cases()
 // theme's backdrop (the background the scene layers lay behind it), or the cassette's art.
 View standInDeck(const std::optional<Theme>& theme, const QImage& artwork, const std::vector<ArtworkColor>& colors)
 {
-    if (theme && theme->layout.isCassette()) {
-        return CassetteArt{*theme->layout.asCassette(), PlayerState::notPlaying(), artwork, theme->palette.accent};
+    if (const CassetteLayout* tape = theme ? theme->layout.asCassette() : nullptr) {
+        std::vector<View> parts{Image(artwork)
+                                    .resizable()
+                                    .scaledToFill()
+                                    .frame(tape->art.width(), tape->art.height())
+                                    .clipShape(RoundedRectangle(tape->artCornerRadius))
+                                    .position(tape->art.center())};
+        const auto reel = theme->image(QStringLiteral("reel"));
+        for (const QPointF& at : tape->reels) {
+            const View hub = reel ? View(Image(*reel).resizable()) : View(Circle().fill(Color::white(0.85)));
+            parts.push_back(hub.frame(tape->reelSize, tape->reelSize).position(at));
+        }
+        return ZStack(Alignment::topLeading(), parts).frame(356, 170, Alignment::topLeading());
     }
     const View record = ZStack({View(LiveRecord{RecordFinish::pressing, colors, 0, std::nullopt, 21}),
                                 Image(artwork).resizable().scaledToFill().frame(42, 42).clipShape(Circle())})
