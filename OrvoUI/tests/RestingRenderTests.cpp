@@ -212,17 +212,21 @@ TEST(RestingRender, DustCoverTakesTheTextColourOnALightDeck)
 {
     const RestingScene cover = sceneWith([](RestingScene& s) { s.hasDustCover = true; });
     Theme::Palette lightDeck = Theme::Palette::neutral(true);
-    lightDeck.text = Color::rgb255(20, 40, 160);
-    Theme::Palette darkDeck = Theme::Palette::neutral(false);
-    const QImage onLight = recordtest::draw(View(RestingOverlay{cover, lightDeck, std::nullopt, RestingLayout::classic(), false}), canvas, 1);
-    const QImage onDark = recordtest::draw(View(RestingOverlay{cover, darkDeck, std::nullopt, RestingLayout::classic(), false}), canvas, 1);
+    lightDeck.text = Color::rgb255(10, 20, 110);  // dark text: a light deck
+    const Theme::Palette darkDeck = Theme::Palette::neutral(false);
+    const View white = Color::white().frame(356, 170);
+    const QImage onLight = drawOver(white, View(RestingOverlay{cover, lightDeck, std::nullopt, RestingLayout::classic(), false}));
+    const QImage onDark = drawOver(white, View(RestingOverlay{cover, darkDeck, std::nullopt, RestingLayout::classic(), false}));
     const QColor l = pixelAt(onLight, 40, 150), d = pixelAt(onDark, 40, 150);
-    EXPECT_NEAR(l.alpha(), 0.26 * 255, 6);
-    EXPECT_GT(l.blue(), l.red() + 60);
-    EXPECT_NEAR(d.alpha(), 0.42 * 255, 6);
-    EXPECT_LT(d.red(), 30);
+    EXPECT_GT(l.blue(), l.red() + 15);  // the deck's own text colour, faintly
+    EXPECT_GT(l.lightness(), 150);
+    EXPECT_LT(d.lightness(), l.lightness() - 30);  // the near-black lid, stronger on a dark deck
+    EXPECT_GE(d.red(), d.blue());
+    // Outside the lid's corner nothing is tinted.
+    EXPECT_EQ(pixelAt(onLight, 1, 168), QColor(Qt::white));
     // Hinges on a turntable, none on a tape deck's lid.
-    EXPECT_GT(pixelAt(onDark, 80, 4.2).alpha(), 200);
+    const QImage bare = recordtest::draw(View(RestingOverlay{cover, darkDeck, std::nullopt, RestingLayout::classic(), false}), canvas, 1);
+    EXPECT_GT(pixelAt(bare, 80, 4.2).alpha(), 200);
     const QImage tape = recordtest::draw(
         View(RestingOverlay{cover, darkDeck, std::nullopt, RestingLayout::cassette(themetest::cassetteLayout()), false}), canvas, 1);
     EXPECT_EQ(pixelAt(tape, 80, 4.2).alpha(), 0);
@@ -250,11 +254,11 @@ TEST(RestingRender, BrushFollowsTheRecordAndBecomesAPencilOnTape)
         return recordtest::draw(View(s), canvas, 1);
     };
     RestingLayout moved = RestingLayout::classic();
-    moved.centre = {120, 70};
+    moved.centre = {220, 60};
     const QImage brush = drawn(RestingLayout::classic());
     const QImage shifted = drawn(moved);
     EXPECT_EQ(pixelAt(brush, 80, 121).alpha(), 255);
-    EXPECT_EQ(pixelAt(shifted, 116, 106).alpha(), 255);
+    EXPECT_EQ(pixelAt(shifted, 216, 96).alpha(), 255);
     EXPECT_LT(pixelAt(shifted, 80, 121).alpha(), 40);
     // The pencil's yellow body, not the brush's silver head.
     RestingLayout tape = RestingLayout::classic();
