@@ -1,5 +1,7 @@
 #include "Resting/RestingScenery.h"
 
+#include "Surfaces/RestingMat.h"
+
 #include <Shape.h>
 
 #include <QPainterPathStroker>
@@ -87,12 +89,9 @@ QPointF bezier(const RestingScenery::Sprig& s, double t)
 
 Gradient RestingScenery::gradientStops(const std::vector<std::uint32_t>& hex, const std::vector<double>& locations)
 {
-    Gradient g;
-    for (std::size_t i = 0; i < std::min(hex.size(), locations.size()); ++i) {
-        const std::uint32_t c = hex[i];
-        g.stops.push_back({Color::rgb(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0), locations[i]});
-    }
-    return g;
+    std::vector<Color> colors;
+    for (const std::uint32_t c : hex) colors.push_back(Color::rgb(((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0));
+    return ::gradientStops(colors, locations);
 }
 
 Path RestingScenery::segmentsPath(const std::vector<double>& n)
