@@ -1,7 +1,7 @@
 // Rendering speed of the busiest resting scene (a lighting preset, an atmosphere, two props and the
-// dust cover) over a deck at 2×, and of each lighting preset alone. Spinning is off at rest, so the
-// first render is the whole cost. Drawing runs on a pool thread, so the figures are wall-clock
-// time; pin the program to one core (taskset -c N) to measure on one core.
+// dust cover) over a deck at 2×, of each lighting preset alone and of each prop alone. Spinning is
+// off at rest, so the first render is the whole cost. Drawing runs on a pool thread, so the figures
+// are the process's CPU time: what the render costs one core, whatever else the machine runs.
 
 #include "Record/LiveRecord.h"
 #include "Resting/RestingEnvironment.h"
@@ -69,7 +69,7 @@ void BM_RestingBusiestScene(benchmark::State& state)
     scene.hasDustCover = true;
     renderScene(state, scene);
 }
-BENCHMARK(BM_RestingBusiestScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestingBusiestScene)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_RestingLighting(benchmark::State& state)
 {
@@ -78,6 +78,22 @@ void BM_RestingLighting(benchmark::State& state)
     state.SetLabel(json::rawValue(scene.lighting).toStdString());
     renderScene(state, scene);
 }
-BENCHMARK(BM_RestingLighting)->DenseRange(1, 9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestingLighting)->DenseRange(1, 9)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// Each piece alone over the deck, to see which one a slow scene spends its time in.
+void BM_RestingPiece(benchmark::State& state)
+{
+    RestingScene scene;
+    switch (state.range(0)) {
+    case 0: scene.atmosphere = {RestingScene::Atmosphere::leaves}; state.SetLabel("leaves"); break;
+    case 1: scene.onRecord = RestingScene::OnRecord::brush; state.SetLabel("brush"); break;
+    case 2: scene.beside = RestingScene::Beside::headphones; state.SetLabel("headphones"); break;
+    case 3: scene.hasDustCover = true; state.SetLabel("dust cover"); break;
+    case 4: scene.beside = RestingScene::Beside::coffee; state.SetLabel("coffee"); break;
+    default: scene.isArmLocked = true; state.SetLabel("nothing drawn"); break;
+    }
+    renderScene(state, scene);
+}
+BENCHMARK(BM_RestingPiece)->DenseRange(0, 5)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
