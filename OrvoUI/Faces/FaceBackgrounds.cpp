@@ -1,6 +1,5 @@
 #include "Faces/FaceBackgrounds.h"
 
-#include "Deck/DeckEnvironment.h"
 #include "Faces/MutedTone.h"
 #include "Record/DeckEnvironment.h"
 #include "Surfaces/AlbumSurface.h"

@@ -1,10 +1,9 @@
 #pragma once
 // The companions of the resting scene that hosts hand down the view tree: the last song played, the
-// cover's glow and the recently played covers. The scene itself and the last-played options travel
-// with the platter's values (SurfaceEnvironment.h).
+// cover's glow and the recently played covers. The scene itself, the last-played options and the
+// small-widget flag travel with the platter's values (SurfaceEnvironment.h).
 
 #include "Artwork/LastPlayed.h"
-#include "Deck/DeckEnvironment.h"  // isSmallWidget, set by the small face
 #include "Surfaces/AlbumGlow.h"
 #include "Surfaces/SurfaceEnvironment.h"
 

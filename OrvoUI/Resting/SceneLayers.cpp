@@ -1,6 +1,6 @@
 #include "Resting/SceneLayers.h"
 
-#include "Deck/DeckEnvironment.h"
+#include "Record/DeckEnvironment.h"
 #include "Deck/DesignCanvas.h"
 #include "Faces/FaceBackgrounds.h"
 #include "Resting/RestingOverlay.h"

@@ -1,6 +1,6 @@
 // The backgrounds behind the faces and the ink the classic face takes from its background.
 
-#include "Deck/DeckEnvironment.h"
+#include "Record/DeckEnvironment.h"
 #include "Faces/FaceBackgrounds.h"
 #include "RecordTestSupport.h"
 #include "Surfaces/AlbumSurface.h"
