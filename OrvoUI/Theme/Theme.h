@@ -36,6 +36,10 @@ struct ThemePalette {
     std::optional<views::Color> controls;
     std::optional<views::Color> secondaryControls;
 
+    // The palette drawn around a deck that has none of its own: dark text for a light deck
+    // (`isLight`), light text for a dark one.
+    static ThemePalette neutral(bool isLight);
+
     auto fields() const
     {
         return std::tie(text, secondaryText, accent, button, buttonEdge, buttonSymbol, controls, secondaryControls);
