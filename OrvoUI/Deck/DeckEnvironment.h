@@ -5,8 +5,8 @@
 #include "Environment.h"
 #include "Options/DeckCustomization.h"
 #include "Options/DeckOptionEnums.h"
+#include "Record/DeckEnvironment.h"  // deckOptions: one key for the record and the deck views
 
-inline const views::EnvironmentKey<DeckCustomization::Options> deckOptions{DeckCustomization::Options{}};
 inline const views::EnvironmentKey<bool> isSmallWidget{false};
 // Named apart from the look-of-a-theme function `classicLook(themeID)` it would otherwise shadow.
 inline const views::EnvironmentKey<ClassicLook> classicLookKey{ClassicLook::classic};
