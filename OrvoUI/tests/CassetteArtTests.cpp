@@ -76,8 +76,12 @@ TEST(CassetteArtTests, WhatTheLabelShowsWithoutItsCover)
                               Color::rgb(0, 0, 1)};
         const QImage image = drawArt(art);
         const QColor corner = pixelAt(image, 154, 74);  // away from the note
-        if (c.expectsNothing) EXPECT_TRUE(isClear(corner)) << c.name;
-        if (c.expectsAccent) EXPECT_GT(corner.blue(), 240) << c.name;
+        if (c.expectsNothing) {
+            EXPECT_TRUE(isClear(corner)) << c.name;
+        }
+        if (c.expectsAccent) {
+            EXPECT_GT(corner.blue(), 240) << c.name;
+        }
     }
 }
 
