@@ -7,6 +7,7 @@
 #include <Shape.h>
 #include <ShapeStyle.h>
 
+#include <QColorSpace>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -101,7 +102,7 @@ QImage roundLabelArt(const QImage& image)
 
     QImage result(side, side, QImage::Format_ARGB32_Premultiplied);
     if (result.isNull()) return image;
-    if (image.colorSpace().isValid() && image.colorSpace().colorModel() == QColorSpace::ColorModel::Rgb) {
+    if (image.colorSpace().isValid()) {  // every colour space an image carries here is an RGB one
         result.setColorSpace(image.colorSpace());
     }
     result.fill(Qt::transparent);

@@ -162,9 +162,10 @@ std::vector<RingWearOverlay::Arc> RingWearOverlay::arcs(const QString& seed, dou
         const double strength = std::max(floor, std::clamp(intensity, 0.0, 1.0));
         const double start = k * m;
         const double end = (k + 1) * m + 0.3 * m;
+        // Each lane wanders at most 0.8 units (on the ring) either side of its place.
         for (int i = 0; i < 3; ++i) {
             const double u = stream.next();
-            result.push_back(Arc{radius, start, end, double(i - 1), wave(lanes[std::size_t(i)], g - 0.5) * 1.6 * radius / ringRadius,
+            result.push_back(Arc{radius, start, end, double(i - 1), (wave(lanes[std::size_t(i)], g) - 0.5) * 1.6 * radius / ringRadius,
                                  (0.35 + 0.65 * u) * strength});
         }
     }

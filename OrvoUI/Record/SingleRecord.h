@@ -5,6 +5,7 @@
 
 #include "Player/PlayerState.h"
 
+#include <Path.h>
 #include <ShapeStyle.h>
 #include <View.h>
 
