@@ -3,6 +3,7 @@
 #include "Deck/DeckEnvironment.h"
 #include "EnvironmentValues.h"
 #include "Shape.h"
+#include "Surfaces/RestingMat.h"
 
 #include <cmath>
 #include <numbers>
@@ -95,7 +96,7 @@ View ThemedTonearm::linearCarriage() const
         });
         const QRectF bodyRect(-2, cy - 19, 22, 14);
         const Path body = roundedRect(bodyRect, 3);
-        ctx.fill(body, LinearGradient{Gradient::ofStops(gradientStops(self.arm.counterweight, {0, 0.45, 1})),
+        ctx.fill(body, LinearGradient{gradientStops(self.arm.counterweight, {0, 0.45, 1}),
                                       GradientPoint(QPointF(bodyRect.left(), bodyRect.center().y())),
                                       GradientPoint(QPointF(bodyRect.right(), bodyRect.center().y()))});
         ctx.stroke(body, Color::black().opacity(0.3), outline(0.5));
