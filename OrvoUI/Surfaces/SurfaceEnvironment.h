@@ -1,6 +1,7 @@
 #pragma once
 // What lies under and around the record, as hosts pass it down the view tree: the platter material,
-// the resting deck's palette, the photo slipmat, the last-played options and the resting scene.
+// the resting deck's palette, the photo slipmat, the last-played options, the resting scene, and whether
+// the drawing is for the small widget.
 
 #include "Resting/LastPlayedOptions.h"
 #include "Resting/RestingScene.h"
@@ -39,3 +40,5 @@ inline const views::EnvironmentKey<std::optional<PaletteColors>> restingPalette{
 inline const views::EnvironmentKey<std::optional<SlipmatImage>> slipmat{std::optional<SlipmatImage>{}};
 inline const views::EnvironmentKey<LastPlayedOptions> lastPlayedOptions{LastPlayedOptions{}};
 inline const views::EnvironmentKey<RestingScene> restingScene{RestingScene::plain()};
+// The drawing is for the small widget: decks, records and arms take their compact forms.
+inline const views::EnvironmentKey<bool> isSmallWidget{false};
