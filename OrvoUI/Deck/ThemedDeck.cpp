@@ -1,5 +1,8 @@
 #include "Deck/ThemedDeck.h"
 
+#include "Arm/ThemedTonearm.h"
+#include "Deck/DeckDetails.h"
+
 #include "Surfaces/SurfaceEnvironment.h"
 #include "Record/DeckEnvironment.h"
 #include "Record/DodazSpin.h"
@@ -205,15 +208,21 @@ View ThemedDeck::speedLight(const Derived& d, const Environment& env) const
 
 View ThemedDeck::detailsView(const Derived& d, const Environment& env) const
 {
-    (void)d;
-    (void)env;
-    return View();
+    const bool lit = state.isPlaying && env[deckOptions].showsLights;
+    return View(DeckDetails{d.details, lit, d.scene.onRecord != RestingScene::OnRecord::away});
 }
 
 View ThemedDeck::tonearm(const Derived& d) const
 {
-    (void)d;
-    return View();
+    const std::optional<Theme::Arm> arm = theme.arm();
+    if (!arm) return View();
+    ThemedTonearm tonearm;
+    tonearm.arm = *arm;
+    tonearm.state = state;
+    tonearm.isLocked = d.scene.isArmLocked;
+    tonearm.pivot = pivot;
+    tonearm.center = kCentre;
+    return View(tonearm);
 }
 
 View ThemedDeck::armGroup(const Derived& d, const Environment& env) const

@@ -1,5 +1,6 @@
 #include "Deck/VibrantDeck.h"
 
+#include "Arm/ThemedTonearm.h"
 #include "Arm/TonearmMotion.h"
 #include "Record/DeckEnvironment.h"
 #include "Record/DodazSpin.h"
@@ -47,15 +48,6 @@ Path roundedRect(QRectF r, double radius)
 {
     Path p;
     p.addRoundedRect(r, radius, RoundedCornerStyle::continuous);
-    return p;
-}
-
-// The headshell plate, about its own origin with +y along the arm away from the pivot.
-Path headshellPlate()
-{
-    Path p;
-    p.lines({{-5, -3}, {5, -3}, {6, 9}, {-6, 9}});
-    p.closeSubpath();
     return p;
 }
 
@@ -192,7 +184,7 @@ View VibrantDeck::pivotingArm(Date now) const
     QTransform shellPlace;
     shellPlace.translate(kDesignStylus.x(), kDesignStylus.y());
     shellPlace.rotate(h + kStraightTubeDegrees);
-    const Path shell = headshellPlate().applying(shellPlace);
+    const Path shell = ThemedTonearm::headshellOutline().applying(shellPlace);
 
     std::optional<Animation> animation;
     if (!reduceMotion) animation = tonearmAnimation();

@@ -211,7 +211,12 @@ TEST(ThemedDeckTests, EveryThemeRendersInEveryModeAndLayer)
             for (DeckLayer layer : {DeckLayer::all, DeckLayer::disc, DeckLayer::top, DeckLayer::arm}) {
                 const Environment env = Environment().setting(widgetRenderingMode, mode).setting(deckLayer, layer);
                 const QImage image = drawDeck(ThemedDeck{theme, playing(), cover, false}, env);
-                EXPECT_GT(recordtest::inkedPixels(image), 0) << theme.id.toStdString() << " " << int(mode) << " " << int(layer);
+                // A cassette theme has no arm, so its arm layer stays empty.
+                if (theme.layout.isCassette() && layer == DeckLayer::arm) {
+                    EXPECT_EQ(recordtest::inkedPixels(image), 0) << theme.id.toStdString() << " " << int(mode);
+                } else {
+                    EXPECT_GT(recordtest::inkedPixels(image), 0) << theme.id.toStdString() << " " << int(mode) << " " << int(layer);
+                }
                 ++drawn;
             }
         }
