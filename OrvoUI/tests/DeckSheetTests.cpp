@@ -223,3 +223,27 @@ TEST(DeckSheetTests, WornRecords)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeckSheetTests, RestingSleeveAndMat)
+{
+    RestingScene sleeve;
+    sleeve.onRecord = RestingScene::OnRecord::sleeve;
+    sleeve.lighting = RestingScene::Lighting::dimmed;
+    RestingScene away;
+    away.onRecord = RestingScene::OnRecord::away;
+    const PlayerState resting;
+    std::vector<View> cells{
+        classicCell(ClassicLook::classic, WidgetRenderingMode::fullColor, resting, {}).environment(restingScene, sleeve),
+        classicCell(ClassicLook::frost, WidgetRenderingMode::fullColor, resting, {}).environment(restingScene, away),
+    };
+    const std::vector<Theme>& themes = Theme::available();
+    if (!themes.empty()) {
+        cells.push_back(ZStack(Alignment::topLeading(), {backdrop(themes[0]), View(ThemedDeck{themes[0], resting, coverArt(), false})})
+                            .environment(restingScene, sleeve));
+    }
+    save(HStack(8, cells).padding(8), {2 * 248 + 356 + 32, 236 + 16}, QStringLiteral("resting-sleeve.png"), deckEnvironment());
+}
+
+}  // namespace
