@@ -1,0 +1,614 @@
+#include "Arm/ThemedTonearm.h"
+#include "Arm/TonearmView.h"
+#include "Frames.h"
+#include "Render.h"
+#include "Shape.h"
+#include "ThemeTestSupport.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <tuple>
+
+using namespace views;
+
+namespace {
+
+const Date now = Date(800000000);
+
+QColor pixel(const QImage& image, double x, double y)
+{
+    const double s = image.devicePixelRatio();
+    return image.pixelColor(int(std::floor(x * s)), int(std::floor(y * s)));
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 8)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+QColor qcolor(const Color& c) { return c.toQColor(); }
+
+PlayerState playing(std::optional<double> played)
+{
+    PlayerState s;
+    s.trackID = QStringLiteral("t");
+    s.isPlaying = true;
+    if (played) s.progress = TrackProgress{200, 200 * *played, now};
+    return s;
+}
+
+ThemedTonearm arm(Theme::ArmStyle style, PlayerState state = {})
+{
+    ThemedTonearm t;
+    t.arm = themetest::arm();
+    t.arm.style = style;
+    t.state = std::move(state);
+    return t;
+}
+
+QImage canvas(std::function<void(GraphicsContext&)> draw, double scale = 3)
+{
+    return render(Canvas([draw](GraphicsContext& ctx, QSizeF) { draw(ctx); }), {356, 170}, scale);
+}
+
+QString sheetDir()
+{
+    const QString dir = QStringLiteral(ORVO_TEST_BINARY_DIR "/../sheets");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+}  // namespace
+
+// --- Linear-tracking arm --------------------------------------------------------------------------
+
+TEST(LinearArm, RailsEndBlockAndCarriageStandWhereTheyAreMeasured)
+{
+    const ThemedTonearm t = arm(Theme::ArmStyle::linear);
+    const double x = 150;
+    const QImage image = render(t.linearArm(108, x), {356, 170}, 3);
+
+    // Upper rail opaque from x 88, lower rail at 85 %, nothing left of the rails' start.
+    EXPECT_EQ(pixel(image, 100, 71.5).alpha(), 255);
+    EXPECT_NEAR(pixel(image, 100, 77.5).alpha(), 0.85 * 255, 3);
+    EXPECT_EQ(pixel(image, 86, 71.5).alpha(), 0);
+    // Rails lighter at their leading end than at their trailing end.
+    EXPECT_GT(pixel(image, 92, 71.5).lightness(), pixel(image, 184, 71.5).lightness());
+    // The end block covers x 188–198, y 63–85, over the rails' last points.
+    EXPECT_TRUE(near(pixel(image, 193, 71.5), qcolor(t.arm.armboard)));
+    EXPECT_TRUE(near(pixel(image, 193, 66), qcolor(t.arm.armboard)));
+    EXPECT_EQ(pixel(image, 199, 71.5).alpha(), 0);
+    // Carriage: headshell from X − 9 to X − 1, cartridge below it to 2.5 under the centre line.
+    EXPECT_TRUE(near(pixel(image, x - 5, 78.5), qcolor(t.arm.headshell)));
+    EXPECT_TRUE(near(pixel(image, x - 5, 87), qcolor(t.arm.cartridge)));
+    EXPECT_TRUE(near(pixel(image, x + 10, 81), qcolor(t.arm.tube)));
+    // The body covers both rails.
+    EXPECT_FALSE(near(pixel(image, x + 10, 71.5), pixel(image, 120, 71.5), 2));
+}
+
+TEST(LinearArm, CarriageGlidesToANewPlaceUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        ThemedTonearm t = arm(Theme::ArmStyle::linear);
+        t.reduceMotion = reduce;
+        FrameRenderer frames({356, 170}, 2);
+        frames.setView(t.linearArm(108, 84 + 65), now - 5);
+        frames.setView(t.linearArm(108, 84 + 32), now);
+        // Find the headshell's left edge on the line through it.
+        const auto headshellLeft = [&](Date at) {
+            const QImage f = frames.render(at);
+            for (double px = 60; px < 200; px += 0.5)
+                if (near(pixel(f, px, 78.5), qcolor(t.arm.headshell))) return px;
+            return -1.0;
+        };
+        if (reduce) {
+            EXPECT_NEAR(headshellLeft(now), 84 + 32 - 9, 1);
+        } else {
+            EXPECT_NEAR(headshellLeft(now), 84 + 65 - 9, 1);
+            const double mid = headshellLeft(now + 0.2);
+            EXPECT_LT(mid, 84 + 65 - 9 - 2);
+            EXPECT_GT(mid, 84 + 32 - 9 + 2);
+            EXPECT_NEAR(headshellLeft(now + 0.5), 84 + 32 - 9, 1);
+        }
+    }
+}
+
+TEST(LinearArm, RailGradientIsBuiltOnce)
+{
+    EXPECT_EQ(&railGradient(), &railGradient());
+    ASSERT_EQ(railGradient().gradient.stops.size(), 3u);
+    EXPECT_DOUBLE_EQ(railGradient().gradient.stops[1].location, 0.5);
+}
+
+// --- Arm lock -------------------------------------------------------------------------------------
+
+TEST(ArmLock, LockStandsAtSixtyTwoPercentOfTheTurnedTube)
+{
+    ThemedTonearm t = arm(Theme::ArmStyle::straight);
+    const QTransform lock = t.lockTransform(-20);
+    const QPointF along = QPointF(170, 34) + 0.62 * (QPointF(113, 129) - QPointF(170, 34));
+    QTransform turn;
+    turn.translate(170, 34);
+    turn.rotate(-20);
+    turn.translate(-170, -34);
+    const QPointF expected = turn.map(along);
+    const QPointF origin = lock.map(QPointF(0, 0));
+    EXPECT_NEAR(origin.x(), expected.x(), 0.05);
+    EXPECT_NEAR(origin.y(), expected.y(), 0.05);
+
+    // +y runs along the turned tube towards the headshell, +x across it.
+    const QPointF down = lock.map(QPointF(0, 1)) - origin;
+    const QPointF tube = turn.map(QPointF(113, 129)) - turn.map(QPointF(170, 34));
+    const double len = std::hypot(tube.x(), tube.y());
+    EXPECT_NEAR(down.x(), tube.x() / len, 1e-3);
+    EXPECT_NEAR(down.y(), tube.y() / len, 1e-3);
+    const QPointF across = lock.map(QPointF(1, 0)) - origin;
+    EXPECT_NEAR(across.x() * tube.x() + across.y() * tube.y(), 0, 1e-6);
+    // A quarter turn anticlockwise on screen from +y (y grows downward).
+    EXPECT_NEAR(across.x(), down.y(), 1e-6);
+    EXPECT_NEAR(across.y(), -down.x(), 1e-6);
+}
+
+TEST(ArmLock, CurvedTubeIsFollowedWhereTheShapeSaysSo)
+{
+    struct Case {
+        Theme::ArmStyle style;
+        ArmShape shape;
+        bool straight;
+    };
+    for (const Case c : {Case{Theme::ArmStyle::straight, ArmShape::deck, true},
+                         Case{Theme::ArmStyle::straight, ArmShape::curved, false},
+                         Case{Theme::ArmStyle::sCurve, ArmShape::deck, false},
+                         Case{Theme::ArmStyle::sCurve, ArmShape::straight, true},
+                         Case{Theme::ArmStyle::linear, ArmShape::straight, false}}) {
+        ThemedTonearm t = arm(c.style);
+        t.options.armShape = c.shape;
+        EXPECT_EQ(t.drawsStraightTube(), c.straight) << int(c.style) << " " << int(c.shape);
+        // The lock's origin lies on the tube's own line.
+        const QPointF origin = t.lockTransform(0).map(QPointF(0, 0));
+        const QPointF onLine = ThemedTonearm::fullTubePath(c.straight).trimmed(0, 0.62).currentPoint();
+        EXPECT_NEAR(origin.x(), onLine.x(), 1e-6);
+        EXPECT_NEAR(origin.y(), onLine.y(), 1e-6);
+    }
+}
+
+TEST(ArmLock, ClampAndLatchAreDrawnInTheMetalAtTheLock)
+{
+    ThemedTonearm t = arm(Theme::ArmStyle::straight);  // stopped: at rest, −20°
+    const QTransform lock = t.lockTransform(t.armAngle(now));
+    const QImage clamp = canvas([&](GraphicsContext& ctx) { t.lockClampCanvas(ctx, now); });
+    const QImage latch = canvas([&](GraphicsContext& ctx) { t.lockLatchCanvas(ctx, now); });
+
+    // The slot darkens the clamp's middle; the body outside the jaws is opaque metal.
+    const QPointF middle = lock.map(QPointF(0, 0));
+    const QPointF bodyEnd = lock.map(QPointF(-6.8, 0));
+    EXPECT_EQ(pixel(clamp, bodyEnd.x(), bodyEnd.y()).alpha(), 255);
+    EXPECT_LT(pixel(clamp, middle.x(), middle.y()).lightness(), pixel(clamp, bodyEnd.x(), bodyEnd.y()).lightness());
+    // Nothing of the clamp along the tube beyond its 8-point width (the shadow aside).
+    const QPointF past = lock.map(QPointF(0, -7));
+    EXPECT_LT(pixel(clamp, past.x(), past.y()).alpha(), 10);
+
+    // The latch bar lies across the tube at the same point; the knob sits at its −x end.
+    const QPointF bar = lock.map(QPointF(3, 0));
+    EXPECT_EQ(pixel(latch, bar.x(), bar.y()).alpha(), 255);
+    const QPointF offBar = lock.map(QPointF(0, -3));
+    EXPECT_LT(pixel(latch, offBar.x(), offBar.y()).alpha(), 40);
+}
+
+TEST(ArmLock, OneColourMetalFillsPlainly)
+{
+    ThemedTonearm t = arm(Theme::ArmStyle::straight);
+    t.arm.pivot = {Color::rgb255(200, 40, 40)};
+    const QTransform lock = t.lockTransform(t.armAngle(now));
+    const QImage latch = canvas([&](GraphicsContext& ctx) { t.lockLatchCanvas(ctx, now); });
+    const QPointF a = lock.map(QPointF(-2, 0.6));
+    const QPointF b = lock.map(QPointF(5, 0.6));
+    EXPECT_TRUE(near(pixel(latch, a.x(), a.y()), QColor(200, 40, 40)));
+    EXPECT_TRUE(near(pixel(latch, b.x(), b.y()), QColor(200, 40, 40)));
+}
+
+TEST(ArmLock, SoftShadowBlursAndMovesOnlyItsOwnPath)
+{
+    const QImage image = canvas([](GraphicsContext& ctx) {
+        drawSoftShadow(ctx, Path::rect({100, 60, 40, 40}), 1.5, 10, 20, 0.5);
+        ctx.fill(Path::rect({200, 60, 20, 20}), Color::white());
+    });
+    EXPECT_NEAR(pixel(image, 130, 95).alpha(), 0.5 * 255, 4);
+    EXPECT_EQ(pixel(image, 102, 70).alpha(), 0);
+    EXPECT_EQ(pixel(image, 210, 70), QColor(Qt::white));  // not moved, not blurred
+}
+
+// --- Sheet ----------------------------------------------------------------------------------------
+
+TEST(ArmSheet, LinearArmsAndLocks)
+{
+    const double scale = 3;
+    std::vector<std::pair<QString, QImage>> tiles;
+    const struct {
+        const char* name;
+        std::optional<double> played;
+        bool isPlaying;
+    } poses[] = {{"rest", std::nullopt, false}, {"start", 0.0, true}, {"halfway", 0.5, true}, {"end", 1.0, true}};
+    for (const auto& pose : poses) {
+        ThemedTonearm t = arm(Theme::ArmStyle::linear, playing(pose.played));
+        t.state.isPlaying = pose.isPlaying;
+        t.movesTonearm = true;
+        const double travel = carriageTravel(t.state, t.options, t.shownFraction(now));
+        const View deck = ZStack(Alignment::topLeading(),
+                                 {Circle().fill(Color::rgb255(24, 24, 26)).frame(124, 124).offset(22, 23),
+                                  t.linearArm(196 - t.center.x() - 4, t.center.x() + travel)})
+                              .frame(356, 170, Alignment::topLeading());
+        tiles.emplace_back(QStringLiteral("linear, %1").arg(pose.name), render(deck, {356, 170}, scale));
+    }
+    for (const bool straight : {true, false}) {
+        ThemedTonearm t = arm(straight ? Theme::ArmStyle::straight : Theme::ArmStyle::sCurve);
+        t.isLocked = true;
+        const double angle = t.armAngle(now);
+        const QImage image = canvas([&](GraphicsContext& ctx) {
+            // The parked tube for orientation only: the lock is what this tile shows.
+            GraphicsContext tube = ctx;
+            tube.translateBy(170, 34);
+            tube.rotate(Angle::degrees(angle));
+            tube.translateBy(-170, -34);
+            StrokeStyle s;
+            s.lineWidth = 3.6;
+            s.lineCap = LineCap::round;
+            tube.stroke(ThemedTonearm::fullTubePath(straight), t.arm.tube, s);
+            t.lockClampCanvas(ctx, now);
+            t.lockLatchCanvas(ctx, now);
+        }, scale);
+        tiles.emplace_back(QStringLiteral("lock, %1 tube at rest").arg(straight ? "straight" : "S-curve"), image);
+    }
+    const QSize cell(int(356 * scale) + 40, int(170 * scale) + 50);
+    QImage sheet(cell.width() * 2, cell.height() * int((tiles.size() + 1) / 2), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(226, 222, 214));
+    QPainter painter(&sheet);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        QImage image = tiles[i].second;
+        image.setDevicePixelRatio(1);
+        const QPoint origin(int(i % 2) * cell.width() + 20, int(i / 2) * cell.height() + 10);
+        painter.drawImage(origin, image);
+        painter.drawText(QRect(origin + QPoint(0, image.height() + 6), QSize(cell.width(), 24)), tiles[i].first);
+    }
+    painter.end();
+    EXPECT_TRUE(sheet.save(sheetDir() + QStringLiteral("/tonearms-linear-and-lock.png")));
+}
+
+// --- Classic vector arm ---------------------------------------------------------------------------
+
+namespace {
+
+struct ClassicCase {
+    const char* name;
+    bool playing;
+    bool small;
+    bool single;  // a single, with the options' seven-inch on
+    LabelSize label;
+    bool moves;
+    std::optional<double> played;
+    std::optional<double> armPosition;
+    double angle;
+};
+
+TonearmView classic(const ClassicCase& c)
+{
+    TonearmView v;
+    v.recordSize = 200;
+    v.state = playing(c.played);
+    v.state.isPlaying = c.playing;
+    v.state.isSingle = c.single;
+    v.options.sevenInch = c.single;
+    v.options.labelSize = c.label;
+    v.options.armPosition = c.armPosition;
+    v.movesTonearm = c.moves;
+    v.isSmall = c.small;
+    return v;
+}
+
+class ClassicAngle : public testing::TestWithParam<ClassicCase> {};
+
+// The direction the arm points in, in degrees from straight down (positive over the record), found
+// from the opaque arm pixels on a circle about the pivot.
+double drawnAngle(const QImage& image, QPointF pivot, double radius)
+{
+    double sum = 0, weight = 0;
+    for (double a = -60; a < 80; a += 0.25) {
+        const double r = a * std::numbers::pi / 180;
+        const QColor c = pixel(image, pivot.x() - radius * std::sin(r), pivot.y() + radius * std::cos(r));
+        if (c.alpha() > 200 && c.lightness() > 120) {
+            sum += a;
+            weight += 1;
+        }
+    }
+    return weight > 0 ? sum / weight : qQNaN();
+}
+
+}  // namespace
+
+TEST_P(ClassicAngle, FollowsItsRules)
+{
+    EXPECT_NEAR(classic(GetParam()).armAngle(now), GetParam().angle, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TonearmView, ClassicAngle,
+    testing::Values(
+        ClassicCase{"pausedFull", false, false, false, LabelSize::standard, true, 0.5, 0.7, -4},
+        ClassicCase{"pausedSmall", false, true, true, LabelSize::standard, true, 0.5, 0.7, -9},
+        ClassicCase{"parkedLp", true, false, false, LabelSize::standard, false, 0.5, std::nullopt, 25},
+        ClassicCase{"parkedSmallLp", true, true, false, LabelSize::standard, false, 0.5, std::nullopt, 7.9},
+        ClassicCase{"parkedSingle", true, false, true, LabelSize::standard, false, 0.5, std::nullopt, 33},
+        ClassicCase{"parkedSmallSingle", true, true, true, LabelSize::standard, false, 0.5, std::nullopt, 21},
+        ClassicCase{"halfway", true, false, false, LabelSize::standard, true, 0.5, std::nullopt, 22.2},
+        ClassicCase{"halfwaySmallLabel", true, false, false, LabelSize::small, true, 0.5, std::nullopt, 22.2},
+        ClassicCase{"halfwayLargeLabel", true, false, false, LabelSize::large, true, 0.5, std::nullopt, 20.95},
+        ClassicCase{"endLargeLabel", true, false, false, LabelSize::large, true, 1.0, std::nullopt, 27.5},
+        ClassicCase{"end", true, false, false, LabelSize::standard, true, 1.0, std::nullopt, 30},
+        ClassicCase{"halfwaySmall", true, true, false, LabelSize::standard, true, 0.5, std::nullopt, 11.35},
+        ClassicCase{"singleHalfway", true, false, true, LabelSize::standard, true, 0.5, std::nullopt, 36.5},
+        ClassicCase{"noProgressUsesPosition", true, false, false, LabelSize::standard, true, std::nullopt, 0.5, 22.2},
+        ClassicCase{"positionPastEnd", true, false, false, LabelSize::standard, false, std::nullopt, 1.4, 30},
+        ClassicCase{"positionBeforeStart", true, false, false, LabelSize::standard, false, std::nullopt, -0.3, 14.4},
+        ClassicCase{"positionNaN", true, false, false, LabelSize::standard, false, std::nullopt, qQNaN(), 14.4}),
+    [](const testing::TestParamInfo<ClassicCase>& info) { return std::string(info.param.name); });
+
+TEST(TonearmView, SevenInchOptionAloneKeepsTheLpSweep)
+{
+    ClassicCase c{"", true, false, false, LabelSize::standard, false, std::nullopt, std::nullopt, 0};
+    TonearmView v = classic(c);
+    v.options.sevenInch = true;
+    v.state.isSingle = std::nullopt;
+    EXPECT_NEAR(v.armAngle(now), 25, 1e-9);
+    v.state.isSingle = false;
+    EXPECT_NEAR(v.armAngle(now), 25, 1e-9);
+}
+
+TEST(TonearmView, CurvedTubeOnlyAtFullSize)
+{
+    TonearmView v;
+    v.recordSize = 200;
+    v.options.armShape = ArmShape::curved;
+    EXPECT_TRUE(v.drawsCurvedTube());
+    v.isSmall = true;
+    EXPECT_FALSE(v.drawsCurvedTube());
+    v.isSmall = false;
+    v.options.armShape = ArmShape::straight;
+    EXPECT_FALSE(v.drawsCurvedTube());
+
+    // The turned curve starts at the pivot and ends on the frame's centre line at the tube's length.
+    v.options.armShape = ArmShape::curved;
+    const Path path = v.curvedTubePath();
+    EXPECT_NEAR(path.qpath().elementAt(0).x, 7, 1e-6);
+    EXPECT_NEAR(path.qpath().elementAt(0).y, 0, 1e-6);
+    EXPECT_NEAR(path.currentPoint().x(), 7, 1e-6);
+    EXPECT_NEAR(path.currentPoint().y(), 172, 1e-6);
+}
+
+TEST(TonearmView, PolishedOnlyForTheFourLooksOutsideGlass)
+{
+    TonearmView v;
+    for (const ClassicLook look : {ClassicLook::classic, ClassicLook::colourField, ClassicLook::sleeve,
+                                   ClassicLook::pictureDisc, ClassicLook::player}) {
+        v.look = look;
+        EXPECT_FALSE(v.isPolished());
+    }
+    for (const ClassicLook look : {ClassicLook::frost, ClassicLook::prism, ClassicLook::nightglow, ClassicLook::sorbet}) {
+        v.look = look;
+        v.isGlass = false;
+        EXPECT_TRUE(v.isPolished());
+        v.isGlass = true;
+        EXPECT_FALSE(v.isPolished());
+    }
+}
+
+TEST(TonearmView, LayersShowTheirOwnPieces)
+{
+    ClassicCase c{"", false, false, false, LabelSize::standard, false, std::nullopt, std::nullopt, 0};
+    TonearmView v = classic(c);
+    const QPointF p = v.pivotPoint();  // (196, 10)
+    const auto drawn = [&](DeckLayer layer) {
+        TonearmView l = v;
+        l.layer = layer;
+        return render(l.drawing(now).frame(240, 240, Alignment::topLeading()), {240, 240}, 2);
+    };
+    const QPointF tubeMid(p.x() - std::sin(-4 * std::numbers::pi / 180) * 100,
+                          p.y() + std::cos(-4 * std::numbers::pi / 180) * 100);
+    for (const auto& [layer, pivotShown, armShown] :
+         {std::tuple{DeckLayer::all, true, true}, std::tuple{DeckLayer::top, true, false},
+          std::tuple{DeckLayer::arm, false, true}, std::tuple{DeckLayer::disc, false, false}}) {
+        const QImage image = drawn(layer);
+        EXPECT_EQ(pixel(image, p.x() - 8, p.y() + 3).alpha() > 200, pivotShown) << int(layer);
+        EXPECT_EQ(pixel(image, tubeMid.x(), tubeMid.y()).alpha() > 200, armShown) << int(layer);
+    }
+}
+
+TEST(TonearmView, GlassArmIsTranslucentWithoutShadowOrRing)
+{
+    ClassicCase c{"", false, true, false, LabelSize::standard, false, std::nullopt, std::nullopt, 0};
+    TonearmView v = classic(c);
+    v.isGlass = true;
+    v.look = ClassicLook::frost;
+    const QImage image = render(v.drawing(now).frame(240, 240, Alignment::topLeading()), {240, 240}, 2);
+    const QPointF p = v.pivotPoint();
+    // Base white at 85 % beside the tube; nothing where the bearing ring would lie round it.
+    EXPECT_NEAR(pixel(image, p.x() + 6, p.y() - 2).alpha(), 0.85 * 255, 4);
+    EXPECT_EQ(pixel(image, p.x() - 0.075 * 200, p.y() + 4).alpha(), 0);
+}
+
+TEST(TonearmView, ArmShadowOfThePolishedArmFallsTheSameWayAtEveryAngle)
+{
+    for (const double angle : {-4.0, 25.0, 60.0}) {
+        const View square = Rectangle().fill(Color::white()).frame(20, 20);
+        const View shadowed =
+            ArmShadow(square, false, true, 130, angle).rotationEffect(Angle::degrees(angle)).frame(100, 100);
+        const QImage image = render(shadowed, {100, 100}, 2);
+        // u = 1: the near shadow lies 1.2 right and 1.6 down of the square, whatever the angle;
+        // find the dark mass's centre well outside the square.
+        double sx = 0, sy = 0, n = 0;
+        for (double y = 20; y < 80; y += 0.5) {
+            for (double x = 20; x < 80; x += 0.5) {
+                const QColor c = pixel(image, x, y);
+                if (c.alpha() > 10 && c.lightness() < 60) {
+                    sx += x - 50;
+                    sy += y - 50;
+                    n += 1;
+                }
+            }
+        }
+        ASSERT_GT(n, 0) << angle;
+        EXPECT_GT(sx / n, 1) << angle;
+        EXPECT_GT(sy / n, 1.5) << angle;
+        EXPECT_NEAR(std::atan2(sy / n, sx / n) * 180 / std::numbers::pi, 56, 8) << angle;
+    }
+}
+
+TEST(TonearmView, PlainShadowTurnsWithTheArm)
+{
+    const View square = Rectangle().fill(Color::white()).frame(20, 20);
+    // Unturned: the shadow falls (1, 2) for R = 100; turned a quarter, it falls (−2, 1).
+    const QImage image =
+        render(ArmShadow(square, false, false, 100, 90).rotationEffect(Angle::degrees(90)).frame(100, 100), {100, 100}, 2);
+    EXPECT_GT(pixel(image, 39.2, 55).alpha(), 20);   // left of the square
+    EXPECT_LT(pixel(image, 60.8, 55).alpha(), 10);   // nothing right of it
+}
+
+TEST(PolishedPieces, SizesForARecordOfTwoHundred)
+{
+    const auto full = collarBands(200, false);
+    EXPECT_NEAR(full[0].y, 10, 1e-9);
+    EXPECT_NEAR(full[0].height, 11, 1e-9);
+    EXPECT_NEAR(full[1].y, 153, 1e-9);
+    EXPECT_NEAR(full[1].height, 10, 1e-9);
+    const auto small = collarBands(200, true);
+    EXPECT_NEAR(small[0].y, 0.026 * 200, 1e-9);
+    EXPECT_NEAR(small[1].y, 0.641 * 200, 1e-9);
+
+    // Pivot at full size: plinth 37.5 across (translucent), bearing 25 (dark), cap 7.5 (bright).
+    const QPointF p(120, 120);
+    const QImage pivot = render(polishedPivot(200, false, p).frame(240, 240, Alignment::topLeading()), {240, 240}, 4);
+    EXPECT_GT(pixel(pivot, p.x() - 1, p.y() - 1).lightness(), 150);          // cap
+    EXPECT_LT(pixel(pivot, p.x() - 9, p.y() + 3).lightness(), 60);            // bearing
+    EXPECT_EQ(pixel(pivot, p.x() - 9, p.y() + 3).alpha(), 255);
+    const int plinth = pixel(pivot, p.x() - 16, p.y()).alpha();               // plinth only
+    EXPECT_GT(plinth, 30);
+    EXPECT_LT(plinth, 160);
+    EXPECT_LT(pixel(pivot, p.x() - 21, p.y()).alpha(), 25);                   // past the plinth
+    // Small widget: no plinth; bearing 18 across.
+    const QImage smallPivot = render(polishedPivot(200, true, p).frame(240, 240, Alignment::topLeading()), {240, 240}, 4);
+    EXPECT_LT(pixel(smallPivot, p.x() - 10.5, p.y() - 4).alpha(), 25);
+    EXPECT_EQ(pixel(smallPivot, p.x() - 7.5, p.y()).alpha(), 255);
+}
+
+TEST(PolishedPieces, StraightTubeIsChromeWithDarkCollars)
+{
+    ClassicCase c{"", false, false, false, LabelSize::standard, false, std::nullopt, std::nullopt, 0};
+    TonearmView v = classic(c);
+    v.look = ClassicLook::frost;
+    const View arm = ZStack(Alignment::top(), {v.tube(), collars(200, false, 172, 6)}).frame(14, 172);
+    const QImage image = render(arm, {14, 172}, 4);
+    EXPECT_LT(pixel(image, 7, 15).lightness(), 60);   // first collar
+    EXPECT_LT(pixel(image, 7, 158).lightness(), 60);  // second collar
+    EXPECT_GT(pixel(image, 6.2, 80).lightness(), 180);  // chrome's bright band left of the middle
+    EXPECT_EQ(pixel(image, 1.5, 80).alpha(), 0);        // the tube is 6 wide, centred in 14
+}
+
+TEST(BearingRingView, BandEdgeAndHighlightRadii)
+{
+    const std::vector<Color> metal{Color::rgb255(250, 250, 250), Color::rgb255(160, 160, 160),
+                                   Color::rgb255(110, 110, 110)};
+    const QImage ring = render(BearingRing(metal).frame(26, 26), {26, 26}, 8);
+    // The band between radius 9.88 and 13 is opaque metal; inside it only the faint well.
+    EXPECT_EQ(pixel(ring, 13 + 11.5, 13).alpha(), 255);
+    EXPECT_LT(pixel(ring, 13 + 8, 13).alpha(), 120);  // the well and the shadow under it
+    // The inner edge line darkens radius 9.88 against the band just outside it.
+    EXPECT_LT(pixel(ring, 13 + 9.88, 13).lightness(), pixel(ring, 13 + 11.2, 13).lightness());
+    // The highlight arc at radius 12.7 runs over the top-left, not the bottom-right.
+    const double d = 12.7 / std::sqrt(2.0);
+    EXPECT_GT(pixel(ring, 13 - d, 13 - d).lightness(), pixel(ring, 13 - 11.3 / std::sqrt(2.0), 13 - 11.3 / std::sqrt(2.0)).lightness() - 5);
+    EXPECT_GT(pixel(ring, 13 - d, 13 - d).lightness(), pixel(ring, 13 + d, 13 + d).lightness());
+}
+
+TEST(TonearmView, StartingASongGlidesTheArmOverFourTenthsOfASecond)
+{
+    ClassicCase c{"", false, false, false, LabelSize::standard, false, std::nullopt, std::nullopt, 0};
+    TonearmView stopped = classic(c);
+    TonearmView started = stopped;
+    started.state.isPlaying = true;  // parked at 25°
+    const QPointF p = stopped.pivotPoint();
+    FrameRenderer frames({240, 240}, 2);
+    frames.setView(stopped.drawing(now).frame(240, 240, Alignment::topLeading()), now - 5);
+    frames.setView(started.drawing(now).frame(240, 240, Alignment::topLeading()), now);
+    EXPECT_NEAR(drawnAngle(frames.render(now), p, 80), -4, 1.5);
+    const double mid = drawnAngle(frames.render(now + 0.2), p, 80);
+    EXPECT_GT(mid, 2);
+    EXPECT_LT(mid, 23);
+    EXPECT_NEAR(drawnAngle(frames.render(now + 0.5), p, 80), 25, 1.5);
+
+    // Under reduce motion the arm stands at its new angle at once.
+    stopped.reduceMotion = started.reduceMotion = true;
+    FrameRenderer still({240, 240}, 2);
+    still.setView(stopped.drawing(now).frame(240, 240, Alignment::topLeading()), now - 5);
+    still.setView(started.drawing(now).frame(240, 240, Alignment::topLeading()), now);
+    EXPECT_NEAR(drawnAngle(still.render(now), p, 80), 25, 1.5);
+}
+
+TEST(ArmSheet, ClassicArms)
+{
+    const double scale = 2, r = 200;
+    const struct {
+        const char* name;
+        bool isPlaying;
+        std::optional<double> played;
+    } poses[] = {{"rest", false, std::nullopt}, {"start", true, 0.0}, {"halfway", true, 0.5}, {"end", true, 1.0}};
+    const struct {
+        const char* name;
+        ClassicLook look;
+        bool glass, small;
+        ArmShape shape;
+    } forms[] = {{"plain", ClassicLook::classic, false, false, ArmShape::deck},
+                 {"plain curved", ClassicLook::classic, false, false, ArmShape::curved},
+                 {"polished", ClassicLook::frost, false, false, ArmShape::deck},
+                 {"polished curved", ClassicLook::nightglow, false, false, ArmShape::curved},
+                 {"glass", ClassicLook::prism, true, false, ArmShape::deck},
+                 {"small", ClassicLook::classic, false, true, ArmShape::deck},
+                 {"small polished", ClassicLook::sorbet, false, true, ArmShape::deck}};
+    const QSize tile(int(250 * scale), int(230 * scale));
+    QImage sheet(tile.width() * 4 + 40, (tile.height() + 30) * int(std::size(forms)) + 20,
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(226, 222, 214));
+    QPainter painter(&sheet);
+    for (std::size_t row = 0; row < std::size(forms); ++row) {
+        for (std::size_t col = 0; col < std::size(poses); ++col) {
+            TonearmView v;
+            v.recordSize = r;
+            v.state = playing(poses[col].played);
+            v.state.isPlaying = poses[col].isPlaying;
+            v.movesTonearm = true;
+            v.look = forms[row].look;
+            v.isGlass = forms[row].glass;
+            v.isSmall = forms[row].small;
+            v.options.armShape = forms[row].shape;
+            const View record = ZStack({Circle().fill(forms[row].glass ? Color::rgb255(70, 90, 140) : Color::rgb255(22, 22, 24)),
+                                        Circle().fill(Color::rgb255(200, 80, 60)).frame(0.33 * r, 0.33 * r)})
+                                    .frame(r, r);
+            const View deck = ZStack(Alignment::topLeading(), {record, v.drawing(now)})
+                                  .padding(15)
+                                  .frame(250, 230, Alignment::topLeading())
+                                  .background(forms[row].glass ? Color::rgb255(40, 60, 110) : Color::rgb255(150, 140, 128));
+            QImage image = render(deck, {250, 230}, scale);
+            image.setDevicePixelRatio(1);
+            const QPoint origin(int(col) * (tile.width() + 8) + 10, int(row) * (tile.height() + 30) + 10);
+            painter.drawImage(origin, image);
+            painter.drawText(QRect(origin + QPoint(0, tile.height() + 4), QSize(tile.width(), 20)),
+                             QStringLiteral("%1, %2").arg(forms[row].name, poses[col].name));
+        }
+    }
+    painter.end();
+    EXPECT_TRUE(sheet.save(sheetDir() + QStringLiteral("/tonearms-classic.png")));
+}
