@@ -68,6 +68,7 @@ View SingleRecord::body() const
                           View(RunOutEtching{state, labelRadius, isPicture}),
                       })
                           .frame(side, side)
-                          .mask(Shape(mask()).fill(Color::black(), FillStyle{true, true}));
+                          .mask(Shape([p = mask().qpath()](const QRectF& frame) { return p.translated(frame.topLeft()); }, false)
+                                    .fill(Color::black(), FillStyle{true, true}));
     return ZStack({disc, adapter(isGlass)}).frame(side, side);
 }
