@@ -38,36 +38,31 @@ QString minuteSecondText(qint64 seconds)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-double ProgressBar::trackHeight(Style style)
+namespace {
+
+struct StyleMeasures {
+    double trackHeight;
+    double stripHeight;
+    double stripReach;  // how far above the track's middle the seek strip starts
+};
+
+StyleMeasures measures(ProgressBar::Style style)
 {
     switch (style) {
-    case Style::full: return 3;
-    case Style::thin: return 2;
-    case Style::line: return 1.5;
+    case ProgressBar::Style::full: return {3, 28, 7};  // the strip covers the time texts under the track too
+    case ProgressBar::Style::thin: return {2, 9, 5.5};
+    case ProgressBar::Style::line: return {1.5, 11, 6.5};
     }
-    return 3;
+    return {3, 28, 7};
 }
 
-double ProgressBar::seekStripHeight(Style style)
-{
-    switch (style) {
-    case Style::full: return 28;
-    case Style::thin: return 9;
-    case Style::line: return 11;
-    }
-    return 28;
-}
+}  // namespace
 
-double ProgressBar::seekStripOffset(Style style)
-{
-    // Half the track up, then far enough that the strip covers the track (and the texts under it).
-    switch (style) {
-    case Style::full: return trackHeight(style) / 2 - 7;
-    case Style::thin: return trackHeight(style) / 2 - 5.5;
-    case Style::line: return trackHeight(style) / 2 - 6.5;
-    }
-    return 0;
-}
+double ProgressBar::trackHeight(Style style) { return measures(style).trackHeight; }
+
+double ProgressBar::seekStripHeight(Style style) { return measures(style).stripHeight; }
+
+double ProgressBar::seekStripOffset(Style style) { return measures(style).trackHeight / 2 - measures(style).stripReach; }
 
 const QSet<QString>& ProgressBar::thinThemeIDs()
 {
