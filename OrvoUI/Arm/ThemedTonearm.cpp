@@ -1,9 +1,9 @@
 #include "Arm/ThemedTonearm.h"
 
-#include "Deck/DeckEnvironment.h"
 #include "EnvironmentValues.h"
-#include "Shape.h"
-#include "Surfaces/RestingMat.h"
+#include "Record/DeckEnvironment.h"
+#include "Record/FlatStill.h"
+#include "Surfaces/SurfaceEnvironment.h"
 
 #include <cmath>
 #include <numbers>
@@ -12,24 +12,11 @@ using namespace views;
 
 namespace {
 
-Path roundedRect(const QRectF& r, double radius)
-{
-    return Path().addRoundedRect(r, radius, RoundedCornerStyle::continuous);
-}
+constexpr double canvasWidth = 356, canvasHeight = 170;
 
-StrokeStyle outline(double width)
-{
-    StrokeStyle s;
-    s.lineWidth = width;
-    return s;
-}
+View designFrame(const View& v) { return v.frame(canvasWidth, canvasHeight, Alignment::topLeading()); }
 
-// A gradient over a shape's own bounding box in canvas points, top-left to bottom-right.
-LinearGradient diagonalOver(const Path& shape, const QTransform& t, Gradient g)
-{
-    const QRectF box = shape.applying(t).boundingRect();
-    return {std::move(g), GradientPoint(box.topLeft()), GradientPoint(box.bottomRight())};
-}
+View layered(std::vector<View> parts) { return designFrame(ZStack(Alignment::topLeading(), std::move(parts))); }
 
 }  // namespace
 
@@ -41,72 +28,128 @@ ThemedTonearm ThemedTonearm::reading(const Environment& env) const
     t.timelineDate = env[::timelineDate];
     t.reduceMotion = env[accessibilityReduceMotion];
     t.isSmall = env[isSmallWidget];
+    t.layer = env[deckLayer];
     return t;
 }
 
-const LinearGradient& railGradient()
+View ThemedTonearm::body(const Environment& env) const
 {
-    static const LinearGradient g{Gradient{{Color::rgb255(244, 244, 246), 0},
-                                           {Color::rgb255(185, 187, 193), 0.5},
-                                           {Color::rgb255(139, 141, 148), 1}},
-                                  UnitPoint::leading(), UnitPoint::trailing()};
-    return g;
+    // A frame renderer draws each frame at its own date; a plain host reads the clock.
+    return reading(env).drawing(env[frameDate].value_or(Date::now()));
 }
 
-void drawSoftShadow(GraphicsContext& ctx, const Path& path, double blur, double dx, double dy, double opacity)
+std::optional<Animation> ThemedTonearm::animation() const
 {
-    GraphicsContext copy = ctx;
-    copy.drawLayer([&](GraphicsContext& layer) {
-        layer.addFilter(GraphicsContext::Filter::blur(blur));
-        layer.translateBy(dx, dy);
-        layer.fill(path, Color::black().opacity(opacity));
+    if (reduceMotion) return std::nullopt;
+    return tonearmAnimation();
+}
+
+View ThemedTonearm::drawing(Date now) const { return designFrame(content(now)).animation(animation(), state.isPlaying); }
+
+View ThemedTonearm::content(Date now) const
+{
+    if (arm.style == Theme::ArmStyle::linear && !isSmall) {
+        const double travel = carriageTravel(state, options, shownFraction(now));
+        return layered({linearArm(196 - center.x() - 4, center.x() + travel)});
+    }
+    const double angle = armAngle(now);
+    return layered({pivotingArm(now, angle)});
+}
+
+View ThemedTonearm::pivotingArm(Date now, double angle) const
+{
+    if (!isSmall) return fullArm(now, angle);
+    const double ring = 26;
+    return layered({
+        still(View(BearingRing{arm.pivot}).frame(ring, ring).position(pivot), QStringLiteral("arm.ring.small")),
+        // The shadow is cast after the turn so that it falls the same way on screen at every angle.
+        turned(smallArm(angle), angle).shadow(Color::black().opacity(0.45), 1.4, 1.2, 1.8),
     });
 }
 
-// --- Linear-tracking arm --------------------------------------------------------------------------
-
-View ThemedTonearm::linearArm(double railLength, double carriageX) const
+View ThemedTonearm::smallArm(double angle) const
 {
-    const QPointF c = center;
-    const Color armboard = arm.armboard;
-    View rails = Canvas([c, railLength, armboard](GraphicsContext& ctx, QSizeF) {
-        ctx.fill(roundedRect({c.x() + 4, c.y() - 15, railLength, 3}, 1.5), railGradient());
-        GraphicsContext lower = ctx;
-        lower.opacity = 0.85;
-        lower.fill(roundedRect({c.x() + 4, c.y() - 9, railLength, 3}, 1.5), railGradient());
-        const Path block = roundedRect({188, c.y() - 22, 10, 22}, 3);
-        ctx.fill(block, armboard);
-        ctx.stroke(block, Color::black().opacity(0.25), outline(0.5));
+    return layered({
+        still(smallTube(), QStringLiteral("arm.tube.small")),
+        headshell(angle),
+        still(designFrame(smallPivotBlock())
+                  .rotationEffect(Angle::fromRadians(tonearmDesign::straightTubeRadians()),
+                                  UnitPoint{pivot.x() / canvasWidth, pivot.y() / canvasHeight}),
+              QStringLiteral("arm.block.small")),
     });
-    std::optional<Animation> animation;
-    if (!reduceMotion) animation = tonearmAnimation();
-    View carriage = linearCarriage().offset(carriageX, 0).animation(animation, carriageX);
-    return ZStack(Alignment::topLeading(), {rails, carriage}).frame(356, 170, Alignment::topLeading());
 }
 
-View ThemedTonearm::linearCarriage() const
+View ThemedTonearm::smallTube() const
+{
+    return layered({
+        designFrame(smallCounterweightPiece())
+            .rotationEffect(Angle::fromRadians(tonearmDesign::straightTubeRadians()),
+                            UnitPoint{pivot.x() / canvasWidth, pivot.y() / canvasHeight}),
+        tube(0.78),
+    });
+}
+
+View ThemedTonearm::fullArm(Date now, double angle) const
+{
+    const bool baseShown = layer == DeckLayer::all || layer == DeckLayer::top;
+    const bool armShown = layer == DeckLayer::all || layer == DeckLayer::arm;
+    std::vector<View> parts{
+        still(armBase(now), QStringLiteral("arm.base")).opacity(baseShown ? 1 : 0),
+        turned(swingingArm(angle), angle).opacity(armShown ? 1 : 0),
+    };
+    if (isLocked) {
+        const ThemedTonearm self = *this;
+        parts.push_back(designFrame(Canvas([self, now](GraphicsContext& ctx, QSizeF) { self.lockLatchCanvas(ctx, now); })));
+    }
+    return layered(std::move(parts));
+}
+
+View ThemedTonearm::armBase(Date now) const
 {
     const ThemedTonearm self = *this;
-    return Canvas([self](GraphicsContext& ctx, QSizeF) {
-        const double cy = self.center.y();
-        GraphicsContext shadow = ctx;
-        shadow.drawLayer([&](GraphicsContext& layer) {
-            layer.addFilter(GraphicsContext::Filter::blur(1.4));
-            layer.fill(roundedRect({-6, cy - 2, 28, 4}, 2), Color::black().opacity(0.35));
-        });
-        const QRectF bodyRect(-2, cy - 19, 22, 14);
-        const Path body = roundedRect(bodyRect, 3);
-        ctx.fill(body, LinearGradient{gradientStops(self.arm.counterweight, {0, 0.45, 1}),
-                                      GradientPoint(QPointF(bodyRect.left(), bodyRect.center().y())),
-                                      GradientPoint(QPointF(bodyRect.right(), bodyRect.center().y()))});
-        ctx.stroke(body, Color::black().opacity(0.3), outline(0.5));
-        ctx.fill(roundedRect({-6, cy - 6, 26, 4}, 2), self.arm.tube);
-        ctx.fill(roundedRect({-9, cy - 7.5, 8, 7}, 1.2), self.arm.headshell);
-        ctx.fill(roundedRect({-8, cy - 1, 6, 3.5}, 0.8), self.arm.cartridge);
+    View base = Canvas([self, now](GraphicsContext& ctx, QSizeF) {
+        if (self.isLocked)
+            self.lockClampCanvas(ctx, now);
+        else
+            self.liftLeverCanvas(ctx);
+    });
+    return layered({designFrame(base), pivotPiece()});
+}
+
+View ThemedTonearm::swingingArm(double angle) const
+{
+    return layered({still(tubeAssembly(), QStringLiteral("arm.tube")), headshell(angle)});
+}
+
+View ThemedTonearm::tubeAssembly() const
+{
+    return layered({
+        designFrame(counterweightPiece())
+            .rotationEffect(Angle::degrees(counterweightTurn()), UnitPoint{pivot.x() / canvasWidth, pivot.y() / canvasHeight}),
+        tube(1),
     });
 }
 
-// --- Arm lock -------------------------------------------------------------------------------------
+View ThemedTonearm::turned(const View& part, double angle) const
+{
+    return designFrame(part)
+        .rotationEffect(Angle::degrees(angle), UnitPoint{pivot.x() / canvasWidth, pivot.y() / canvasHeight})
+        .animation(animation(), angle);
+}
+
+View ThemedTonearm::still(const View& content, const QString& slot)
+{
+    return View(FlatStill{designFrame(content), slot, 0});
+}
+
+// --- Tube and headshell ---------------------------------------------------------------------------
+
+StrokeStyle roundLine(double width)
+{
+    StrokeStyle s = StrokeStyle::withWidth(width);
+    s.lineCap = LineCap::round;
+    return s;
+}
 
 bool ThemedTonearm::drawsStraightTube() const
 {
@@ -115,71 +158,96 @@ bool ThemedTonearm::drawsStraightTube() const
         || (options.armShape == ArmShape::straight && arm.style != Style::linear);
 }
 
+double ThemedTonearm::counterweightTurn() const
+{
+    const QPointF along = drawsStraightTube() ? QPointF(95, -57) : QPointF(34, 3);
+    return -std::atan2(along.y(), along.x()) * 180 / std::numbers::pi;
+}
+
 Path ThemedTonearm::fullTubePath(bool straight)
 {
     Path p;
-    p.move({170, 34});
+    p.move(tonearmDesign::pivot());
     if (straight) {
-        p.line({113, 129});
+        p.line(tonearmDesign::stylus());
     } else {
         p.curve({144, 112}, {173, 68}, {164, 96});
-        p.curve({113, 129}, {124, 128}, {118, 126});
+        p.curve(tonearmDesign::stylus(), {124, 128}, {118, 126});
     }
     return p;
 }
 
-QTransform ThemedTonearm::lockTransform(double angle) const
+Path ThemedTonearm::tubePath() const { return fullTubePath(isSmall || drawsStraightTube()); }
+
+void ThemedTonearm::drawTube(GraphicsContext& ctx, double scale) const
 {
-    const Path tube = fullTubePath(drawsStraightTube());
-    QTransform turn;
-    turn.translate(pivot.x(), pivot.y());
-    turn.rotate(angle);
-    turn.translate(-pivot.x(), -pivot.y());
-    const auto pointAt = [&](double share) {
-        const Path part = tube.trimmed(0, share);
-        if (part.isEmpty()) return pivot;
-        return turn.map(part.currentPoint());
-    };
-    const QPointF p1 = pointAt(0.62);
-    const QPointF p2 = pointAt(0.64);
-    const double phi = std::atan2(p2.y() - p1.y(), p2.x() - p1.x()) - std::numbers::pi / 2;
+    const Path path = tubePath();
+    const double s = scale;
+    if (isSmall) {
+        ctx.stroke(path, Color::black().opacity(0.5), roundLine(1 + 3.6 * s));
+    } else {
+        GraphicsContext shadow = ctx;
+        shadow.drawLayer([&](GraphicsContext& layer) {
+            layer.addFilter(GraphicsContext::Filter::blur(1.4));
+            layer.translateBy(2.5, 3);
+            layer.stroke(path, Color::black().opacity(0.35), roundLine(5 * s));
+        });
+    }
+    ctx.stroke(path, arm.tube, roundLine(3.6 * s));
+    GraphicsContext highlight = ctx;
+    highlight.translateBy(-0.9 * s, 0);
+    highlight.stroke(path, Color::white().opacity(0.45), roundLine(0.9 * s));
+}
+
+View ThemedTonearm::tube(double scale) const
+{
+    const ThemedTonearm self = *this;
+    return designFrame(Canvas([self, scale](GraphicsContext& ctx, QSizeF) { self.drawTube(ctx, scale); }));
+}
+
+const Path& ThemedTonearm::headshellOutline()
+{
+    static const Path outline = [] {
+        Path p;
+        p.lines({{-5, -3}, {5, -3}, {6, 9}, {-6, 9}});
+        p.closeSubpath();
+        return p;
+    }();
+    return outline;
+}
+
+QTransform ThemedTonearm::headshellTransform(double angle)
+{
+    const double theta = headshellOffset(tonearmDesign::pivot(), tonearmDesign::stylus(), tonearmDesign::recordCenter(), angle)
+                       + tonearmDesign::straightTubeDegrees();
     QTransform t;
-    t.translate(p1.x(), p1.y());
-    t.rotateRadians(phi);
+    t.translate(tonearmDesign::stylus().x(), tonearmDesign::stylus().y());
+    t.rotate(theta);
     return t;
 }
 
-void ThemedTonearm::lockClampCanvas(GraphicsContext& ctx, Date now) const
+void ThemedTonearm::drawHeadshell(GraphicsContext& ctx, const Path& outline, const QTransform& transform,
+                                  const Path& lift) const
 {
-    const QTransform t = lockTransform(armAngle(now));
-    const Gradient metal = Gradient::ofColors(arm.pivot);
-    const Path body = roundedRect({-7.5, -4, 15, 8}, 4);
-    const Path jaws[] = {roundedRect({-6.2, -3, 3.6, 6}, 1.4), roundedRect({2.6, -3, 3.6, 6}, 1.4)};
-
-    drawSoftShadow(ctx, body.applying(t), 1.4, 1.0, 1.6, 0.5);
-    ctx.fill(body.applying(t), diagonalOver(body, t, metal));
-    ctx.stroke(body.applying(t), Color::black().opacity(0.35), outline(0.5));
-    ctx.fill(Path::rect({-2.6, -3.4, 5.2, 6.8}).applying(t), Color::black().opacity(0.35));
-    for (const Path& jaw : jaws) {
-        drawSoftShadow(ctx, jaw.applying(t), 0.6, 0.5, 0.8, 0.45);
-        ctx.fill(jaw.applying(t), diagonalOver(jaw, t, metal));
-        ctx.stroke(jaw.applying(t), Color::black().opacity(0.3), outline(0.4));
+    const Path shell = outline.applying(transform);
+    ctx.fill(shell, arm.headshell);
+    ctx.stroke(shell, Color::black().opacity(0.3), StrokeStyle::withWidth(0.5));
+    const QRectF cartridgeRect(-3.6, 9, 7.2, 6);
+    const Path cartridge = Path().addRoundedRect(cartridgeRect, 1, RoundedCornerStyle::continuous).applying(transform);
+    ctx.fill(cartridge, arm.cartridge);
+    if (isSmall) {
+        ctx.stroke(cartridge, Color::black().opacity(0.5), StrokeStyle::withWidth(0.6));
+        ctx.fill(Path().addRoundedRect({-2.4, 9.8, 4.8, 1.4}, 0.5, RoundedCornerStyle::continuous).applying(transform),
+                 Color::white().opacity(0.35));
     }
+    ctx.stroke(lift.applying(transform), arm.headshell, roundLine(1.4));
 }
 
-void ThemedTonearm::lockLatchCanvas(GraphicsContext& ctx, Date now) const
+View ThemedTonearm::headshell(double angle) const
 {
-    const QTransform t = lockTransform(armAngle(now));
-    std::vector<Color> reversed(arm.pivot.rbegin(), arm.pivot.rend());
-    const Path bar = roundedRect({-6.4, -1.5, 12.8, 3}, 1.5);
-    const Path knob = Path::ellipse({-5.9, -1.1, 2.2, 2.2});
-
-    drawSoftShadow(ctx, bar.applying(t), 0.8, 0.7, 1.1, 0.55);
-    ctx.fill(bar.applying(t), diagonalOver(bar, t, Gradient::ofColors(arm.pivot)));
-    ctx.stroke(bar.applying(t), Color::black().opacity(0.4), outline(0.4));
-    StrokeStyle highlight = outline(0.5);
-    highlight.lineCap = LineCap::round;
-    ctx.stroke(Path().lines({{-4, -0.9}, {5.2, -0.9}}).applying(t), Color::white().opacity(0.5), highlight);
-    ctx.fill(knob.applying(t), diagonalOver(knob, t, Gradient::ofColors(reversed)));
-    ctx.stroke(knob.applying(t), Color::black().opacity(0.35), outline(0.3));
+    const ThemedTonearm self = *this;
+    const QTransform t = headshellTransform(angle);
+    return designFrame(Canvas([self, t](GraphicsContext& ctx, QSizeF) {
+        self.drawHeadshell(ctx, headshellOutline(), t, Path().lines({{5, 0}, {11, -2}}));
+    }));
 }

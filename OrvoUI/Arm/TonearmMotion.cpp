@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Below 0, or not a number, counts as 0; above 1 as 1.
 double clampedFraction(double x)
 {
     if (std::isnan(x) || x < 0) return 0;
     return std::min(x, 1.0);
 }
+
+namespace {
 
 bool playsSingle(const PlayerState& state, const DeckCustomization::Options& options)
 {

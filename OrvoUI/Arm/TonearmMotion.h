@@ -35,6 +35,9 @@ struct TonearmMotion {
     double armAngle(Date now) const;
 };
 
+// A share of a sweep as the arms use it: below 0, or not a number, counts as 0; above 1 as 1.
+double clampedFraction(double x);
+
 // The small widget's pivoting sweeps, for an LP and a seven-inch single.
 constexpr TonearmSweep smallPivoting() { return {-3.7, 10.5}; }
 constexpr TonearmSweep smallPivotingSingle() { return {14, 22}; }

@@ -8,6 +8,7 @@
 #include "Deck/DesignCanvas.h"
 #include "Options/DeckOptionEnums.h"
 #include "Path.h"
+#include "ShapeStyle.h"
 #include "View.h"
 
 #include <QPointF>
@@ -47,8 +48,8 @@ struct TonearmView {
     // The S-shaped tube turned so its chord runs down the arm frame's centre line.
     views::Path curvedTubePath() const;
 
-    // Reads the environment it is placed in.
-    views::View body() const;
+    // The arm as it stands when evaluated: at the timeline date, else at the frame's date, else now.
+    views::View body(const views::Environment& env) const;
     // The drawing for the properties as they stand, at `now`.
     views::View drawing(Date now) const;
 
@@ -61,8 +62,16 @@ struct TonearmView {
 // arm's two shadows are turned back so they fall down and right on screen at every angle.
 views::View ArmShadow(const views::View& content, bool isGlass, bool isPolished, double recordSize, double angle);
 
-// The metal ring round a small arm's pivot, measured from the width of the frame it fills.
-views::View BearingRing(std::vector<views::Color> metal);
+// One stroke of the classic arm's curved tube, shifted across the arm by `dx`, over the whole path
+// or the stretch between two fractions of its length.
+struct CurvedTubeStroke {
+    views::ShapeStyle style;
+    views::StrokeStyle line;
+    double dx = 0;
+    std::optional<std::pair<double, double>> trim = std::nullopt;
+};
+// The strokes in order, in the arm frame's own coordinates.
+views::View curvedTubeStrokes(const views::Path& path, std::vector<CurvedTubeStroke> strokes);
 
 // --- Polished pieces ------------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "Deck/ThemedDeck.h"
 
-#include "Deck/DeckEnvironment.h"
+#include "Surfaces/SurfaceEnvironment.h"
 #include "Record/DeckEnvironment.h"
 #include "Record/DodazSpin.h"
 #include "Record/FlatStill.h"

@@ -1,6 +1,5 @@
 #include "Faces/ControlsRow.h"
 
-#include "Deck/DeckEnvironment.h"
 #include "Faces/CassetteKeys.h"
 #include "Record/DeckEnvironment.h"
 #include "Surfaces/AlbumSurface.h"

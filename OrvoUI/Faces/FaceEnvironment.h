@@ -2,7 +2,7 @@
 // The values hosts and faces pass down to the track text, the transport controls and the cassette
 // keys: whether the main program runs, whether the song may be shown, the themed row's width and
 // key, and the cassette layout whose keys the row draws. The classic look is `classicLookKey`
-// (Deck/DeckEnvironment.h).
+// (Record/DeckEnvironment.h).
 
 #include "Faces/CassetteLayout.h"
 

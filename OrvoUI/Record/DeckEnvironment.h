@@ -1,5 +1,5 @@
 #pragma once
-// The deck options, cover colours, text-column style and etching preview that hosts pass down the view
+// The deck options, cover colours, text-column style, etching preview and classic look that hosts pass down the view
 // tree, and the small rules many record and face views share: the finish actually drawn, the font a
 // song-font choice stands for, and whether the options trim a face.
 
@@ -33,6 +33,8 @@ inline const views::EnvironmentKey<DeckCustomization::Options> deckOptions{DeckC
 inline const views::EnvironmentKey<std::vector<ArtworkColor>> artworkColors{std::vector<ArtworkColor>{}};
 inline const views::EnvironmentKey<ColumnStyle> columnStyle{ColumnStyle::feature};
 inline const views::EnvironmentKey<EtchingPreviewValue> etchingPreview{EtchingPreviewValue{}};
+// The classic deck's look being drawn; named apart from the look-of-a-theme function `classicLook(themeID)`.
+inline const views::EnvironmentKey<ClassicLook> classicLookKey{ClassicLook::classic};
 
 // The font a song-font choice stands for; nothing keeps the theme's own font.
 std::optional<views::Font> font(SongFont songFont, double size, views::FontWeight weight);

@@ -1,7 +1,7 @@
 #include "Record/RecordView.h"
 
 #include "Arm/TonearmView.h"
-#include "Deck/DeckEnvironment.h"
+#include "Surfaces/SurfaceEnvironment.h"
 #include "Record/DeckEnvironment.h"
 #include "Record/DodazGloss.h"
 #include "Record/DodazSpin.h"

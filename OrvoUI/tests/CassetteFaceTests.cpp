@@ -1,7 +1,6 @@
 // The cassette face: the label's texts and their visibility, the direction, placement and shrinking
 // of a label line, the resting meters, and the play key latching into the pressed image.
 
-#include "Deck/DeckEnvironment.h"
 #include "Faces/CassetteFace.h"
 #include "Faces/ControlsRow.h"
 #include "Faces/FaceEnvironment.h"

@@ -1,7 +1,6 @@
 // The transport row: its form for each face, when it is shown, ghosted or hidden, where the themed
 // keys sit, the host's buttons it carries, and the colours a person sees.
 
-#include "Deck/DeckEnvironment.h"
 #include "Faces/CassetteKeys.h"
 #include "Faces/ControlsRow.h"
 #include "Record/DeckEnvironment.h"

@@ -3,7 +3,7 @@
 // compared against them; each sheet only has to come out.
 
 #include "Arm/TonearmMotion.h"
-#include "Deck/DeckEnvironment.h"
+#include "Surfaces/SurfaceEnvironment.h"
 #include "Deck/ThemedDeck.h"
 #include "Deck/VibrantCassette.h"
 #include "Deck/VibrantDeck.h"

@@ -2,7 +2,6 @@
 // progress bar styles to the build folder's sheets for people to look at. Nothing is compared
 // against them.
 
-#include "Deck/DeckEnvironment.h"
 #include "Faces/CassetteKeys.h"
 #include "Faces/ControlsRow.h"
 #include "Faces/ProgressBar.h"

@@ -1,4 +1,4 @@
-#include "Deck/DeckEnvironment.h"
+#include "Surfaces/SurfaceEnvironment.h"
 #include "Record/DeckEnvironment.h"
 #include "Record/RecordView.h"
 #include "Record/RunOutEtching.h"

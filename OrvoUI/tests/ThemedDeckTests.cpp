@@ -1,4 +1,4 @@
-#include "Deck/DeckEnvironment.h"
+#include "Surfaces/SurfaceEnvironment.h"
 #include "Deck/ThemedDeck.h"
 #include "Record/DeckEnvironment.h"
 #include "RecordTestSupport.h"

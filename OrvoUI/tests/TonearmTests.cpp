@@ -1,8 +1,12 @@
 #include "Arm/ThemedTonearm.h"
 #include "Arm/TonearmView.h"
 #include "Frames.h"
+#include "ImageView.h"
 #include "Render.h"
 #include "Shape.h"
+#include "Record/DodazSpin.h"
+#include "Record/DeckEnvironment.h"
+#include "Surfaces/SurfaceEnvironment.h"
 #include "ThemeTestSupport.h"
 
 #include <QDir>
@@ -23,7 +27,8 @@ const Date now = Date(800000000);
 QColor pixel(const QImage& image, double x, double y)
 {
     const double s = image.devicePixelRatio();
-    return image.pixelColor(int(std::floor(x * s)), int(std::floor(y * s)));
+    const QPoint at(int(std::floor(x * s)), int(std::floor(y * s)));
+    return image.rect().contains(at) ? image.pixelColor(at) : QColor(Qt::transparent);
 }
 
 bool near(const QColor& a, const QColor& b, int tolerance = 8)
@@ -57,6 +62,30 @@ QImage canvas(std::function<void(GraphicsContext&)> draw, double scale = 3)
     return render(Canvas([draw](GraphicsContext& ctx, QSizeF) { draw(ctx); }), {356, 170}, scale);
 }
 
+// The mean screen direction (degrees from +x towards +y) of the opaque pixels lighter than
+// `lightness` on a circle about `pivot`, between two directions.
+double screenDirection(const QImage& image, QPointF pivot, double radius, double from, double to, int lightness)
+{
+    double sum = 0, weight = 0;
+    for (double a = from; a < to; a += 0.25) {
+        const double r = a * std::numbers::pi / 180;
+        const QColor c = pixel(image, pivot.x() + radius * std::cos(r), pivot.y() + radius * std::sin(r));
+        if (c.alpha() > 200 && c.lightness() > lightness) {
+            sum += a;
+            weight += 1;
+        }
+    }
+    return weight > 0 ? sum / weight : qQNaN();
+}
+
+// The song's moments every sheet shows an arm at: stopped, then playing at its start, halfway, end.
+struct SheetPose {
+    const char* name;
+    bool isPlaying;
+    std::optional<double> played;
+};
+const SheetPose sheetPoses[] = {{"rest", false, std::nullopt}, {"start", true, 0.0}, {"halfway", true, 0.5}, {"end", true, 1.0}};
+
 QString sheetDir()
 {
     const QString dir = QStringLiteral(ORVO_TEST_BINARY_DIR "/../sheets");
@@ -65,6 +94,322 @@ QString sheetDir()
 }
 
 }  // namespace
+
+// --- Themed pivoting arm --------------------------------------------------------------------------
+
+namespace {
+
+// The themed arm's straight tube direction on screen; it points at 121.0 degrees in its drawn pose.
+double tubeDirection(const QImage& image, QPointF pivot, double radius)
+{
+    return screenDirection(image, pivot, radius, 40, 220, 150);
+}
+
+constexpr double drawnTubeDirection = 121.0;  // atan2(95, −57)
+
+QImage drawn(const ThemedTonearm& t, double scale = 3) { return render(t.drawing(now), {356, 170}, scale); }
+
+}  // namespace
+
+TEST(ThemedTonearm, EffectiveShapeChoosesTubeCounterweightTurnAndLockLine)
+{
+    struct Case {
+        Theme::ArmStyle style;
+        ArmShape shape;
+        bool straight;
+    };
+    for (const Case c : {Case{Theme::ArmStyle::sCurve, ArmShape::deck, false},
+                         Case{Theme::ArmStyle::sCurve, ArmShape::straight, true},
+                         Case{Theme::ArmStyle::sCurve, ArmShape::curved, false},
+                         Case{Theme::ArmStyle::straight, ArmShape::deck, true},
+                         Case{Theme::ArmStyle::straight, ArmShape::straight, true},
+                         Case{Theme::ArmStyle::straight, ArmShape::curved, false},
+                         Case{Theme::ArmStyle::linear, ArmShape::deck, false},
+                         Case{Theme::ArmStyle::linear, ArmShape::straight, false}}) {
+        ThemedTonearm t = arm(c.style);
+        t.options.armShape = c.shape;
+        SCOPED_TRACE(testing::Message() << int(c.style) << " " << int(c.shape));
+        EXPECT_EQ(t.drawsStraightTube(), c.straight);
+        EXPECT_NEAR(t.counterweightTurn(), c.straight ? 30.96 : -5.04, 0.01);
+        // The lock follows the same tube: its origin lies on the tube's own line.
+        const QPointF lockOrigin = t.lockTransform(0).map(QPointF(0, 0));
+        const QPointF onLine = ThemedTonearm::fullTubePath(c.straight).trimmed(0, 0.62).currentPoint();
+        EXPECT_NEAR(lockOrigin.x(), onLine.x(), 1e-6);
+        EXPECT_NEAR(lockOrigin.y(), onLine.y(), 1e-6);
+        // Full size: the S-curve passes its middle point (144, 112); the small widget's is always straight.
+        const Path full = t.tubePath();
+        EXPECT_EQ(full.contains({144, 112}) || full.qpath().elementCount() > 2, !c.straight);
+        EXPECT_EQ(full.currentPoint(), QPointF(113, 129));
+        t.isSmall = true;
+        EXPECT_EQ(t.tubePath().qpath().elementCount(), 2);
+        EXPECT_EQ(t.tubePath().currentPoint(), QPointF(113, 129));
+    }
+}
+
+TEST(ThemedTonearm, HeadshellTurnsAlongTheGroove)
+{
+    // The local +y axis (from the tube into the headshell) turned by the groove offset plus the
+    // straight tube's direction.
+    for (const auto& [angle, offset] : {std::pair{-20.0, 30.69}, std::pair{0.0, 25.65}, std::pair{14.1, 29.40}}) {
+        const QTransform t = ThemedTonearm::headshellTransform(angle);
+        EXPECT_EQ(t.map(QPointF(0, 0)), QPointF(113, 129));
+        const QPointF down = t.map(QPointF(0, 1)) - QPointF(113, 129);
+        // +y at θ = 0 is straight down; turned by θ clockwise it points at 90 + θ degrees.
+        const double theta = std::atan2(down.y(), down.x()) * 180 / std::numbers::pi - 90;
+        EXPECT_NEAR(theta, offset + 30.9638, 0.02) << angle;
+    }
+}
+
+TEST(ThemedTonearm, StandsAtTheTimelinesAngleInAStillRender)
+{
+    // Paused: rest; playing halfway with the arm following the song: 5.2 degrees.
+    ThemedTonearm t = arm(Theme::ArmStyle::straight, playing(0.5));
+    Environment env;
+    env.set(movesTonearm, true);
+    env.set(timelineDate, std::optional<Date>(now));
+    const QImage halfway = render(View(t), {356, 170}, 3, env, now + 3600);  // the timeline date wins
+    EXPECT_NEAR(tubeDirection(halfway, {170, 34}, 50) - drawnTubeDirection, 5.2, 1);
+
+    // Without a timeline date the frame's date counts: at the song's end the arm reaches 14.1.
+    env.set(timelineDate, std::optional<Date>());
+    const QImage end = render(View(t), {356, 170}, 3, env, now + 100);
+    EXPECT_NEAR(tubeDirection(end, {170, 34}, 50) - drawnTubeDirection, 14.1, 1);
+
+    t.state.isPlaying = false;
+    EXPECT_NEAR(tubeDirection(render(View(t), {356, 170}, 3, env, now), {170, 34}, 50) - drawnTubeDirection, -20, 1);
+}
+
+TEST(ThemedTonearm, GlidesBetweenItsTwoAnglesUnlessMotionIsReduced)
+{
+    for (const bool reduce : {false, true}) {
+        ThemedTonearm stopped = arm(Theme::ArmStyle::straight, playing(0.5));
+        stopped.state.isPlaying = false;  // −20
+        stopped.reduceMotion = reduce;
+        ThemedTonearm started = stopped;
+        started.state.isPlaying = true;  // parked at 0
+        FrameRenderer frames({356, 170}, 3);
+        frames.setView(stopped.drawing(now), now - 5);
+        frames.setView(started.drawing(now), now);
+        const auto angleAt = [&](Date at) { return tubeDirection(frames.render(at), {170, 34}, 50) - drawnTubeDirection; };
+        SCOPED_TRACE(reduce);
+        if (reduce) {
+            EXPECT_NEAR(angleAt(now), 0, 1);
+            continue;
+        }
+        EXPECT_NEAR(angleAt(now), -20, 1);
+        const double mid = angleAt(now + 0.1);
+        EXPECT_GT(mid, -18);
+        EXPECT_LT(mid, -2);
+        EXPECT_GT(angleAt(now + 0.3), mid);
+        EXPECT_NEAR(angleAt(now + 0.45), 0, 1);
+    }
+}
+
+TEST(ThemedTonearm, LayersShowTheirOwnPiecesAndTheLatchAlways)
+{
+    ThemedTonearm t = arm(Theme::ArmStyle::straight);  // at rest, −20°
+    const QTransform lock = t.lockTransform(t.armAngle(now));
+    const QPointF latchEnd = lock.map(QPointF(5.5, 0));  // on the bar, off the tube
+    // The tube at 30 % of its length, turned to the rest angle.
+    QTransform turn;
+    turn.translate(170, 34);
+    turn.rotate(-20);
+    turn.translate(-170, -34);
+    const QPointF onTube = turn.map(QPointF(170, 34) + 0.3 * (QPointF(113, 129) - QPointF(170, 34)));
+    const QPointF base(157.5, 34);  // on the pivot's base disc, left of the bearing
+    for (const bool locked : {false, true}) {
+        for (const auto& [layer, baseShown, armShown] :
+             {std::tuple{DeckLayer::all, true, true}, std::tuple{DeckLayer::top, true, false},
+              std::tuple{DeckLayer::arm, false, true}, std::tuple{DeckLayer::disc, false, false}}) {
+            ThemedTonearm l = t;
+            l.isLocked = locked;
+            l.layer = layer;
+            const QImage image = drawn(l, 2);
+            SCOPED_TRACE(testing::Message() << "locked " << locked << " layer " << int(layer));
+            EXPECT_EQ(pixel(image, base.x(), base.y()).alpha() > 200, baseShown);
+            EXPECT_EQ(pixel(image, onTube.x(), onTube.y()).alpha() > 200, armShown);
+            EXPECT_EQ(pixel(image, latchEnd.x(), latchEnd.y()).alpha() > 200, locked);
+        }
+    }
+}
+
+TEST(ThemedTonearm, LinearThemeTakesTheCarriageAtFullSizeAndTheSmallArmOnTheWidget)
+{
+    ThemedTonearm t = arm(Theme::ArmStyle::linear);
+    t.isLocked = true;
+    const QImage full = drawn(t, 2);
+    EXPECT_EQ(pixel(full, 100, 71.5).alpha(), 255);      // upper rail
+    EXPECT_EQ(pixel(full, 157.5, 34).alpha(), 0);        // no pivot
+    EXPECT_EQ(pixel(full, 141.5, 81.5).alpha(), 0);      // no tube or lock along its line
+    // Stopped, the carriage stands 74 right of the centre.
+    EXPECT_TRUE(near(pixel(full, 84 + 74 - 5, 78.5), qcolor(t.arm.headshell)));
+
+    t.isSmall = true;
+    const QImage small = drawn(t, 2);
+    EXPECT_EQ(pixel(small, 100, 71.5).alpha(), 0);       // no rails
+    EXPECT_EQ(pixel(small, 170 + 11.5, 34).alpha(), 255);  // the bearing ring's band
+    // The straight small tube at its rest angle (−14°), and no lock on it.
+    EXPECT_NEAR(tubeDirection(small, {170, 34}, 50) - drawnTubeDirection, -14, 1);
+    const QPointF latch = t.lockTransform(-14).map(QPointF(5.5, 0));
+    EXPECT_LT(pixel(small, latch.x(), latch.y()).alpha(), 200);
+}
+
+TEST(ThemedTonearm, SmallHeadshellAloneHasCartridgeOutlineAndGlint)
+{
+    ThemedTonearm t = arm(Theme::ArmStyle::straight);
+    t.arm.cartridge = Color::rgb255(40, 160, 60);
+    const QTransform place = ThemedTonearm::headshellTransform(0);
+    const auto at = [&](const QImage& image, QPointF local) {
+        const QPointF q = place.map(local);
+        return pixel(image, q.x(), q.y());
+    };
+    const auto headshellOnly = [&](bool small) {
+        ThemedTonearm h = t;
+        h.isSmall = small;
+        return render(h.headshell(0), {356, 170}, 6);
+    };
+    const QImage full = headshellOnly(false);
+    const QImage small = headshellOnly(true);
+    // The glint lightens the cartridge's upper band on the small widget only.
+    EXPECT_TRUE(near(at(full, {0, 10.5}), QColor(40, 160, 60)));
+    EXPECT_GT(at(small, {0, 10.5}).lightness(), at(full, {0, 10.5}).lightness() + 20);
+    // The outline darkens the cartridge's edge on the small widget only.
+    EXPECT_TRUE(near(at(full, {3.55, 13}), QColor(40, 160, 60), 30));
+    EXPECT_LT(at(small, {3.55, 13}).lightness(), at(full, {3.55, 13}).lightness() - 15);
+    // Plate and finger lift in the headshell colour on both.
+    EXPECT_TRUE(near(at(full, {0, 3}), qcolor(t.arm.headshell)));
+    EXPECT_TRUE(near(at(small, {9, -1.33}), qcolor(t.arm.headshell), 40));
+}
+
+TEST(ThemedTonearm, SmallArmShadowFallsTheSameWayAtEveryAngle)
+{
+    // The tube's shadow side: right of and below the tube on screen, whatever the arm's angle.
+    for (const bool playingNow : {false, true}) {
+        ThemedTonearm t = arm(Theme::ArmStyle::straight, playing(0.5));
+        t.state.isPlaying = playingNow;  // −14 at rest, 3.4 parked
+        t.isSmall = true;
+        t.reduceMotion = true;
+        const double angle = t.armAngle(now);
+        const QImage image = drawn(t, 4);
+        const double a = (drawnTubeDirection + angle) * std::numbers::pi / 180;
+        const QPointF along(std::cos(a), std::sin(a));
+        const QPointF mid = QPointF(170, 34) + 60 * along;
+        const QPointF across(-along.y(), along.x());  // perpendicular, a quarter turn clockwise
+        const QPointF shadowSide = 1.2 * across.x() + 1.8 * across.y() > 0 ? across : -across;
+        const QColor lit = pixel(image, mid.x() + 3 * shadowSide.x(), mid.y() + 3 * shadowSide.y());
+        const QColor bare = pixel(image, mid.x() - 3 * shadowSide.x(), mid.y() - 3 * shadowSide.y());
+        SCOPED_TRACE(angle);
+        EXPECT_GT(lit.alpha(), 40);
+        EXPECT_LT(bare.alpha(), 15);
+    }
+}
+
+TEST(ThemedTonearm, FlattenedStillsDrawTheSameArm)
+{
+    ThemedTonearm t = arm(Theme::ArmStyle::sCurve, playing(0.5));
+    t.isLocked = false;
+    const QImage live = render(View(t), {356, 170}, 2, {}, now);
+    Environment flat;
+    flat.set(flattensRecord, true);
+    const QImage still = render(View(t), {356, 170}, 2, flat, now);
+    int differing = 0;
+    for (int y = 0; y < live.height(); y += 2)
+        for (int x = 0; x < live.width(); x += 2)
+            if (!near(live.pixelColor(x, y), still.pixelColor(x, y), 24)) ++differing;
+    EXPECT_LT(differing, 40);
+    EXPECT_EQ(pixel(still, 157.5, 34).alpha(), 255);  // the base is there at all
+}
+
+// --- Drawn pieces ---------------------------------------------------------------------------------
+
+TEST(ArmPieces, CounterweightStopsWithTwoAndFourColours)
+{
+    const Color a = Color::rgb255(220, 40, 40), b = Color::rgb255(40, 40, 220), c = Color::rgb255(40, 200, 40),
+                d = Color::rgb255(240, 240, 20);
+    ThemedTonearm t = arm(Theme::ArmStyle::straight);
+    // Block (164, 10, 12, 11): the stops at 0 and 0.45 of its width, the last colour holding after.
+    t.arm.counterweight = {a, b};
+    QImage image = render(t.counterweightPiece(), {356, 170}, 4);
+    EXPECT_TRUE(near(pixel(image, 164.5, 15.5), qcolor(a), 30));
+    EXPECT_TRUE(near(pixel(image, 164 + 6.5, 15.5), qcolor(b), 4));
+    EXPECT_TRUE(near(pixel(image, 175.5, 15.5), qcolor(b), 4));
+    // Four colours: the fourth is never drawn, the right edge takes the third.
+    t.arm.counterweight = {a, b, c, d};
+    image = render(t.counterweightPiece(), {356, 170}, 4);
+    EXPECT_TRUE(near(pixel(image, 175.6, 15.5), qcolor(c), 24));
+    // The stub (168.2, 21, 3.6, 10) in the tube colour, its highlight left of centre.
+    EXPECT_TRUE(near(pixel(image, 171, 26), qcolor(t.arm.tube)));
+    EXPECT_GT(pixel(image, 169.3, 26).lightness(), pixel(image, 171, 26).lightness());
+}
+
+TEST(ArmPieces, PivotBaseBearingCapAndGlint)
+{
+    ThemedTonearm t = arm(Theme::ArmStyle::straight);
+    t.arm.armboard = Color::rgb255(120, 60, 30);
+    t.arm.pivot = {Color::rgb255(250, 250, 250), Color::rgb255(10, 10, 200)};
+    const QImage image = render(t.pivotPiece(), {356, 170}, 4);
+    // Base disc over the square (156, 20, 28, 28).
+    EXPECT_TRUE(near(pixel(image, 156.6, 34), QColor(120, 60, 30)));
+    EXPECT_EQ(pixel(image, 155.6, 34).alpha(), 0);
+    EXPECT_TRUE(near(pixel(image, 170, 47.4), QColor(120, 60, 30)));
+    // Glint centred on (168.4, 32.2): white over the cap.
+    EXPECT_GT(pixel(image, 168.4, 32.2).lightness(), 200);
+    // With two colours the cap runs both: light at its upper left, blue towards its lower right.
+    EXPECT_GT(pixel(image, 173.5, 37.5).blue(), pixel(image, 173.5, 37.5).red() + 60);
+}
+
+TEST(ArmPieces, LiftLeverBoxAndHandle)
+{
+    ThemedTonearm t = arm(Theme::ArmStyle::straight);
+    for (const bool isPlaying : {true, false}) {
+        t.state.isPlaying = isPlaying;
+        const QImage image = canvas([&](GraphicsContext& ctx) { t.liftLeverCanvas(ctx); }, 6);
+        // The handle spans x 177.7–184.3 and stands at y 111.2 playing, 102.8 otherwise; the slot
+        // (180.2, 101.2, 1.6, 11.6) stays between.
+        const double handleY = isPlaying ? 111.2 : 102.8, otherY = isPlaying ? 102.8 : 111.2;
+        SCOPED_TRACE(isPlaying);
+        EXPECT_EQ(pixel(image, 178.2, handleY).alpha(), 255);
+        EXPECT_EQ(pixel(image, 183.8, handleY).alpha(), 255);
+        EXPECT_LT(pixel(image, 177.3, handleY).alpha(), 10);
+        EXPECT_LT(pixel(image, 178.2, otherY).alpha(), 10);
+        EXPECT_GT(pixel(image, 181, 107).alpha(), 60);  // the slot's dark floor
+        EXPECT_LT(pixel(image, 179.6, 107).alpha(), 10);
+    }
+}
+
+TEST(ArmPieces, LiftLeverHandleShadesWithTheFirstThreeMetals)
+{
+    const Color a = Color::rgb255(200, 200, 200), b = Color::rgb255(200, 30, 30), c = Color::rgb255(30, 30, 200),
+                d = Color::rgb255(30, 200, 30);
+    for (const std::vector<Color>& metal : {std::vector<Color>{a, b}, std::vector<Color>{a, b, c, d}}) {
+        const QImage image = canvas([&](GraphicsContext& ctx) { drawLiftLever(ctx, {100, 50, 7, 14}, metal, false); }, 8);
+        // Raised handle (100.2, 51.45, 6.6, 2.7): below its 0.62 stop it runs from the second metal
+        // to the last of the first three; the fourth is never used.
+        const QColor c = pixel(image, 103.5, 53.8);
+        if (metal.size() == 2) {
+            EXPECT_TRUE(near(c, qcolor(b), 6));
+        } else {
+            EXPECT_GT(c.blue(), c.red() + 20);
+            EXPECT_LT(c.green(), 60);
+        }
+    }
+}
+
+TEST(ArmPieces, SmallCounterweightAndPivotBlock)
+{
+    ThemedTonearm t = arm(Theme::ArmStyle::straight);
+    const QImage weight = render(t.smallCounterweightPiece(), {356, 170}, 4);
+    EXPECT_TRUE(near(pixel(weight, 170, 29), qcolor(t.arm.tube)));  // stub (168.4, 24, 3.2, 10)
+    EXPECT_EQ(pixel(weight, 170, 20).alpha(), 255);                  // weight (165, 17, 10, 8)
+    EXPECT_EQ(pixel(weight, 170, 16.4).alpha(), 0);
+    const QImage block = render(t.smallPivotBlock(), {356, 170}, 4);
+    // Dark block (164.5, 27, 11, 14) round the pivot, the cap in the metal's light colour left of centre.
+    EXPECT_LT(pixel(block, 166.5, 39).lightness(), 90);
+    EXPECT_EQ(pixel(block, 163.8, 39).alpha(), 0);
+    EXPECT_GT(pixel(block, 169, 33).lightness(), 150);
+    // The rim light brightens the left edge, not the right.
+    EXPECT_GT(pixel(block, 165, 36).lightness(), pixel(block, 175, 36).lightness());
+}
 
 // --- Linear-tracking arm --------------------------------------------------------------------------
 
@@ -155,29 +500,6 @@ TEST(ArmLock, LockStandsAtSixtyTwoPercentOfTheTurnedTube)
     EXPECT_NEAR(across.y(), -down.x(), 1e-6);
 }
 
-TEST(ArmLock, CurvedTubeIsFollowedWhereTheShapeSaysSo)
-{
-    struct Case {
-        Theme::ArmStyle style;
-        ArmShape shape;
-        bool straight;
-    };
-    for (const Case c : {Case{Theme::ArmStyle::straight, ArmShape::deck, true},
-                         Case{Theme::ArmStyle::straight, ArmShape::curved, false},
-                         Case{Theme::ArmStyle::sCurve, ArmShape::deck, false},
-                         Case{Theme::ArmStyle::sCurve, ArmShape::straight, true},
-                         Case{Theme::ArmStyle::linear, ArmShape::straight, false}}) {
-        ThemedTonearm t = arm(c.style);
-        t.options.armShape = c.shape;
-        EXPECT_EQ(t.drawsStraightTube(), c.straight) << int(c.style) << " " << int(c.shape);
-        // The lock's origin lies on the tube's own line.
-        const QPointF origin = t.lockTransform(0).map(QPointF(0, 0));
-        const QPointF onLine = ThemedTonearm::fullTubePath(c.straight).trimmed(0, 0.62).currentPoint();
-        EXPECT_NEAR(origin.x(), onLine.x(), 1e-6);
-        EXPECT_NEAR(origin.y(), onLine.y(), 1e-6);
-    }
-}
-
 TEST(ArmLock, ClampAndLatchAreDrawnInTheMetalAtTheLock)
 {
     ThemedTonearm t = arm(Theme::ArmStyle::straight);  // stopped: at rest, −20°
@@ -230,11 +552,7 @@ TEST(ArmSheet, LinearArmsAndLocks)
 {
     const double scale = 3;
     std::vector<std::pair<QString, QImage>> tiles;
-    const struct {
-        const char* name;
-        std::optional<double> played;
-        bool isPlaying;
-    } poses[] = {{"rest", std::nullopt, false}, {"start", 0.0, true}, {"halfway", 0.5, true}, {"end", 1.0, true}};
+    const auto& poses = sheetPoses;
     for (const auto& pose : poses) {
         ThemedTonearm t = arm(Theme::ArmStyle::linear, playing(pose.played));
         t.state.isPlaying = pose.isPlaying;
@@ -280,6 +598,105 @@ TEST(ArmSheet, LinearArmsAndLocks)
     EXPECT_TRUE(sheet.save(sheetDir() + QStringLiteral("/tonearms-linear-and-lock.png")));
 }
 
+TEST(ArmSheet, ThemedArmsOfTheCatalogue)
+{
+    // One theme of each arm style, in table order, on its own deck backdrop with a plain record.
+    std::vector<const Theme*> styles;
+    for (const Theme::ArmStyle style : {Theme::ArmStyle::sCurve, Theme::ArmStyle::straight, Theme::ArmStyle::linear}) {
+        for (const Theme& theme : Theme::library()) {
+            if (theme.arm() && theme.arm()->style == style) {
+                styles.push_back(&theme);
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(styles.size(), 3u);
+    const auto& poses = sheetPoses;
+    struct Row {
+        const Theme* theme;
+        bool small, locked;
+    };
+    std::vector<Row> rows;
+    for (const Theme* theme : styles) {
+        rows.push_back({theme, false, false});
+        rows.push_back({theme, false, true});
+    }
+    for (const Theme* theme : styles) rows.push_back({theme, true, false});
+
+    const double scale = 2;
+    const QSize tile(int(356 * scale), int(170 * scale));
+    QImage sheet((tile.width() + 10) * 4 + 10, (tile.height() + 30) * int(rows.size()) + 10, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(226, 222, 214));
+    QPainter painter(&sheet);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t col = 0; col < std::size(poses); ++col) {
+            ThemedTonearm t;
+            t.arm = *rows[r].theme->arm();
+            t.state = playing(poses[col].played);
+            t.state.isPlaying = poses[col].isPlaying;
+            t.isLocked = rows[r].locked;
+            Environment env;
+            env.set(movesTonearm, true);
+            env.set(isSmallWidget, rows[r].small);
+            env.set(timelineDate, std::optional<Date>(now));
+            std::vector<View> deck;
+            if (const auto backdrop = rows[r].theme->backdrop()) deck.push_back(Image(*backdrop).resizable().frame(356, 170));
+            deck.push_back(ZStack({Circle().fill(Color::rgb255(20, 20, 22)),
+                                   Circle().fill(Color::rgb255(200, 80, 60)).frame(42, 42)})
+                               .frame(124, 124)
+                               .offset(22, 23));
+            deck.push_back(View(t));
+            QImage image = render(ZStack(Alignment::topLeading(), deck).frame(356, 170, Alignment::topLeading()), {356, 170},
+                                  scale, env, now);
+            image.setDevicePixelRatio(1);
+            const QPoint origin(int(col) * (tile.width() + 10) + 10, int(r) * (tile.height() + 30) + 10);
+            painter.drawImage(origin, image);
+            painter.drawText(QRect(origin + QPoint(0, tile.height() + 4), QSize(tile.width(), 20)),
+                             QStringLiteral("%1 (%2)%3%4, %5")
+                                 .arg(rows[r].theme->id, QStringList{"S-curve", "straight", "linear"}[int(t.arm.style)],
+                                      rows[r].small ? QStringLiteral(", small widget") : QString(),
+                                      rows[r].locked ? QStringLiteral(", locked") : QString(), poses[col].name));
+        }
+    }
+    painter.end();
+    EXPECT_TRUE(sheet.save(sheetDir() + QStringLiteral("/tonearms-themed.png")));
+}
+
+TEST(ArmSheet, EveryArmOfTheCatalogueHalfway)
+{
+    // Every turntable theme's own arm colours, at full size halfway through a song.
+    std::vector<const Theme*> themes;
+    for (const Theme& theme : Theme::library())
+        if (theme.arm()) themes.push_back(&theme);
+    ASSERT_FALSE(themes.empty());
+    const int columns = 8;
+    const QSize tile(240, 255);  // the arm's part of the deck at scale 1.5
+    QImage sheet(columns * (tile.width() + 6) + 6, int((themes.size() + columns - 1) / columns) * (tile.height() + 22) + 6,
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(226, 222, 214));
+    QPainter painter(&sheet);
+    Environment env;
+    env.set(movesTonearm, true);
+    env.set(timelineDate, std::optional<Date>(now));
+    for (std::size_t i = 0; i < themes.size(); ++i) {
+        ThemedTonearm t;
+        t.arm = *themes[i]->arm();
+        t.state = playing(0.5);
+        std::vector<View> deck;
+        if (const auto backdrop = themes[i]->backdrop()) deck.push_back(Image(*backdrop).resizable().frame(356, 170));
+        deck.push_back(Circle().fill(Color::rgb255(20, 20, 22)).frame(124, 124).offset(22, 23));
+        deck.push_back(View(t));
+        QImage image = render(ZStack(Alignment::topLeading(), deck).frame(356, 170, Alignment::topLeading()), {356, 170},
+                              1.5, env, now);
+        image.setDevicePixelRatio(1);
+        const QPoint origin(int(i % columns) * (tile.width() + 6) + 6, int(i / columns) * (tile.height() + 22) + 6);
+        painter.drawImage(origin, image, QRect(int(80 * 1.5), 0, tile.width(), tile.height()));
+        painter.drawText(QRect(origin + QPoint(0, tile.height() + 2), QSize(tile.width(), 18)), themes[i]->id);
+    }
+    painter.end();
+    EXPECT_TRUE(sheet.save(sheetDir() + QStringLiteral("/tonearms-catalogue.png")));
+}
+
 // --- Classic vector arm ---------------------------------------------------------------------------
 
 namespace {
@@ -313,20 +730,10 @@ TonearmView classic(const ClassicCase& c)
 
 class ClassicAngle : public testing::TestWithParam<ClassicCase> {};
 
-// The direction the arm points in, in degrees from straight down (positive over the record), found
-// from the opaque arm pixels on a circle about the pivot.
+// The direction the classic arm points in, in degrees from straight down (positive over the record).
 double drawnAngle(const QImage& image, QPointF pivot, double radius)
 {
-    double sum = 0, weight = 0;
-    for (double a = -60; a < 80; a += 0.25) {
-        const double r = a * std::numbers::pi / 180;
-        const QColor c = pixel(image, pivot.x() - radius * std::sin(r), pivot.y() + radius * std::cos(r));
-        if (c.alpha() > 200 && c.lightness() > 120) {
-            sum += a;
-            weight += 1;
-        }
-    }
-    return weight > 0 ? sum / weight : qQNaN();
+    return screenDirection(image, pivot, radius, 30, 170, 120) - 90;
 }
 
 }  // namespace
@@ -388,6 +795,35 @@ TEST(TonearmView, CurvedTubeOnlyAtFullSize)
     EXPECT_NEAR(path.qpath().elementAt(0).y, 0, 1e-6);
     EXPECT_NEAR(path.currentPoint().x(), 7, 1e-6);
     EXPECT_NEAR(path.currentPoint().y(), 172, 1e-6);
+}
+
+TEST(TonearmView, CurvedTubeRunsFromThePivotIntoTheHeadshell)
+{
+    for (const ClassicLook look : {ClassicLook::classic, ClassicLook::nightglow}) {
+        ClassicCase c{"", true, false, false, LabelSize::standard, false, std::nullopt, std::nullopt, 0};
+        TonearmView v = classic(c);  // parked over the record at 25°
+        v.options.armShape = ArmShape::curved;
+        v.look = look;
+        v.layer = DeckLayer::arm;
+        // The record's frame sits 15 points in from the picture's corner, as inside a face.
+        const QImage image = render(ZStack(Alignment::topLeading(), {v.drawing(now)}).padding(15).frame(260, 260, Alignment::topLeading()),
+                                    {260, 260}, 3);
+        const double angle = v.armAngle(now);
+        const QPointF p = v.pivotPoint() + QPointF(15, 15);
+        QTransform toScreen;
+        toScreen.translate(p.x(), p.y());
+        toScreen.rotate(angle);
+        toScreen.translate(-0.035 * v.recordSize, 0);
+        const Path path = v.curvedTubePath();
+        SCOPED_TRACE(int(look));
+        for (const double share : {0.1, 0.3, 0.5, 0.7, 0.9, 0.97, 1.0}) {
+            const QPointF q = toScreen.map(path.trimmed(0, share).currentPoint());
+            EXPECT_GT(pixel(image, q.x(), q.y()).alpha(), 200) << share;
+        }
+        // The tube's end lies under the headshell's turning point.
+        const QPointF end = toScreen.map(QPointF(0.035 * v.recordSize, v.tubeLength()));
+        EXPECT_GT(pixel(image, end.x(), end.y()).alpha(), 200);
+    }
 }
 
 TEST(TonearmView, PolishedOnlyForTheFourLooksOutsideGlass)
@@ -522,7 +958,7 @@ TEST(BearingRingView, BandEdgeAndHighlightRadii)
 {
     const std::vector<Color> metal{Color::rgb255(250, 250, 250), Color::rgb255(160, 160, 160),
                                    Color::rgb255(110, 110, 110)};
-    const QImage ring = render(BearingRing(metal).frame(26, 26), {26, 26}, 8);
+    const QImage ring = render(View(BearingRing{metal}).frame(26, 26), {26, 26}, 8);
     // The band between radius 9.88 and 13 is opaque metal; inside it only the faint well.
     EXPECT_EQ(pixel(ring, 13 + 11.5, 13).alpha(), 255);
     EXPECT_LT(pixel(ring, 13 + 8, 13).alpha(), 120);  // the well and the shadow under it
@@ -561,11 +997,7 @@ TEST(TonearmView, StartingASongGlidesTheArmOverFourTenthsOfASecond)
 TEST(ArmSheet, ClassicArms)
 {
     const double scale = 2, r = 200;
-    const struct {
-        const char* name;
-        bool isPlaying;
-        std::optional<double> played;
-    } poses[] = {{"rest", false, std::nullopt}, {"start", true, 0.0}, {"halfway", true, 0.5}, {"end", true, 1.0}};
+    const auto& poses = sheetPoses;
     const struct {
         const char* name;
         ClassicLook look;
