@@ -826,6 +826,31 @@ TEST(TonearmView, CurvedTubeRunsFromThePivotIntoTheHeadshell)
     }
 }
 
+TEST(TonearmView, BodyReadsTheEnvironmentItIsPlacedIn)
+{
+    TonearmView v;
+    v.recordSize = 200;
+    const auto at = [&](const Environment& env, QPointF p) {
+        const View placed = ZStack(Alignment::topLeading(), {View(v)}).frame(240, 240, Alignment::topLeading());
+        return pixel(render(placed, {240, 240}, 2, env, now), p.x(), p.y());
+    };
+    // The small widget's bearing ring: radius 17 about (190, 6.2), its band 4 wide.
+    const QPointF band(190 - 15.5, 6.2);
+    Environment small;
+    small.set(isSmallWidget, true);
+    EXPECT_EQ(at(small, band).alpha(), 255);
+    EXPECT_LT(at(Environment(), band).alpha(), 120);
+    // The polished look darkens the full-size pivot (196, 10) to its bearing.
+    Environment frost;
+    frost.set(classicLookKey, ClassicLook::frost);
+    EXPECT_LT(at(frost, {193, 12}).lightness(), 80);
+    EXPECT_GT(at(Environment(), {193, 12}).lightness(), 120);
+    // The arm layer leaves the pivot out.
+    Environment armOnly;
+    armOnly.set(deckLayer, DeckLayer::arm);
+    EXPECT_EQ(at(armOnly, {188, 16}).alpha(), 0);
+}
+
 TEST(TonearmView, PolishedOnlyForTheFourLooksOutsideGlass)
 {
     TonearmView v;
