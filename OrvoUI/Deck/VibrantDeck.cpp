@@ -251,9 +251,3 @@ View VibrantDeck::body(const Environment& env) const
     return ZStack(Alignment::topLeading(), std::move(layers)).frame(356, 170, Alignment::topLeading()).accessibilityHidden(true);
 }
 
-const Theme::Palette& vibrantPalette()
-{
-    static const Theme::Palette palette{Color::white(), white(0.6), Color::white(), Color::clear(), white(0.7),
-                                        Color::white(), std::nullopt, std::nullopt};
-    return palette;
-}

@@ -74,5 +74,3 @@ struct VibrantDeck {
     views::View linearArm(Date now) const;
 };
 
-// The palette of track text, controls and progress in the vibrant rendering mode.
-const Theme::Palette& vibrantPalette();

@@ -1,6 +1,6 @@
 #pragma once
-// The companions of the resting scene that hosts hand down the view tree: the last song played, the
-// cover's glow and the recently played covers. The scene itself, the last-played options and the
+// The companions of the resting scene that hosts hand down the view tree: the cover's glow and the
+// recently played covers. The scene itself, the last song played, the last-played options and the
 // small-widget flag travel with the platter's values (SurfaceEnvironment.h).
 
 #include "Artwork/LastPlayed.h"
@@ -21,6 +21,5 @@ struct RecentCovers {
     bool operator==(const RecentCovers& other) const;
 };
 
-inline const views::EnvironmentKey<std::optional<LastPlayed>> lastPlayedSong{std::optional<LastPlayed>{}};
 inline const views::EnvironmentKey<std::optional<AlbumGlow>> albumGlow{std::optional<AlbumGlow>{}};
 inline const views::EnvironmentKey<RecentCovers> recentCovers{RecentCovers{}};

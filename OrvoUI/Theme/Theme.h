@@ -40,6 +40,10 @@ struct ThemePalette {
     // (`isLight`), light text for a dark one.
     static ThemePalette neutral(bool isLight);
 
+    // The palette of the vibrant widget rendering: white text and symbols, a clear key with a white
+    // edge, no control colours. Built once.
+    static const ThemePalette& vibrant();
+
     auto fields() const
     {
         return std::tie(text, secondaryText, accent, button, buttonEdge, buttonSymbol, controls, secondaryControls);
