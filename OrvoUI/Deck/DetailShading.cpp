@@ -17,6 +17,14 @@ std::optional<Color> colorAt(const std::vector<Color>& colors, std::size_t i)
     return colors[std::min(i, colors.size() - 1)];
 }
 
+std::vector<Color> padded(const std::vector<Color>& colors, std::size_t count)
+{
+    std::vector<Color> out = colors;
+    if (out.empty()) return out;
+    while (out.size() < count) out.push_back(out.back());
+    return out;
+}
+
 bool isHighResolution(const GraphicsContext& context)
 {
     return context.environment()[views::displayScale] > 1.5;
@@ -61,10 +69,10 @@ void drawShadowPair(GraphicsContext& context, const Path& path, double size, dou
     context.drawLayer([&](GraphicsContext& layer) { drawContactShadow(layer, path, strength); });
 }
 
-void drawBevel(GraphicsContext& context, const Path& shape, double a, double b, double e, double width)
+void drawBevel(GraphicsContext& context, const Path& shape, double a, double b, double e, double width, bool eoClip)
 {
     GraphicsContext clipped = context;
-    clipped.clip(shape);
+    clipped.clip(shape, {.eoFill = eoClip});
     const Color white = Color::white();
     clipped.stroke(shape,
                    slantShading({{white.opacity(a), 0}, {white.opacity(b), 0.4}, {Color::clear(), 0.55},
@@ -219,9 +227,50 @@ const std::vector<Color>& chromeColors()
     return chrome;
 }
 
+QPointF onCircle(QPointF center, double radius, double degrees)
+{
+    const double a = degrees * M_PI / 180;
+    return {center.x() + radius * std::cos(a), center.y() + radius * std::sin(a)};
+}
+
+views::StrokeStyle roundLine(double width)
+{
+    views::StrokeStyle style = views::StrokeStyle::withWidth(width);
+    style.lineCap = views::LineCap::round;
+    style.lineJoin = views::LineJoin::miter;
+    style.miterLimit = 10;
+    return style;
+}
+
+Path segment(QPointF a, QPointF b)
+{
+    Path p;
+    p.move(a);
+    p.line(b);
+    return p;
+}
+
+double cornerAtMost(const QRectF& rect, double k)
+{
+    return std::max(0.0, std::min({k, rect.width() / 2, rect.height() / 2}));
+}
+
 Path roundedRect(const QRectF& rect, double cornerRadius)
 {
     return Path().addRoundedRect(rect, std::max(cornerRadius, 0.0), views::RoundedCornerStyle::continuous);
+}
+
+QPointF pointOnCircle(QPointF center, double radius, double degrees)
+{
+    const double a = degrees * M_PI / 180;
+    return {center.x() + radius * std::cos(a), center.y() + radius * std::sin(a)};
+}
+
+Path annulus(QPointF center, double outer, double inner)
+{
+    Path p = circle(center, outer);
+    p.addEllipse(square(center, inner));
+    return p;
 }
 
 }  // namespace deckshading

@@ -25,6 +25,10 @@ using views::Path;
 // the list is empty, so a short list from a theme never reads out of range.
 std::optional<Color> colorAt(const std::vector<Color>& colors, std::size_t i);
 
+// The list stretched to at least `count` colours by repeating its last one, so a drawing that
+// reads a fixed number of entries never reads past the end; an empty list stays empty.
+std::vector<Color> padded(const std::vector<Color>& colors, std::size_t count);
+
 // The display scale the context draws at is above 1.5: fine detail is drawn.
 bool isHighResolution(const GraphicsContext& context);
 
@@ -48,7 +52,9 @@ void drawContactShadow(GraphicsContext& layer, const Path& path, double strength
 void drawShadowPair(GraphicsContext& context, const Path& path, double size, double strength);
 
 // A lit upper rim and a shaded lower rim inside a shape (only the inner half of the stroke shows).
-void drawBevel(GraphicsContext& context, const Path& shape, double a, double b, double e, double width);
+// A shape with holes (a ring, a holed puck) clips with the even-odd rule.
+void drawBevel(GraphicsContext& context, const Path& shape, double a, double b, double e, double width,
+               bool eoClip = false);
 
 // The shape as a hole cut into the plinth: a light lip below it, a dark floor, an inner shadow.
 void drawRecess(const Path& path, bool eoFill, GraphicsContext& context, double depth);
@@ -74,10 +80,24 @@ std::vector<double> hairlineOffsets(double extent);
 // chrome[0] 251/251/252, chrome[1] 198/200/205, chrome[2] 111/114/119.
 const std::vector<Color>& chromeColors();
 
+// A stroke with round caps, miter joins, miter limit 10 and no dash.
+views::StrokeStyle roundLine(double width);
+// The segment from `a` to `b` as a path.
+Path segment(QPointF a, QPointF b);
+
+// The point at `radius` from `center` in the direction `degrees` (from +x toward +y).
+QPointF onCircle(QPointF center, double radius, double degrees);
+
 // circle(c, r): the ellipse inscribed in the square about c.
 inline Path circle(QPointF c, double r) { return Path::ellipse({c.x() - r, c.y() - r, 2 * r, 2 * r}); }
 inline QRectF square(QPointF c, double r) { return {c.x() - r, c.y() - r, 2 * r, 2 * r}; }
 // A rounded rectangle with continuous corners.
 Path roundedRect(const QRectF& rect, double cornerRadius);
+// The point at `radius` from `center` in the direction of `degrees` (clockwise from +x).
+QPointF pointOnCircle(QPointF center, double radius, double degrees);
+// circle(c, outer) and circle(c, inner) in one path: a ring when filled even-odd.
+Path annulus(QPointF center, double outer, double inner);
+// The least of `k`, half the rectangle's width and half its height.
+double cornerAtMost(const QRectF& rect, double k);
 
 }  // namespace deckshading

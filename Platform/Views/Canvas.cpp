@@ -1,5 +1,7 @@
 #include "Canvas.h"
 
+#include "CanvasRecording.h"
+
 #include "Element.h"
 #include "ImageView.h"
 #include "TextView.h"
@@ -210,6 +212,64 @@ GraphicsContext::GraphicsContext(std::shared_ptr<detail::DisplayList> list, Envi
 {
 }
 
+GraphicsContext GraphicsContext::recording(std::shared_ptr<CanvasRecording> into, Environment env)
+{
+    GraphicsContext context(std::make_shared<DisplayList>(), std::move(env));
+    context.recording_ = std::move(into);
+    return context;
+}
+
+void GraphicsContext::note(CanvasRecord record) const
+{
+    record.depth = depth_;
+    record.transform = transform_;
+    record.opacity = opacity;
+    recording_->records.push_back(std::move(record));
+}
+
+void GraphicsContext::noteText(const detail::ResolvedText& text, const QRectF& rect, QPointF at, UnitPoint anchor) const
+{
+    CanvasRecord r;
+    r.kind = CanvasRecord::Kind::text;
+    for (const TextRun& run : text.runs) r.text += run.text;
+    r.textParams = text.params;
+    r.shading = text.fill;
+    r.rect = rect;
+    r.at = at;
+    r.anchor = anchor;
+    note(std::move(r));
+}
+
+QPainterPath CanvasRecord::canvasPath() const
+{
+    return transform.map(path.qpath());
+}
+
+QRectF CanvasRecord::canvasBounds() const
+{
+    if (kind == Kind::text || kind == Kind::image) return transform.mapRect(rect);
+    return canvasPath().boundingRect();
+}
+
+std::optional<Color> CanvasRecord::color() const
+{
+    if (const Color* c = std::get_if<Color>(&shading.storage())) return *c;
+    return std::nullopt;
+}
+
+std::vector<CanvasRecord> CanvasRecording::of(CanvasRecord::Kind kind) const
+{
+    std::vector<CanvasRecord> out;
+    for (const CanvasRecord& r : records)
+        if (r.kind == kind) out.push_back(r);
+    return out;
+}
+
+std::size_t CanvasRecording::count(CanvasRecord::Kind kind) const
+{
+    return std::size_t(std::count_if(records.begin(), records.end(), [kind](const CanvasRecord& r) { return r.kind == kind; }));
+}
+
 void GraphicsContext::clip(const Path& path, FillStyle style)
 {
     auto clips = clips_ ? std::make_shared<std::vector<Clip>>(*clips_) : std::make_shared<std::vector<Clip>>();
@@ -217,6 +277,13 @@ void GraphicsContext::clip(const Path& path, FillStyle style)
     p.setFillRule(style.eoFill ? Qt::OddEvenFill : Qt::WindingFill);
     clips->push_back({p, transform_, style.antialiased});
     clips_ = std::move(clips);
+    if (recording_) {
+        CanvasRecord r;
+        r.kind = CanvasRecord::Kind::clip;
+        r.path = path;
+        r.eoFill = style.eoFill;
+        note(std::move(r));
+    }
 }
 
 void GraphicsContext::addFilter(const Filter& filter)
@@ -224,6 +291,12 @@ void GraphicsContext::addFilter(const Filter& filter)
     auto filters = filters_ ? std::make_shared<std::vector<Filter>>(*filters_) : std::make_shared<std::vector<Filter>>();
     filters->push_back(filter);
     filters_ = std::move(filters);
+    if (recording_) {
+        CanvasRecord r;
+        r.kind = CanvasRecord::Kind::filter;
+        r.filter = filter;
+        note(std::move(r));
+    }
 }
 
 QRectF GraphicsContext::effectBounds(QRectF b) const
@@ -272,6 +345,14 @@ void GraphicsContext::fill(const Path& path, const ShapeStyle& shading, FillStyl
         painter.setRenderHint(QPainter::Antialiasing, aa);
         painter.fillPath(p, brush);
     });
+    if (recording_) {
+        CanvasRecord r;
+        r.kind = CanvasRecord::Kind::fill;
+        r.path = path;
+        r.shading = shading;
+        r.eoFill = style.eoFill;
+        note(std::move(r));
+    }
 }
 
 void GraphicsContext::stroke(const Path& path, const ShapeStyle& shading, double lineWidth)
@@ -285,6 +366,14 @@ void GraphicsContext::stroke(const Path& path, const ShapeStyle& shading, const 
     const QRectF bounds = p.boundingRect();
     const QPen pen = style.pen(shading.resolvedForeground(env_).brush(bounds, env_));
     record(bounds, style.reach() + 1, [p, pen](QPainter& painter) { painter.strokePath(p, pen); });
+    if (recording_) {
+        CanvasRecord r;
+        r.kind = CanvasRecord::Kind::stroke;
+        r.path = path;
+        r.shading = shading;
+        r.strokeStyle = style;
+        note(std::move(r));
+    }
 }
 
 void GraphicsContext::draw(const Text& text, QPointF at, UnitPoint anchor)
@@ -295,6 +384,7 @@ void GraphicsContext::draw(const Text& text, QPointF at, UnitPoint anchor)
     const QRectF rect(at.x() - anchor.x * size.width(), at.y() - anchor.y * size.height(), size.width(), size.height());
     const QBrush brush = r.fill.resolvedForeground(env_).brush(rect, env_);
     record(rect, size.height() * 0.3 + 1, [layout, rect, brush](QPainter& painter) { layout.draw(painter, rect.topLeft(), brush); });
+    if (recording_) noteText(r, rect, at, anchor);
 }
 
 void GraphicsContext::draw(const Text& text, const QRectF& in)
@@ -304,6 +394,7 @@ void GraphicsContext::draw(const Text& text, const QRectF& in)
     const QBrush brush = r.fill.resolvedForeground(env_).brush(in, env_);
     const QRectF rect(in.topLeft(), layout.size());
     record(rect, rect.height() * 0.3 + 1, [layout, rect, brush](QPainter& painter) { layout.draw(painter, rect.topLeft(), brush); });
+    if (recording_) noteText(r, rect, rect.topLeft(), UnitPoint::topLeading());
 }
 
 void GraphicsContext::draw(const Image& image, const QRectF& in)
@@ -311,6 +402,12 @@ void GraphicsContext::draw(const Image& image, const QRectF& in)
     Image::Data data = image.data();
     data.resizable = true;
     record(in, 1, [data, in, env = env_](QPainter& painter) { detail::paintImage(painter, data, in, env); });
+    if (recording_) {
+        CanvasRecord r;
+        r.kind = CanvasRecord::Kind::image;
+        r.rect = in;
+        note(std::move(r));
+    }
 }
 
 void GraphicsContext::draw(const Image& image, QPointF at, UnitPoint anchor)
@@ -324,7 +421,19 @@ void GraphicsContext::drawLayer(const std::function<void(GraphicsContext&)>& con
     auto sub = std::make_shared<DisplayList>();
     GraphicsContext layer(sub, env_);
     layer.transform_ = transform_;
+    if (recording_) {
+        CanvasRecord begin;
+        begin.kind = CanvasRecord::Kind::beginLayer;
+        note(std::move(begin));
+        layer.recording_ = recording_;
+        layer.depth_ = depth_ + 1;
+    }
     content(layer);
+    if (recording_) {
+        CanvasRecord end;
+        end.kind = CanvasRecord::Kind::endLayer;
+        note(std::move(end));
+    }
     if (sub->ops.empty()) return;
 
     const QRectF bounds = sub->bounds();

@@ -27,7 +27,10 @@ class Image;
 
 namespace detail {
 struct DisplayList;
+struct ResolvedText;
 }
+struct CanvasRecording;
+struct CanvasRecord;
 
 class GraphicsContext {
 public:
@@ -54,6 +57,9 @@ public:
     };
 
     GraphicsContext(std::shared_ptr<detail::DisplayList> list, Environment env);
+    // A context that draws into a canvas of its own and lists every call in `into` as well
+    // (CanvasRecording.h).
+    static GraphicsContext recording(std::shared_ptr<CanvasRecording> into, Environment env = {});
 
     // Multiplies what later drawing leaves on the canvas.
     double opacity = 1;
@@ -97,12 +103,16 @@ private:
     QRectF effectBounds(QRectF canvasBounds) const;
     void push(const QRectF& canvasBounds, std::function<void(QPainter&)> draw, std::shared_ptr<detail::DisplayList> layer);
     void record(const QRectF& localBounds, double reach, std::function<void(QPainter&)> draw);
+    void note(CanvasRecord record) const;
+    void noteText(const detail::ResolvedText& text, const QRectF& rect, QPointF at, UnitPoint anchor) const;
 
     std::shared_ptr<detail::DisplayList> list_;
     Environment env_;
     QTransform transform_;
     std::shared_ptr<const std::vector<Clip>> clips_;
     std::shared_ptr<const std::vector<Filter>> filters_;
+    std::shared_ptr<CanvasRecording> recording_;
+    int depth_ = 0;
 };
 
 // A view that fills the space offered and draws with `renderer`. Drawing may spill past the frame.
