@@ -1,8 +1,9 @@
 #pragma once
 // What lies under and around the record, as hosts pass it down the view tree: the platter material,
-// the resting deck's palette, the photo slipmat, the last-played options, the resting scene, and whether
-// the drawing is for the small widget.
+// the resting deck's palette, the photo slipmat, the last-played options and song, the resting scene,
+// and whether the drawing is for the small widget.
 
+#include "Artwork/LastPlayed.h"
 #include "Resting/LastPlayedOptions.h"
 #include "Resting/RestingScene.h"
 #include "Surfaces/PlatterSurface.h"
@@ -42,3 +43,5 @@ inline const views::EnvironmentKey<LastPlayedOptions> lastPlayedOptions{LastPlay
 inline const views::EnvironmentKey<RestingScene> restingScene{RestingScene::plain()};
 // The drawing is for the small widget: decks, records and arms take their compact forms.
 inline const views::EnvironmentKey<bool> isSmallWidget{false};
+// The song the resting deck remembers; none when nothing has played yet.
+inline const views::EnvironmentKey<std::optional<LastPlayed>> lastPlayedSong{std::optional<LastPlayed>{}};

@@ -10,6 +10,16 @@
 #include <algorithm>
 #include <set>
 
+// ---- Palette ----
+
+const ThemePalette& ThemePalette::vibrant()
+{
+    using views::Color;
+    static const ThemePalette palette{Color::white(), Color::white().opacity(0.6), Color::white(), Color::clear(),
+                                      Color::white().opacity(0.7), Color::white(), std::nullopt, std::nullopt};
+    return palette;
+}
+
 // ---- Lists ----
 
 const std::vector<Theme>& Theme::available()

@@ -36,6 +36,10 @@ struct ThemePalette {
     std::optional<views::Color> controls;
     std::optional<views::Color> secondaryControls;
 
+    // The palette of the vibrant widget rendering: white text and symbols, a clear key with a white
+    // edge, no control colours. Built once.
+    static const ThemePalette& vibrant();
+
     auto fields() const
     {
         return std::tie(text, secondaryText, accent, button, buttonEdge, buttonSymbol, controls, secondaryControls);

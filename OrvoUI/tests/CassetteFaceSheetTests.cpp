@@ -1,0 +1,161 @@
+// Writes pictures of every cassette theme's face, playing and resting, and in the vibrant
+// rendering, to the build folder's sheets for people to look at. Nothing is compared against them.
+
+#include "Faces/CassetteFace.h"
+#include "Faces/ControlsRow.h"
+#include "Faces/FaceEnvironment.h"
+#include "Arm/TonearmMotion.h"
+#include "Record/DeckEnvironment.h"
+#include "RecordTestSupport.h"
+#include "Surfaces/SurfaceEnvironment.h"
+
+#include <Views.h>
+
+#include <gtest/gtest.h>
+
+#include <QLinearGradient>
+#include <QPainter>
+
+using namespace views;
+
+namespace {
+
+const Date now(800000000);
+
+QImage cover()
+{
+    QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 240, 240);
+    g.setColorAt(0, QColor(40, 70, 160));
+    g.setColorAt(0.6, QColor(220, 90, 70));
+    g.setColorAt(1, QColor(245, 190, 80));
+    p.fillRect(image.rect(), g);
+    p.setBrush(QColor(250, 240, 220));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(160, 80), 40, 40);
+    return image;
+}
+
+PlayerState tape(bool playing, const QString& title)
+{
+    PlayerState s;
+    if (playing) {
+        s.trackID = QStringLiteral("spotify:track:42");
+        s.artworkTrackID = s.trackID;
+        s.title = title;
+        s.artist = QStringLiteral("The Lanterns");
+        s.isPlaying = true;
+        s.isShuffling = true;
+        s.progress = TrackProgress{232, 71, now};
+    } else {
+        s.artist = QStringLiteral("Spotify");
+    }
+    return s;
+}
+
+View deckFace(const Theme& theme, const PlayerState& state, const QImage& art)
+{
+    const CassetteLayout layout = *theme.layout.asCassette();
+    const std::optional<QImage> backdrop = theme.backdrop();
+    return ZStack({
+               backdrop ? View(Image(*backdrop).resizable()) : View(Color::rgb(0.5, 0.5, 0.5)),
+               View(CassetteFace(theme, layout, state, art, [&] { return View(ControlsRow{theme.palette, state, {}}); })),
+           })
+        .frame(356, 170)
+        .clipShape(RoundedRectangle(14, RoundedCornerStyle::continuous));
+}
+
+View cell(const QString& title, const View& content, const Environment& env)
+{
+    return VStack(HorizontalAlignment::leading(), 3.0,
+                  {content.transformEnvironment([env](const Environment&) { return env; }),
+                   Text(title).font(Font::system(9, FontWeight::medium)).foregroundColor(Color::white(0.85)).lineLimit(1)});
+}
+
+// The sheet at the size it takes.
+void write(const View& sheet, const QString& name)
+{
+    const QImage image = renderImage(sheet.padding(12).background(Color::rgb(0.16, 0.16, 0.18)), 2);
+    ASSERT_FALSE(image.isNull());
+    const QString path = recordtest::sheetsDir() + QLatin1Char('/') + name;
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+}
+
+std::vector<Theme> cassetteThemes()
+{
+    std::vector<Theme> out;
+    for (const Theme& t : Theme::available()) {
+        if (t.layout.isCassette()) out.push_back(t);
+    }
+    return out;
+}
+
+TEST(CassetteFaceSheets, EveryCassetteThemePlayingAndResting)
+{
+    const std::vector<Theme> themes = cassetteThemes();
+    EXPECT_EQ(themes.size(), 12u);
+    const QImage art = cover();
+    LastPlayed last;
+    last.trackID = QStringLiteral("spotify:track:41");
+    last.title = QStringLiteral("Harbour");
+    last.artist = QStringLiteral("Pale Fins");
+
+    std::vector<View> rows;
+    std::vector<View> row;
+    int i = 0;
+    for (const Theme& theme : themes) {
+        Environment env;
+        env.set(timelineDate, std::optional<Date>(now));
+        // Titles in several scripts, so the handwritten and right-to-left lines show.
+        const QString title = i % 4 == 1 ? QStringLiteral("שיר הלילה") : (i % 4 == 3 ? QStringLiteral("Nachtfahrt über die Brücke") : QStringLiteral("Night Drive"));
+        row.push_back(cell(theme.id + QStringLiteral(" · playing"), deckFace(theme, tape(true, title), art), env));
+        Environment resting = env;
+        LastPlayedOptions options;
+        options.showsSong = true;
+        resting.set(lastPlayedOptions, options);
+        resting.set(lastPlayedSong, std::optional<LastPlayed>(last));
+        row.push_back(cell(theme.id + QStringLiteral(" · resting"), deckFace(theme, tape(false, {}), art), resting));
+        if (++i % 2 == 0) {
+            rows.push_back(HStack(10.0, std::move(row)));
+            row.clear();
+        }
+    }
+    if (!row.empty()) rows.push_back(HStack(10.0, std::move(row)));
+    write(VStack(HorizontalAlignment::leading(), 10.0, std::move(rows)), QStringLiteral("cassette-faces.png"));
+}
+
+TEST(CassetteFaceSheets, EveryCassetteThemeVibrantAndTitleOnly)
+{
+    const QImage art = cover();
+    std::vector<View> rows;
+    std::vector<View> row;
+    int i = 0;
+    for (const Theme& theme : cassetteThemes()) {
+        Environment vibrant;
+        vibrant.set(widgetRenderingMode, WidgetRenderingMode::vibrant);
+        vibrant.set(timelineDate, std::optional<Date>(now));
+        const CassetteLayout layout = *theme.layout.asCassette();
+        const PlayerState playing = tape(true, QStringLiteral("Night Drive"));
+        row.push_back(cell(theme.id + QStringLiteral(" · vibrant"),
+                           View(CassetteFace(theme, layout, playing, art, [&] { return View(ControlsRow{theme.palette, playing, {}}); }))
+                               .frame(356, 170)
+                               .background(Color::rgb(0.28, 0.33, 0.42)),
+                           vibrant));
+        Environment titleOnly;
+        DeckCustomization::Options options;
+        options.trackText = TrackTextStyle::title;
+        options.controls = ControlsStyle::playPause;
+        titleOnly.set(deckOptions, options);
+        titleOnly.set(timelineDate, std::optional<Date>(now));
+        row.push_back(cell(theme.id + QStringLiteral(" · title only, play key only"), deckFace(theme, playing, art), titleOnly));
+        if (++i % 2 == 0) {
+            rows.push_back(HStack(10.0, std::move(row)));
+            row.clear();
+        }
+    }
+    if (!row.empty()) rows.push_back(HStack(10.0, std::move(row)));
+    write(VStack(HorizontalAlignment::leading(), 10.0, std::move(rows)), QStringLiteral("cassette-faces-vibrant.png"));
+}
+
+}  // namespace
