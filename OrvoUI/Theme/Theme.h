@@ -39,6 +39,9 @@ struct ThemePalette {
     // The palette of the vibrant widget rendering: white text and symbols, a clear key with a white
     // edge, no control colours. Built once.
     static const ThemePalette& vibrant();
+    // The palette drawn around a deck that has none of its own: dark text for a light deck
+    // (`isLight`), light text for a dark one.
+    static ThemePalette neutral(bool isLight);
 
     auto fields() const
     {

@@ -1,6 +1,8 @@
-// Writes the part images of every built-in theme into a resource folder's "Themes" directory.
+// Writes the part images of every built-in theme, and the resting scene's dust motes, into a
+// resource folder's "Themes" directory.
 // Run by the build; usage: orvo-theme-art <output directory> [stamp file]
 
+#include "MotesArt.h"
 #include "ThemeArt.h"
 
 #include <QDir>
@@ -43,6 +45,13 @@ int main(int argc, char** argv)
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < count; ++i) workers.emplace_back(work);
     for (auto& w : workers) w.join();
+    {
+        QSaveFile file(dir + QStringLiteral("/resting-motes.png"));
+        if (!file.open(QIODevice::WriteOnly) || !themeArt::restingMotes().save(&file, "PNG") || !file.commit()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+            failed = true;
+        }
+    }
     if (failed) return 1;
     if (argc > 2) {
         QFile stamp(QString::fromLocal8Bit(argv[2]));
