@@ -1,6 +1,6 @@
 #pragma once
-// The companions of the resting scene that hosts hand down the view tree: the last song played, the
-// cover's glow and the recently played covers. The scene itself and the last-played options travel
+// The companions of the resting scene that hosts hand down the view tree: the cover's glow and the
+// recently played covers. The scene itself, the last-played options and the last song played travel
 // with the platter's values (SurfaceEnvironment.h).
 
 #include "Artwork/LastPlayed.h"
@@ -22,6 +22,5 @@ struct RecentCovers {
     bool operator==(const RecentCovers& other) const;
 };
 
-inline const views::EnvironmentKey<std::optional<LastPlayed>> lastPlayedSong{std::optional<LastPlayed>{}};
 inline const views::EnvironmentKey<std::optional<AlbumGlow>> albumGlow{std::optional<AlbumGlow>{}};
 inline const views::EnvironmentKey<RecentCovers> recentCovers{RecentCovers{}};

@@ -3,6 +3,7 @@
 // over it, the colour grade and a warm shade that follows the user's brightness. A plain scene leaves
 // the deck exactly as it was. The classic faces stage their scene with `classicResting`.
 
+#include "Faces/FaceEnvironment.h"  // showsSong
 #include "Player/PlayerState.h"
 #include "Resting/RestingLayout.h"
 #include "Resting/RestingScene.h"
@@ -23,6 +24,3 @@ views::View sceneLayers(const views::View& content, const RestingScene& scene, c
 // over the prop that stands beside the deck (an empty view when the host has none).
 views::View classicResting(const views::View& content, const PlayerState& state, const std::optional<QImage>& artwork,
                            const views::View& propTap = views::EmptyView());
-
-// Whether the song is shown on the faces (the track text's switch).
-inline const views::EnvironmentKey<bool> showsSong{true};
