@@ -243,3 +243,19 @@ TEST(ThemedFaceGeometry, TheCassetteTapAreaIsTheArtUnitedWithTheReelSquares)
     EXPECT_NEAR(r.bottom(), 110.68 + 10.5, 1e-9);
     EXPECT_EQ(ThemedFace::tapRect(themetest::turntable(QStringLiteral("t"), QStringLiteral("t"))), QRectF(22, 23, 124, 124));
 }
+
+TEST(ThemedFaceColumn, SongTextControlsAndATimedBarFitTheColumn)
+{
+    PlayerState state = loaded();
+    state.progress = TrackProgress{240, 80, Date(800000000)};
+    state.updatedAt = Date(800000000);
+    const Theme theme = themetest::turntable(QStringLiteral("f"), QStringLiteral("f"), 204);
+    const ThemedFace face(theme, state, std::nullopt, [] { return View(Color::red()).frame(132, 27).tag(QStringLiteral("controls")); });
+    const Environment env = Environment{}.setting(frameDate, std::optional<Date>(Date(800000000)));
+    const ViewLayout layout = layOut(face, env);
+    const auto controls = layout.frame(QStringLiteral("controls"));
+    ASSERT_TRUE(controls);
+    // The column is 136 high; its content is centred in it and must not spill out of it.
+    EXPECT_GE(controls->top(), 0);
+    EXPECT_LE(controls->bottom(), 136);
+}
