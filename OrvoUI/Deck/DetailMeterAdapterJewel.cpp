@@ -95,7 +95,7 @@ void drawVUMeter(GraphicsContext& context, const QRectF& frame, bool isPlaying)
         const double m = major ? 1.6 : 1.0;
         StrokeStyle style = StrokeStyle::withWidth(major ? 0.4 : 0.3);
         style.lineCap = views::LineCap::round;
-        inside.stroke(segment(pointOnCircle(o, r - m, theta), pointOnCircle(o, r, theta)), i < 8 ? ink.ink : ink.red, style);
+        inside.stroke(segment(onCircle(o, r - m, theta), onCircle(o, r, theta)), i < 8 ? ink.ink : ink.red, style);
     }
     Path scale;
     scale.arc(o, r, Angle::degrees(-130), Angle::degrees(-66), false);
@@ -109,7 +109,7 @@ void drawVUMeter(GraphicsContext& context, const QRectF& frame, bool isPlaying)
                     {a.right() - 3.4, a.bottom() - 2.2}, UnitPoint::center());
     }
 
-    const QPointF tip = pointOnCircle(o, r + 0.4, vuNeedleAngle(isPlaying));
+    const QPointF tip = onCircle(o, r + 0.4, vuNeedleAngle(isPlaying));
     inside.stroke(segment(o, tip).offsetBy(0.25, 0.45), Color::black().opacity(0.18), 0.4);
     inside.stroke(segment(o, tip), ink.needle, 0.35);
 
@@ -148,7 +148,7 @@ Path adapterSpokes(QPointF center, double radius)
 Path adapterPuck(QPointF center, double radius)
 {
     Path puck = circle(center, radius);
-    for (double angle : {-30.0, 90.0, 210.0}) puck.addEllipse(square(pointOnCircle(center, 0.58 * radius, angle), 0.3 * radius));
+    for (double angle : {-30.0, 90.0, 210.0}) puck.addEllipse(square(onCircle(center, 0.58 * radius, angle), 0.3 * radius));
     puck.addEllipse(square(center, 0.17 * radius));
     return puck;
 }
@@ -231,8 +231,8 @@ void drawJewel(GraphicsContext& context, QPointF center, double radius, const st
         const double q = isLit ? 0.32 : 0.4;
         for (int k = 0; k < 8; ++k) {
             const double a = 45.0 * k;
-            const Path facet = quadrilateral(pointOnCircle(c, 0.5 * s, a - 22.5), pointOnCircle(c, 1.2 * s, a - 22.5),
-                                             pointOnCircle(c, 1.2 * s, a + 22.5), pointOnCircle(c, 0.5 * s, a + 22.5));
+            const Path facet = quadrilateral(onCircle(c, 0.5 * s, a - 22.5), onCircle(c, 1.2 * s, a - 22.5),
+                                             onCircle(c, 1.2 * s, a + 22.5), onCircle(c, 0.5 * s, a + 22.5));
             const double l = std::cos((a - 225) * M_PI / 180);
             inside.fill(facet, l > 0 ? Color::white().opacity(q * l) : Color::black().opacity(0.32 * std::abs(l)));
         }
@@ -240,7 +240,7 @@ void drawJewel(GraphicsContext& context, QPointF center, double radius, const st
 
     Path table;
     for (int j = 0; j < 8; ++j) {
-        const QPointF v = pointOnCircle(c, 0.5 * s, 45.0 * j + 22.5);
+        const QPointF v = onCircle(c, 0.5 * s, 45.0 * j + 22.5);
         if (j == 0) table.move(v);
         else table.line(v);
     }
@@ -252,7 +252,7 @@ void drawJewel(GraphicsContext& context, QPointF center, double radius, const st
         context.fill(circle(c, 0.5 * s),
                      RadialGradient{Gradient{Color::white().opacity(0.7), Color::white().opacity(0)}, c, 0, 0.5 * s});
     }
-    context.fill(circle(pointOnCircle(c, 0.55 * s, -135), 0.2 * s), Color::white().opacity(0.9));
+    context.fill(circle(onCircle(c, 0.55 * s, -135), 0.2 * s), Color::white().opacity(0.9));
 }
 
 }  // namespace deckhardware

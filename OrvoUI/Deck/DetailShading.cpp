@@ -260,12 +260,6 @@ Path roundedRect(const QRectF& rect, double cornerRadius)
     return Path().addRoundedRect(rect, std::max(cornerRadius, 0.0), views::RoundedCornerStyle::continuous);
 }
 
-QPointF pointOnCircle(QPointF center, double radius, double degrees)
-{
-    const double a = degrees * M_PI / 180;
-    return {center.x() + radius * std::cos(a), center.y() + radius * std::sin(a)};
-}
-
 Path annulus(QPointF center, double outer, double inner)
 {
     Path p = circle(center, outer);

@@ -93,8 +93,6 @@ inline Path circle(QPointF c, double r) { return Path::ellipse({c.x() - r, c.y()
 inline QRectF square(QPointF c, double r) { return {c.x() - r, c.y() - r, 2 * r, 2 * r}; }
 // A rounded rectangle with continuous corners.
 Path roundedRect(const QRectF& rect, double cornerRadius);
-// The point at `radius` from `center` in the direction of `degrees` (clockwise from +x).
-QPointF pointOnCircle(QPointF center, double radius, double degrees);
 // circle(c, outer) and circle(c, inner) in one path: a ring when filled even-odd.
 Path annulus(QPointF center, double outer, double inner);
 // The least of `k`, half the rectangle's width and half its height.

@@ -55,6 +55,11 @@ bool sameRect(const QRectF& a, const QRectF& b, double tolerance = 1e-3)
            std::abs(a.right() - b.right()) < tolerance && std::abs(a.bottom() - b.bottom()) < tolerance;
 }
 
+bool sameColour(const CanvasRecord& r, const Color& c)
+{
+    return r.color() && r.color()->toQColor().rgba64() == c.toQColor().rgba64();
+}
+
 double opacityOf(const CanvasRecord& r) { return r.color() ? r.color()->resolve().opacity : -1; }
 
 // Records of a kind drawn in exactly this colour.
@@ -257,19 +262,19 @@ TEST(DeckDetailDrawing, KeyLabelsLightAndGlowOnlyWhenDue)
     ASSERT_EQ(glowing.size(), 2u);
     EXPECT_EQ(glowing[0].depth, 1);
     EXPECT_EQ(glowing[1].depth, 0);
-    EXPECT_EQ(std::get<Color>(glowing[1].shading.storage()), amber);
+    EXPECT_TRUE(sameColour(glowing[1], amber));
     // A light face lights without a glow; an idle deck shows the plain label colour.
     auto light = texts({cream}, amber, true);
     ASSERT_EQ(light.size(), 1u);
-    EXPECT_EQ(std::get<Color>(light[0].shading.storage()), amber);
+    EXPECT_TRUE(sameColour(light[0], amber));
     auto idle = texts({dark}, amber, false);
     ASSERT_EQ(idle.size(), 1u);
-    EXPECT_EQ(std::get<Color>(idle[0].shading.storage()), cream);
+    EXPECT_TRUE(sameColour(idle[0], cream));
     // No lit colour: the label colour whether the deck plays or not.
     for (bool playing : {false, true}) {
         auto unlit = texts({dark}, std::nullopt, playing);
         ASSERT_EQ(unlit.size(), 1u);
-        EXPECT_EQ(std::get<Color>(unlit[0].shading.storage()), cream);
+        EXPECT_TRUE(sameColour(unlit[0], cream));
     }
     // An empty label prints nothing, lit or not.
     EXPECT_TRUE(recordDetails({D::Key{{10, 10, 20, 9}, {dark}, dark, "", cream, amber, false}}, 2, true).of(Kind::text).empty());
@@ -350,10 +355,13 @@ TEST(DeckDetailDrawing, KnobFirstTickLightsWhilePlaying)
     EXPECT_TRUE(inColour(idle, Kind::fill, amber).empty());
     EXPECT_EQ(inColour(idle, Kind::fill, grey).size(), 3u);
     // No skirt at a skirt radius of 0; one ring of skirt at 7.
-    EXPECT_EQ(circlesAt(idle, Kind::stroke, c, 7), 0u);
+    const Color skirtOutline = Color::black().opacity(0.22);
+    EXPECT_TRUE(inColour(idle, Kind::stroke, skirtOutline).empty());
     D skirted = knob;
     std::get<D::Knob>(skirted.kind).skirtRadius = 7;
-    EXPECT_EQ(circlesAt(recordDetails({skirted}, 2, false), Kind::stroke, c, 7), 1u);
+    const auto outline = inColour(recordDetails({skirted}, 2, false), Kind::stroke, skirtOutline);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_TRUE(sameRect(outline[0].canvasBounds(), square(c, 7)));
 }
 
 // ---- Panel hardware ----
@@ -476,8 +484,10 @@ TEST(DeckDetailDrawing, LampThrowsItsPoolAndRingsOnlyWhilePlaying)
     EXPECT_EQ(rings.size(), 2u);
     // The pool along an aim of 0: an ellipse 19 wide and about 10.5 tall, 5.5 right of the lamp.
     bool pool = false;
+    // The shadows are only moved; the pool alone is turned and squashed.
+    const auto squashed = [](const CanvasRecord& r) { return std::abs(r.transform.m22() - 1) > 1e-9 || r.transform.m12() != 0; };
     for (const CanvasRecord& r : on.of(Kind::fill)) {
-        if (r.transform.isIdentity()) continue;
+        if (!squashed(r)) continue;
         const QRectF b = r.canvasBounds();
         EXPECT_NEAR(b.center().x(), 65.5, 1e-3);
         EXPECT_NEAR(b.width(), 19, 1e-3);
@@ -487,7 +497,7 @@ TEST(DeckDetailDrawing, LampThrowsItsPoolAndRingsOnlyWhilePlaying)
     EXPECT_TRUE(pool);
     const CanvasRecording off = lamp(false);
     EXPECT_TRUE(inColour(off, Kind::stroke, Color::white().opacity(0.22)).empty());
-    for (const CanvasRecord& r : off.of(Kind::fill)) EXPECT_TRUE(r.transform.isIdentity());
+    for (const CanvasRecord& r : off.of(Kind::fill)) EXPECT_FALSE(squashed(r));
 }
 
 TEST(DeckDetailDrawing, StrobeMarksAndTheirGlow)

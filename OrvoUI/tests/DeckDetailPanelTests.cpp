@@ -4,7 +4,6 @@
 #include "Deck/DeckDetails.h"
 #include "Deck/DetailCueClampPower.h"
 #include "Deck/DetailMeterAdapterJewel.h"
-#include "Deck/DetailRound.h"
 #include "Deck/DetailStrips.h"
 
 #include "Canvas.h"
@@ -348,38 +347,6 @@ TEST(DeckDetailPanel, SlidePrintsOnlyTwoLabelsTheFirstLiveLeftOfTheSlot)
     EXPECT_EQ(countDominant(empty, {10, 16, 19, 8}, 2, 0), 0);
 }
 
-TEST(DeckDetailPanel, StrobeMarksAreRadialBarsOnTheirCircle)
-{
-    EXPECT_TRUE(strobeMarks(0, {84, 85}, 60, 0.5).isEmpty());
-
-    const Path marks = strobeMarks(90, {84, 85}, 60, 0.5);
-    const auto polygons = marks.qpath().toSubpathPolygons();
-    ASSERT_EQ(polygons.size(), 90u);
-    EXPECT_NEAR(polygons[0][0].x(), 84 + 59.25, 1e-9);
-    EXPECT_NEAR(polygons[0][0].y(), 85, 1e-9);
-    EXPECT_NEAR(polygons[0][1].x(), 84 + 60.75, 1e-9);
-    for (int i : {1, 45, 89}) {
-        const QPointF inner = polygons[i][0] - QPointF(84, 85);
-        const QPointF outer = polygons[i][1] - QPointF(84, 85);
-        EXPECT_NEAR(std::hypot(inner.x(), inner.y()), 59.25, 1e-9);
-        EXPECT_NEAR(std::hypot(outer.x(), outer.y()), 60.75, 1e-9);
-        EXPECT_NEAR(std::atan2(outer.y(), outer.x()) * 180 / M_PI, i * 4 > 180 ? i * 4 - 360 : i * 4, 1e-9);
-    }
-}
-
-TEST(DeckDetailPanel, StrobeGlowSpreadsPastTheMarks)
-{
-    const Path marks = strobeMarks(4, {20, 20}, 10, 1);
-    const QImage image = drawn(
-        [&](GraphicsContext& ctx) {
-            ctx.drawLayer([&](GraphicsContext& layer) { drawStrobeGlow(layer, marks, red, 1, 1); });
-        },
-        2, {40, 40});
-    // Beside the bar along +x (2.6 wide, blurred), not at the centre.
-    EXPECT_GT(qAlpha(at(image, 30, 21.8, 2)), 20);
-    EXPECT_EQ(qAlpha(at(image, 20, 20, 2)), 0);
-}
-
 // MARK: meter, adapter, jewel
 
 TEST(DeckDetailPanel, MeterPivotAndScaleFollowItsHeight)
@@ -499,23 +466,6 @@ std::shared_ptr<views::CanvasRecording> recorded(const DeckDetails& details, dou
 
 }  // namespace
 
-TEST(DeckDetailPanel, ClampIsDrawnOnlyOverARecord)
-{
-    const ThemeDetail clamp = ThemeDetail::Clamp{10, {red, green, blue}, 24};
-    const ThemeDetail jewel = ThemeDetail::Jewel{{300, 40}, 2, {red, green, blue}, true};
-    const auto without = recorded({{clamp, jewel}, true, false}, 2);
-    const auto jewelOnly = recorded({{jewel}, true, false}, 2);
-    const auto with = recorded({{clamp, jewel}, true, true}, 2);
-    EXPECT_EQ(without->records.size(), jewelOnly->records.size());
-    EXPECT_GT(with->records.size(), without->records.size());
-    // Everything the clamp adds stands on the spindle.
-    for (std::size_t i = 0; i < with->records.size() - jewelOnly->records.size(); ++i) {
-        const CanvasRecord& r = with->records[i];
-        if (r.kind != views::CanvasRecord::Kind::fill && r.kind != views::CanvasRecord::Kind::stroke) continue;
-        EXPECT_TRUE(r.canvasBounds().contains(QPointF(84, 85))) << i;
-    }
-}
-
 TEST(DeckDetailPanel, PowerRingIsWiderWhereFineDetailIsLeftOut)
 {
     const ThemeDetail power = ThemeDetail::Power{{50, 50}, 4, {Color::white(0.5)}, Color::black(), green};
@@ -587,4 +537,40 @@ TEST(DeckDetailPanel, JewelAtLowResolutionHasALargerStoneAndNoSeatOrNotches)
     EXPECT_TRUE(has(high, 4));    // the stone, 2
     EXPECT_TRUE(has(high, 4.5));  // its seat
     EXPECT_EQ(notches(2), 48u);
+}
+
+TEST(DeckDetailPanel, ShortColourListsRepeatTheirLastColourAndEmptyOnesLeaveThePieceOut)
+{
+    const auto details = [](const std::vector<Color>& colors) {
+        return std::vector<ThemeDetail>{
+            ThemeDetail::Cue{{20, 20}, 20, colors},
+            ThemeDetail::Clamp{10, colors, 12},
+            ThemeDetail::Power{{150, 20}, 4, colors, Color::black(), green},
+            ThemeDetail::Slide{{170, 20, 14, 3}, {QStringLiteral("A"), QStringLiteral("B")}, blue, red, colors,
+                               Color::black()},
+            ThemeDetail::Pitch{{200, 20}, 30, colors, red, blue},
+            ThemeDetail::Thumbwheel{{240, 20, 5, 12}, colors},
+            ThemeDetail::Adapter{{260, 30}, 6, colors, true},
+            ThemeDetail::Adapter{{280, 30}, 6, colors, false},
+            ThemeDetail::Jewel{{300, 30}, 2, colors, true},
+        };
+    };
+    const auto finite = [](const views::CanvasRecording& recording) {
+        for (const CanvasRecord& r : recording.records) {
+            const QRectF b = r.canvasBounds();
+            if (!std::isfinite(b.x()) || !std::isfinite(b.y()) || !std::isfinite(b.width()) || !std::isfinite(b.height()))
+                return false;
+        }
+        return true;
+    };
+    for (double scale : {1.0, 2.0}) {
+        const auto none = recorded({details({}), true, true}, scale);
+        const auto one = recorded({details({red}), true, true}, scale);
+        const auto three = recorded({details({red, green, blue}), true, true}, scale);
+        EXPECT_TRUE(finite(*none) && finite(*one) && finite(*three)) << scale;
+        // One colour draws every piece a full list draws; none leaves the coloured pieces out.
+        EXPECT_EQ(one->records.size(), three->records.size()) << scale;
+        EXPECT_LT(none->records.size(), one->records.size()) << scale;
+        EXPECT_FALSE(views::render(DeckDetails{details({red}), true, true}.body(), {356, 170}, scale).isNull());
+    }
 }

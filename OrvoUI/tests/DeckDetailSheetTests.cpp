@@ -66,7 +66,7 @@ std::vector<ThemeDetail> samples()
 constexpr double cellW = 64;
 constexpr double cellH = 48;
 constexpr int perRow = 7;
-constexpr double zoom = 2;  // pixels per point on the sheet
+constexpr double zoom = 4;  // pixels per point on the sheet
 
 // One detail centred in a cell on a plain plinth, at the display scale, magnified to the sheet's zoom
 // without smoothing so scale 1 shows its real pixels.

@@ -234,6 +234,11 @@ void GraphicsContext::noteText(const detail::ResolvedText& text, const QRectF& r
     for (const TextRun& run : text.runs) r.text += run.text;
     r.textParams = text.params;
     r.shading = text.fill;
+    // A text styled as a whole carries its font and colour on its runs.
+    if (!text.runs.empty()) {
+        if (text.runs.front().font) r.textParams.font = *text.runs.front().font;
+        if (text.runs.front().color) r.shading = Color::fromQColor(*text.runs.front().color);
+    }
     r.rect = rect;
     r.at = at;
     r.anchor = anchor;

@@ -2,6 +2,8 @@
 
 #include "ViewTestSupport.h"
 
+#include "CanvasRecording.h"
+
 #include <gtest/gtest.h>
 
 using namespace views;
@@ -156,3 +158,47 @@ TEST(Canvas, DrawingMaySpillPastTheFrame)
 }
 
 }  // namespace
+
+TEST(CanvasRecording, ListsEachCallWithItsTransformLayerAndStyle)
+{
+    auto recording = std::make_shared<CanvasRecording>();
+    GraphicsContext ctx = GraphicsContext::recording(recording);
+    GraphicsContext moved = ctx;
+    moved.translateBy(10, 5);
+    moved.clip(Path::rect({0, 0, 20, 20}), {.eoFill = true});
+    moved.fill(Path::ellipse({0, 0, 4, 4}), Color::rgb(1, 0, 0));
+    ctx.drawLayer([](GraphicsContext& layer) {
+        layer.addFilter(GraphicsContext::Filter::blur(2));
+        StrokeStyle style = StrokeStyle::withWidth(3);
+        style.lineCap = LineCap::round;
+        layer.stroke(Path().move({0, 0}).line({8, 0}), Color::rgb(0, 0, 1), style);
+    });
+    ctx.draw(Text("Side A").font(Font::system(10)).tracking(0.5), QPointF(50, 50), UnitPoint::center());
+
+    using K = CanvasRecord::Kind;
+    std::vector<K> kinds;
+    for (const CanvasRecord& r : recording->records) kinds.push_back(r.kind);
+    EXPECT_EQ(kinds, (std::vector<K>{K::clip, K::fill, K::beginLayer, K::filter, K::stroke, K::endLayer, K::text}));
+
+    const CanvasRecord& clip = recording->records[0];
+    EXPECT_TRUE(clip.eoFill);
+    const CanvasRecord& fill = recording->records[1];
+    EXPECT_EQ(fill.canvasBounds(), QRectF(10, 5, 4, 4));
+    EXPECT_EQ(fill.color(), Color::rgb(1, 0, 0));
+    EXPECT_EQ(fill.depth, 0);
+    EXPECT_EQ(recording->records[3].depth, 1);
+    EXPECT_DOUBLE_EQ(recording->records[3].filter.radius, 2);
+    const CanvasRecord& stroke = recording->records[4];
+    EXPECT_EQ(stroke.depth, 1);
+    EXPECT_DOUBLE_EQ(stroke.strokeStyle.lineWidth, 3);
+    EXPECT_EQ(stroke.strokeStyle.lineCap, LineCap::round);
+    const CanvasRecord& text = recording->records[6];
+    EXPECT_EQ(text.text, QStringLiteral("Side A"));
+    EXPECT_DOUBLE_EQ(text.textParams.font.size(), 10);
+    EXPECT_DOUBLE_EQ(text.textParams.tracking, 0.5);
+    // Placed by its measured size: the anchor's point of its rectangle lies on the given point.
+    EXPECT_GT(text.rect.width(), 20);
+    EXPECT_NEAR(text.rect.center().x(), 50, 1e-9);
+    EXPECT_NEAR(text.rect.center().y(), 50, 1e-9);
+    EXPECT_EQ(recording->count(K::fill), 1u);
+}
