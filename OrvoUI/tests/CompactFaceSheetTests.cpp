@@ -1,0 +1,186 @@
+// Writes pictures of the compact faces to the build folder's sheets for people to look at: twelve
+// themes across the shelves and the classic looks, as the medium and the small widget show them,
+// playing, paused and resting, in full colour, accented and vibrant. Nothing is compared against
+// them; each sheet only has to come out.
+
+#include "Arm/TonearmMotion.h"
+#include "Deck/DeckEnvironment.h"
+#include "Faces/ClassicFace.h"
+#include "Faces/ControlsRow.h"
+#include "Faces/FaceBackgrounds.h"
+#include "Faces/SmallBackground.h"
+#include "Faces/SmallFace.h"
+#include "Faces/ThemedFace.h"
+#include "Record/DodazSpin.h"
+#include "RecordTestSupport.h"
+#include "Surfaces/SurfaceEnvironment.h"
+
+#include <Views.h>
+
+#include <gtest/gtest.h>
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <set>
+
+using namespace views;
+
+namespace {
+
+const Date kNow(800000000);
+const std::vector<ArtworkColor> kColors{{0.91, 0.36, 0.24}, {0.96, 0.74, 0.28}, {0.17, 0.29, 0.63}};
+constexpr QSizeF kMedium{356, 170};
+constexpr QSizeF kSmall{170, 170};
+
+QImage coverArt()
+{
+    QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, 240, 240);
+    g.setColorAt(0, QColor(232, 92, 60));
+    g.setColorAt(0.6, QColor(246, 190, 72));
+    g.setColorAt(1, QColor(44, 74, 160));
+    p.fillRect(image.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 40, 90));
+    p.drawEllipse(QPointF(150, 90), 52, 52);
+    return image;
+}
+
+enum class Moment { playing, paused, resting };
+
+PlayerState stateAt(Moment moment)
+{
+    PlayerState s;
+    if (moment == Moment::resting) return s;
+    s.trackID = QStringLiteral("t1");
+    s.artworkTrackID = QStringLiteral("t1");
+    s.title = QStringLiteral("Harbour Lights");
+    s.artist = QStringLiteral("The Night Ferries");
+    s.isPlaying = moment == Moment::playing;
+    s.progress = TrackProgress{240, 80, kNow};
+    s.updatedAt = kNow;
+    return s;
+}
+
+View caption(const QString& text)
+{
+    return Text(text).font(Font::system(9, FontWeight::medium)).foregroundColor(Color::white(0.85)).lineLimit(1);
+}
+
+// The widget as the desktop shows it: its background in full colour, else a dark plate, with the
+// colours of the content taken away in the tinted modes.
+View widget(const View& face, const View& background, QSizeF size, WidgetRenderingMode mode, bool padded)
+{
+    View content = padded ? face.padding(16) : face;
+    content = content.frame(size.width(), size.height());
+    if (mode == WidgetRenderingMode::vibrant) content = content.grayscale(1).brightness(0.12).compositingGroup();
+    if (mode == WidgetRenderingMode::accented) {
+        content = content.grayscale(1).colorMultiply(Color::rgb(0.62, 0.78, 1.0)).brightness(0.08).compositingGroup();
+    }
+    const View plate = mode == WidgetRenderingMode::fullColor ? background.frame(size.width(), size.height())
+                                                              : View(Color::white(0.08, 0.42));
+    return ZStack({plate, content})
+        .frame(size.width(), size.height())
+        .clipShape(RoundedRectangle(size.width() < 200 ? 22 : 24, RoundedCornerStyle::continuous))
+        .environment(widgetRenderingMode, mode);
+}
+
+const ControlWrap kPlain = [](PlaybackControl, const View& face) { return face; };
+
+View mediumCell(const std::optional<Theme>& theme, Moment moment, WidgetRenderingMode mode)
+{
+    const PlayerState state = stateAt(moment);
+    if (theme) {
+        const ThemedFace face(*theme, state, coverArt(), [&] { return View(ControlsRow{theme->palette, state, kPlain}); });
+        return widget(View(face), View(WidgetBackground{theme}), kMedium, mode, false);
+    }
+    const ClassicFace face(state, coverArt(), [&] { return View(ControlsRow{std::nullopt, state, kPlain}); });
+    return widget(View(face), View(ClassicBackground{coverArt()}), kMedium, mode, true);
+}
+
+View smallCell(const std::optional<Theme>& theme, Moment moment, WidgetRenderingMode mode)
+{
+    const PlayerState state = stateAt(moment);
+    return widget(View(SmallFace{theme, state, coverArt()}), View(SmallBackground{theme, kColors}), kSmall, mode, false);
+}
+
+View row(const QString& title, const std::optional<Theme>& theme)
+{
+    std::vector<View> cells;
+    for (Moment m : {Moment::playing, Moment::paused, Moment::resting}) cells.push_back(mediumCell(theme, m, WidgetRenderingMode::fullColor));
+    cells.push_back(mediumCell(theme, Moment::playing, WidgetRenderingMode::accented));
+    cells.push_back(mediumCell(theme, Moment::playing, WidgetRenderingMode::vibrant));
+    for (Moment m : {Moment::playing, Moment::paused, Moment::resting}) cells.push_back(smallCell(theme, m, WidgetRenderingMode::fullColor));
+    cells.push_back(smallCell(theme, Moment::playing, WidgetRenderingMode::accented));
+    cells.push_back(smallCell(theme, Moment::playing, WidgetRenderingMode::vibrant));
+    return VStack(HorizontalAlignment::leading(), 3,
+                  {caption(title + QStringLiteral(" — medium and small: playing, paused, resting, then accented and vibrant")),
+                   HStack(8, cells)});
+}
+
+constexpr double kRowWidth = 5 * (356 + 8) + 5 * (170 + 8) + 16;
+constexpr double kRowHeight = 170 + 18;
+
+Environment sheetEnvironment()
+{
+    RestingScene scene;
+    scene.lighting = RestingScene::Lighting::lightsLow;
+    scene.beside = RestingScene::Beside::coffee;
+    return Environment()
+        .setting(artworkColors, kColors)
+        .setting(movesTonearm, true)
+        .setting(timelineDate, std::optional<Date>(kNow))
+        .setting(frameDate, std::optional<Date>(kNow))
+        .setting(holdsRecordStill, true)
+        .setting(restingScene, scene);
+}
+
+void save(const std::vector<View>& rows, const QString& file, const Environment& env)
+{
+    const View sheet = VStack(HorizontalAlignment::leading(), 6, rows).padding(8).background(Color::rgb(0.30, 0.33, 0.38));
+    const QImage image = render(sheet, {kRowWidth, rows.size() * (kRowHeight + 6) + 16}, 2, env);
+    ASSERT_FALSE(image.isNull());
+    const QString path = recordtest::sheetsDir() + QLatin1Char('/') + file;
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+}
+
+// The first available theme of each shelf, then a second cassette and a retro deck, twelve in all.
+std::vector<Theme> sampleThemes()
+{
+    std::vector<Theme> chosen;
+    std::set<Theme::Category> seen;
+    for (const Theme& t : Theme::available()) {
+        if (seen.insert(t.category).second) chosen.push_back(t);
+    }
+    for (const Theme& t : Theme::available()) {
+        if (chosen.size() >= 12) break;
+        if (std::find(chosen.begin(), chosen.end(), t) != chosen.end()) continue;
+        if (t.category == Theme::Category::cassette || t.category == Theme::Category::retro) chosen.push_back(t);
+    }
+    return chosen;
+}
+
+}  // namespace
+
+TEST(CompactFaceSheetTests, TwelveThemesMediumAndSmall)
+{
+    const std::vector<Theme> themes = sampleThemes();
+    ASSERT_FALSE(themes.empty());
+    for (std::size_t first = 0; first < themes.size(); first += 4) {
+        std::vector<View> rows;
+        for (std::size_t i = first; i < std::min(themes.size(), first + 4); ++i) rows.push_back(row(themes[i].id, themes[i]));
+        save(rows, QStringLiteral("compact-faces-%1.png").arg(first / 4 + 1), sheetEnvironment());
+    }
+}
+
+TEST(CompactFaceSheetTests, ClassicLooksMediumAndSmall)
+{
+    std::vector<View> rows;
+    for (ClassicLook look : json::allCases<ClassicLook>()) {
+        rows.push_back(row(json::rawValue(look), std::nullopt).environment(classicLookKey, look));
+    }
+    save(rows, QStringLiteral("compact-faces-classic.png"), sheetEnvironment());
+}
