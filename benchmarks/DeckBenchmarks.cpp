@@ -3,17 +3,13 @@
 // turning, composed from its cached layers, under 1 ms. Drawing runs on a pool thread, so the figures
 // are wall-clock time; pin the program to one core (taskset -c N) to measure on one core.
 
-#include "Arm/TonearmMotion.h"
+#include "DeckBenchmarkFixtures.h"
 #include "Deck/ThemedDeck.h"
-#include "Record/DeckEnvironment.h"
-#include "Record/DodazSpin.h"
 
 #include <Views.h>
 
 #include <benchmark/benchmark.h>
 
-#include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -21,19 +17,6 @@ using namespace views;
 
 namespace {
 
-// The turntable theme with the most details: the busiest row of the catalogue.
-const Theme& busiestTheme()
-{
-    static const Theme theme = [] {
-        const std::vector<Theme>& themes = Theme::available();
-        Theme best = themes.empty() ? Theme{} : themes.front();
-        for (const Theme& t : themes) {
-            if (!t.layout.isCassette() && t.details.size() > best.details.size()) best = t;
-        }
-        return best;
-    }();
-    return theme;
-}
 
 PlayerState playing(Date at)
 {
@@ -48,33 +31,15 @@ PlayerState playing(Date at)
     return s;
 }
 
-QImage cover()
-{
-    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, 300, 300);
-    g.setColorAt(0, QColor(230, 90, 60));
-    g.setColorAt(1, QColor(40, 70, 160));
-    p.fillRect(image.rect(), g);
-    return image;
-}
 
-Environment deckEnvironment(Date at)
-{
-    setLowPowerQuery([] { return false; });
-    return Environment()
-        .setting(artworkColors, std::vector<ArtworkColor>{{0.9, 0.35, 0.24}, {0.16, 0.27, 0.63}})
-        .setting(movesTonearm, true)
-        .setting(timelineDate, std::optional<Date>(at));
-}
 
 void DeckFirstRender(benchmark::State& state)
 {
     const Date at = Date::now();
-    const Environment env = deckEnvironment(at);
-    const View deck = View(ThemedDeck{busiestTheme(), playing(at), cover(), false});
+    const Environment env = deckbench::playingEnvironment(at);
+    const View deck = View(ThemedDeck{deckbench::busiestTurntable(), playing(at), deckbench::cover(), false});
     for (auto _ : state) benchmark::DoNotOptimize(render(deck, DesignCanvas::size(), 2, env));
-    state.SetLabel(busiestTheme().id.toStdString() + ", " + std::to_string(busiestTheme().details.size()) + " details");
+    state.SetLabel(deckbench::busiestTurntable().id.toStdString() + ", " + std::to_string(deckbench::busiestTurntable().details.size()) + " details");
 }
 BENCHMARK(DeckFirstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -82,8 +47,8 @@ BENCHMARK(DeckFirstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 void DeckLayersFirstRender(benchmark::State& state)
 {
     const Date at = Date::now();
-    const Environment env = deckEnvironment(at);
-    const View deck = View(ThemedDeck{busiestTheme(), playing(at), cover(), false});
+    const Environment env = deckbench::playingEnvironment(at);
+    const View deck = View(ThemedDeck{deckbench::busiestTurntable(), playing(at), deckbench::cover(), false});
     for (auto _ : state) {
         ViewLayers layers(DesignCanvas::size(), 2, env);
         layers.frames().setView(deck, at);
@@ -99,8 +64,8 @@ void DeckSpinningFrame(benchmark::State& state)
 {
     const bool movingOnly = state.range(0) == 1;
     const Date at = Date::now();
-    ViewLayers layers(DesignCanvas::size(), 2, deckEnvironment(at));
-    layers.frames().setView(View(ThemedDeck{busiestTheme(), playing(at), cover(), false}), at);
+    ViewLayers layers(DesignCanvas::size(), 2, deckbench::playingEnvironment(at));
+    layers.frames().setView(View(ThemedDeck{deckbench::busiestTurntable(), playing(at), deckbench::cover(), false}), at);
     layers.update(at, 0);
     layers::LayerRenderer renderer;
     QImage target(712, 340, QImage::Format_ARGB32_Premultiplied);
