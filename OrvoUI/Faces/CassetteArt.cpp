@@ -23,7 +23,8 @@ View CassetteArt::content(const Environment& env) const
                 .foregroundColor(Color::white(1, 0.9)),
         });
     }
-    const View cover = Image(*artwork).resizable().aspectRatio(std::nullopt, ContentMode::fill);
+    const View cover =
+        Image(*artwork).resizable().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor).aspectRatio(std::nullopt, ContentMode::fill);
     switch (shown) {
     case RecordLabel::Content::faded: return cover.saturation(0.3).colorMultiply(Color::rgb(0.72, 0.68, 0.62));
     case RecordLabel::Content::loading: return cover.blur(5).saturation(0.8).brightness(-0.1);

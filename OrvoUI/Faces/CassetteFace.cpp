@@ -179,7 +179,9 @@ View CassetteFace::body(const Environment& env) const
             },
             layer.value);
     }
-    return View(CanvasScaler(ZStack(Alignment::topLeading(), std::move(layers)).frame(356, 170, Alignment::topLeading())));
+    // Like every face, the cassette never mirrors, whatever the user's language.
+    return View(CanvasScaler(ZStack(Alignment::topLeading(), std::move(layers)).frame(356, 170, Alignment::topLeading())))
+        .environment(layoutDirection, LayoutDirection::leftToRight);
 }
 
 View CassetteFace::textLayer(const Environment& env) const

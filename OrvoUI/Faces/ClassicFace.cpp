@@ -57,7 +57,8 @@ View ClassicFace::body(const Environment& env) const
                                 .opacity(layer == DeckLayer::all || layer == DeckLayer::top ? 1 : 0);
         arrangement = HStack(VerticalAlignment::center(), 16, {deck, column});
     }
-    return classicBackgroundInk(arrangement, artwork.has_value());
+    // The face never mirrors, whatever the user's language.
+    return classicBackgroundInk(arrangement.environment(layoutDirection, LayoutDirection::leftToRight), artwork.has_value());
 }
 
 ClassicDeck::Kind ClassicDeck::kind(ClassicLook look, WidgetRenderingMode mode)

@@ -72,7 +72,11 @@ View Sleeve::disc(const Environment& env, const std::optional<DodazTint>& tint) 
     View surface;
     std::optional<QImage> themeRecord = theme ? theme->record() : std::nullopt;
     if (options.finish == RecordFinish::pictureDisc && artwork) {
-        surface = Image(roundLabelArt(*artwork)).resizable().aspectRatio(std::nullopt, ContentMode::fill).clipShape(Circle());
+        surface = Image(roundLabelArt(*artwork))
+                      .resizable()
+                      .widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor)
+                      .aspectRatio(std::nullopt, ContentMode::fill)
+                      .clipShape(Circle());
     } else if (themeRecord) {
         surface = Image(*themeRecord).resizable();
     } else if (tint) {
@@ -84,7 +88,8 @@ View Sleeve::disc(const Environment& env, const std::optional<DodazTint>& tint) 
         surface = ZStack(std::move(grooves));
     }
 
-    const View label = (artwork ? View(Image(roundLabelArt(*artwork)).resizable()) : View(paper()))
+    const View label = (artwork ? View(Image(roundLabelArt(*artwork)).resizable().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor))
+                                : View(paper()))
                            .clipShape(Circle())
                            .padding(size * discShare * 0.31);
     const Softening soft = softening(wear, options.wearSoftensLabel);
@@ -114,7 +119,12 @@ View Sleeve::pulledOut(const Environment& env, const std::optional<DodazTint>& t
 View Sleeve::front(const Environment& env) const
 {
     const DeckCustomization::Options& options = env[deckOptions];
-    const View cover = artwork ? Image(*artwork).resizable().aspectRatio(std::nullopt, ContentMode::fill).clipped() : View(paper());
+    const View cover = artwork ? Image(*artwork)
+                                     .resizable()
+                                     .widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor)
+                                     .aspectRatio(std::nullopt, ContentMode::fill)
+                                     .clipped()
+                               : View(paper());
     const View square = cover.frame(size, size)
                             .overlay(View(RingWearOverlay{heldWear(wear), options.wearTexture, wearSeed}))
                             .overlay(View(sheen(Color::white(1, 0.16), Color::black().opacity(0.12))))
@@ -163,7 +173,9 @@ View TapeCase::body() const
     const Shape caseShape = RoundedRectangle(4, RoundedCornerStyle::continuous);
     std::vector<View> lines{Text(QStringLiteral("SIDE A")).font(Font::system(6.5, FontWeight::bold)).tracking(1)};
     for (int i = 0; i < 5; ++i) lines.push_back(Capsule(RoundedCornerStyle::continuous).fill(Color::black().opacity(0.18)).frame(w - h - 12, 2));
-    const View inlay = (artwork ? View(Image(*artwork).resizable()) : View(Color::white(0.85))).frame(h - 8, h - 8);
+    const View inlay =
+        (artwork ? View(Image(*artwork).resizable().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor)) : View(Color::white(0.85)))
+            .frame(h - 8, h - 8);
     return ZStack(Alignment::leading(),
                   {caseShape.fill(Color::white(0.92)), inlay.padding(Edges::leading, 4),
                    VStack(HorizontalAlignment::leading(), 3, std::move(lines)).foregroundColor(Color::black().opacity(0.6)).padding(Edges::leading, h + 2),

@@ -96,6 +96,12 @@ SmallBackground::Row SmallBackground::row(const std::optional<Theme>& theme, con
 
 View SmallBackground::body(const Environment& env) const
 {
+    // Lines up with the small face, which never mirrors.
+    return content(env).environment(layoutDirection, LayoutDirection::leftToRight);
+}
+
+View SmallBackground::content(const Environment& env) const
+{
     const std::optional<QImage> backdrop = theme && theme->layout.isCassette() ? theme->backdrop() : std::nullopt;
     std::optional<ArtworkColor> average;
     const auto measure = [&]() {

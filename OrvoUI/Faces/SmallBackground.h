@@ -29,6 +29,9 @@ struct SmallBackground {
                    bool hasBackdrop, const std::function<std::optional<ArtworkColor>()>& average);
 
     views::View body(const views::Environment& env) const;
+
+private:
+    views::View content(const views::Environment& env) const;
 };
 
 // The average colour of a backdrop right of the text column starting at `textX`, drawn small

@@ -212,7 +212,12 @@ View GlassCassette::body(const Environment& env) const
     std::vector<View> layers{body.fill(Color::white(1, 0.1)), body.stroke(Color::white(1, 0.55), 1.2),
                              RoundedRectangle(5, RoundedCornerStyle::continuous).fill(Color::white(1, 0.16)).frame(112, 50).offset(0, -8)};
     if (artwork && state.hasArtwork()) {
-        layers.push_back(Image(*artwork).resizable().frame(16, 16).clipShape(RoundedRectangle(2, RoundedCornerStyle::continuous)).offset(-42, -22));
+        layers.push_back(Image(*artwork)
+                             .resizable()
+                             .widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor)
+                             .frame(16, 16)
+                             .clipShape(RoundedRectangle(2, RoundedCornerStyle::continuous))
+                             .offset(-42, -22));
     }
     layers.push_back(Capsule(RoundedCornerStyle::continuous)
                          .fill(Color::white(1, 0.12))
@@ -225,7 +230,7 @@ View GlassCassette::body(const Environment& env) const
             reel.push_back(Capsule().fill(Color::black().opacity(0.5)).frame(2, 5).offset(0, -5).rotationEffect(Angle::degrees(i * 60.0)));
         }
         reel.push_back(Circle().fill(Color::black().opacity(0.5)).frame(5, 5));
-        layers.push_back(dodazSpin(ZStack(std::move(reel)), state, reelPeriod(factor, spinPeriod)).offset(x, -2));
+        layers.push_back(dodazSpin(ZStack(std::move(reel)).widgetAccentable(), state, reelPeriod(factor, spinPeriod)).offset(x, -2));
     }
     Path window;
     window.lines({QPointF(30, 82), QPointF(36, 68), QPointF(104, 68), QPointF(110, 82)});
@@ -272,5 +277,5 @@ View SmallFace::body(const Environment& env) const
                                .accessibilityLabel(QStringLiteral("Rudodor isn't running, click to open"));
         face = face.overlay(badge);
     }
-    return face.environment(isSmallWidget, true);
+    return face.environment(isSmallWidget, true).environment(layoutDirection, LayoutDirection::leftToRight);
 }

@@ -64,7 +64,8 @@ View ThemedFace::body(const Environment& env) const
                                        ThemedDeck::labelRadius(false, false, options.labelSize));
 
     const View staged = sceneLayers(deckContent(env).environment(restingScene, resolved), shown, theme, artwork, layout);
-    return staged.overlay(tapLayer(shown), Alignment::center());
+    // The deck and its text never mirror, whatever the user's language.
+    return staged.overlay(tapLayer(shown), Alignment::center()).environment(layoutDirection, LayoutDirection::leftToRight);
 }
 
 View ThemedFace::deckContent(const Environment& env) const
@@ -109,11 +110,7 @@ View ThemedFace::textColumn(const Environment& env) const
         column.push_back(VStack(stackAlignment, 8, std::move(lower)));
         content = VStack(stackAlignment, 12, std::move(column));
     }
-    // The column stands at the canvas's top-leading corner whatever guides the bar's time texts
-    // carry up through the stacks.
     return content.frame(columnWidth(theme), columnHeight, bare || centred ? Alignment::center() : Alignment::leading())
-        .alignmentGuide(VerticalAlignment::top(), [](const ViewDimensions&) { return 0.0; })
-        .alignmentGuide(HorizontalAlignment::leading(), [](const ViewDimensions&) { return 0.0; })
         .offset(textOrigin(theme), columnTop)
         .opacity(drawsTopLayers(env[deckLayer]) ? 1 : 0);
 }

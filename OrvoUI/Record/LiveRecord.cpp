@@ -147,7 +147,10 @@ View AlbumSleeve::body(const Environment& env) const
                              .frame(82, 82)
                              .offset(26, 0);
     const bool showsCover = artwork && !artwork->isNull() && state.hasArtwork();
-    const View cover = showsCover ? View(Image(*artwork).resizable().aspectRatio(std::nullopt, ContentMode::fill))
+    const View cover = showsCover ? View(Image(*artwork)
+                                             .resizable()
+                                             .widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor)
+                                             .aspectRatio(std::nullopt, ContentMode::fill))
                                   : ZStack({RoundedRectangle(2, RoundedCornerStyle::continuous).fill(palette.button),
                                             RoundedRectangle(2, RoundedCornerStyle::continuous)
                                                 .stroke(palette.buttonEdge, 0.8)});

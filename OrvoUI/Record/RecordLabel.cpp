@@ -51,7 +51,10 @@ View RecordLabel::body(const Environment& env) const
     const Content shown = content(state, artwork.has_value(), isPicture, env[restingScene], env[lastPlayedOptions]);
     if (shown == Content::empty) return emptyLabel(env[emptyLabelStyle], isGlass);
 
-    const View art = Image(roundLabelArt(*artwork)).resizable().aspectRatio(std::nullopt, ContentMode::fill);
+    const View art = Image(roundLabelArt(*artwork))
+                         .resizable()
+                         .widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor)
+                         .aspectRatio(std::nullopt, ContentMode::fill);
     switch (shown) {
     case Content::plain: return art;
     case Content::faded: return art.saturation(0.3).colorMultiply(Color::rgb(0.72, 0.68, 0.62));

@@ -229,7 +229,7 @@ View RecordView::content(double s, const Environment& env) const
     arm.recordSize = s;
     arm.state = state;
     arm.isGlass = v.isGlass;
-    return ZStack(Alignment::topLeading(), {ZStack(std::move(square)).frame(s, s), View(arm)});
+    return ZStack(Alignment::topLeading(), {ZStack(std::move(square)).frame(s, s), View(arm).widgetAccentable(v.isGlass)});
 }
 
 View RecordView::body(const Environment& env) const

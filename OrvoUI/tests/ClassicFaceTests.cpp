@@ -156,3 +156,17 @@ TEST(PlayerCoverDrawing, ASquareFitInTheSpaceFadedAtRest)
     EXPECT_GT(alpha, 140);
     EXPECT_LT(alpha, 190);
 }
+
+TEST(ClassicFaceArrangement, NeverMirrorsInARightToLeftLanguage)
+{
+    const ClassicFace face(playing(), std::nullopt, [] { return Color::red().frame(40, 20).tag(QStringLiteral("controls")); },
+                           [] { return Button([] {}, View(Color::clear())).tag(QStringLiteral("tap")); });
+    const Environment env = withOptions(TrackTextStyle::titleAndArtist, ControlsStyle::all).setting(layoutDirection, LayoutDirection::rightToLeft);
+    const ViewLayout l = ViewLayout::make(View(face), {360, 150}, 1, env);
+    const auto tap = l.frame(QStringLiteral("tap"));
+    const auto controls = l.frame(QStringLiteral("controls"));
+    ASSERT_TRUE(tap && controls);
+    EXPECT_LT(tap->center().x(), 150);  // the record on the left
+    // The column beside it, its items at its left edge.
+    EXPECT_NEAR(controls->left(), tap->right() + 16, 0.5);
+}

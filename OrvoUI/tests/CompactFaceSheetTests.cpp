@@ -16,6 +16,7 @@
 #include "Surfaces/SurfaceEnvironment.h"
 
 #include <Views.h>
+#include <WidgetChrome.h>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ namespace {
 
 const Date kNow(800000000);
 const std::vector<ArtworkColor> kColors{{0.91, 0.36, 0.24}, {0.96, 0.74, 0.28}, {0.17, 0.29, 0.63}};
-constexpr QSizeF kMedium{356, 170};
+constexpr QSizeF kMedium{364, 170};
 constexpr QSizeF kSmall{170, 170};
 
 QImage coverArt()
@@ -70,22 +71,12 @@ View caption(const QString& text)
     return Text(text).font(Font::system(9, FontWeight::medium)).foregroundColor(Color::white(0.85)).lineLimit(1);
 }
 
-// The widget as the desktop shows it: its background in full colour, else a dark plate, with the
-// colours of the content taken away in the tinted modes.
+// The widget as the desktop shows it: its background in full colour, else a dark plate, and the
+// tinted looks of the accented and vibrant modes.
 View widget(const View& face, const View& background, QSizeF size, WidgetRenderingMode mode, bool padded)
 {
-    View content = padded ? face.padding(16) : face;
-    content = content.frame(size.width(), size.height());
-    if (mode == WidgetRenderingMode::vibrant) content = content.grayscale(1).brightness(0.12).compositingGroup();
-    if (mode == WidgetRenderingMode::accented) {
-        content = content.grayscale(1).colorMultiply(Color::rgb(0.62, 0.78, 1.0)).brightness(0.08).compositingGroup();
-    }
-    const View plate = mode == WidgetRenderingMode::fullColor ? background.frame(size.width(), size.height())
-                                                              : View(Color::white(0.08, 0.42));
-    return ZStack({plate, content})
-        .frame(size.width(), size.height())
-        .clipShape(RoundedRectangle(size.width() < 200 ? 22 : 24, RoundedCornerStyle::continuous))
-        .environment(widgetRenderingMode, mode);
+    const WidgetFamily family = size.width() < 200 ? WidgetFamily::systemSmall : WidgetFamily::systemMedium;
+    return WidgetChrome::framed(WidgetContent(face).containerBackground(background), family, mode, !padded);
 }
 
 const ControlWrap kPlain = [](PlaybackControl, const View& face) { return face; };
@@ -121,7 +112,7 @@ View row(const QString& title, const std::optional<Theme>& theme)
                    HStack(8, cells)});
 }
 
-constexpr double kRowWidth = 5 * (356 + 8) + 5 * (170 + 8) + 16;
+constexpr double kRowWidth = 5 * (364 + 8) + 5 * (170 + 8) + 16;
 constexpr double kRowHeight = 170 + 18;
 
 Environment sheetEnvironment()
@@ -138,10 +129,10 @@ Environment sheetEnvironment()
         .setting(restingScene, scene);
 }
 
-void save(const std::vector<View>& rows, const QString& file, const Environment& env)
+void save(const std::vector<View>& rows, const QString& file, const Environment& env, double width = kRowWidth)
 {
     const View sheet = VStack(HorizontalAlignment::leading(), 6, rows).padding(8).background(Color::rgb(0.30, 0.33, 0.38));
-    const QImage image = render(sheet, {kRowWidth, rows.size() * (kRowHeight + 6) + 16}, 2, env);
+    const QImage image = render(sheet, {width, rows.size() * (kRowHeight + 6) + 16}, 2, env);
     ASSERT_FALSE(image.isNull());
     const QString path = recordtest::sheetsDir() + QLatin1Char('/') + file;
     EXPECT_TRUE(image.save(path)) << path.toStdString();
@@ -183,4 +174,34 @@ TEST(CompactFaceSheetTests, ClassicLooksMediumAndSmall)
         rows.push_back(row(json::rawValue(look), std::nullopt).environment(classicLookKey, look));
     }
     save(rows, QStringLiteral("compact-faces-classic.png"), sheetEnvironment());
+}
+
+// What the desktop shows of six themes playing, in full colour, accented and vibrant: in the
+// accented mode the medium widget holds the classic face (the widget's own rule), the small one
+// the face's accented rows.
+TEST(CompactFaceSheetTests, AccentedFaces)
+{
+    std::vector<Theme> themes = sampleThemes();
+    themes.resize(std::min<std::size_t>(themes.size(), 6));
+    const bool hasCassette = std::any_of(themes.begin(), themes.end(), [](const Theme& t) { return t.layout.isCassette(); });
+    if (!hasCassette) {
+        for (const Theme& t : Theme::available()) {
+            if (!t.layout.isCassette()) continue;
+            themes.back() = t;
+            break;
+        }
+    }
+    ASSERT_FALSE(themes.empty());
+    const std::vector<WidgetRenderingMode> modes{WidgetRenderingMode::fullColor, WidgetRenderingMode::accented, WidgetRenderingMode::vibrant};
+    std::vector<View> rows;
+    for (const Theme& theme : themes) {
+        std::vector<View> cells;
+        for (WidgetRenderingMode mode : modes) {
+            cells.push_back(mode == WidgetRenderingMode::accented ? mediumCell(std::nullopt, Moment::playing, mode) : mediumCell(theme, Moment::playing, mode));
+        }
+        for (WidgetRenderingMode mode : modes) cells.push_back(smallCell(theme, Moment::playing, mode));
+        rows.push_back(VStack(HorizontalAlignment::leading(), 3,
+                              {caption(theme.id + QStringLiteral(" — medium and small: full colour, accented, vibrant")), HStack(8, cells)}));
+    }
+    save(rows, QStringLiteral("accented-faces.png"), sheetEnvironment(), 3 * (364 + 8) + 3 * (170 + 8) + 16);
 }

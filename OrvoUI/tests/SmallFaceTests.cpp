@@ -168,6 +168,28 @@ TEST(GlassCassetteReels, PeriodsFollowTheSpinAndNeverDropBelowASecond)
     EXPECT_DOUBLE_EQ(GlassCassette::reelPeriod(3.2, 3), 1);
 }
 
+TEST(GlassCassetteAccents, TheReelsTakeTheAccentAndTheCoverKeepsItsColours)
+{
+    PlayerState state;
+    state.trackID = QStringLiteral("t");
+    state.artworkTrackID = QStringLiteral("t");
+    QImage cover(16, 16, QImage::Format_ARGB32);
+    cover.fill(QColor(200, 40, 30));
+    const Environment env = Environment{}.setting(widgetRenderingMode, Mode::accented).setting(widgetContentMargins, EdgeInsets::all(16));
+    const View face = View(SmallFace{cassette(), state, cover}).widgetAccentedRendering(Color::white(), Color::rgb(0, 0.5, 1));
+    const QImage image = recordtest::draw(face, {170, 170}, 2, env);
+    // The glass cassette is centred: the left reel's rim right of its hub (between two spokes),
+    // the cover at (-42, -22) from the centre, the window's lower edge along y 82 of the cassette.
+    const QColor reel = recordtest::pixelAt(image, 85 - 28 + 7, 83);
+    EXPECT_GT(reel.blue(), 120) << reel.name().toStdString();
+    EXPECT_LT(reel.red(), 20) << reel.name().toStdString();
+    const QColor art = recordtest::pixelAt(image, 85 - 42, 85 - 22);
+    EXPECT_NEAR(art.red(), 200, 4);
+    EXPECT_NEAR(art.green(), 40, 4);
+    const QColor body = recordtest::pixelAt(image, 85, 85 + 30);
+    EXPECT_NEAR(body.red(), body.blue(), 3) << "the glass body takes the light tint";
+}
+
 TEST(SmallTurntableDisc, ASevenInchSingleSitsOnASmallerDisc)
 {
     DeckCustomization::Options o;

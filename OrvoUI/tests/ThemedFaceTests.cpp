@@ -259,3 +259,16 @@ TEST(ThemedFaceColumn, SongTextControlsAndATimedBarFitTheColumn)
     EXPECT_GE(controls->top(), 0);
     EXPECT_LE(controls->bottom(), 136);
 }
+
+TEST(ThemedFaceColumn, NeverMirrorsInARightToLeftLanguage)
+{
+    // The column stays at its leading (left) edge and the row at its start, whatever the host's
+    // direction.
+    const Theme plain = themetest::turntable(QStringLiteral("b"), QStringLiteral("b"), 230);
+    const ThemedFace face(plain, loaded(), std::nullopt, [] {
+        return HStack(0.0, {Color::red().frame(20, 20).tag(QStringLiteral("first")), Color::blue().frame(20, 20)}).tag(QStringLiteral("controls"));
+    });
+    const ViewLayout rtl = layOut(face, Environment{}.setting(layoutDirection, LayoutDirection::rightToLeft));
+    EXPECT_NEAR(rtl.frame(QStringLiteral("controls"))->left(), 0, 0.01);
+    EXPECT_NEAR(rtl.frame(QStringLiteral("first"))->left(), 0, 0.01);
+}
