@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ImageBuffers.h"
 #include "PixelMath.h"
 
 namespace imaging {
@@ -163,7 +164,8 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
         for (int x = 0; x < w; ++x) store(columns.data() + (static_cast<size_t>(x) * h + y) * 4, load(line + 4 * x));
     }
 
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage out = scratchImage(QSize(w, h));
+    if (out.isNull()) return src;
     const qsizetype stride = out.bytesPerLine() / 4;
     auto* pixels = reinterpret_cast<QRgb*>(out.bits());
     LineBlur down(box, h, edge);
@@ -188,8 +190,8 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
 QImage padded(const QImage& source, int margin)
 {
     margin = std::max(margin, 0);
-    QImage out(source.width() + 2 * margin, source.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
+    QImage out = clearScratchImage(QSize(source.width() + 2 * margin, source.height() + 2 * margin));
+    if (out.isNull()) return out;
     QImage src = source;
     src.setDevicePixelRatio(1);
     QPainter painter(&out);
@@ -204,8 +206,8 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
 {
     const int outset = blurOutset(radius);
     const QImage src = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage mask(src.width() + 2 * outset, src.height() + 2 * outset, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
+    QImage mask = clearScratchImage(QSize(src.width() + 2 * outset, src.height() + 2 * outset));
+    if (mask.isNull()) return {};
     const QRgb tint = color.isValid() ? qPremultiply(color.rgba()) : 0;
     const int tr = qRed(tint), tg = qGreen(tint), tb = qBlue(tint), ta = qAlpha(tint);
     for (int y = 0; y < src.height(); ++y) {

@@ -1,7 +1,11 @@
 #include "Element.h"
 
+#include <ImageBuffers.h>
+#include <Resample.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 namespace views::detail {
@@ -122,8 +126,8 @@ Layer layerOver(const DrawContext& ctx, QRect area, const std::function<void(Dra
     if (qint64(area.width()) * area.height() > 64LL * 1024 * 1024) return {};
     Layer layer;
     layer.origin = area.topLeft();
-    layer.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.image.fill(Qt::transparent);
+    layer.image = imaging::clearScratchImage(area.size());
+    if (layer.image.isNull()) return {};
     QPainter p(&layer.image);
     p.setRenderHints(ctx.painter->renderHints());
     p.setTransform(ctx.painter->worldTransform() * QTransform::fromTranslate(-area.x(), -area.y()));
@@ -179,7 +183,8 @@ QImage shrunk(const QImage& image, int f, bool repeatEdges)
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int sw = source.width(), sh = source.height();
     const int w = (sw + f - 1) / f, h = (sh + f - 1) / f;
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage out = imaging::scratchImage(QSize(w, h));
+    if (out.isNull()) return out;
     const unsigned area = unsigned(f * f);
     for (int y = 0; y < h; ++y) {
         auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -205,20 +210,6 @@ QImage shrunk(const QImage& image, int f, bool repeatEdges)
     return out;
 }
 
-// The image enlarged by f with bilinear filtering, cut to `crop` when given.
-QImage enlarged(const QImage& image, int f, QSize crop)
-{
-    const QSize size = crop.isValid() ? crop : image.size() * f;
-    QImage big(size, QImage::Format_ARGB32_Premultiplied);
-    big.fill(Qt::transparent);
-    QPainter p(&big);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QRectF(0, 0, image.width() * f, image.height() * f), image);
-    p.end();
-    return big;
-}
-
 }  // namespace
 
 QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge)
@@ -226,7 +217,7 @@ QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge)
     const int f = reduction(radius);
     if (f == 1 || image.isNull()) return imaging::gaussianBlur(image, radius, edge);
     const bool clamp = edge == imaging::BlurEdge::clamp;
-    return enlarged(imaging::gaussianBlur(shrunk(image, f, clamp), reducedRadius(radius, f), edge), f, image.size());
+    return imaging::enlarged(imaging::gaussianBlur(shrunk(image, f, clamp), reducedRadius(radius, f), edge), f, image.size());
 }
 
 imaging::Shadow softShadow(const QImage& image, const QColor& color, double radius)
@@ -234,7 +225,7 @@ imaging::Shadow softShadow(const QImage& image, const QColor& color, double radi
     const int f = reduction(radius);
     if (f == 1 || image.isNull()) return imaging::shadowImage(image, color, radius);
     const imaging::Shadow s = imaging::shadowImage(shrunk(image, f, false), color, reducedRadius(radius, f));
-    return {enlarged(s.image, f, QSize()), s.offset * f};
+    return {imaging::enlarged(s.image, f, s.image.size() * f), s.offset * f};
 }
 
 void drawLayer(const DrawContext& ctx, const QImage& image, QPoint origin)
@@ -263,7 +254,10 @@ void blendLayer(const DrawContext& ctx, const QImage& image, QPoint origin, Blen
     // through the painter so its clip still applies.
     const QRect area = QRect(origin, image.size()) & ctx.target->rect();
     if (area.isEmpty()) return;
-    QImage backdrop = ctx.target->copy(area);
+    QImage backdrop = imaging::scratchImage(area.size());
+    if (backdrop.isNull()) return;
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(backdrop.scanLine(y), ctx.target->constScanLine(area.y() + y) + area.x() * 4, std::size_t(area.width()) * 4);
     imaging::compose(backdrop, image, origin - area.topLeft(), mode, p.opacity());
     p.save();
     p.resetTransform();
