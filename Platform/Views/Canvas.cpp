@@ -3,7 +3,7 @@
 #include "CanvasRecording.h"
 
 #include "Element.h"
-#include "GradientFill.h"
+#include "PathFill.h"
 #include "ImageView.h"
 #include "TextView.h"
 

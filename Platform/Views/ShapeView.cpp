@@ -1,7 +1,7 @@
 // Shapes, colours and gradients as views: they take the size offered and paint it.
 
 #include "Element.h"
-#include "GradientFill.h"
+#include "PathFill.h"
 #include "Shape.h"
 
 #include <algorithm>

@@ -1,8 +1,10 @@
 #pragma once
-// Filling a path with a brush the way QPainter::fillPath does, faster for the brushes Qt draws
-// slowly. An angular (conic) gradient costs Qt an arc tangent per pixel on every fill; here its
+// Filling a path with a brush the way QPainter::fillPath does, faster where Qt is slow on every
+// render. An angular (conic) gradient costs Qt an arc tangent per pixel on every fill; here its
 // pixels are worked out once per device area and kept, and the path is filled from that image.
-// Internal to the view layer.
+// A path of many curves (a record's grooves) in one plain colour costs Qt's antialiasing
+// rasterizer far more than its pixels; its filled image is kept, keyed by the path, colour and
+// transform, and drawn again where the same fill comes back. Internal to the view layer.
 
 #include <QBrush>
 #include <QImage>
@@ -20,8 +22,10 @@ void fillPath(QPainter& painter, const QPainterPath& path, const QBrush& brush);
 // transform `world`: premultiplied ARGB, the colours Qt would fill there at full opacity.
 QImage conicGradientImage(const QBrush& brush, const QTransform& world, const QRect& area);
 
-// Forgets the kept gradient images (tests and benchmarks measure a first render with it).
-void clearGradientImages();
+// Forgets the kept gradient and path images (tests and benchmarks measure a first render with it).
+void clearFillImages();
+// How many images are kept, of each kind.
 std::size_t gradientImageCount();
+std::size_t pathImageCount();
 
 }  // namespace views::detail

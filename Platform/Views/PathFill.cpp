@@ -1,4 +1,4 @@
-#include "GradientFill.h"
+#include "PathFill.h"
 
 #include <QConicalGradient>
 #include <QLinearGradient>
@@ -78,6 +78,51 @@ Cache& cache()
     return *c;
 }
 
+// A plain-colour fill of a complex path, kept as its device pixels.
+struct PathKey {
+    std::vector<double> elements;  // type, x, y of each
+    int fillRule = 0;
+    bool antialiased = true;
+    QRgb colour = 0;
+    double m[6] = {};  // the transform, its translation less the whole pixels the image is moved by
+    std::size_t hash = 0;
+
+    bool operator==(const PathKey& o) const
+    {
+        return hash == o.hash && fillRule == o.fillRule && antialiased == o.antialiased && colour == o.colour &&
+               std::equal(m, m + 6, o.m) && elements == o.elements;
+    }
+};
+
+struct PathImage {
+    QImage image;
+    QPoint origin;  // its top left, relative to the whole-pixel translation
+};
+
+struct PathCache {
+    QMutex mutex;
+    std::list<std::pair<PathKey, PathImage>> entries;
+    std::size_t bytes = 0;
+};
+
+// Enough for the groove sets of a few records at 2×.
+constexpr std::size_t pathEntries = 48;
+constexpr std::size_t pathBytes = 16u << 20;
+// Paths simpler than this rasterize about as fast as their image draws.
+constexpr int complexPath = 64;
+
+PathCache& pathCache()
+{
+    static PathCache* c = new PathCache;
+    return *c;
+}
+
+template <typename T>
+void mix(std::size_t& h, const T& v)
+{
+    h ^= std::hash<T>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
+
 QImage paint(const Key& key, const QGradient& g)
 {
     const std::vector<QRgb> table = colourTable(g);
@@ -150,10 +195,83 @@ QImage conicGradientImage(const QBrush& brush, const QTransform& world, const QR
     return image;
 }
 
+namespace {
+
+// Fills from a kept image when the same path, colour and transform were filled before; false when
+// this fill is not one to keep.
+bool fillFromKeptImage(QPainter& painter, const QPainterPath& path, const QBrush& brush)
+{
+    const QTransform& world = painter.worldTransform();
+    if (brush.style() != Qt::SolidPattern || path.elementCount() < complexPath || !world.isAffine() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    PathKey key;
+    key.elements.reserve(std::size_t(path.elementCount()) * 3);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        key.elements.insert(key.elements.end(), {double(e.type), e.x, e.y});
+    }
+    key.fillRule = int(path.fillRule());
+    key.antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    key.colour = brush.color().rgba();
+    const QPoint whole(int(std::floor(world.dx())), int(std::floor(world.dy())));
+    const double m[6] = {world.m11(), world.m12(), world.m21(), world.m22(), world.dx() - whole.x(), world.dy() - whole.y()};
+    std::copy(m, m + 6, key.m);
+    std::size_t h = key.elements.size();
+    for (double v : key.elements) mix(h, v);
+    for (double v : key.m) mix(h, v);
+    mix(h, key.colour);
+    key.hash = h;
+
+    PathImage kept;
+    bool found = false;
+    PathCache& c = pathCache();
+    {
+        QMutexLocker lock(&c.mutex);
+        for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
+            if (it->first == key) {
+                c.entries.splice(c.entries.begin(), c.entries, it);
+                kept = it->second;
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        const QTransform local(m[0], m[1], m[2], m[3], m[4], m[5]);
+        const QPainterPath device = local.map(path);
+        const QRect area = device.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        if (area.isEmpty() || qint64(area.width()) * area.height() > qint64(pathBytes / 8 / 4)) return false;
+        kept.origin = area.topLeft();
+        kept.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        kept.image.fill(Qt::transparent);
+        QPainter p(&kept.image);
+        p.setRenderHint(QPainter::Antialiasing, key.antialiased);
+        p.translate(-area.x(), -area.y());
+        p.fillPath(device, QColor::fromRgba(key.colour));
+        p.end();
+        QMutexLocker lock(&c.mutex);
+        c.entries.emplace_front(key, kept);
+        c.bytes += std::size_t(kept.image.sizeInBytes());
+        while (c.entries.size() > pathEntries || c.bytes > pathBytes) {
+            c.bytes -= std::size_t(c.entries.back().second.image.sizeInBytes());
+            c.entries.pop_back();
+        }
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(whole + kept.origin, kept.image);
+    painter.restore();
+    return true;
+}
+
+}  // namespace
+
 void fillPath(QPainter& painter, const QPainterPath& path, const QBrush& brush)
 {
     auto* target = dynamic_cast<QImage*>(painter.device());
     const QTransform& world = painter.worldTransform();
+    if (target && fillFromKeptImage(painter, path, brush)) return;
     if (brush.style() != Qt::ConicalGradientPattern || !target || !world.isAffine()) {
         painter.fillPath(path, brush);
         return;
@@ -175,12 +293,25 @@ void fillPath(QPainter& painter, const QPainterPath& path, const QBrush& brush)
     painter.restore();
 }
 
-void clearGradientImages()
+void clearFillImages()
 {
-    Cache& c = cache();
+    {
+        Cache& c = cache();
+        QMutexLocker lock(&c.mutex);
+        c.entries.clear();
+        c.bytes = 0;
+    }
+    PathCache& c = pathCache();
     QMutexLocker lock(&c.mutex);
     c.entries.clear();
     c.bytes = 0;
+}
+
+std::size_t pathImageCount()
+{
+    PathCache& c = pathCache();
+    QMutexLocker lock(&c.mutex);
+    return c.entries.size();
 }
 
 std::size_t gradientImageCount()
