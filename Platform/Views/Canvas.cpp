@@ -98,7 +98,7 @@ void replayOp(const DisplayList::Op& op, const DrawContext& ctx, const QTransfor
 {
     QPainter& p = *ctx.painter;
     const bool filtered = op.filters && !op.filters->empty();
-    const auto qtMode = imaging::painterCompositionMode(op.blendMode);
+    const auto qtMode = painterMode(op.blendMode);
     const bool groupEffect = op.layer && (op.opacity < 1 || op.blendMode != BlendMode::normal);
     if (op.opacity <= 0) return;
 

@@ -2,10 +2,15 @@
 
 #include <ImageBuffers.h>
 #include <Resample.h>
+#include <SoftLight.h>
+
+#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <list>
 #include <typeinfo>
 
 namespace views::detail {
@@ -212,20 +217,147 @@ QImage shrunk(const QImage& image, int f, bool repeatEdges)
 
 }  // namespace
 
+namespace {
+
+// Blurs and shadows of the same pixels come back on every render of a still scene. Their results
+// are kept, keyed by the exact pixels they were computed from (compared whole, after a hash), so a
+// scene drawn again pays for drawing its layers but not for blurring them.
+struct KeptBlur {
+    enum class Kind { blur, shadow } kind = Kind::blur;
+    double radius = 0;
+    int edge = 0;
+    QRgb colour = 0;
+    QSize size;  // of the result before any cut
+    std::uint64_t hash = 0;
+    QImage input;
+    imaging::Shadow result;
+};
+
+struct KeptBlurs {
+    QMutex mutex;
+    std::list<KeptBlur> entries;  // most recent first
+    std::size_t bytes = 0;
+};
+
+constexpr std::size_t keptBlurEntries = 32;
+constexpr std::size_t keptBlurBytes = 32u << 20;
+
+KeptBlurs& keptBlurs()
+{
+    static KeptBlurs* k = new KeptBlurs;
+    return *k;
+}
+
+std::uint64_t pixelHash(const QImage& image)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ (std::uint64_t(image.width()) << 32 | std::uint32_t(image.height()));
+    const std::size_t row = std::size_t(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        std::size_t i = 0;
+        for (; i + 8 <= row; i += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, line + i, 8);
+            h = (h ^ v) * 0xff51afd7ed558ccdull;
+            h ^= h >> 29;
+        }
+        for (; i < row; ++i) h = (h ^ line[i]) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format()) return false;
+    const std::size_t row = std::size_t(a.width()) * 4;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), row) != 0) return false;
+    }
+    return true;
+}
+
+std::size_t keptBytes(const KeptBlur& k) { return std::size_t(k.input.sizeInBytes() + k.result.image.sizeInBytes()); }
+
+// The kept result for `key` (its input and hash filled in), or `make()` kept for next time.
+imaging::Shadow keptOr(KeptBlur key, const std::function<imaging::Shadow()>& make)
+{
+    key.input = key.input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    key.hash = pixelHash(key.input);
+    KeptBlurs& k = keptBlurs();
+    {
+        QMutexLocker lock(&k.mutex);
+        for (auto it = k.entries.begin(); it != k.entries.end(); ++it) {
+            if (it->kind == key.kind && it->hash == key.hash && it->radius == key.radius && it->edge == key.edge &&
+                it->colour == key.colour && it->size == key.size && samePixels(it->input, key.input)) {
+                k.entries.splice(k.entries.begin(), k.entries, it);
+                return it->result;
+            }
+        }
+    }
+    key.result = make();
+    const std::size_t bytes = keptBytes(key);
+    if (key.result.image.isNull() || bytes > keptBlurBytes / 4) return key.result;
+    const imaging::Shadow result = key.result;
+    QMutexLocker lock(&k.mutex);
+    k.entries.push_front(std::move(key));
+    k.bytes += bytes;
+    while (k.entries.size() > keptBlurEntries || k.bytes > keptBlurBytes) {
+        k.bytes -= keptBytes(k.entries.back());
+        k.entries.pop_back();
+    }
+    return result;
+}
+
+}  // namespace
+
 QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge)
 {
     const int f = reduction(radius);
-    if (f == 1 || image.isNull()) return imaging::gaussianBlur(image, radius, edge);
-    const bool clamp = edge == imaging::BlurEdge::clamp;
-    return imaging::enlarged(imaging::gaussianBlur(shrunk(image, f, clamp), reducedRadius(radius, f), edge), f, image.size());
+    if (image.isNull() || !(radius > 0)) return imaging::gaussianBlur(image, radius, edge);
+    KeptBlur key;
+    key.radius = radius;
+    key.edge = int(edge);
+    key.size = image.size();
+    if (f == 1) {
+        key.input = image;
+        return keptOr(key, [&] { return imaging::Shadow{imaging::gaussianBlur(image, radius, edge), {}}; }).image;
+    }
+    // What the result depends on is the reduced copy: compare that.
+    key.input = shrunk(image, f, edge == imaging::BlurEdge::clamp);
+    const QImage small = key.input;
+    return keptOr(key, [&] {
+               return imaging::Shadow{imaging::enlarged(imaging::gaussianBlur(small, reducedRadius(radius, f), edge), f, image.size()), {}};
+           })
+        .image;
 }
 
 imaging::Shadow softShadow(const QImage& image, const QColor& color, double radius)
 {
     const int f = reduction(radius);
-    if (f == 1 || image.isNull()) return imaging::shadowImage(image, color, radius);
-    const imaging::Shadow s = imaging::shadowImage(shrunk(image, f, false), color, reducedRadius(radius, f));
-    return {imaging::enlarged(s.image, f, s.image.size() * f), s.offset * f};
+    if (image.isNull()) return imaging::shadowImage(image, color, radius);
+    KeptBlur key;
+    key.kind = KeptBlur::Kind::shadow;
+    key.radius = radius;
+    key.colour = color.isValid() ? color.rgba() : 0;
+    key.size = image.size();
+    if (f == 1) {
+        key.input = image;
+        return keptOr(key, [&] { return imaging::shadowImage(image, color, radius); });
+    }
+    key.input = shrunk(image, f, false);
+    const QImage small = key.input;
+    return keptOr(key, [&] {
+        const imaging::Shadow s = imaging::shadowImage(small, color, reducedRadius(radius, f));
+        return imaging::Shadow{imaging::enlarged(s.image, f, s.image.size() * f), s.offset * f};
+    });
+}
+
+void clearKeptBlurs()
+{
+    KeptBlurs& k = keptBlurs();
+    QMutexLocker lock(&k.mutex);
+    k.entries.clear();
+    k.bytes = 0;
 }
 
 void drawLayer(const DrawContext& ctx, const QImage& image, QPoint origin)
@@ -238,11 +370,17 @@ void drawLayer(const DrawContext& ctx, const QImage& image, QPoint origin)
     p.restore();
 }
 
+std::optional<QPainter::CompositionMode> painterMode(BlendMode mode)
+{
+    if (mode == BlendMode::softLight) return std::nullopt;
+    return imaging::painterCompositionMode(mode);
+}
+
 void blendLayer(const DrawContext& ctx, const QImage& image, QPoint origin, BlendMode mode)
 {
     if (image.isNull()) return;
     QPainter& p = *ctx.painter;
-    if (auto qt = imaging::painterCompositionMode(mode)) {
+    if (auto qt = painterMode(mode)) {
         p.save();
         p.setCompositionMode(*qt);
         p.resetTransform();
@@ -258,7 +396,11 @@ void blendLayer(const DrawContext& ctx, const QImage& image, QPoint origin, Blen
     if (backdrop.isNull()) return;
     for (int y = 0; y < area.height(); ++y)
         std::memcpy(backdrop.scanLine(y), ctx.target->constScanLine(area.y() + y) + area.x() * 4, std::size_t(area.width()) * 4);
-    imaging::compose(backdrop, image, origin - area.topLeft(), mode, p.opacity());
+    if (mode == BlendMode::softLight) {
+        imaging::composeSoftLight(backdrop, image, origin - area.topLeft(), p.opacity());
+    } else {
+        imaging::compose(backdrop, image, origin - area.topLeft(), mode, p.opacity());
+    }
     p.save();
     p.resetTransform();
     p.setOpacity(1);

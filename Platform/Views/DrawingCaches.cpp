@@ -1,0 +1,17 @@
+#include "DrawingCaches.h"
+
+#include "Element.h"
+#include "PathFill.h"
+
+#include <ImageBuffers.h>
+
+namespace views {
+
+void clearDrawingCaches()
+{
+    detail::clearKeptBlurs();
+    detail::clearFillImages();
+    imaging::clearScratchPool();
+}
+
+}  // namespace views
