@@ -223,13 +223,15 @@ namespace {
 // are kept, keyed by the exact pixels they were computed from (compared whole, after a hash), so a
 // scene drawn again pays for drawing its layers but not for blurring them.
 struct KeptBlur {
-    enum class Kind { blur, shadow } kind = Kind::blur;
+    enum class Kind { blur, shadow, softLight } kind = Kind::blur;
     double radius = 0;
     int edge = 0;
     QRgb colour = 0;
     QSize size;  // of the result before any cut
     std::uint64_t hash = 0;
     QImage input;
+    QImage backdrop;  // for a blend: what it was drawn over, and where the input lay on it
+    QPoint at;
     imaging::Shadow result;
 };
 
@@ -250,20 +252,24 @@ KeptBlurs& keptBlurs()
 
 std::uint64_t pixelHash(const QImage& image)
 {
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ (std::uint64_t(image.width()) << 32 | std::uint32_t(image.height()));
+    // Four independent lanes, so the multiplications overlap instead of waiting on each other.
+    std::uint64_t h[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                          std::uint64_t(image.width()) << 32 | std::uint32_t(image.height())};
     const std::size_t row = std::size_t(image.width()) * 4;
     for (int y = 0; y < image.height(); ++y) {
         const uchar* line = image.constScanLine(y);
         std::size_t i = 0;
-        for (; i + 8 <= row; i += 8) {
-            std::uint64_t v;
-            std::memcpy(&v, line + i, 8);
-            h = (h ^ v) * 0xff51afd7ed558ccdull;
-            h ^= h >> 29;
+        for (; i + 32 <= row; i += 32) {
+            for (int k = 0; k < 4; ++k) {
+                std::uint64_t v;
+                std::memcpy(&v, line + i + 8 * k, 8);
+                h[k] = (h[k] ^ v) * 0xff51afd7ed558ccdull;
+                h[k] ^= h[k] >> 29;
+            }
         }
-        for (; i < row; ++i) h = (h ^ line[i]) * 0x100000001b3ull;
+        for (; i < row; ++i) h[0] = (h[0] ^ line[i]) * 0x100000001b3ull;
     }
-    return h;
+    return h[0] ^ (h[1] * 0x9e3779b97f4a7c15ull) ^ (h[2] * 0xc2b2ae3d27d4eb4full) ^ (h[3] * 0x165667b19e3779f9ull);
 }
 
 bool samePixels(const QImage& a, const QImage& b)
@@ -276,19 +282,24 @@ bool samePixels(const QImage& a, const QImage& b)
     return true;
 }
 
-std::size_t keptBytes(const KeptBlur& k) { return std::size_t(k.input.sizeInBytes() + k.result.image.sizeInBytes()); }
+std::size_t keptBytes(const KeptBlur& k)
+{
+    return std::size_t(k.input.sizeInBytes() + k.backdrop.sizeInBytes() + k.result.image.sizeInBytes());
+}
 
 // The kept result for `key` (its input and hash filled in), or `make()` kept for next time.
 imaging::Shadow keptOr(KeptBlur key, const std::function<imaging::Shadow()>& make)
 {
     key.input = key.input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     key.hash = pixelHash(key.input);
+    if (!key.backdrop.isNull()) key.hash ^= pixelHash(key.backdrop) * 0x9e3779b97f4a7c15ull;
     KeptBlurs& k = keptBlurs();
     {
         QMutexLocker lock(&k.mutex);
         for (auto it = k.entries.begin(); it != k.entries.end(); ++it) {
             if (it->kind == key.kind && it->hash == key.hash && it->radius == key.radius && it->edge == key.edge &&
-                it->colour == key.colour && it->size == key.size && samePixels(it->input, key.input)) {
+                it->colour == key.colour && it->size == key.size && it->at == key.at && samePixels(it->input, key.input) &&
+                it->backdrop.isNull() == key.backdrop.isNull() && (key.backdrop.isNull() || samePixels(it->backdrop, key.backdrop))) {
                 k.entries.splice(k.entries.begin(), k.entries, it);
                 return it->result;
             }
@@ -322,10 +333,9 @@ QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge)
         key.input = image;
         return keptOr(key, [&] { return imaging::Shadow{imaging::gaussianBlur(image, radius, edge), {}}; }).image;
     }
-    // What the result depends on is the reduced copy: compare that.
-    key.input = shrunk(image, f, edge == imaging::BlurEdge::clamp);
-    const QImage small = key.input;
+    key.input = image;
     return keptOr(key, [&] {
+               const QImage small = shrunk(image, f, edge == imaging::BlurEdge::clamp);
                return imaging::Shadow{imaging::enlarged(imaging::gaussianBlur(small, reducedRadius(radius, f), edge), f, image.size()), {}};
            })
         .image;
@@ -344,10 +354,9 @@ imaging::Shadow softShadow(const QImage& image, const QColor& color, double radi
         key.input = image;
         return keptOr(key, [&] { return imaging::shadowImage(image, color, radius); });
     }
-    key.input = shrunk(image, f, false);
-    const QImage small = key.input;
+    key.input = image;
     return keptOr(key, [&] {
-        const imaging::Shadow s = imaging::shadowImage(small, color, reducedRadius(radius, f));
+        const imaging::Shadow s = imaging::shadowImage(shrunk(image, f, false), color, reducedRadius(radius, f));
         return imaging::Shadow{imaging::enlarged(s.image, f, s.image.size() * f), s.offset * f};
     });
 }
@@ -397,9 +406,28 @@ void blendLayer(const DrawContext& ctx, const QImage& image, QPoint origin, Blen
     for (int y = 0; y < area.height(); ++y)
         std::memcpy(backdrop.scanLine(y), ctx.target->constScanLine(area.y() + y) + area.x() * 4, std::size_t(area.width()) * 4);
     if (mode == BlendMode::softLight) {
-        imaging::composeSoftLight(backdrop, image, origin - area.topLeft(), p.opacity());
+        // A still scene blends the same light over the same backdrop on every render.
+        KeptBlur key;
+        key.kind = KeptBlur::Kind::softLight;
+        key.radius = p.opacity();
+        key.size = area.size();
+        key.at = origin - area.topLeft();
+        key.input = image;
+        key.backdrop = backdrop;
+        const QImage under = backdrop;
+        backdrop = keptOr(key, [&] {
+                       QImage out = under.copy();
+                       imaging::composeSoftLight(out, image, origin - area.topLeft(), p.opacity());
+                       return imaging::Shadow{out, {}};
+                   }).image;
     } else {
         imaging::compose(backdrop, image, origin - area.topLeft(), mode, p.opacity());
+    }
+    if (!p.hasClipping() && ctx.target->isDetached()) {
+        // Nothing clips it: the rows go straight back (the painter draws into these same pixels).
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(ctx.target->scanLine(area.y() + y) + area.x() * 4, backdrop.constScanLine(y), std::size_t(area.width()) * 4);
+        return;
     }
     p.save();
     p.resetTransform();
