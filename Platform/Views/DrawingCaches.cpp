@@ -3,15 +3,12 @@
 #include "Element.h"
 #include "PathFill.h"
 
-#include <ImageBuffers.h>
-
 namespace views {
 
 void clearDrawingCaches()
 {
     detail::clearKeptBlurs();
     detail::clearFillImages();
-    imaging::clearScratchPool();
 }
 
 }  // namespace views

@@ -416,7 +416,10 @@ void blendLayer(const DrawContext& ctx, const QImage& image, QPoint origin, Blen
         key.backdrop = backdrop;
         const QImage under = backdrop;
         backdrop = keptOr(key, [&] {
-                       QImage out = under.copy();
+                       QImage out = imaging::scratchImage(under.size());
+                       if (out.isNull()) return imaging::Shadow{};
+                       for (int y = 0; y < out.height(); ++y)
+                           std::memcpy(out.scanLine(y), under.constScanLine(y), std::size_t(out.width()) * 4);
                        imaging::composeSoftLight(out, image, origin - area.topLeft(), p.opacity());
                        return imaging::Shadow{out, {}};
                    }).image;

@@ -1,5 +1,7 @@
 #include "PathFill.h"
 
+#include <ImageBuffers.h>
+
 #include <QConicalGradient>
 #include <QLinearGradient>
 #include <QMutex>
@@ -35,17 +37,18 @@ std::vector<QRgb> colourTable(const QGradient& g)
     return std::vector<QRgb>(row, row + tableSize);
 }
 
-// atan2 within about 1e-5 radians: far finer than one entry of the table (6e-3 radians).
-inline double fastAtan2(double y, double x)
+// atan2 within about 1e-5 radians: far finer than one entry of the table (6e-3 radians). In
+// single precision, whose division costs a fraction of a double one.
+inline float fastAtan2(float y, float x)
 {
-    const double ax = std::abs(x), ay = std::abs(y);
-    const double hi = std::max(ax, ay);
+    const float ax = std::abs(x), ay = std::abs(y);
+    const float hi = std::max(ax, ay);
     if (hi == 0) return 0;
-    const double a = std::min(ax, ay) / hi;
-    const double s = a * a;
-    double r = ((((-0.0117212 * s + 0.05265332) * s - 0.11643287) * s + 0.19354346) * s - 0.33262347) * s * a + 0.99997726 * a;
-    if (ay > ax) r = std::numbers::pi / 2 - r;
-    if (x < 0) r = std::numbers::pi - r;
+    const float a = std::min(ax, ay) / hi;
+    const float s = a * a;
+    float r = ((((-0.0117212f * s + 0.05265332f) * s - 0.11643287f) * s + 0.19354346f) * s - 0.33262347f) * s * a + 0.99997726f * a;
+    if (ay > ax) r = std::numbers::pi_v<float> / 2 - r;
+    if (x < 0) r = std::numbers::pi_v<float> - r;
     return y < 0 ? -r : r;
 }
 
@@ -126,23 +129,22 @@ void mix(std::size_t& h, const T& v)
 QImage paint(const Key& key, const QGradient& g)
 {
     const std::vector<QRgb> table = colourTable(g);
-    QImage out(key.size, QImage::Format_ARGB32_Premultiplied);
+    QImage out = imaging::scratchImage(key.size);
     if (out.isNull()) return out;
     const double angle = key.angle * std::numbers::pi / 180.0;
+    // t = 1 − (θ + angle) / 2π, scaled to the table: index = base − θ · perRadian.
+    const float perRadian = float((tableSize - 1) / (2 * std::numbers::pi));
+    const float base = float((1 - angle / (2 * std::numbers::pi)) * (tableSize - 1) + 0.5);
     for (int y = 0; y < key.size.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        // Pixel centres, as Qt samples them.
-        double rx = key.m[2] * (y + 0.5) + key.m[4] + key.m[0] * 0.5;
-        double ry = key.m[3] * (y + 0.5) + key.m[5] + key.m[1] * 0.5;
+        // Pixel centres, as Qt samples them; the row starts in double so long rows do not drift.
+        const double rx0 = key.m[2] * (y + 0.5) + key.m[4] + key.m[0] * 0.5;
+        const double ry0 = key.m[3] * (y + 0.5) + key.m[5] + key.m[1] * 0.5;
         for (int x = 0; x < key.size.width(); ++x) {
-            const double t = 1 - (fastAtan2(ry, rx) + angle) / (2 * std::numbers::pi);
-            int i = int(t * (tableSize - 1) + 0.5);
-            // A conic gradient repeats around the turn.
-            i %= tableSize;
-            if (i < 0) i += tableSize;
+            const float rx = float(rx0 + key.m[0] * x), ry = float(ry0 + key.m[1] * x);
+            // Truncated as Qt truncates; a conic gradient repeats around the turn.
+            const int i = int(base - fastAtan2(ry, rx) * perRadian) & (tableSize - 1);
             row[x] = table[size_t(i)];
-            rx += key.m[0];
-            ry += key.m[1];
         }
     }
     return out;
@@ -243,8 +245,8 @@ bool fillFromKeptImage(QPainter& painter, const QPainterPath& path, const QBrush
         const QRect area = device.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
         if (area.isEmpty() || qint64(area.width()) * area.height() > qint64(pathBytes / 8 / 4)) return false;
         kept.origin = area.topLeft();
-        kept.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-        kept.image.fill(Qt::transparent);
+        kept.image = imaging::clearScratchImage(area.size());
+        if (kept.image.isNull()) return false;
         QPainter p(&kept.image);
         p.setRenderHint(QPainter::Antialiasing, key.antialiased);
         p.translate(-area.x(), -area.y());
