@@ -10,6 +10,7 @@
 #include "Faces/SmallFace.h"
 #include "Faces/ThemedFace.h"
 
+#include <DrawingCaches.h>
 #include <Views.h>
 
 #include <benchmark/benchmark.h>
@@ -43,19 +44,35 @@ void MediumThemedFaceFirstRender(benchmark::State& state)
     const PlayerState song = playing(at);
     const ControlWrap plain = [](PlaybackControl, const View& face) { return face; };
     const View face = View(ThemedFace(theme, song, deckbench::cover(), [&] { return View(ControlsRow{theme.palette, song, plain}); }));
-    for (auto _ : state) benchmark::DoNotOptimize(render(face, DesignCanvas::size(), 2, env));
-    state.SetLabel(theme.id.toStdString());
+    const bool cold = state.range(0) == 1;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            clearDrawingCaches();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(render(face, DesignCanvas::size(), 2, env));
+    }
+    state.SetLabel(theme.id.toStdString() + (cold ? ", kept results forgotten" : ""));
 }
-BENCHMARK(MediumThemedFaceFirstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MediumThemedFaceFirstRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SmallFaceFirstRender(benchmark::State& state)
 {
     const Date at = Date::now();
     const Environment env = deckbench::playingEnvironment(at);
     const View face = View(SmallFace{deckbench::busiestTurntable(), playing(at), deckbench::cover()});
-    for (auto _ : state) benchmark::DoNotOptimize(render(face, {170, 170}, 2, env));
-    state.SetLabel(deckbench::busiestTurntable().id.toStdString());
+    const bool cold = state.range(0) == 1;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            clearDrawingCaches();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(render(face, {170, 170}, 2, env));
+    }
+    state.SetLabel(deckbench::busiestTurntable().id.toStdString() + (cold ? ", kept results forgotten" : ""));
 }
-BENCHMARK(SmallFaceFirstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SmallFaceFirstRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Rendering speed of a live record as the decks show it: a 124-point disc with grooves, a paper
 // label, gloss and run-out etching, at 2×. "Cold" forgets every text layout first, as the first
-// render after a track change does. Drawing runs on a pool thread, so the figures are wall-clock
+// render after a track change does, and the view layer's kept gradients, fills and blurs (a new
+// record's colours miss them anyway). Drawing runs on a pool thread, so the figures are wall-clock
 // time; pin the program to one core (taskset -c N) to measure on one core.
 
 #include "Record/DodazGloss.h"
@@ -10,6 +11,7 @@
 #include "Record/RunOutEtching.h"
 #include "Surfaces/RestingMat.h"
 
+#include <DrawingCaches.h>
 #include <Views.h>
 
 #include <benchmark/benchmark.h>
@@ -47,6 +49,7 @@ void BM_LiveRecordColdRender(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         clearTextLayoutCache();
+        clearDrawingCaches();
         state.ResumeTiming();
         benchmark::DoNotOptimize(render(liveRecord(RecordFinish::albumArt, std::nullopt), {124, 124}, 2, env));
     }

@@ -8,6 +8,7 @@
 #include "Resting/SceneLayers.h"
 #include "Theme/Theme.h"
 
+#include <DrawingCaches.h>
 #include <Views.h>
 
 #include <benchmark/benchmark.h>
@@ -50,26 +51,37 @@ Theme woodTheme()
     return theme;
 }
 
-void renderScene(benchmark::State& state, const RestingScene& scene)
+// `cold` forgets the view layer's kept blurs, gradients and fills before each render, as the first
+// render of a scene does; otherwise a scene drawn again reuses them, as a host redrawing it does.
+void renderScene(benchmark::State& state, const RestingScene& scene, bool cold = false)
 {
     const Theme theme = woodTheme();
     const View view = sceneLayers(deck(), scene, theme, std::nullopt, RestingLayout::turntable(QPointF(166, 144), 21));
     Environment env;
     env.set(albumGlow, std::optional(AlbumGlow::neutral()));
-    for (auto _ : state) benchmark::DoNotOptimize(render(view, {356, 170}, 2, env));
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            clearDrawingCaches();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(render(view, {356, 170}, 2, env));
+    }
 }
 
 void BM_RestingBusiestScene(benchmark::State& state)
 {
+    const bool cold = state.range(0) == 1;
+    state.SetLabel(cold ? "kept results forgotten" : "drawn again");
     RestingScene scene;
     scene.lighting = RestingScene::Lighting::sundayHaze;
     scene.atmosphere = {RestingScene::Atmosphere::leaves};
     scene.onRecord = RestingScene::OnRecord::brush;
     scene.beside = RestingScene::Beside::headphones;
     scene.hasDustCover = true;
-    renderScene(state, scene);
+    renderScene(state, scene, cold);
 }
-BENCHMARK(BM_RestingBusiestScene)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestingBusiestScene)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_RestingLighting(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ImageBuffers.h"
 #include "PixelMath.h"
 
 namespace imaging {
@@ -123,6 +124,45 @@ std::vector<float>& columnsBuffer(size_t size)
     return buffer;
 }
 
+// One channel (w × h floats, row after row), for the shadows' alpha.
+std::vector<float>& planeBuffer(size_t size)
+{
+    thread_local std::vector<float> buffer;
+    if (buffer.size() < size || buffer.size() > 4 * size + (1u << 20)) buffer = std::vector<float>(size);
+    return buffer;
+}
+
+// Blurs one channel in place. The line blur works on four lanes at once, so it takes four rows
+// (then four columns) per run.
+void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
+{
+    std::vector<float>& columns = columnsBuffer(static_cast<size_t>(w) * h);  // column after column
+    LineBlur across(box, w, edge);
+    for (int y0 = 0; y0 < h; y0 += 4) {
+        const int rows = std::min(4, h - y0);
+        float* line = across.input();
+        for (int x = 0; x < w; ++x) {
+            for (int k = 0; k < 4; ++k) line[4 * x + k] = k < rows ? plane[static_cast<size_t>(y0 + k) * w + x] : 0.0f;
+        }
+        across.run(w);
+        for (int x = 0; x < w; ++x) {
+            for (int k = 0; k < rows; ++k) columns[static_cast<size_t>(x) * h + y0 + k] = line[4 * x + k];
+        }
+    }
+    LineBlur down(box, h, edge);
+    for (int x0 = 0; x0 < w; x0 += 4) {
+        const int cols = std::min(4, w - x0);
+        float* line = down.input();
+        for (int y = 0; y < h; ++y) {
+            for (int k = 0; k < 4; ++k) line[4 * y + k] = k < cols ? columns[static_cast<size_t>(x0 + k) * h + y] : 0.0f;
+        }
+        down.run(h);
+        for (int y = 0; y < h; ++y) {
+            for (int k = 0; k < cols; ++k) plane[static_cast<size_t>(y) * w + x0 + k] = line[4 * y + k];
+        }
+    }
+}
+
 }  // namespace
 
 double sigmaForRadius(double radius)
@@ -163,7 +203,8 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
         for (int x = 0; x < w; ++x) store(columns.data() + (static_cast<size_t>(x) * h + y) * 4, load(line + 4 * x));
     }
 
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage out = scratchImage(QSize(w, h));
+    if (out.isNull()) return src;
     const qsizetype stride = out.bytesPerLine() / 4;
     auto* pixels = reinterpret_cast<QRgb*>(out.bits());
     LineBlur down(box, h, edge);
@@ -188,8 +229,8 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
 QImage padded(const QImage& source, int margin)
 {
     margin = std::max(margin, 0);
-    QImage out(source.width() + 2 * margin, source.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
+    QImage out = clearScratchImage(QSize(source.width() + 2 * margin, source.height() + 2 * margin));
+    if (out.isNull()) return out;
     QImage src = source;
     src.setDevicePixelRatio(1);
     QPainter painter(&out);
@@ -204,19 +245,36 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
 {
     const int outset = blurOutset(radius);
     const QImage src = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage mask(src.width() + 2 * outset, src.height() + 2 * outset, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    const QRgb tint = color.isValid() ? qPremultiply(color.rgba()) : 0;
-    const int tr = qRed(tint), tg = qGreen(tint), tb = qBlue(tint), ta = qAlpha(tint);
+    const int w = src.width() + 2 * outset, h = src.height() + 2 * outset;
+    QImage out = scratchImage(QSize(w, h));
+    if (out.isNull()) return {};
+    // Every channel of a shadow is its tint times one alpha: blur that alpha alone and tint after.
+    std::vector<float>& alpha = planeBuffer(static_cast<size_t>(w) * h);
+    std::fill(alpha.begin(), alpha.begin() + static_cast<ptrdiff_t>(w) * h, 0.0f);
     for (int y = 0; y < src.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y + outset)) + outset;
-        for (int x = 0; x < src.width(); ++x) {
-            const int a = qAlpha(in[x]);
-            out[x] = qRgba(detail::div255(tr * a), detail::div255(tg * a), detail::div255(tb * a), detail::div255(ta * a));
+        float* row = alpha.data() + static_cast<size_t>(y + outset) * w + outset;
+        for (int x = 0; x < src.width(); ++x) row[x] = static_cast<float>(qAlpha(in[x]));
+    }
+    double sigma = sigmaForRadius(radius);
+    if (sigma > 0 && std::isfinite(sigma)) {
+        sigma = std::min(sigma, 16.0 * std::max(w, h));
+        blurPlane(alpha.data(), w, h, boxForVariance(sigma * sigma / 3.0), BlurEdge::transparent);
+    }
+    const QRgb tint = color.isValid() ? qPremultiply(color.rgba()) : 0;
+    const float k[4] = {qRed(tint) / 255.0f, qGreen(tint) / 255.0f, qBlue(tint) / 255.0f, qAlpha(tint) / 255.0f};
+    for (int y = 0; y < h; ++y) {
+        const float* row = alpha.data() + static_cast<size_t>(y) * w;
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const float a = std::clamp(row[x], 0.0f, 255.0f);
+            // The tint is premultiplied, so each colour stays at or below the alpha.
+            o[x] = qRgba(static_cast<int>(k[0] * a + 0.5f), static_cast<int>(k[1] * a + 0.5f), static_cast<int>(k[2] * a + 0.5f),
+                         static_cast<int>(k[3] * a + 0.5f));
         }
     }
-    return {gaussianBlur(mask, radius, BlurEdge::transparent), QPoint(-outset, -outset)};
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    return {out, QPoint(-outset, -outset)};
 }
 
 }  // namespace imaging

@@ -3,8 +3,11 @@
 #include "CanvasRecording.h"
 
 #include "Element.h"
+#include "PathFill.h"
 #include "ImageView.h"
 #include "TextView.h"
+
+#include <ImageBuffers.h>
 
 #include <algorithm>
 #include <cmath>
@@ -73,8 +76,8 @@ void applyFilters(Layer& layer, const std::vector<GraphicsContext::Filter>& filt
         case GraphicsContext::Filter::Kind::shadow: {
             const imaging::Shadow s = softShadow(layer.image, f.color.toQColor(env), f.radius * scale);
             const QPointF o = t.map(f.offset) - t.map(QPointF());
-            QImage out(layer.image.size(), QImage::Format_ARGB32_Premultiplied);
-            out.fill(Qt::transparent);
+            QImage out = imaging::clearScratchImage(layer.image.size());
+            if (out.isNull()) break;
             QPainter p(&out);
             p.drawImage(s.offset + o.toPoint(), s.image);
             p.drawImage(0, 0, layer.image);
@@ -95,7 +98,7 @@ void replayOp(const DisplayList::Op& op, const DrawContext& ctx, const QTransfor
 {
     QPainter& p = *ctx.painter;
     const bool filtered = op.filters && !op.filters->empty();
-    const auto qtMode = imaging::painterCompositionMode(op.blendMode);
+    const auto qtMode = painterMode(op.blendMode);
     const bool groupEffect = op.layer && (op.opacity < 1 || op.blendMode != BlendMode::normal);
     if (op.opacity <= 0) return;
 
@@ -348,7 +351,7 @@ void GraphicsContext::fill(const Path& path, const ShapeStyle& shading, FillStyl
     const bool aa = style.antialiased;
     record(bounds, 1, [p, brush, aa](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing, aa);
-        painter.fillPath(p, brush);
+        detail::fillPath(painter, p, brush);
     });
     if (recording_) {
         CanvasRecord r;

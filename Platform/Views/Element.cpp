@@ -1,7 +1,16 @@
 #include "Element.h"
 
+#include <ImageBuffers.h>
+#include <Resample.h>
+#include <SoftLight.h>
+
+#include <QMutex>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <list>
 #include <typeinfo>
 
 namespace views::detail {
@@ -122,8 +131,8 @@ Layer layerOver(const DrawContext& ctx, QRect area, const std::function<void(Dra
     if (qint64(area.width()) * area.height() > 64LL * 1024 * 1024) return {};
     Layer layer;
     layer.origin = area.topLeft();
-    layer.image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.image.fill(Qt::transparent);
+    layer.image = imaging::clearScratchImage(area.size());
+    if (layer.image.isNull()) return {};
     QPainter p(&layer.image);
     p.setRenderHints(ctx.painter->renderHints());
     p.setTransform(ctx.painter->worldTransform() * QTransform::fromTranslate(-area.x(), -area.y()));
@@ -179,7 +188,8 @@ QImage shrunk(const QImage& image, int f, bool repeatEdges)
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int sw = source.width(), sh = source.height();
     const int w = (sw + f - 1) / f, h = (sh + f - 1) / f;
-    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage out = imaging::scratchImage(QSize(w, h));
+    if (out.isNull()) return out;
     const unsigned area = unsigned(f * f);
     for (int y = 0; y < h; ++y) {
         auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -205,18 +215,108 @@ QImage shrunk(const QImage& image, int f, bool repeatEdges)
     return out;
 }
 
-// The image enlarged by f with bilinear filtering, cut to `crop` when given.
-QImage enlarged(const QImage& image, int f, QSize crop)
+}  // namespace
+
+namespace {
+
+// Blurs and shadows of the same pixels come back on every render of a still scene. Their results
+// are kept, keyed by the exact pixels they were computed from (compared whole, after a hash), so a
+// scene drawn again pays for drawing its layers but not for blurring them.
+struct KeptBlur {
+    enum class Kind { blur, shadow, softLight } kind = Kind::blur;
+    double radius = 0;
+    int edge = 0;
+    QRgb colour = 0;
+    QSize size;  // of the result before any cut
+    std::uint64_t hash = 0;
+    QImage input;
+    QImage backdrop;  // for a blend: what it was drawn over, and where the input lay on it
+    QPoint at;
+    imaging::Shadow result;
+};
+
+struct KeptBlurs {
+    QMutex mutex;
+    std::list<KeptBlur> entries;  // most recent first
+    std::size_t bytes = 0;
+};
+
+constexpr std::size_t keptBlurEntries = 32;
+constexpr std::size_t keptBlurBytes = 32u << 20;
+
+KeptBlurs& keptBlurs()
 {
-    const QSize size = crop.isValid() ? crop : image.size() * f;
-    QImage big(size, QImage::Format_ARGB32_Premultiplied);
-    big.fill(Qt::transparent);
-    QPainter p(&big);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QRectF(0, 0, image.width() * f, image.height() * f), image);
-    p.end();
-    return big;
+    static KeptBlurs* k = new KeptBlurs;
+    return *k;
+}
+
+std::uint64_t pixelHash(const QImage& image)
+{
+    // Four independent lanes, so the multiplications overlap instead of waiting on each other.
+    std::uint64_t h[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                          std::uint64_t(image.width()) << 32 | std::uint32_t(image.height())};
+    const std::size_t row = std::size_t(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        std::size_t i = 0;
+        for (; i + 32 <= row; i += 32) {
+            for (int k = 0; k < 4; ++k) {
+                std::uint64_t v;
+                std::memcpy(&v, line + i + 8 * k, 8);
+                h[k] = (h[k] ^ v) * 0xff51afd7ed558ccdull;
+                h[k] ^= h[k] >> 29;
+            }
+        }
+        for (; i < row; ++i) h[0] = (h[0] ^ line[i]) * 0x100000001b3ull;
+    }
+    return h[0] ^ (h[1] * 0x9e3779b97f4a7c15ull) ^ (h[2] * 0xc2b2ae3d27d4eb4full) ^ (h[3] * 0x165667b19e3779f9ull);
+}
+
+bool samePixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format()) return false;
+    const std::size_t row = std::size_t(a.width()) * 4;
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), row) != 0) return false;
+    }
+    return true;
+}
+
+std::size_t keptBytes(const KeptBlur& k)
+{
+    return std::size_t(k.input.sizeInBytes() + k.backdrop.sizeInBytes() + k.result.image.sizeInBytes());
+}
+
+// The kept result for `key` (its input and hash filled in), or `make()` kept for next time.
+imaging::Shadow keptOr(KeptBlur key, const std::function<imaging::Shadow()>& make)
+{
+    key.input = key.input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    key.hash = pixelHash(key.input);
+    if (!key.backdrop.isNull()) key.hash ^= pixelHash(key.backdrop) * 0x9e3779b97f4a7c15ull;
+    KeptBlurs& k = keptBlurs();
+    {
+        QMutexLocker lock(&k.mutex);
+        for (auto it = k.entries.begin(); it != k.entries.end(); ++it) {
+            if (it->kind == key.kind && it->hash == key.hash && it->radius == key.radius && it->edge == key.edge &&
+                it->colour == key.colour && it->size == key.size && it->at == key.at && samePixels(it->input, key.input) &&
+                it->backdrop.isNull() == key.backdrop.isNull() && (key.backdrop.isNull() || samePixels(it->backdrop, key.backdrop))) {
+                k.entries.splice(k.entries.begin(), k.entries, it);
+                return it->result;
+            }
+        }
+    }
+    key.result = make();
+    const std::size_t bytes = keptBytes(key);
+    if (key.result.image.isNull() || bytes > keptBlurBytes / 4) return key.result;
+    const imaging::Shadow result = key.result;
+    QMutexLocker lock(&k.mutex);
+    k.entries.push_front(std::move(key));
+    k.bytes += bytes;
+    while (k.entries.size() > keptBlurEntries || k.bytes > keptBlurBytes) {
+        k.bytes -= keptBytes(k.entries.back());
+        k.entries.pop_back();
+    }
+    return result;
 }
 
 }  // namespace
@@ -224,17 +324,49 @@ QImage enlarged(const QImage& image, int f, QSize crop)
 QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge)
 {
     const int f = reduction(radius);
-    if (f == 1 || image.isNull()) return imaging::gaussianBlur(image, radius, edge);
-    const bool clamp = edge == imaging::BlurEdge::clamp;
-    return enlarged(imaging::gaussianBlur(shrunk(image, f, clamp), reducedRadius(radius, f), edge), f, image.size());
+    if (image.isNull() || !(radius > 0)) return imaging::gaussianBlur(image, radius, edge);
+    KeptBlur key;
+    key.radius = radius;
+    key.edge = int(edge);
+    key.size = image.size();
+    if (f == 1) {
+        key.input = image;
+        return keptOr(key, [&] { return imaging::Shadow{imaging::gaussianBlur(image, radius, edge), {}}; }).image;
+    }
+    key.input = image;
+    return keptOr(key, [&] {
+               const QImage small = shrunk(image, f, edge == imaging::BlurEdge::clamp);
+               return imaging::Shadow{imaging::enlarged(imaging::gaussianBlur(small, reducedRadius(radius, f), edge), f, image.size()), {}};
+           })
+        .image;
 }
 
 imaging::Shadow softShadow(const QImage& image, const QColor& color, double radius)
 {
     const int f = reduction(radius);
-    if (f == 1 || image.isNull()) return imaging::shadowImage(image, color, radius);
-    const imaging::Shadow s = imaging::shadowImage(shrunk(image, f, false), color, reducedRadius(radius, f));
-    return {enlarged(s.image, f, QSize()), s.offset * f};
+    if (image.isNull()) return imaging::shadowImage(image, color, radius);
+    KeptBlur key;
+    key.kind = KeptBlur::Kind::shadow;
+    key.radius = radius;
+    key.colour = color.isValid() ? color.rgba() : 0;
+    key.size = image.size();
+    if (f == 1) {
+        key.input = image;
+        return keptOr(key, [&] { return imaging::shadowImage(image, color, radius); });
+    }
+    key.input = image;
+    return keptOr(key, [&] {
+        const imaging::Shadow s = imaging::shadowImage(shrunk(image, f, false), color, reducedRadius(radius, f));
+        return imaging::Shadow{imaging::enlarged(s.image, f, s.image.size() * f), s.offset * f};
+    });
+}
+
+void clearKeptBlurs()
+{
+    KeptBlurs& k = keptBlurs();
+    QMutexLocker lock(&k.mutex);
+    k.entries.clear();
+    k.bytes = 0;
 }
 
 void drawLayer(const DrawContext& ctx, const QImage& image, QPoint origin)
@@ -247,11 +379,17 @@ void drawLayer(const DrawContext& ctx, const QImage& image, QPoint origin)
     p.restore();
 }
 
+std::optional<QPainter::CompositionMode> painterMode(BlendMode mode)
+{
+    if (mode == BlendMode::softLight) return std::nullopt;
+    return imaging::painterCompositionMode(mode);
+}
+
 void blendLayer(const DrawContext& ctx, const QImage& image, QPoint origin, BlendMode mode)
 {
     if (image.isNull()) return;
     QPainter& p = *ctx.painter;
-    if (auto qt = imaging::painterCompositionMode(mode)) {
+    if (auto qt = painterMode(mode)) {
         p.save();
         p.setCompositionMode(*qt);
         p.resetTransform();
@@ -263,8 +401,37 @@ void blendLayer(const DrawContext& ctx, const QImage& image, QPoint origin, Blen
     // through the painter so its clip still applies.
     const QRect area = QRect(origin, image.size()) & ctx.target->rect();
     if (area.isEmpty()) return;
-    QImage backdrop = ctx.target->copy(area);
-    imaging::compose(backdrop, image, origin - area.topLeft(), mode, p.opacity());
+    QImage backdrop = imaging::scratchImage(area.size());
+    if (backdrop.isNull()) return;
+    for (int y = 0; y < area.height(); ++y)
+        std::memcpy(backdrop.scanLine(y), ctx.target->constScanLine(area.y() + y) + area.x() * 4, std::size_t(area.width()) * 4);
+    if (mode == BlendMode::softLight) {
+        // A still scene blends the same light over the same backdrop on every render.
+        KeptBlur key;
+        key.kind = KeptBlur::Kind::softLight;
+        key.radius = p.opacity();
+        key.size = area.size();
+        key.at = origin - area.topLeft();
+        key.input = image;
+        key.backdrop = backdrop;
+        const QImage under = backdrop;
+        backdrop = keptOr(key, [&] {
+                       QImage out = imaging::scratchImage(under.size());
+                       if (out.isNull()) return imaging::Shadow{};
+                       for (int y = 0; y < out.height(); ++y)
+                           std::memcpy(out.scanLine(y), under.constScanLine(y), std::size_t(out.width()) * 4);
+                       imaging::composeSoftLight(out, image, origin - area.topLeft(), p.opacity());
+                       return imaging::Shadow{out, {}};
+                   }).image;
+    } else {
+        imaging::compose(backdrop, image, origin - area.topLeft(), mode, p.opacity());
+    }
+    if (!p.hasClipping() && ctx.target->isDetached()) {
+        // Nothing clips it: the rows go straight back (the painter draws into these same pixels).
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(ctx.target->scanLine(area.y() + y) + area.x() * 4, backdrop.constScanLine(y), std::size_t(area.width()) * 4);
+        return;
+    }
     p.save();
     p.resetTransform();
     p.setOpacity(1);

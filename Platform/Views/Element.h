@@ -267,6 +267,13 @@ Layer renderExactLayer(const DrawContext& ctx, const QRectF& bounds, const std::
 QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge = imaging::BlurEdge::transparent);
 // imaging::shadowImage, computed the same way.
 imaging::Shadow softShadow(const QImage& image, const QColor& color, double radius);
+// Results of both are kept (bounded) for pixels blurred again; this forgets them.
+void clearKeptBlurs();
+
+// The QPainter mode the view layer draws a blend mode with, or nothing where it composes the mode
+// itself through a layer: the modes QPainter lacks, and soft light, whose QPainter pass costs
+// several times more than ours.
+std::optional<QPainter::CompositionMode> painterMode(BlendMode mode);
 
 // Composites a layer with the painter's opacity, composition mode and clip.
 void drawLayer(const DrawContext& ctx, const QImage& image, QPoint origin);

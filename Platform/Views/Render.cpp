@@ -3,6 +3,7 @@
 #include "Accented.h"
 #include "Element.h"
 
+#include <ImageBuffers.h>
 #include <PoolThread.h>
 
 #include <QGuiApplication>
@@ -149,8 +150,9 @@ void ViewLayout::draw(QPainter& painter) const
 QImage ViewLayout::render() const
 {
     const QSize px(int(std::ceil(s_->size.width() * s_->scale - 1e-6)), int(std::ceil(s_->size.height() * s_->scale - 1e-6)));
-    QImage image(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // Hosts render the same sizes again and again: reused pixels spare fresh pages each time.
+    QImage image = imaging::clearScratchImage(px.expandedTo(QSize(1, 1)));
+    if (image.isNull()) return image;
     {
         QPainter p(&image);
         p.scale(s_->scale, s_->scale);

@@ -1,6 +1,7 @@
 // Shapes, colours and gradients as views: they take the size offered and paint it.
 
 #include "Element.h"
+#include "PathFill.h"
 #include "Shape.h"
 
 #include <algorithm>
@@ -28,10 +29,10 @@ public:
         if (paint_ == Paint::fill) {
             const bool aa = p.testRenderHint(QPainter::Antialiasing);
             if (aa != fill_.antialiased) p.setRenderHint(QPainter::Antialiasing, fill_.antialiased);
-            p.fillPath(path, brush);
+            fillPath(p, path, brush);
             if (aa != fill_.antialiased) p.setRenderHint(QPainter::Antialiasing, aa);
         } else if (const auto ring = ringOutline()) {
-            p.fillPath(*ring, brush);
+            fillPath(p, *ring, brush);
         } else {
             p.strokePath(path, stroke_.pen(brush));
         }

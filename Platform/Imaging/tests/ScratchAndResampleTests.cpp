@@ -1,0 +1,152 @@
+// Pooled pixel memory, the bilinear enlargement of reduced blurs, the alpha-only shadow and our own
+// soft light: each must give what the slower way it replaces gives.
+
+#include "Blur.h"
+#include "ImageBuffers.h"
+#include "Resample.h"
+#include "SoftLight.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace imaging;
+
+namespace {
+
+int worstDifference(const QImage& a, const QImage& b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    int worst = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                              std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return worst;
+}
+
+// Varied premultiplied pixels: opaque, translucent and clear.
+QImage noise(int w, int h, quint32 seed, bool opaque = false)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int a = opaque ? 255 : int(rng.bounded(4)) * 85;
+            image.setPixel(x, y, qPremultiply(qRgba(int(rng.bounded(256)), int(rng.bounded(256)), int(rng.bounded(256)), a)));
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+TEST(ScratchImages, AreClearWhenAskedAndGiveTheirMemoryBack)
+{
+    clearScratchPool();
+    {
+        QImage first = scratchImage(QSize(300, 200));
+        ASSERT_FALSE(first.isNull());
+        first.fill(Qt::red);
+    }
+    EXPECT_GE(scratchPoolBytes(), std::size_t(300 * 200 * 4));
+    // The same memory comes back, cleared; while in use it is not in the pool.
+    const QImage clear = clearScratchImage(QSize(290, 200));
+    EXPECT_EQ(scratchPoolBytes(), 0u);
+    EXPECT_EQ(clear.format(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < clear.height(); y += 7)
+        for (int x = 0; x < clear.width(); x += 7) ASSERT_EQ(clear.pixel(x, y), 0u);
+    // A copy that is written to parts from the pooled pixels and leaves them untouched.
+    QImage copy = clear;
+    copy.fill(Qt::blue);
+    EXPECT_EQ(clear.pixel(5, 5), 0u);
+    EXPECT_TRUE(scratchImage(QSize()).isNull());
+    EXPECT_TRUE(scratchImage(QSize(1 << 20, 1 << 20)).isNull());
+    clearScratchPool();
+    EXPECT_EQ(scratchPoolBytes(), 0u);
+}
+
+TEST(Resample, EnlargesAsASmoothScaledDrawDoes)
+{
+    const QImage small = noise(23, 17, 7);
+    for (int f : {2, 4}) {
+        QImage expected(small.size() * f, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QRectF(0, 0, small.width() * f, small.height() * f), small);
+        p.end();
+        const QImage big = enlarged(small, f, small.size() * f);
+        EXPECT_LE(worstDifference(big, expected), 2) << "f = " << f;
+        // Cut to a smaller size, the pixels stay where they were.
+        const QImage cut = enlarged(small, f, QSize(small.width() * f - 3, small.height() * f - 1));
+        EXPECT_EQ(cut.size(), QSize(small.width() * f - 3, small.height() * f - 1));
+        EXPECT_EQ(cut.copy(0, 0, 20, 20), big.copy(0, 0, 20, 20));
+    }
+    // One colour stays that colour, and f = 1 is the image itself.
+    QImage flat(9, 9, QImage::Format_ARGB32_Premultiplied);
+    flat.fill(qPremultiply(qRgba(200, 100, 50, 128)));
+    const QImage up = enlarged(flat, 4, QSize(36, 36));
+    EXPECT_EQ(up.pixel(0, 0), flat.pixel(0, 0));
+    EXPECT_EQ(up.pixel(35, 17), flat.pixel(0, 0));
+    EXPECT_EQ(enlarged(flat, 1, QSize(9, 9)), flat);
+}
+
+TEST(Shadow, AlphaOnlyBlurMatchesBlurringTheTintedMask)
+{
+    QImage shape(60, 40, QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    QPainter p(&shape);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(30, 200, 90));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(8, 6, 40, 25));
+    p.end();
+    const QColor tint(20, 10, 60, 150);
+    for (double radius : {0.0, 1.5, 4.0, 9.0}) {
+        const Shadow s = shadowImage(shape, tint, radius);
+        // The tinted mask blurred channel by channel, as a shadow was made before.
+        const int outset = blurOutset(radius);
+        QImage mask = padded(shape, outset);
+        const QRgb t = qPremultiply(tint.rgba());
+        for (int y = 0; y < mask.height(); ++y) {
+            for (int x = 0; x < mask.width(); ++x) {
+                const int a = qAlpha(mask.pixel(x, y));
+                mask.setPixel(x, y, qRgba(qRed(t) * a / 255, qGreen(t) * a / 255, qBlue(t) * a / 255, qAlpha(t) * a / 255));
+            }
+        }
+        const QImage expected = gaussianBlur(mask, radius, BlurEdge::transparent);
+        EXPECT_EQ(s.offset, QPoint(-outset, -outset));
+        EXPECT_LE(worstDifference(s.image, expected), 2) << "radius " << radius;
+    }
+}
+
+TEST(SoftLight, AgreesWithThePainter)
+{
+    // Opaque and translucent backdrops, under sources light and dark, at full and partial opacity.
+    for (bool opaque : {true, false}) {
+        const QImage backdrop = noise(64, 48, opaque ? 3 : 4, opaque);
+        const QImage source = noise(40, 30, 5);
+        for (double opacity : {1.0, 0.45}) {
+            QImage ours = backdrop;
+            composeSoftLight(ours, source, QPoint(10, 9), opacity);
+            QImage painter = backdrop;
+            QPainter p(&painter);
+            p.setCompositionMode(QPainter::CompositionMode_SoftLight);
+            p.setOpacity(opacity);
+            p.drawImage(QPoint(10, 9), source);
+            p.end();
+            EXPECT_LE(worstDifference(ours, painter), 3) << "opaque " << opaque << " opacity " << opacity;
+            // Outside the source nothing changes.
+            EXPECT_EQ(ours.copy(0, 0, 10, 48), backdrop.copy(0, 0, 10, 48));
+        }
+    }
+}

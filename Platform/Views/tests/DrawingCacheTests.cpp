@@ -1,0 +1,205 @@
+// What the view layer does faster or keeps between renders must look as it did: conic gradients
+// of our own against Qt's, kept fills and blurs against fresh ones, and never a kept result for
+// pixels that changed.
+
+#include "DrawingCaches.h"
+#include "Element.h"
+#include "PathFill.h"
+#include "ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QConicalGradient>
+#include <QPainter>
+
+#include <cmath>
+
+using namespace views;
+
+namespace {
+
+struct Difference {
+    int worst = 0;
+    double shareOver2 = 0;  // of pixels more than two levels apart
+};
+
+Difference compare(const QImage& a, const QImage& b)
+{
+    Difference d;
+    long over = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int m = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                    std::abs(qAlpha(p) - qAlpha(q))});
+            d.worst = std::max(d.worst, m);
+            over += m > 2;
+        }
+    }
+    d.shareOver2 = double(over) / (a.width() * a.height());
+    return d;
+}
+
+QImage blank(QSize size, QColor fill = Qt::transparent)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    return image;
+}
+
+// Draws `path` with `brush` both ways under `world`, over a backdrop.
+std::pair<QImage, QImage> bothWays(const QPainterPath& path, const QBrush& brush, const QTransform& world, double opacity = 1)
+{
+    std::pair<QImage, QImage> out{blank({180, 150}, QColor(40, 60, 80)), blank({180, 150}, QColor(40, 60, 80))};
+    for (int way = 0; way < 2; ++way) {
+        QImage& image = way == 0 ? out.first : out.second;
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(world);
+        p.setOpacity(opacity);
+        if (way == 0) {
+            p.fillPath(path, brush);
+        } else {
+            detail::fillPath(p, path, brush);
+        }
+    }
+    return out;
+}
+
+QBrush conic(const QGradientStops& stops, double angle)
+{
+    QConicalGradient g(QPointF(0, 0), angle);
+    g.setStops(stops);
+    QBrush b(g);
+    QTransform t;
+    t.translate(62, 62);
+    t.scale(1, -1);
+    b.setTransform(t);
+    return b;
+}
+
+QPainterPath disc()
+{
+    QPainterPath p;
+    p.addEllipse(QRectF(2, 2, 120, 120));
+    return p;
+}
+
+QPainterPath rings(int count)
+{
+    QPainterPath p;
+    p.setFillRule(Qt::OddEvenFill);
+    for (int i = 0; i < count; ++i) {
+        const double r = 58 - 3.1 * i;
+        p.addEllipse(QPointF(62, 62), r + 0.3, r + 0.3);
+        p.addEllipse(QPointF(62, 62), r - 0.3, r - 0.3);
+    }
+    return p;
+}
+
+}  // namespace
+
+TEST(DrawingCaches, ConicGradientsLookAsQtDrawsThem)
+{
+    clearDrawingCaches();
+    const QGradientStops smooth{{0, QColor(220, 60, 50)}, {0.35, QColor(240, 180, 60)}, {0.7, QColor(40, 70, 160, 140)}, {1, QColor(220, 60, 50)}};
+    // Two hard edges, as a partial turn leaves between its end colours.
+    const QGradientStops hard{{0, QColor(255, 255, 255, 0)}, {0.5, QColor(255, 255, 255, 200)}, {0.500001, QColor(0, 0, 0, 90)}, {1, QColor(0, 0, 0, 0)}};
+    QTransform turned;
+    turned.translate(30.3, 12.6);
+    turned.rotate(23);
+    turned.scale(1.1, 1.1);
+    const struct {
+        QGradientStops stops;
+        double angle;
+        QTransform world;
+        double opacity;
+    } cases[] = {
+        {smooth, 20, QTransform::fromScale(1.2, 1.2), 1},
+        {smooth, 0, QTransform::fromTranslate(10.25, 7.5), 0.6},
+        {hard, 90, turned, 1},
+    };
+    for (const auto& c : cases) {
+        const auto [qt, ours] = bothWays(disc(), conic(c.stops, c.angle), c.world, c.opacity);
+        const Difference d = compare(qt, ours);
+        // Off by one table step at most, on a few pixels where an edge of the table falls.
+        EXPECT_LT(d.shareOver2, 0.003) << "angle " << c.angle;
+        if (&c.stops == &smooth) EXPECT_LE(d.worst, 4);
+    }
+    EXPECT_GT(detail::gradientImageCount(), 0u);
+}
+
+TEST(DrawingCaches, KeptPathFillsLookAsFreshOnesAndFollowTheirInputs)
+{
+    clearDrawingCaches();
+    const QPainterPath grooves = rings(14);
+    for (const QTransform& world : {QTransform::fromScale(2, 2), QTransform(2, 0, 0, 2, 3.37, 1.5), QTransform(2, 0, 0, 2, 13.37, 9.5)}) {
+        for (int pass = 0; pass < 2; ++pass) {  // fresh, then from the kept image
+            const auto [qt, ours] = bothWays(grooves, QColor(255, 255, 255, 40), world, 0.8);
+            EXPECT_LE(compare(qt, ours).worst, 2);
+        }
+    }
+    // Moved by whole pixels the kept image is reused; by a fraction it is made again.
+    EXPECT_EQ(detail::pathImageCount(), 2u);
+    // Another colour or another path is another fill, not the kept one.
+    const auto [whiteQt, white] = bothWays(grooves, QColor(255, 255, 255, 120), QTransform::fromScale(2, 2));
+    const auto [redQt, red] = bothWays(grooves, QColor(255, 0, 0, 120), QTransform::fromScale(2, 2));
+    EXPECT_NE(white, red);
+    EXPECT_LE(compare(red, redQt).worst, 2);
+    const auto [fewerQt, fewer] = bothWays(rings(9), QColor(255, 255, 255, 120), QTransform::fromScale(2, 2));
+    EXPECT_LE(compare(fewer, fewerQt).worst, 2);
+    EXPECT_NE(fewer, white);
+}
+
+TEST(DrawingCaches, KeptBlursNeverOutliveTheirPixels)
+{
+    clearDrawingCaches();
+    QImage card = blank({140, 90});
+    {
+        QPainter p(&card);
+        p.fillRect(QRect(30, 20, 60, 40), QColor(200, 40, 40));
+    }
+    for (double radius : {3.0, 14.0}) {  // full size and reduced
+        const QImage first = detail::softBlur(card, radius);
+        EXPECT_EQ(detail::softBlur(card, radius), first);
+        QImage changed = card;
+        changed.setPixel(100, 70, qRgba(0, 0, 255, 255));
+        const QImage second = detail::softBlur(changed, radius);
+        EXPECT_NE(second, first);
+        detail::clearKeptBlurs();
+        EXPECT_EQ(detail::softBlur(changed, radius), second);
+        // Another radius or colour is another result.
+        const imaging::Shadow dark = detail::softShadow(card, QColor(0, 0, 0, 160), radius);
+        const imaging::Shadow blue = detail::softShadow(card, QColor(0, 0, 200, 160), radius);
+        EXPECT_NE(dark.image, blue.image);
+        EXPECT_NE(detail::softBlur(card, radius + 1), first);
+    }
+}
+
+TEST(DrawingCaches, SoftLightInAViewLooksAsThePainterDrawsIt)
+{
+    clearDrawingCaches();
+    const View view = ZStack({LinearGradient{Gradient{Color::rgb(0.1, 0.3, 0.6), Color::rgb(0.9, 0.7, 0.2)}, UnitPoint::leading(), UnitPoint::trailing()},
+                              Circle().fill(Color::rgb(1, 0.9, 0.7, 0.6)).padding(10).blendMode(BlendMode::softLight)})
+                          .frame(120, 80);
+    const QImage ours = viewtest::draw(view, {120, 80}, 2);
+    // The same scene through QPainter's own soft light.
+    QImage backdrop = viewtest::draw(ZStack({LinearGradient{Gradient{Color::rgb(0.1, 0.3, 0.6), Color::rgb(0.9, 0.7, 0.2)}, UnitPoint::leading(),
+                                                            UnitPoint::trailing()}})
+                                         .frame(120, 80),
+                                     {120, 80}, 2);
+    const QImage disc = viewtest::draw(Circle().fill(Color::rgb(1, 0.9, 0.7, 0.6)).padding(10).frame(120, 80), {120, 80}, 2);
+    backdrop.setDevicePixelRatio(1);
+    QImage plainDisc = disc;
+    plainDisc.setDevicePixelRatio(1);
+    {
+        QPainter p(&backdrop);
+        p.setCompositionMode(QPainter::CompositionMode_SoftLight);
+        p.drawImage(0, 0, plainDisc);
+    }
+    QImage plainOurs = ours;
+    plainOurs.setDevicePixelRatio(1);
+    EXPECT_LE(compare(plainOurs, backdrop).worst, 3);
+    // And it did blend: the middle differs from the plain disc drawn over.
+    EXPECT_NE(viewtest::pixelAt(ours, 60, 40), viewtest::pixelAt(disc, 60, 40));
+}
