@@ -156,6 +156,10 @@ View PlayerLargeBackdrop::body(const Environment& env) const
                        VStack(HorizontalAlignment::leading(), 0, std::move(column))
                            .frame(c, length(h - 56), Alignment::leading())
                            .padding(28)
+                           // The column stands at the face's top-leading corner whatever guides the
+                           // bar's time texts carry up through the stack.
+                           .alignmentGuide(VerticalAlignment::top(), [](const ViewDimensions&) { return 0.0; })
+                           .alignmentGuide(HorizontalAlignment::leading(), [](const ViewDimensions&) { return 0.0; })
                            .offset(side, 0)})
             .frame(w, h, Alignment::topLeading());
     });

@@ -35,6 +35,8 @@ PlayerState playing()
     s.album = QStringLiteral("Blue Hour");
     s.trackNumber = 7;
     s.isPlaying = true;
+    // A timed bar: its time texts carry alignment guides of their own.
+    s.progress = TrackProgress{240, 80, Date(800000000)};
     return s;
 }
 
@@ -211,39 +213,53 @@ TEST(PlayerLargeArrangement, TheCoverStandsWhereTheArrangementPutsIt)
         EXPECT_NEAR(tap->left(), c.cover->left(), 0.5);
         EXPECT_NEAR(tap->top(), c.cover->top(), 0.5);
         EXPECT_NEAR(tap->width(), c.cover->width(), 0.5);
-        if (c.cover->height() > 0) EXPECT_NEAR(tap->height(), c.cover->height(), 0.5);
-        else EXPECT_GT(tap->height(), 150);
+        if (c.cover->height() > 0) {
+            EXPECT_NEAR(tap->height(), c.cover->height(), 0.5);
+        } else {
+            EXPECT_GT(tap->height(), 150);
+        }
     }
 }
 
 // The host's controls are laid out across the text column (narrower and scaled up where the row
-// has a fixed height).
+// has a fixed height), at the foot of the face whatever guides the bar's time texts carry.
 TEST(PlayerLargeArrangement, TheControlsSpanTheTextColumn)
 {
     struct Case {
         const char* name;
         PlayerLayout layout;
         QSizeF frame;
-        double left;
+        std::optional<double> left;  // none where only the drawing is moved (the backdrop's column)
         double width;
+        double bottom;
     };
     const Case cases[] = {
-        {"centred tall", PlayerLayout::centred, {344, 344}, 20, 304},
-        {"centred wide", PlayerLayout::centred, {715, 344}, 20 + 304 + 28, 715 - 304 - 68},
-        // Laid out at c ÷ 1.2 in the middle of the column, then drawn 1.2 times as large.
-        {"full width tall", PlayerLayout::fullWidth, {344, 344}, 20 + (304 - 304 / 1.2) / 2, 304 / 1.2},
-        {"full width wide", PlayerLayout::fullWidth, {715, 344}, 344 + 28 + (315 - 315 / 1.6) / 2, 315 / 1.6},
-        {"backdrop tall", PlayerLayout::backdrop, {344, 344}, 20, 304},
+        {"centred tall", PlayerLayout::centred, {344, 344}, 20, 304, 344 - 14 - 0.25 * 13},
+        // Laid out at c ÷ k in the middle of a block 28 × k high, then drawn k times as large.
+        {"full width tall", PlayerLayout::fullWidth, {344, 344}, 20 + (304 - 304 / 1.2) / 2, 304 / 1.2, 344 - 16 - 2.8 - 4},
+        {"full width wide", PlayerLayout::fullWidth, {715, 344}, 344 + 28 + (315 - 315 / 1.6) / 2, 315 / 1.6, 344 - 26 - 8.4 - 4},
+        {"backdrop tall", PlayerLayout::backdrop, {344, 344}, 20, 304, 344 - 14 - 0.3 * 14},
+        {"backdrop wide", PlayerLayout::backdrop, {715, 344}, std::nullopt, 315, 344 - 28 - 0.45 * 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ViewLayout layout = ViewLayout::make(View(face()), c.frame, 1, withOptions(c.layout));
         const auto controls = layout.frame(kControls);
         ASSERT_TRUE(controls);
-        EXPECT_NEAR(controls->left(), c.left, 0.5);
+        if (c.left) {
+            EXPECT_NEAR(controls->left(), *c.left, 0.5);
+        }
         EXPECT_NEAR(controls->width(), c.width, 0.5);
-        EXPECT_LE(controls->bottom(), c.frame.height());
+        EXPECT_NEAR(controls->bottom(), c.bottom, 0.5);
     }
+    // Beside the cover the column is centred on it.
+    const ViewLayout wide = ViewLayout::make(View(face()), {715, 344}, 1, withOptions(PlayerLayout::centred));
+    const auto controls = wide.frame(kControls);
+    ASSERT_TRUE(controls);
+    EXPECT_NEAR(controls->left(), 20 + 304 + 28, 0.5);
+    EXPECT_NEAR(controls->width(), 715 - 304 - 68, 0.5);
+    EXPECT_GT(controls->top(), 172);
+    EXPECT_LT(controls->bottom(), 324);
 }
 
 TEST(PlayerLargeControls, ControlsTurnedOffLeaveNeitherTheRowNorItsGap)
@@ -386,7 +402,7 @@ TEST(PlayerLargeCover, TheBackdropDarkensTheCoverWhereTheSongIsWritten)
     EXPECT_EQ(wide.pixelColor(40, 172).alpha(), 255);
     // The square fades out towards the column and nothing of it reaches past its side.
     EXPECT_LT(wide.pixelColor(340, 172).alpha(), 20);
-    EXPECT_EQ(wide.pixelColor(400, 172).alpha(), 0);
+    EXPECT_EQ(wide.pixelColor(358, 172).alpha(), 0);  // between the square and the column
 }
 
 TEST(PlayerLargeCover, APlaceholderNoteStandsInForAMissingCover)
