@@ -1,0 +1,148 @@
+// Writes pictures of the large player face to the build folder's sheets for people to look at: each
+// layout in the large (tall) and extra-large (wide) widget, playing, paused and resting, with and
+// without a cover, on the background and in the ink the widget gives it. Nothing is compared
+// against them; each sheet only has to come out.
+
+#include "Arm/TonearmMotion.h"
+#include "Artwork/LastPlayed.h"
+#include "Deck/DeckEnvironment.h"
+#include "Faces/ControlsRow.h"
+#include "Faces/FaceBackgrounds.h"
+#include "LargeFaces/PlayerLargeFace.h"
+#include "RecordTestSupport.h"
+#include "Record/DodazSpin.h"
+#include "Surfaces/SurfaceEnvironment.h"
+
+#include <Views.h>
+
+#include <gtest/gtest.h>
+
+#include <QLinearGradient>
+#include <QPainter>
+
+using namespace views;
+
+namespace {
+
+const Date kNow(800000000);
+constexpr QSizeF kLarge{344, 344};
+constexpr QSizeF kExtraLarge{715, 344};
+
+QImage coverArt()
+{
+    QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 300, 300);
+    g.setColorAt(0, QColor(232, 92, 60));
+    g.setColorAt(0.6, QColor(246, 190, 72));
+    g.setColorAt(1, QColor(44, 74, 160));
+    p.fillRect(image.rect(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 40, 90));
+    p.drawEllipse(QPointF(190, 110), 64, 64);
+    p.setBrush(QColor(250, 240, 220));
+    p.drawRect(QRectF(30, 220, 120, 14));
+    return image;
+}
+
+enum class Moment { playing, paused, resting };
+
+PlayerState stateAt(Moment moment)
+{
+    PlayerState s;
+    if (moment == Moment::resting) return s;
+    s.trackID = QStringLiteral("t1");
+    s.artworkTrackID = QStringLiteral("t1");
+    s.title = QStringLiteral("Harbour Lights After the Last Ferry Has Gone");
+    s.artist = QStringLiteral("The Night Ferries");
+    s.album = QStringLiteral("Blue Hour");
+    s.trackNumber = 7;
+    s.isPlaying = moment == Moment::playing;
+    s.progress = TrackProgress{240, 80, kNow};
+    s.updatedAt = kNow;
+    return s;
+}
+
+View caption(const QString& text)
+{
+    return Text(text).font(Font::system(10, FontWeight::medium)).foregroundColor(Color::white(0.85)).lineLimit(1);
+}
+
+const ControlWrap kPlain = [](PlaybackControl, const View& face) { return face; };
+
+// The widget as the desktop shows it: the player look's background behind the face, in its ink.
+View widget(PlayerLayout layout, Moment moment, bool withCover, QSizeF size)
+{
+    const PlayerState state = stateAt(moment);
+    const std::optional<QImage> artwork = withCover ? std::optional<QImage>(coverArt()) : std::nullopt;
+    const PlayerLargeFace face(state, artwork, [&] { return View(ControlsRow{std::nullopt, state, kPlain}); });
+    DeckCustomization::Options options;
+    options.playerLayout = layout;
+    return ZStack({View(ClassicBackground{artwork}), classicBackgroundInk(View(face), artwork.has_value())})
+        .frame(size.width(), size.height())
+        .clipShape(RoundedRectangle(24, RoundedCornerStyle::continuous))
+        .environment(deckOptions, options);
+}
+
+View cell(PlayerLayout layout, Moment moment, bool withCover, QSizeF size)
+{
+    static const char* const moments[] = {"playing", "paused", "resting"};
+    return VStack(HorizontalAlignment::leading(), 3,
+                  {caption(QStringLiteral("%1, %2").arg(QLatin1String(moments[int(moment)]),
+                                                        withCover ? QStringLiteral("cover") : QStringLiteral("no cover"))),
+                   widget(layout, moment, withCover, size)});
+}
+
+Environment sheetEnvironment()
+{
+    LastPlayedOptions last;
+    last.showsCover = true;
+    last.showsSong = true;
+    LastPlayed song;
+    song.trackID = QStringLiteral("t0");
+    song.title = QStringLiteral("Harbour Lights");
+    song.artist = QStringLiteral("The Night Ferries");
+    song.album = QStringLiteral("Blue Hour");
+    return Environment()
+        .setting(classicLookKey, ClassicLook::player)
+        .setting(artworkColors, std::vector<ArtworkColor>{{0.91, 0.36, 0.24}, {0.96, 0.74, 0.28}, {0.17, 0.29, 0.63}})
+        .setting(lastPlayedOptions, last)
+        .setting(lastPlayedSong, std::optional<LastPlayed>(song))
+        .setting(timelineDate, std::optional<Date>(kNow))
+        .setting(frameDate, std::optional<Date>(kNow))
+        .setting(holdsRecordStill, true);
+}
+
+void saveSheet(PlayerLayout layout, const Environment& env, const QString& file)
+{
+    std::vector<View> rows;
+    for (Moment m : {Moment::playing, Moment::paused, Moment::resting}) {
+        rows.push_back(HStack(VerticalAlignment::top(), 12,
+                              {cell(layout, m, true, kLarge), cell(layout, m, false, kLarge), cell(layout, m, true, kExtraLarge),
+                               cell(layout, m, false, kExtraLarge)}));
+    }
+    const View sheet = VStack(HorizontalAlignment::leading(), 10, std::move(rows)).padding(10).background(Color::rgb(0.30, 0.33, 0.38));
+    const QSizeF size{2 * kLarge.width() + 2 * kExtraLarge.width() + 3 * 12 + 20, 3 * (kLarge.height() + 16) + 2 * 10 + 20};
+    const QImage image = render(sheet, size, 2, env);
+    ASSERT_FALSE(image.isNull());
+    const QString path = recordtest::sheetsDir() + QLatin1Char('/') + file;
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+}
+
+}  // namespace
+
+TEST(PlayerLargeFaceSheetTests, ThreeLayoutsTallAndWide)
+{
+    for (PlayerLayout layout : {PlayerLayout::centred, PlayerLayout::fullWidth, PlayerLayout::backdrop}) {
+        saveSheet(layout, sheetEnvironment(), QStringLiteral("player-large-%1.png").arg(json::rawValue(layout)));
+    }
+}
+
+TEST(PlayerLargeFaceSheetTests, ThreeLayoutsInTheDarkScheme)
+{
+    for (PlayerLayout layout : {PlayerLayout::centred, PlayerLayout::fullWidth, PlayerLayout::backdrop}) {
+        saveSheet(layout, sheetEnvironment().setting(colorScheme, ColorScheme::dark),
+                  QStringLiteral("player-large-%1-dark.png").arg(json::rawValue(layout)));
+    }
+}
