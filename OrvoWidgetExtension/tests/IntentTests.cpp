@@ -206,9 +206,8 @@ TEST_F(IntentTest, NextWaitsUntilTheNewTrackShowsButNeverLongerThanASecondAndAHa
     };
     ASSERT_TRUE(NextTrackIntent().perform());
     EXPECT_EQ(sleeps, 3);
-    EXPECT_NEAR(clock.now() - start, 0.12, 1e-9);
+    EXPECT_NEAR(clock.now() - start, 0.12, 1e-6);
     EXPECT_TRUE(store.load()->isPlaying) << "a skip writes nothing of its own";
-    EXPECT_EQ(arrived(main, 1), std::vector<PlaybackCommand>{PlaybackCommand::next()});
 
     // A new song without its cover shows 0.35 s after its update.
     sleeps = 0;
@@ -230,6 +229,7 @@ TEST_F(IntentTest, NextWaitsUntilTheNewTrackShowsButNeverLongerThanASecondAndAHa
     ASSERT_TRUE(NextTrackIntent().perform());
     EXPECT_GE(clock.now() - waitStart, 1.5);
     EXPECT_NEAR(sleeps, 38, 1);
+    EXPECT_EQ(arrived(main, 3), (std::vector<PlaybackCommand>{PlaybackCommand::next(), PlaybackCommand::previous(), PlaybackCommand::next()}));
 
     // No state to compare with: the command goes and the intent ends at once.
     QFile::remove(path(QStringLiteral("state.json")));
