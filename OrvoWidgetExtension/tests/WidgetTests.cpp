@@ -332,8 +332,10 @@ TEST_F(WidgetTest, SheetOfTheSmallAndMediumWidgets)
     };
     const double scale = 2;
     QImage sheet(int((170 + 364 + 60) * scale), int(rows.size() * 200 * scale), QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(scale);
     sheet.fill(QColor(90, 96, 110));
     QPainter painter(&sheet);
+    writeImage(store.artworkFileURL(), QColor(214, 96, 48), 300);
     int row = 0;
     for (const Row& r : rows) {
         hostRunning = true;
@@ -344,8 +346,8 @@ TEST_F(WidgetTest, SheetOfTheSmallAndMediumWidgets)
                                     {170, 170}, scale, {}, clock.now());
         const QImage medium = render(WidgetChrome::framed(orvoWidgetContent(e), WidgetFamily::systemMedium, WidgetRenderingMode::fullColor, true),
                                      {364, 170}, scale, {}, clock.now());
-        painter.drawImage(QPointF(20 * scale, (row * 200 + 15) * scale), small);
-        painter.drawImage(QPointF(210 * scale, (row * 200 + 15) * scale), medium);
+        painter.drawImage(QPointF(20, row * 200 + 15), small);
+        painter.drawImage(QPointF(210, row * 200 + 15), medium);
         // Something is drawn over the widget's whole face, not a blank plate.
         EXPECT_GT(medium.pixelColor(int(300 * scale), int(85 * scale)).alpha(), 200) << r.name.toStdString();
         ++row;
