@@ -1,0 +1,112 @@
+#include "Deck/DeckEnvironment.h"
+#include "Faces/NotesPalette.h"
+#include "Faces/ProgressBar.h"
+#include "LargeFaces/PlayerLargeLayouts.h"
+#include "LargeFaces/PlayerLargeParts.h"
+#include "Surfaces/SurfaceEnvironment.h"
+
+#include <Color.h>
+#include <ImageView.h>
+#include <TextView.h>
+
+using namespace views;
+using namespace playerLarge;
+
+namespace {
+
+// The cover runs to the tile's edges; without one a note stands on a quiet fill.
+View coverTile(const PlayerState& state, const std::optional<QImage>& cover)
+{
+    const View picture = cover ? View(Image(*cover).resizable().interpolation(ImageInterpolation::high).aspectRatio(std::nullopt, ContentMode::fill))
+                               : View(Color::tertiaryFill().overlay(
+                                     Image::systemName(QStringLiteral("music.note")).font(Font::system(72)).foregroundStyle(Color::secondary())));
+    return View(Color::clear()).overlay(picture).clipped().opacity(coverOpacity(state)).accessibilityHidden(true);
+}
+
+// None when the options hide the song text.
+std::optional<View> songBlock(const PlayerState& state, double titleSize, double artistSize, bool showsTrackLine,
+                              const Environment& env)
+{
+    const DeckCustomization::Options& options = env[deckOptions];
+    if (options.trackText == TrackTextStyle::none) return std::nullopt;
+    if (!showsSongStack(env, state)) return fallbackText(state);
+
+    const bool large = titleSize > 20;
+    std::vector<View> lines;
+    lines.push_back(Text(state.title)
+                        .font(songFont(env, titleSize, FontWeight::bold))
+                        .lineLimit(large ? 3 : 2)
+                        .minimumScaleFactor(0.8));
+    if (options.trackText == TrackTextStyle::titleAndArtist) {
+        lines.push_back(Text(state.artist)
+                            .font(songFont(env, artistSize, FontWeight::regular))
+                            .foregroundStyle(Color::secondary())
+                            .lineLimit(1));
+        if (showsTrackLine) {
+            if (const auto line = trackLine(state, std::nullopt, std::nullopt)) {
+                lines.push_back(Text(*line)
+                                    .font(Font::system(12, FontWeight::medium))
+                                    .foregroundStyle(Color::secondary())
+                                    .lineLimit(1)
+                                    .padding(Edges::top, 8));
+            }
+        }
+    }
+    return VStack(HorizontalAlignment::leading(), large ? 4 : 2, std::move(lines))
+        .accessibilityElement(AccessibilityChildBehavior::combine);
+}
+
+// The row is laid out at a fixed height of 28 in a narrower frame and drawn scaled up into the block.
+View controlsBlock(const View& controls, double scale, double width)
+{
+    return controls.frame(width / scale, 28).scaleEffect(scale).frame(width, 28 * scale);
+}
+
+}  // namespace
+
+PlayerLargeGeometry PlayerLargeFullWidth::geometry(QSizeF frame)
+{
+    const double w = frame.width();
+    const double h = frame.height();
+    if (!isWide(frame)) return {false, length(w - 40), std::nullopt};
+    return {true, length(w - h - 56), length(h)};
+}
+
+View PlayerLargeFullWidth::body(const Environment& env) const
+{
+    const View tile = coverTile(state, shownCover(state, artwork, env[lastPlayedOptions].showsCover));
+    const View tap = recordTapLayer(recordTap);
+    const bool hasControls = env[deckOptions].controls != ControlsStyle::off;
+    return GeometryReader([=, *this](const GeometryProxy& proxy) -> View {
+        const QSizeF size = proxy.size;
+        if (isEmpty(size)) return View();
+        const PlayerLargeGeometry g = geometry(size);
+        const double c = g.column;
+        const View bar = View(ProgressBar{state, std::nullopt, c, ProgressBar::Style::full});
+
+        if (!g.isWide) {
+            std::vector<View> column;
+            if (const auto song = songBlock(state, 17, 13, false, env)) column.push_back(*song);
+            column.push_back(bar);
+            if (hasControls) column.push_back(controlsBlock(controls, 1.2, c));
+            return VStack(HorizontalAlignment::center(), 0,
+                          {tile.overlay(tap),
+                           VStack(HorizontalAlignment::leading(), 10, std::move(column))
+                               .frame(c, std::nullopt, Alignment::leading())
+                               .padding(Edges::vertical, 16)})
+                .frame(size.width(), size.height());
+        }
+
+        std::vector<View> column;
+        if (const auto song = songBlock(state, 26, 17, true, env)) column.push_back(*song);
+        column.push_back(Spacer(12));
+        column.push_back(bar);
+        if (hasControls) column.push_back(controlsBlock(controls, 1.6, c).padding(Edges::top, 10));
+        return HStack(VerticalAlignment::center(), 0,
+                      {tile.frame(*g.coverSide, std::nullopt).overlay(tap),
+                       VStack(HorizontalAlignment::leading(), 0, std::move(column))
+                           .frame(c, std::nullopt, Alignment::leading())
+                           .padding(EdgeInsets{26, 28, 26, 28})})
+            .frame(size.width(), size.height());
+    });
+}
