@@ -150,14 +150,16 @@ PlayerState PlayerState::applying(bool shuffling, bool repeating) const
     return s;
 }
 
+// One result object returned on every path: a copy returned beside an empty result made GCC
+// think the copy's texts could be read uninitialised.
 std::optional<PlayerState> PlayerState::correctingPosition(double to, Date now) const
 {
-    if (!progress) return std::nullopt;
-    const double expected = progress->positionAt(now, isPlaying);
-    if (!(std::abs(expected - to) > 3.0)) return std::nullopt;
-    PlayerState s = *this;
-    s.progress = TrackProgress{progress->duration, to, now};
-    return s;
+    std::optional<PlayerState> corrected;
+    if (progress && std::abs(progress->positionAt(now, isPlaying) - to) > 3.0) {
+        corrected.emplace(*this);
+        corrected->progress = TrackProgress{progress->duration, to, now};
+    }
+    return corrected;
 }
 
 PlayerState PlayerState::spinning(double every, Date now) const

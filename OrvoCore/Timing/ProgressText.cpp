@@ -46,11 +46,12 @@ QString clockText(double seconds)
 
 namespace Seek {
 
+// One copy returned on every path: returning the argument on one path and a modified copy on
+// the other made GCC think the copy's texts could be read uninitialised.
 PlayerState seeking(const PlayerState& state, double to, Date now)
 {
-    if (!state.progress || !(state.progress->duration > 0)) return state;
     PlayerState s = state;
-    s.progress = TrackProgress{state.progress->duration, songFraction(to) * state.progress->duration, now};
+    if (s.progress && s.progress->duration > 0) s.progress = TrackProgress{s.progress->duration, songFraction(to) * s.progress->duration, now};
     return s;
 }
 

@@ -331,9 +331,9 @@ public:
         : content_(std::move(content)), mask_(std::move(mask)), alignment_(alignment)
     {
     }
-    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope scope) override
     {
-        return content_->explicitAlignment(axis, key, p);
+        return content_->explicitAlignment(axis, key, p, scope);
     }
     double layoutPriority() const override { return content_->layoutPriority(); }
     void draw(DrawContext& ctx) override
@@ -421,7 +421,7 @@ View View::blendMode(BlendMode mode) const { return wrap<BlendModeElement>(*this
 View View::mask(const View& mask, Alignment alignment) const
 {
     return modified(*this, [mask, alignment](ElementPtr c, const Environment& env) -> ElementPtr {
-        return std::make_unique<MaskElement>(std::move(c), resolveView(mask, env), alignment);
+        return std::make_unique<MaskElement>(std::move(c), resolveView(mask, env), directed(alignment, env));
     });
 }
 

@@ -25,11 +25,11 @@ void Element::place(const QRectF& frame, const ProposedSize& p)
     placeChildren(p);
 }
 
-std::optional<double> Element::explicitAlignment(Axis, AlignmentKey, const ProposedSize&) { return std::nullopt; }
+std::optional<double> Element::explicitAlignment(Axis, AlignmentKey, const ProposedSize&, GuideScope) { return std::nullopt; }
 
 double Element::alignment(Axis axis, AlignmentKey key, const ProposedSize& p, QSizeF size)
 {
-    if (auto v = explicitAlignment(axis, key, p)) return *v;
+    if (auto v = explicitAlignment(axis, key, p, GuideScope::aligning)) return *v;
     const double length = axis == Axis::horizontal ? size.width() : size.height();
     switch (key) {
     case AlignmentKey::start: return 0;
@@ -70,9 +70,9 @@ void walkFrom(Element& e, std::size_t key, const std::function<void(Element&, st
 
 void walkKeyed(Element& root, const std::function<void(Element&, std::size_t)>& f) { walkFrom(root, rootKey, f); }
 
-std::optional<double> ModifierElement::explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p)
+std::optional<double> ModifierElement::explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope scope)
 {
-    return child_->explicitAlignment(axis, key, p);
+    return child_->explicitAlignment(axis, key, p, scope);
 }
 
 void placeAligned(Element& primary, const ProposedSize& proposal, Element& secondary, Alignment alignment)

@@ -69,9 +69,14 @@ public:
     const QRectF& frame() const { return frame_; }
 
     // An alignment guide in the element's own coordinates, for the size it takes under `p`;
-    // nothing when the guide sits where it does by default.
-    virtual std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p);
-    // The guide's value, explicit or default, for a child that took `size` under `p`.
+    // nothing when the guide sits where it does by default. A guide given with alignmentGuide
+    // moves the view only in the container that lines it up itself (`aligning`); containers
+    // further out, which work out their own guides from their children's (`enclosing`), see
+    // only the guides views have of themselves, such as text baselines.
+    enum class GuideScope { aligning, enclosing };
+    virtual std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope scope);
+    // The guide's value, explicit or default, for a child that took `size` under `p`, as the
+    // container lining the child up sees it.
     double alignment(Axis axis, AlignmentKey key, const ProposedSize& p, QSizeF size);
     virtual double layoutPriority() const { return 0; }
     virtual bool isEmptyView() const { return false; }
@@ -135,7 +140,7 @@ using ElementPtr = std::unique_ptr<Element>;
 class ModifierElement : public Element {
 public:
     explicit ModifierElement(ElementPtr child) : child_(std::move(child)) {}
-    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override;
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope scope) override;
     double layoutPriority() const override { return child_->layoutPriority(); }
     void draw(DrawContext& ctx) override { child_->draw(ctx); }
     bool hitTest(QPointF p, HitInfo& hit) const override { return child_->hitTest(p, hit); }
@@ -222,6 +227,11 @@ private:
 
 // The element of a view in an environment.
 ElementPtr resolveView(const View& v, const Environment& env);
+
+// An alignment as the environment's layout direction reads it: leading and trailing swap sides
+// right to left.
+Alignment directed(Alignment alignment, const Environment& env);
+bool isRightToLeft(const Environment& env);
 
 // Elements are known across layouts by where they stand: the path of child positions from the
 // root, with the kind of element at each step, so a changed structure starts afresh.

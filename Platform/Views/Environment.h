@@ -68,6 +68,13 @@ public:
         *this = setting(key, std::move(value));
     }
 
+    // Whether the key was set anywhere along this environment (even to its default).
+    template <typename T>
+    bool contains(const EnvironmentKey<T>& key) const
+    {
+        return find(key.id()) != nullptr;
+    }
+
     // Equal when every key reads the same value in both.
     bool operator==(const Environment& other) const;
 

@@ -1,5 +1,6 @@
 #include "ImageView.h"
 
+#include "Accented.h"
 #include "Element.h"
 #include "Symbols/Symbols.h"
 #include "TextView.h"
@@ -29,17 +30,32 @@ QImage tinted(const QImage& image, const QBrush& brush)
     return out;
 }
 
-class ImageElement final : public Element {
+class ImageElement final : public Element, public AccentGroupMember {
 public:
     ImageElement(Image::Data data, Environment env) : data_(std::move(data)), env_(std::move(env)) {}
 
-    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize&) override
+    AccentGroup accentGroup() const override
+    {
+        return data_.accentedMode == WidgetAccentedRenderingMode::fullColor ? AccentGroup::fullColor : AccentGroup::none;
+    }
+
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize&, GuideScope) override
     {
         if (data_.symbol.isEmpty() || data_.resizable || axis != Axis::vertical) return std::nullopt;
         if (key != AlignmentKey::firstTextBaseline && key != AlignmentKey::lastTextBaseline) return std::nullopt;
         return symbolMetrics(data_.symbol, symbolFont(env_)).baseline;
     }
-    void draw(DrawContext& ctx) override { paintImage(*ctx.painter, data_, frame_, env_); }
+    void draw(DrawContext& ctx) override
+    {
+        const AccentedPass* pass = currentAccentedPass();
+        if (pass && accentGroup() == AccentGroup::fullColor && pass->fullColor != GroupInk::asDrawn && !data_.image.isNull()) {
+            Image::Data inkedData = data_;
+            inkedData.image = inked(data_.image, pass->fullColor);
+            paintImage(*ctx.painter, inkedData, frame_, env_);
+            return;
+        }
+        paintImage(*ctx.painter, data_, frame_, env_);
+    }
 
 protected:
     QSizeF measure(const ProposedSize& p) override
@@ -167,6 +183,11 @@ Image Image::antialiased(bool on) const
 Image Image::renderingMode(ImageRenderingMode mode) const
 {
     return with([mode](Data& d) { d.renderingMode = mode; });
+}
+
+Image Image::widgetAccentedRenderingMode(std::optional<WidgetAccentedRenderingMode> mode) const
+{
+    return with([mode](Data& d) { d.accentedMode = mode; });
 }
 
 }  // namespace views

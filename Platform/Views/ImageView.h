@@ -16,6 +16,8 @@ enum class ImageInterpolation { none, low, medium, high };
 enum class ImageResizingMode { stretch, tile };
 // `template_` draws the image's alpha in the foreground style; symbols always do.
 enum class ImageRenderingMode { original, template_ };
+// How an image shows in a widget's accented rendering; without one it is tinted with the rest.
+enum class WidgetAccentedRenderingMode { fullColor };
 
 class Image : public View {
 public:
@@ -27,6 +29,7 @@ public:
     Image interpolation(ImageInterpolation quality) const;
     Image antialiased(bool on) const;
     Image renderingMode(ImageRenderingMode mode) const;
+    Image widgetAccentedRenderingMode(std::optional<WidgetAccentedRenderingMode> mode) const;
 
     struct Data {
         QImage image;
@@ -37,6 +40,7 @@ public:
         ImageInterpolation interpolation = ImageInterpolation::high;
         bool antialiased = true;
         ImageRenderingMode renderingMode = ImageRenderingMode::original;
+        std::optional<WidgetAccentedRenderingMode> accentedMode;
     };
     const Data& data() const { return data_; }
 

@@ -1,6 +1,7 @@
 // Containers and layout modifiers: parent proposes, child chooses, parent places.
 
 #include "Element.h"
+#include "EnvironmentValues.h"
 #include "Shape.h"
 
 #include <algorithm>
@@ -164,12 +165,12 @@ public:
     {
     }
 
-    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope) override
     {
         const Lineup e = extent(axis, p);
         std::optional<double> guide;
         for (std::size_t i = 0; i < children_.size(); ++i) {
-            const auto v = children_[i]->explicitAlignment(axis, key, p);
+            const auto v = children_[i]->explicitAlignment(axis, key, p, GuideScope::enclosing);
             if (v && !combineGuide(key, guide, e.offsets[i] + *v)) break;
         }
         return guide;
@@ -210,19 +211,21 @@ private:
 
 class StackElement final : public ContainerElement {
 public:
-    StackElement(Axis axis, AlignmentKey crossAlignment, std::optional<double> spacing, std::vector<ElementPtr> children)
-        : ContainerElement(std::move(children)), axis_(axis), cross_(crossAlignment), spacing_(spacing.value_or(8))
+    // `reversed` lays the children out from the far end (a horizontal stack right to left).
+    StackElement(Axis axis, AlignmentKey crossAlignment, std::optional<double> spacing, bool reversed, std::vector<ElementPtr> children)
+        : ContainerElement(std::move(children)), axis_(axis), cross_(crossAlignment), spacing_(spacing.value_or(8)), reversed_(reversed)
     {
         std::erase_if(children_, [](const ElementPtr& e) { return e->isEmptyView(); });
     }
 
-    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope) override
     {
         const Plan plan = layout(p);
         std::optional<double> guide;
         for (std::size_t i = 0; i < children_.size(); ++i) {
-            const auto v = children_[i]->explicitAlignment(axis, key, plan.proposals[i]);
-            if (v && !combineGuide(key, guide, (axis == axis_ ? plan.mainOffsets[i] : plan.crossOffsets[i]) + *v)) break;
+            const auto v = children_[i]->explicitAlignment(axis, key, plan.proposals[i], GuideScope::enclosing);
+            const double at = axis == axis_ ? mainOffset(plan, i, along(plan.size, axis_)) : plan.crossOffsets[i];
+            if (v && !combineGuide(key, guide, at + *v)) break;
         }
         return guide;
     }
@@ -310,12 +313,18 @@ protected:
 
     QSizeF measure(const ProposedSize& p) override { return layout(p).size; }
 
+    // Where child i starts along the stack in a stack `length` long.
+    double mainOffset(const Plan& plan, std::size_t i, double length) const
+    {
+        return reversed_ ? length - plan.mainOffsets[i] - along(plan.sizes[i], axis_) : plan.mainOffsets[i];
+    }
+
     void placeChildren(const ProposedSize& p) override
     {
         const Plan plan = layout(p);
         const double crossSlack = (along(frame_.size(), other(axis_)) - along(plan.size, other(axis_))) * slack(cross_);
         for (std::size_t i = 0; i < children_.size(); ++i) {
-            const double m = plan.mainOffsets[i], c = plan.crossOffsets[i] + crossSlack;
+            const double m = mainOffset(plan, i, along(frame_.size(), axis_)), c = plan.crossOffsets[i] + crossSlack;
             const QPointF at = axis_ == Axis::horizontal ? QPointF(frame_.x() + m, frame_.y() + c) : QPointF(frame_.x() + c, frame_.y() + m);
             children_[i]->place(QRectF(at, plan.sizes[i]), plan.proposals[i]);
         }
@@ -325,6 +334,7 @@ private:
     Axis axis_;
     AlignmentKey cross_;
     double spacing_;
+    bool reversed_;
     std::optional<ProposedSize> cachedProposal_;
     std::optional<Plan> cached_;
 };
@@ -335,9 +345,9 @@ public:
         : primary_(std::move(primary)), secondary_(std::move(secondary)), alignment_(alignment), onTop_(secondaryOnTop)
     {
     }
-    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope scope) override
     {
-        return primary_->explicitAlignment(axis, key, p);
+        return primary_->explicitAlignment(axis, key, p, scope);
     }
     double layoutPriority() const override { return primary_->layoutPriority(); }
     void draw(DrawContext& ctx) override
@@ -377,10 +387,10 @@ class AligningElement : public ModifierElement {
 public:
     AligningElement(ElementPtr child, Alignment alignment) : ModifierElement(std::move(child)), alignment_(alignment) {}
 
-    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope scope) override
     {
         const ProposedSize cp = childProposal(p);
-        const auto v = child_->explicitAlignment(axis, key, cp);
+        const auto v = child_->explicitAlignment(axis, key, cp, scope);
         if (!v) return std::nullopt;
         return childOffset(axis, sizeThatFits(p), cp) + *v;
     }
@@ -488,9 +498,9 @@ class PaddingElement final : public ModifierElement {
 public:
     PaddingElement(ElementPtr child, EdgeInsets insets) : ModifierElement(std::move(child)), in_(insets) {}
 
-    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope scope) override
     {
-        const auto v = child_->explicitAlignment(axis, key, childProposal(p));
+        const auto v = child_->explicitAlignment(axis, key, childProposal(p), scope);
         if (!v) return std::nullopt;
         return *v + (axis == Axis::horizontal ? in_.leading : in_.top);
     }
@@ -576,7 +586,7 @@ private:
 class PositionElement final : public ModifierElement {
 public:
     PositionElement(ElementPtr child, QPointF at) : ModifierElement(std::move(child)), at_(at) {}
-    std::optional<double> explicitAlignment(Axis, AlignmentKey, const ProposedSize&) override { return std::nullopt; }
+    std::optional<double> explicitAlignment(Axis, AlignmentKey, const ProposedSize&, GuideScope) override { return std::nullopt; }
 
 protected:
     QSizeF measure(const ProposedSize& p) override { return p.replacingUnspecified(); }
@@ -601,21 +611,33 @@ private:
 
 class AlignmentGuideElement final : public ModifierElement {
 public:
-    AlignmentGuideElement(ElementPtr child, Axis axis, AlignmentKey key, std::function<double(const ViewDimensions&)> fn)
-        : ModifierElement(std::move(child)), axis_(axis), key_(key), fn_(std::move(fn))
+    // Right to left, a horizontal guide is measured from the trailing (right) edge, the way the
+    // closure reads it, and stands for the mirrored guide.
+    AlignmentGuideElement(ElementPtr child, Axis axis, AlignmentKey key, std::function<double(const ViewDimensions&)> fn, bool mirrored)
+        : ModifierElement(std::move(child)), axis_(axis), key_(mirrored ? mirror(key) : key), fn_(std::move(fn)), mirrored_(mirrored)
     {
     }
-    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope scope) override
     {
-        if (axis != axis_ || key != key_) return child_->explicitAlignment(axis, key, p);
+        if (axis != axis_ || key != key_ || scope == GuideScope::enclosing) return child_->explicitAlignment(axis, key, p, scope);
         const QSizeF size = sizeThatFits(p);
-        return fn_(ViewDimensions(size, [this, p, size](Axis a, AlignmentKey k) { return child_->alignment(a, k, p, size); }));
+        const double v = fn_(ViewDimensions(size, [this, p, size](Axis a, AlignmentKey k) {
+            if (!mirrored_ || a != Axis::horizontal) return child_->alignment(a, k, p, size);
+            return size.width() - child_->alignment(a, mirror(k), p, size);
+        }));
+        return mirrored_ ? size.width() - v : v;
     }
 
 private:
+    static AlignmentKey mirror(AlignmentKey k)
+    {
+        return k == AlignmentKey::start ? AlignmentKey::end : k == AlignmentKey::end ? AlignmentKey::start : k;
+    }
+
     Axis axis_;
     AlignmentKey key_;
     std::function<double(const ViewDimensions&)> fn_;
+    bool mirrored_;
 };
 
 class GeometryReaderElement final : public Element {
@@ -646,7 +668,8 @@ protected:
         }
         const ProposedSize cp = ProposedSize::of(frame_.size());
         const QSizeF s = child_->sizeThatFits(cp);
-        child_->place(QRectF(frame_.topLeft(), s), cp);
+        const double x = isRightToLeft(env_) ? frame_.right() - s.width() : frame_.x();
+        child_->place(QRectF(x, frame_.y(), s.width(), s.height()), cp);
     }
     QRectF computeVisualBounds() override { return child_ ? child_->visualBounds() : QRectF(); }
 
@@ -680,13 +703,26 @@ std::vector<ElementPtr> resolveAll(const std::vector<View>& views, const Environ
 View stack(Axis axis, AlignmentKey cross, std::optional<double> spacing, std::vector<View> children)
 {
     return leaf([axis, cross, spacing, children = std::move(children)](const Environment& env) -> ElementPtr {
-        return std::make_unique<StackElement>(axis, cross, spacing, resolveAll(children, env.setting(stackAxisKey, std::optional<Axis>(axis))));
+        const bool rtl = isRightToLeft(env);
+        const AlignmentKey key = axis == Axis::vertical ? keyOn(Axis::horizontal, directed(Alignment{{cross}, {}}, env)) : cross;
+        return std::make_unique<StackElement>(axis, key, spacing, rtl && axis == Axis::horizontal,
+                                              resolveAll(children, env.setting(stackAxisKey, std::optional<Axis>(axis))));
     });
 }
 
 }  // namespace
 
 ElementPtr resolveView(const View& v, const Environment& env) { return v.node()->resolve(env); }
+
+bool isRightToLeft(const Environment& env) { return env[layoutDirection] == LayoutDirection::rightToLeft; }
+
+Alignment directed(Alignment alignment, const Environment& env)
+{
+    if (!isRightToLeft(env)) return alignment;
+    AlignmentKey& k = alignment.horizontal.key;
+    k = k == AlignmentKey::start ? AlignmentKey::end : k == AlignmentKey::end ? AlignmentKey::start : k;
+    return alignment;
+}
 
 ElementPtr BodyNode::resolve(const Environment& env) const { return resolveView(body_(env), env); }
 
@@ -723,7 +759,7 @@ View ZStack(std::vector<View> children) { return ZStack(Alignment::center(), std
 View ZStack(Alignment alignment, std::vector<View> children)
 {
     return leaf([alignment, children = std::move(children)](const Environment& env) -> ElementPtr {
-        return std::make_unique<ZStackElement>(alignment, resolveAll(children, env.setting(stackAxisKey, std::optional<Axis>())));
+        return std::make_unique<ZStackElement>(directed(alignment, env), resolveAll(children, env.setting(stackAxisKey, std::optional<Axis>())));
     });
 }
 
@@ -757,14 +793,16 @@ View EnvironmentReader(std::function<View(const Environment&)> content)
 
 View View::frame(std::optional<double> width, std::optional<double> height, Alignment alignment) const
 {
-    return modified(*this, [=](ElementPtr c, const Environment&) -> ElementPtr {
-        return std::make_unique<FixedFrameElement>(std::move(c), width, height, alignment);
+    return modified(*this, [=](ElementPtr c, const Environment& env) -> ElementPtr {
+        return std::make_unique<FixedFrameElement>(std::move(c), width, height, directed(alignment, env));
     });
 }
 
 View View::frame(const FlexFrame& f) const
 {
-    return modified(*this, [f](ElementPtr c, const Environment&) -> ElementPtr { return std::make_unique<FlexFrameElement>(std::move(c), f); });
+    return modified(*this, [f](ElementPtr c, const Environment& env) -> ElementPtr {
+        return std::make_unique<FlexFrameElement>(std::move(c), f.alignment(directed(f.align, env)));
+    });
 }
 
 View View::padding(double length) const { return padding(EdgeInsets::all(length)); }
@@ -777,7 +815,10 @@ View View::padding(Edges edges, double length) const
 
 View View::padding(EdgeInsets insets) const
 {
-    return modified(*this, [insets](ElementPtr c, const Environment&) -> ElementPtr { return std::make_unique<PaddingElement>(std::move(c), insets); });
+    return modified(*this, [insets](ElementPtr c, const Environment& env) -> ElementPtr {
+        const EdgeInsets sides = isRightToLeft(env) ? EdgeInsets{insets.top, insets.trailing, insets.bottom, insets.leading} : insets;
+        return std::make_unique<PaddingElement>(std::move(c), sides);
+    });
 }
 
 View View::aspectRatio(std::optional<double> ratio, ContentMode mode) const
@@ -808,29 +849,29 @@ View View::layoutPriority(double priority) const
 
 View View::alignmentGuide(HorizontalAlignment guide, std::function<double(const ViewDimensions&)> value) const
 {
-    return modified(*this, [guide, value = std::move(value)](ElementPtr c, const Environment&) -> ElementPtr {
-        return std::make_unique<AlignmentGuideElement>(std::move(c), Axis::horizontal, guide.key, value);
+    return modified(*this, [guide, value = std::move(value)](ElementPtr c, const Environment& env) -> ElementPtr {
+        return std::make_unique<AlignmentGuideElement>(std::move(c), Axis::horizontal, guide.key, value, isRightToLeft(env));
     });
 }
 
 View View::alignmentGuide(VerticalAlignment guide, std::function<double(const ViewDimensions&)> value) const
 {
     return modified(*this, [guide, value = std::move(value)](ElementPtr c, const Environment&) -> ElementPtr {
-        return std::make_unique<AlignmentGuideElement>(std::move(c), Axis::vertical, guide.key, value);
+        return std::make_unique<AlignmentGuideElement>(std::move(c), Axis::vertical, guide.key, value, false);
     });
 }
 
 View View::overlay(const View& v, Alignment alignment) const
 {
     return modified(*this, [v, alignment](ElementPtr c, const Environment& env) -> ElementPtr {
-        return std::make_unique<OverlayElement>(std::move(c), resolveView(v, env.setting(stackAxisKey, std::optional<Axis>())), alignment, true);
+        return std::make_unique<OverlayElement>(std::move(c), resolveView(v, env.setting(stackAxisKey, std::optional<Axis>())), directed(alignment, env), true);
     });
 }
 
 View View::background(const View& v, Alignment alignment) const
 {
     return modified(*this, [v, alignment](ElementPtr c, const Environment& env) -> ElementPtr {
-        return std::make_unique<OverlayElement>(std::move(c), resolveView(v, env.setting(stackAxisKey, std::optional<Axis>())), alignment, false);
+        return std::make_unique<OverlayElement>(std::move(c), resolveView(v, env.setting(stackAxisKey, std::optional<Axis>())), directed(alignment, env), false);
     });
 }
 

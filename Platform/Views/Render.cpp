@@ -1,9 +1,11 @@
 #include "Render.h"
 
+#include "Accented.h"
 #include "Element.h"
 
 #include <PoolThread.h>
 
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <cmath>
@@ -28,7 +30,10 @@ ViewLayout ViewLayout::make(const View& view, QSizeF size, double scale, const E
     l.s_ = std::make_shared<State>();
     l.s_->size = size;
     l.s_->scale = scale > 0 ? scale : 1;
-    l.s_->root = detail::resolveView(view, env.setting(displayScale, l.s_->scale));
+    Environment root = env.setting(displayScale, l.s_->scale);
+    // Mirrored languages mirror the layout unless the host chose a direction.
+    if (!env.contains(layoutDirection) && QGuiApplication::layoutDirection() == Qt::RightToLeft) root.set(layoutDirection, LayoutDirection::rightToLeft);
+    l.s_->root = detail::resolveView(view, root);
     if (prepare) prepare(*l.s_->root);
     const ProposedSize p = ProposedSize::of(size);
     QSizeF chosen = l.s_->root->sizeThatFits(p);
@@ -63,7 +68,15 @@ double ViewLayout::scale() const { return s_->scale; }
 QRectF ViewLayout::rootFrame() const { return s_->root->frame(); }
 
 // Views are hundreds of small fills: see PoolThread.h.
-void detail::drawOnPoolThread(const std::function<void()>& draw) { layers::onReservedPoolThread(draw); }
+// A layout drawn while another is drawn for accented rendering (a still made on the way) draws
+// as it is.
+void detail::drawOnPoolThread(const std::function<void()>& draw)
+{
+    layers::onReservedPoolThread([&] {
+        const AccentedPassScope plain(nullptr);
+        draw();
+    });
+}
 
 namespace {
 

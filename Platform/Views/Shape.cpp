@@ -262,9 +262,10 @@ Shape ContainerRelativeShape()
     });
 }
 
+// The path is drawn in the coordinates of the frame the shape is given, as any shape is.
 Shape PathShape(const Path& path)
 {
-    return Shape([p = path.qpath()](const QRectF&) { return p; }, false);
+    return Shape([p = path.qpath()](const QRectF& r) { return p.translated(r.topLeft()); }, false);
 }
 
 }  // namespace views

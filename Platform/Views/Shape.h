@@ -22,7 +22,8 @@ public:
     // A shape from an outline function. Insettable shapes shrink their frame when inset;
     // others keep their outline.
     Shape(PathFunction fn, bool insettable);
-    // A path as a shape: it keeps its own coordinates whatever frame it is given.
+    // A path as a shape: drawn in the coordinates of the frame it is given (its origin at the frame's
+// top leading corner), at its own size whatever the frame's size.
     Shape(const Path& path);
 
     // The outline for a frame.
@@ -75,7 +76,8 @@ Shape Capsule(RoundedCornerStyle style = RoundedCornerStyle::circular);
 Shape RoundedRectangle(double cornerRadius, RoundedCornerStyle style = RoundedCornerStyle::circular);
 Shape RoundedRectangle(QSizeF cornerSize, RoundedCornerStyle style = RoundedCornerStyle::circular);
 Shape UnevenRoundedRectangle(RectangleCornerRadii radii, RoundedCornerStyle style = RoundedCornerStyle::circular);
-// A path as a shape: it keeps its own coordinates whatever frame it is given.
+// A path as a shape: drawn in the coordinates of the frame it is given (its origin at the frame's
+// top leading corner), at its own size whatever the frame's size.
 Shape PathShape(const Path& path);
 
 // The outline of the container a view is drawn in (a widget's rounded rectangle), its frame in

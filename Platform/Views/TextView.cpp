@@ -70,7 +70,7 @@ public:
         return next;
     }
 
-    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p) override
+    std::optional<double> explicitAlignment(Axis axis, AlignmentKey key, const ProposedSize& p, GuideScope) override
     {
         if (axis != Axis::vertical) return std::nullopt;
         if (key == AlignmentKey::firstTextBaseline) return layout(p).firstBaseline();

@@ -196,6 +196,15 @@ public:
     View luminanceToAlpha() const;
     View colorMatrix(const imaging::ColorMatrix& matrix) const;
 
+    // --- Widget rendering ----------------------------------------------------------------------
+    // Puts this subtree in the accent group of a widget's accented rendering; false leaves it as
+    // it is.
+    View widgetAccentable(bool accentable = true) const;
+    // Draws this view as a widget's accented rendering shows it: the accent group in `accent`,
+    // images kept in full colour as they are, everything else in `primary`; each tint follows the
+    // content's coverage and, in part, its luminance, so shading survives.
+    View widgetAccentedRendering(const Color& primary, const Color& accent) const;
+
     // --- Environment -------------------------------------------------------------------------
     template <typename T>
     View environment(const EnvironmentKey<T>& key, std::type_identity_t<T> value) const;

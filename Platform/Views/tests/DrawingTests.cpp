@@ -111,6 +111,22 @@ TEST(Drawing, StrokeStylesDashAndGradient)
     EXPECT_GT(pixelAt(g, 99, 10).blue(), 200);
 }
 
+TEST(Drawing, APathShapeDrawsInItsOwnFrame)
+{
+    // A 10 × 10 square path in a 20 × 20 frame, placed by a padded row after a 30-point spacer
+    // and moved by an offset: it lands at the frame's corner, wherever layout put the frame.
+    const View square = PathShape(Path().addRect({0, 0, 10, 10})).fill(Color::black()).frame(20, 20);
+    const View row = HStack(0.0, {Color::clear().frame(30, 20), square}).padding(EdgeInsets{15, 5, 5, 5}).offset(3, 2);
+    const QImage img = draw(row.frame(100, 60, Alignment::topLeading()), {100, 60}, 2);
+    // The frame starts at (5 + 30 + 3, 15 + 2) = (38, 17).
+    EXPECT_FALSE(isClear(pixelAt(img, 39, 18)));
+    EXPECT_FALSE(isClear(pixelAt(img, 47.5, 26.5)));
+    EXPECT_TRUE(isClear(pixelAt(img, 49, 28)));
+    EXPECT_TRUE(isClear(pixelAt(img, 37, 16)));
+    // Nothing at the picture's corner, where the path's own coordinates would put it.
+    EXPECT_TRUE(isClear(pixelAt(img, 5, 5)));
+}
+
 TEST(Drawing, EvenOddAndNonZeroFills)
 {
     const Path rings = Path().addEllipse({10, 10, 80, 80}).addEllipse({30, 30, 40, 40});

@@ -2,6 +2,8 @@
 
 #include "ViewTestSupport.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 using namespace views;
@@ -338,6 +340,91 @@ TEST(Layout, EnvironmentReachesTheSubtreeOnly)
     };
     render(VStack({probe("a").environment(depth, 3), probe("b")}), {10, 10});
     EXPECT_EQ(seen, (std::vector<int>{3, 7}));
+}
+
+}  // namespace
+
+namespace {
+
+// --- Layout direction ------------------------------------------------------------------------
+
+Environment rightToLeft() { return Environment{}.setting(layoutDirection, LayoutDirection::rightToLeft); }
+
+TEST(LayoutDirection, RightToLeftMirrorsStacksFramesAndPadding)
+{
+    const View row = HStack(0.0, {Color::red().frame(10, 10).tag("first"), Color::blue().frame(20, 10).tag("second")});
+    const ViewLayout ltr = ViewLayout::make(row, {30, 10});
+    const ViewLayout rtl = ViewLayout::make(row, {30, 10}, 1, rightToLeft());
+    EXPECT_EQ(*ltr.frame("first"), QRectF(0, 0, 10, 10));
+    EXPECT_EQ(*rtl.frame("first"), QRectF(20, 0, 10, 10));
+    EXPECT_EQ(*rtl.frame("second"), QRectF(0, 0, 20, 10));
+
+    // Leading is the right-hand side: in a frame, a column, a layering, an overlay and padding.
+    const View framed = Color::red().frame(10, 10).tag("dot").frame(50, 10, Alignment::leading());
+    EXPECT_EQ(*ViewLayout::make(framed, {50, 10}, 1, rightToLeft()).frame("dot"), QRectF(40, 0, 10, 10));
+    const View column = VStack(HorizontalAlignment::leading(), 0.0, {Color::red().frame(10, 10).tag("dot"), Color::blue().frame(50, 10)});
+    EXPECT_EQ(*ViewLayout::make(column, {50, 20}, 1, rightToLeft()).frame("dot"), QRectF(40, 0, 10, 10));
+    const View layered = ZStack(Alignment::topTrailing(), {Color::blue().frame(50, 20), Color::red().frame(10, 10).tag("dot")});
+    EXPECT_EQ(*ViewLayout::make(layered, {50, 20}, 1, rightToLeft()).frame("dot"), QRectF(0, 0, 10, 10));
+    const View overlaid = Color::blue().frame(50, 20).overlay(Color::red().frame(10, 10).tag("dot"), Alignment::bottomLeading());
+    EXPECT_EQ(*ViewLayout::make(overlaid, {50, 20}, 1, rightToLeft()).frame("dot"), QRectF(40, 10, 10, 10));
+    const View padded = Color::red().frame(10, 10).tag("dot").padding(Edges::leading, 5);
+    EXPECT_EQ(*ViewLayout::make(padded, {15, 10}, 1, rightToLeft()).frame("dot"), QRectF(0, 0, 10, 10));
+}
+
+TEST(LayoutDirection, ARightToLeftRowIsDrawnReversedAndALeftToRightOverrideRestoresIt)
+{
+    const View row = HStack(0.0, {Color::red().frame(20, 20), Color::blue().frame(20, 20)});
+    const QImage mirrored = draw(row, {40, 20}, 2, rightToLeft());
+    EXPECT_TRUE(viewtest::near(viewtest::pixelAt(mirrored, 5, 10), Color::blue().toQColor()));
+    EXPECT_TRUE(viewtest::near(viewtest::pixelAt(mirrored, 35, 10), Color::red().toQColor()));
+
+    const QImage restored = draw(row.environment(layoutDirection, LayoutDirection::leftToRight), {40, 20}, 2, rightToLeft());
+    EXPECT_TRUE(viewtest::near(viewtest::pixelAt(restored, 5, 10), Color::red().toQColor()));
+    EXPECT_TRUE(viewtest::near(viewtest::pixelAt(restored, 35, 10), Color::blue().toQColor()));
+}
+
+TEST(LayoutDirection, FollowsTheApplicationUnlessTheHostSetsIt)
+{
+    const View row = HStack(0.0, {Color::red().frame(10, 10).tag("first"), Color::blue().frame(10, 10)});
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const QRectF byApplication = *ViewLayout::make(row, {20, 10}).frame("first");
+    const QRectF byHost = *ViewLayout::make(row, {20, 10}, 1, Environment{}.setting(layoutDirection, LayoutDirection::leftToRight)).frame("first");
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(byApplication.x(), 10);
+    EXPECT_EQ(byHost.x(), 0);
+    EXPECT_EQ(ViewLayout::make(row, {20, 10}).frame("first")->x(), 0);
+}
+
+TEST(LayoutDirection, AHorizontalGuideIsMeasuredFromTheLeadingEdge)
+{
+    // Leading guides 4 points in from the leading edge: right to left that is 4 points from the right.
+    const View layered = ZStack(Alignment::leading(), {Color::blue().frame(50, 10).tag("back"),
+                                                      Color::red().frame(10, 10).tag("dot").alignmentGuide(HorizontalAlignment::leading(), [](const ViewDimensions&) { return -4.0; })});
+    const ViewLayout ltr = ViewLayout::make(layered, {100, 10});
+    const ViewLayout rtl = ViewLayout::make(layered, {100, 10}, 1, rightToLeft());
+    EXPECT_EQ(ltr.frame("dot")->left() - ltr.frame("back")->left(), 4);
+    EXPECT_EQ(rtl.frame("back")->right() - rtl.frame("dot")->right(), 4);
+}
+
+// --- Guides stay with the container that lines the view up ------------------------------------
+
+TEST(Layout, AGuideMovesAViewOnlyInTheStackThatAlignsIt)
+{
+    // The times hang 5 points below the track inside their own layering; the column holding them
+    // still stands at the top leading corner of the canvas it is laid over.
+    const View bar = ZStack(Alignment::topLeading(), {Color::gray().frame(100, 4).tag("track"),
+                                                     Color::red().frame(40, 10).tag("times").alignmentGuide(VerticalAlignment::top(), [](const ViewDimensions&) { return -5.0; })});
+    const View column = VStack(HorizontalAlignment::leading(), 8.0, {Color::blue().frame(60, 20), bar}).tag("column");
+    const View canvas = Color::clear().frame(200, 100).overlay(column.padding(EdgeInsets{0, 0, 0, 0}), Alignment::topLeading());
+    const ViewLayout l = ViewLayout::make(canvas, {200, 100});
+    EXPECT_EQ(l.frame("column")->topLeft(), QPointF(0, 0));
+    EXPECT_EQ(l.frame("times")->top() - l.frame("track")->top(), 5);
+    const View leadingGuide = HStack(VerticalAlignment::top(), 0.0, {Color::blue().frame(10, 30), column}).tag("row");
+    const View framed = leadingGuide.frame(200, 100, Alignment::topLeading());
+    const ViewLayout f = ViewLayout::make(framed, {200, 100});
+    EXPECT_EQ(f.frame("row")->topLeft(), QPointF(0, 0));
+    EXPECT_EQ(f.frame("column")->top(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ double cornerRadius(WidgetFamily family) { return family == WidgetFamily::system
 
 EdgeInsets contentMargins(WidgetFamily family) { return EdgeInsets::all(family == WidgetFamily::systemSmall ? 14 : 16); }
 
+Color accentTint() { return Color::rgb(0.36, 0.62, 1.0); }
+
 Environment environment(WidgetFamily family, WidgetRenderingMode mode, Environment base)
 {
     return base.setting(widgetFamily, family).setting(widgetRenderingMode, mode).setting(widgetContentMargins, contentMargins(family));
@@ -35,8 +37,9 @@ View tinted(const View& content, WidgetRenderingMode mode)
     case WidgetRenderingMode::fullColor: return content;
     // The content's own colours give way to light on the dark plate, as the desktop's monochrome look.
     case WidgetRenderingMode::vibrant: return content.grayscale(1).brightness(0.12).compositingGroup();
-    case WidgetRenderingMode::accented:
-        return content.grayscale(1).colorMultiply(Color::rgb(0.62, 0.78, 1.0)).brightness(0.08).compositingGroup();
+    // Two tints on the dark plate: light for the content, the desktop's accent for the views the
+    // widget marks accentable; images it keeps in full colour stay as they are.
+    case WidgetRenderingMode::accented: return content.widgetAccentedRendering(Color::white(), accentTint());
     }
     return content;
 }

@@ -5,12 +5,15 @@
 
 #include "WidgetKit.h"
 
+#include <Color.h>
 #include <Environment.h>
 
 namespace WidgetChrome {
 
 double cornerRadius(WidgetFamily family);
 views::EdgeInsets contentMargins(WidgetFamily family);
+// The tint of the accent group in the accented mode.
+views::Color accentTint();
 
 // The environment a widget's content is built and drawn in.
 views::Environment environment(WidgetFamily family, WidgetRenderingMode mode, views::Environment base = {});

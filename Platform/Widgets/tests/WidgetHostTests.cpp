@@ -2,6 +2,7 @@
 // reloads over the bus, clicks, controls, removal and the gallery.
 
 #include "HostTestSupport.h"
+#include "ImageView.h"
 #include "TestSupport.h"
 #include "URLOpener.h"
 #include "WidgetCenter.h"
@@ -152,6 +153,29 @@ TEST_F(WidgetHostTest, InTheVibrantLookTheBackgroundGivesWayAndTheColoursTurnToG
     const QColor button = pixel(window, {34, 34});
     EXPECT_NEAR(button.red(), button.blue(), 6);
     EXPECT_GT(button.red(), 200) << "the white button stays light";
+}
+
+TEST(WidgetChromeTest, InTheAccentedLookTheAccentGroupTakesTheAccentAndKeptImagesTheirColours)
+{
+    using namespace views;
+    QImage cover(4, 4, QImage::Format_ARGB32);
+    cover.fill(QColor(200, 40, 30));
+    const View content = HStack(0.0, {Color::orange().frame(40, 40), Color::orange().frame(40, 40).widgetAccentable(),
+                                      Image(cover).resizable().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor).frame(40, 40)});
+    const View framed = WidgetChrome::framed(WidgetContent(content).containerBackground(Color::green()), WidgetFamily::systemMedium,
+                                             WidgetRenderingMode::accented, false);
+    const QSizeF size = WidgetFamilies::displaySize(WidgetFamily::systemMedium);
+    const QImage image = render(framed, size, 1);
+    const double y = size.height() / 2, x0 = size.width() / 2 - 60;
+    const QColor rest = image.pixelColor(int(x0 + 20), int(y)), accent = image.pixelColor(int(x0 + 60), int(y)),
+                 kept = image.pixelColor(int(x0 + 100), int(y)), plate = image.pixelColor(8, int(y));
+    EXPECT_NEAR(rest.red(), rest.blue(), 4) << "the rest is light grey";
+    EXPECT_GT(rest.red(), 150);
+    const QColor tint = WidgetChrome::accentTint().toQColor();
+    EXPECT_NEAR(double(accent.red()) / accent.blue(), tint.redF() / tint.blueF(), 0.05) << "the accent group takes the accent's hue";
+    EXPECT_NEAR(kept.red(), 200, 3);
+    EXPECT_NEAR(kept.green(), 40, 3);
+    EXPECT_LT(plate.green(), 60) << "no container background in the accented look";
 }
 
 TEST_F(WidgetHostTest, APlacementOfAnUnknownKindStaysInTheFile)
