@@ -2,6 +2,7 @@
 
 #include "Faces/FaceBackgrounds.h"
 #include "Faces/Handwriting.h"
+#include "LargeWidget/LargeWidget.h"
 #include "PlaybackControls/PlaybackControls.h"
 #include "PlaybackIntents.h"
 #include "Record/DeckEnvironment.h"
@@ -37,7 +38,8 @@ WidgetBundle OrvoWidgetBundle()
     WidgetBundle bundle;
     // Faces that write the song by hand find the font from the first entry on.
     bundle.init = [] { Handwriting::registerFont(); };
-    bundle.body = {OrvoWidget(), OrvoSmallWidget(), OrvoSmallTitleWidget(), PlayPauseControl(), NextTrackControl()};
+    bundle.body = {OrvoWidget(),      OrvoSmallWidget(),  OrvoSmallTitleWidget(),
+                   OrvoLargeWidget(), PlayPauseControl(), NextTrackControl()};
     registerPlaybackIntents(bundle.intents);
     return bundle;
 }

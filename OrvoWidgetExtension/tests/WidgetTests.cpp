@@ -244,7 +244,8 @@ TEST_F(WidgetTest, TheBundleListsItsMembersInOrderAndKnowsEveryIntent)
     for (const WidgetBundleMember& m : bundle.body)
         kinds.push_back(std::visit([](const auto& c) { return c.kind(); }, m));
     EXPECT_EQ(kinds, (std::vector<QString>{QStringLiteral("OrvoWidget"), QStringLiteral("OrvoSmallWidget"),
-                                           QStringLiteral("OrvoSmallTitleWidget"), QStringLiteral("OrvoPlayPause"),
+                                           QStringLiteral("OrvoSmallTitleWidget"), QStringLiteral("OrvoLargeWidget"),
+                                           QStringLiteral("OrvoPlayPause"),
                                            QStringLiteral("OrvoNextTrack")}));
     const WidgetConfiguration* medium = bundle.widget(QStringLiteral("OrvoWidget"));
     ASSERT_TRUE(medium);
