@@ -1,6 +1,7 @@
 #include "Bundle.h"
 #include "Host/HostApp.h"
 #include "Logger.h"
+#include "OrvoWidgetBundle/OrvoWidgetBundle.h"
 #include "ProgramLifecycle.h"
 #include "URLOpener.h"
 #include "WidgetGallery.h"
@@ -30,8 +31,7 @@ int main(int argc, char** argv)
                                                            SystemURLOpener::live(HostApp::mainProgramIdentifier())));
 
     // The extension's widgets and controls are the members of this bundle.
-    WidgetBundle widgets;
-    WidgetHost host(std::move(widgets), {});
+    WidgetHost host(OrvoWidgetBundle(), {});
     WidgetHostService service(bus, {
                                        .reloadAllTimelines = [&host] { host.reloadAllTimelines(); },
                                        .reloadTimelines = [&host](const QString& kind) { host.reloadTimelines(kind); },

@@ -1,0 +1,30 @@
+#pragma once
+// The large widget's entries: the shared entries, each with the notes of the album now playing (or
+// of the last played song) and the last played song while nothing is loaded. The container's note
+// caches are read once per track within one timeline.
+
+#include "Notes/AlbumNotes.h"
+#include "Provider.h"
+
+struct LargeEntry {
+    Date date;  // the base entry's
+    OrvoEntry base;
+    std::optional<AlbumNotes> notes;
+    std::optional<LastPlayed> lastPlayed;  // only while no track is loaded
+};
+
+// The entry's notes and last played song, read from the container.
+LargeEntry largeEntry(const OrvoEntry& base);
+
+struct LargeProvider {
+    using Entry = LargeEntry;
+    Provider provider;
+
+    Entry placeholder(const TimelineProviderContext& context) const;
+    void getSnapshot(const TimelineProviderContext& context, std::function<void(Entry)> completion) const;
+    void getTimeline(const TimelineProviderContext& context, std::function<void(Timeline<Entry>)> completion) const;
+    Timeline<Entry> timeline(const TimelineProviderContext& context) const;
+
+    // Whether this process has logged the family's size, and logs it the first time (true then).
+    static bool logsSizeOnce(const TimelineProviderContext& context);
+};

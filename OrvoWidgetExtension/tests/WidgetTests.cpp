@@ -1,0 +1,358 @@
+// The widgets as the desktop host shows them: what a click at each place of a rendered widget does,
+// what the views announce, the controls' values, a reload that redraws a placed widget, and sheets
+// of the widgets for a person to look at.
+
+#include "ExtensionTestSupport.h"
+#include "OrvoWidgetBundle/OrvoWidgetBundle.h"
+#include "PlaybackControls/PlaybackControls.h"
+#include "SmallWidget/SmallWidget.h"
+#include "WidgetViews/OrvoWidgetView.h"
+
+#include "TestSupport.h"
+#include "URLOpener.h"
+#include "WidgetCenter.h"
+#include "WidgetChrome.h"
+#include "WidgetClicks.h"
+#include "WidgetHost.h"
+#include "WidgetHostService.h"
+#include "WidgetWindow.h"
+
+#include <Render.h>
+
+#include <QDBusConnection>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace exttest;
+using namespace views;
+
+namespace {
+
+QString sheetPath(const QString& name)
+{
+    QDir dir(QStringLiteral(ORVO_TEST_BINARY_DIR));
+    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
+    }
+    dir.mkpath(QStringLiteral("sheets"));
+    return dir.filePath(QStringLiteral("sheets/") + name);
+}
+
+// Every button of a laid-out widget, by accessibility label, with the points (on a 2-point grid) that hit it.
+struct ButtonMap {
+    std::map<QString, std::vector<QPointF>> points;
+    std::map<QString, ButtonHit> hits;
+    std::vector<QPointF> empty;  // points where no button is
+
+    static ButtonMap scan(const ViewLayout& layout)
+    {
+        ButtonMap map;
+        const QSizeF size = layout.size();
+        for (double y = 1; y < size.height(); y += 2)
+            for (double x = 1; x < size.width(); x += 2) {
+                if (const auto hit = layout.hitTest({x, y})) {
+                    map.points[hit->accessibilityLabel].push_back({x, y});
+                    map.hits.emplace(hit->accessibilityLabel, *hit);
+                } else {
+                    map.empty.push_back({x, y});
+                }
+            }
+        return map;
+    }
+    bool has(const QString& label) const { return hits.contains(label); }
+    QString type(const QString& label) const { return has(label) && hits.at(label).intent ? hits.at(label).intent->type : QString(); }
+    int countOf(const QString& type) const
+    {
+        int n = 0;
+        for (const auto& [label, hit] : hits) n += hit.intent && hit.intent->type == type;
+        return n;
+    }
+};
+
+ViewLayout layoutOf(const WidgetContent& content, WidgetFamily family, WidgetRenderingMode mode = WidgetRenderingMode::fullColor)
+{
+    return ViewLayout::make(WidgetChrome::framed(content, family, mode, true), WidgetFamilies::displaySize(family), 2);
+}
+
+class WidgetTest : public ContainerTest {
+protected:
+    void SetUp() override
+    {
+        ContainerTest::SetUp();
+        URLOpener::setShared(opener);
+    }
+    void TearDown() override
+    {
+        URLOpener::setShared(nullptr);
+        ContainerTest::TearDown();
+    }
+    OrvoEntry entry() { return Provider().entry(clock.now()); }
+
+    std::shared_ptr<TestURLOpener> opener = std::make_shared<TestURLOpener>();
+};
+
+}  // namespace
+
+TEST_F(WidgetTest, TheMediumWidgetsButtonsRunTheirIntentsAndElsewhereAClickOpensTheGallery)
+{
+    save(playing());
+    const OrvoEntry e = entry();
+    ASSERT_TRUE(e.theme);
+    const WidgetContent content = orvoWidgetContent(e);
+    EXPECT_EQ(content.url, galleryURL());
+    const ViewLayout layout = layoutOf(content, WidgetFamily::systemMedium);
+    const ButtonMap buttons = ButtonMap::scan(layout);
+
+    EXPECT_EQ(buttons.type(QStringLiteral("Pause")), QStringLiteral("PlayPauseIntent")) << "the transport row's play key";
+    EXPECT_EQ(buttons.type(QStringLiteral("Next Track")), QStringLiteral("NextTrackIntent"));
+    EXPECT_EQ(buttons.type(QStringLiteral("Previous Track")), QStringLiteral("PreviousTrackIntent"));
+    EXPECT_EQ(buttons.type(QStringLiteral("Shuffle")), QStringLiteral("ShuffleIntent"));
+    EXPECT_EQ(buttons.hits.at(QStringLiteral("Shuffle")).accessibilityValue, QStringLiteral("Off"));
+    EXPECT_EQ(buttons.type(QStringLiteral("Record, Pause")), QStringLiteral("PlayPauseIntent"));
+    EXPECT_GT(buttons.countOf(QStringLiteral("SeekIntent")), 0) << "the progress bar's zones";
+
+    // The record button covers the record: the middle of the record plays or pauses.
+    const auto onRecord = WidgetClicks::resolve(layout, {84 * 364.0 / 356, 85}, content.url);
+    ASSERT_TRUE(onRecord.button);
+    EXPECT_EQ(onRecord.button->intent->type, QStringLiteral("PlayPauseIntent"));
+
+    // Anywhere without a button is the gallery address.
+    ASSERT_FALSE(buttons.empty.empty());
+    for (QPointF p : {buttons.empty.front(), buttons.empty.back()}) {
+        const auto outcome = WidgetClicks::resolve(layout, p, content.url);
+        EXPECT_FALSE(outcome.button);
+        EXPECT_EQ(outcome.url, galleryURL());
+    }
+
+    // The face announces the song as one element.
+    bool announced = false;
+    std::function<void(const std::vector<AccessibilityNode>&)> visit = [&](const std::vector<AccessibilityNode>& nodes) {
+        for (const AccessibilityNode& n : nodes) {
+            announced |= n.label == QStringLiteral("Blue Monday by New Order");
+            visit(n.children);
+        }
+    };
+    visit(layout.accessibilityElements());
+    EXPECT_TRUE(announced);
+}
+
+TEST_F(WidgetTest, WithoutTheMainProgramTheMediumWidgetHasNoButtonsAndShowsTheSongText)
+{
+    save(playing());
+    hostRunning = false;
+    const OrvoEntry e = entry();
+    EXPECT_FALSE(OrvoWidgetView(e).recordButton());
+    const DeckCustomization::Options shown = OrvoWidgetView::shownOptions(e);
+    EXPECT_EQ(shown.controls, ControlsStyle::off);
+    EXPECT_EQ(shown.trackText, TrackTextStyle::titleAndArtist);
+    const ViewLayout layout = layoutOf(orvoWidgetContent(e), WidgetFamily::systemMedium);
+    const ButtonMap buttons = ButtonMap::scan(layout);
+    EXPECT_EQ(buttons.countOf(QStringLiteral("PlayPauseIntent")), 0);
+    EXPECT_EQ(buttons.countOf(QStringLiteral("SeekIntent")), 0);
+    EXPECT_EQ(WidgetClicks::resolve(layout, {182, 85}, galleryURL()).url, galleryURL());
+}
+
+TEST_F(WidgetTest, TheRecordButtonNamesATapeOnACassetteDeckAndARecordInTheAccentTint)
+{
+    PlayerState paused = playing();
+    paused.isPlaying = false;
+    save(paused);
+    std::optional<Theme> cassette;
+    for (const Theme& t : Theme::available())
+        if (t.layout.isCassette()) {
+            cassette = t;
+            break;
+        }
+    ASSERT_TRUE(cassette);
+    ASSERT_TRUE(store.saveThemeID(cassette->id));
+    OrvoWidgetView view(entry());
+    ASSERT_TRUE(view.entry.theme);
+    for (const auto& [mode, label] : std::vector<std::pair<WidgetRenderingMode, QString>>{
+             {WidgetRenderingMode::fullColor, QStringLiteral("Tape, Play")},
+             {WidgetRenderingMode::vibrant, QStringLiteral("Tape, Play")},
+             {WidgetRenderingMode::accented, QStringLiteral("Record, Play")}}) {
+        view.renderingMode = mode;
+        const ButtonMap buttons = ButtonMap::scan(ViewLayout::make(view.content().environment(widgetRenderingMode, mode), {364, 170}, 1));
+        EXPECT_TRUE(buttons.has(label)) << label.toStdString();
+    }
+    EXPECT_EQ(OrvoWidgetView::shownScene(view.entry, WidgetRenderingMode::vibrant), RestingScene::plain());
+}
+
+TEST_F(WidgetTest, TheSmallWidgetIsOnePlayButtonWithTheGalleryInItsCorner)
+{
+    save(playing());
+    const OrvoEntry e = entry();
+    const WidgetContent content = smallWidgetContent(e);
+    const ViewLayout layout = layoutOf(content, WidgetFamily::systemSmall);
+    const auto middle = WidgetClicks::resolve(layout, {85, 85}, content.url);
+    ASSERT_TRUE(middle.button);
+    EXPECT_EQ(middle.button->intent->type, QStringLiteral("PlayPauseIntent"));
+    EXPECT_EQ(middle.button->accessibilityLabel, QStringLiteral("Pause"));
+    EXPECT_EQ(middle.button->accessibilityValue, QStringLiteral("Blue Monday by New Order"));
+    const auto corner = WidgetClicks::resolve(layout, {8, 8}, content.url);
+    ASSERT_TRUE(corner.button);
+    EXPECT_EQ(corner.button->intent->type, QStringLiteral("OpenURLIntent"));
+    EXPECT_EQ(corner.button->intent->parameters.value(QStringLiteral("target")).toString(), QStringLiteral("rudodor://gallery"));
+
+    // Both kinds draw the same.
+    const auto draw = [&](const WidgetConfiguration& widget) {
+        std::optional<WidgetEntry> shown;
+        widget.snapshot({WidgetFamily::systemSmall, {170, 170}, true}, [&](WidgetEntry w) { shown = std::move(w); });
+        return render(WidgetChrome::framed(shown->content(), WidgetFamily::systemSmall, WidgetRenderingMode::fullColor, true),
+                      {170, 170}, 1, {}, clock.now());
+    };
+    EXPECT_EQ(draw(OrvoSmallWidget()), draw(OrvoSmallTitleWidget()));
+
+    // Without the main program the whole widget opens it.
+    hostRunning = false;
+    const WidgetContent idle = smallWidgetContent(entry());
+    const ViewLayout idleLayout = layoutOf(idle, WidgetFamily::systemSmall);
+    for (QPointF p : {QPointF(85, 85), QPointF(8, 8)}) {
+        const auto outcome = WidgetClicks::resolve(idleLayout, p, idle.url);
+        EXPECT_FALSE(outcome.button);
+        EXPECT_EQ(outcome.url, QUrl(QStringLiteral("rudodor://")));
+    }
+}
+
+TEST_F(WidgetTest, ThePlayPauseControlFollowsTheMainProgramAndItsState)
+{
+    const PlayingValueProvider provider;
+    EXPECT_EQ(provider.previewValue(), WidgetStatus::live(PlayerState::notPlaying()));
+    EXPECT_EQ(provider.currentValue(), WidgetStatus::live(PlayerState::notPlaying())) << "no state yet";
+    EXPECT_EQ(playPauseLabel(provider.currentValue()), (ControlLabel{QStringLiteral("Play"), QStringLiteral("play.fill")}));
+    save(playing());
+    EXPECT_EQ(playPauseLabel(provider.currentValue()), (ControlLabel{QStringLiteral("Pause"), QStringLiteral("pause.fill")}));
+    touch(QStringLiteral("host-quit"));
+    EXPECT_EQ(provider.currentValue(), WidgetStatus::hostNotRunning());
+    EXPECT_EQ(playPauseLabel(provider.currentValue()).title, QStringLiteral("Play"));
+    QFile::remove(path(QStringLiteral("host-quit")));
+    hostRunning = false;
+    EXPECT_EQ(provider.currentValue(), WidgetStatus::hostNotRunning());
+
+    const ControlConfiguration next = NextTrackControl();
+    EXPECT_EQ(next.kind(), QStringLiteral("OrvoNextTrack"));
+    EXPECT_EQ(next.current().label, (ControlLabel{QStringLiteral("Next Track"), QStringLiteral("forward.fill")}));
+    EXPECT_EQ(next.current().action.type, QStringLiteral("NextTrackIntent"));
+}
+
+TEST_F(WidgetTest, TheBundleListsItsMembersInOrderAndKnowsEveryIntent)
+{
+    const WidgetBundle bundle = OrvoWidgetBundle();
+    std::vector<QString> kinds;
+    for (const WidgetBundleMember& m : bundle.body)
+        kinds.push_back(std::visit([](const auto& c) { return c.kind(); }, m));
+    EXPECT_EQ(kinds, (std::vector<QString>{QStringLiteral("OrvoWidget"), QStringLiteral("OrvoSmallWidget"),
+                                           QStringLiteral("OrvoSmallTitleWidget"), QStringLiteral("OrvoLargeWidget"),
+                                           QStringLiteral("OrvoPlayPause"),
+                                           QStringLiteral("OrvoNextTrack")}));
+    const WidgetConfiguration* medium = bundle.widget(QStringLiteral("OrvoWidget"));
+    ASSERT_TRUE(medium);
+    EXPECT_EQ(medium->families(), std::vector<WidgetFamily>{WidgetFamily::systemMedium});
+    EXPECT_TRUE(medium->marginsDisabled());
+    for (const char* type : {"PlayPauseIntent", "NextTrackIntent", "PreviousTrackIntent", "ShuffleIntent", "RepeatIntent", "SeekIntent",
+                             "SeekStepIntent"})
+        EXPECT_TRUE(bundle.intents.contains(QString::fromLatin1(type))) << type;
+    EXPECT_EQ(bundle.intents.isDiscoverable(QStringLiteral("SeekIntent")), false);
+    EXPECT_EQ(bundle.intents.isDiscoverable(QStringLiteral("SeekStepIntent")), false);
+    EXPECT_EQ(bundle.intents.isDiscoverable(QStringLiteral("PlayPauseIntent")), true);
+    EXPECT_EQ(bundle.intents.title(QStringLiteral("SeekIntent")), QStringLiteral("Jump in the Song"));
+}
+
+TEST_F(WidgetTest, AReloadRequestRedrawsAPlacedWidgetWithTheNewSong)
+{
+    save(playing());
+    QTemporaryDir config;
+    WidgetHost::Options options;
+    options.placementsPath = config.filePath(QStringLiteral("widgets.json"));
+    options.autostart = [](bool) {};
+    options.runRequest = [](std::function<void()> job) { job(); };
+    WidgetHost host(OrvoWidgetBundle(), options);
+    WidgetHostService service(QDBusConnection::sessionBus(),
+                              {.reloadAllTimelines = [&] { host.reloadAllTimelines(); },
+                               .reloadTimelines = [&](const QString& kind) { host.reloadTimelines(kind); },
+                               .reloadAllControls = [&] { host.reloadAllControls(); },
+                               .currentConfigurations = [&] { return host.currentConfigurations(); },
+                               .reloadRegistration = [&] { host.reloadRegistration(); },
+                               .showGallery = [&] { host.showGallery(); }});
+    ASSERT_TRUE(service.registerHost());
+    host.start();
+    int shown = 0;
+    QObject::connect(&host, &WidgetHost::contentShown, [&] { ++shown; });
+    const auto id = host.place(QStringLiteral("OrvoWidget"), QStringLiteral("systemMedium"), QPoint(40, 40));
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown > 0; }));
+
+    const auto announces = [&](const QString& song) {
+        bool found = false;
+        std::function<void(const std::vector<AccessibilityNode>&)> visit = [&](const std::vector<AccessibilityNode>& nodes) {
+            for (const AccessibilityNode& n : nodes) {
+                found |= n.label == song;
+                visit(n.children);
+            }
+        };
+        visit(host.window(*id)->surface().currentLayout().accessibilityElements());
+        return found;
+    };
+    EXPECT_TRUE(announces(QStringLiteral("Blue Monday by New Order")));
+    const QImage before = host.window(*id)->surface().currentLayout().render();
+
+    PlayerState next = playing(QStringLiteral("spotify:track:2"));
+    next.title = QStringLiteral("Temptation");
+    save(next);
+    SessionBusWidgetCenter center;  // the main program's side, as the player observer calls it
+    center.reloadTimelines(QStringLiteral("OrvoWidget"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return announces(QStringLiteral("Temptation by New Order")); }, 5000));
+    EXPECT_NE(host.window(*id)->surface().currentLayout().render(), before) << "the new title is drawn";
+    host.remove(*id);
+}
+
+TEST_F(WidgetTest, SheetOfTheSmallAndMediumWidgets)
+{
+    // A person judges these: each deck playing, resting, and without the main program.
+    struct Row {
+        QString name;
+        std::function<void()> arrange;
+    };
+    const std::vector<Row> rows{
+        {QStringLiteral("walnut, playing"), [this] { save(playing()); }},
+        {QStringLiteral("classic, playing"),
+         [this] {
+             save(playing());
+             ASSERT_TRUE(store.saveThemeID(QStringLiteral("classic")));
+         }},
+        {QStringLiteral("frost, paused"),
+         [this] {
+             PlayerState s = playing();
+             s.isPlaying = false;
+             save(s);
+             ASSERT_TRUE(store.saveThemeID(QStringLiteral("frost")));
+         }},
+        {QStringLiteral("not running"), [this] { hostRunning = false; }},
+    };
+    const double scale = 2;
+    QImage sheet(int((170 + 364 + 60) * scale), int(rows.size() * 200 * scale), QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(scale);
+    sheet.fill(QColor(90, 96, 110));
+    QPainter painter(&sheet);
+    writeImage(store.artworkFileURL(), QColor(214, 96, 48), 300);
+    int row = 0;
+    for (const Row& r : rows) {
+        hostRunning = true;
+        QFile::remove(path(QStringLiteral("theme.json")));
+        r.arrange();
+        const OrvoEntry e = entry();
+        const QImage small = render(WidgetChrome::framed(smallWidgetContent(e), WidgetFamily::systemSmall, WidgetRenderingMode::fullColor, true),
+                                    {170, 170}, scale, {}, clock.now());
+        const QImage medium = render(WidgetChrome::framed(orvoWidgetContent(e), WidgetFamily::systemMedium, WidgetRenderingMode::fullColor, true),
+                                     {364, 170}, scale, {}, clock.now());
+        painter.drawImage(QPointF(20, row * 200 + 15), small);
+        painter.drawImage(QPointF(210, row * 200 + 15), medium);
+        // Something is drawn over the widget's whole face, not a blank plate.
+        EXPECT_GT(medium.pixelColor(int(300 * scale), int(85 * scale)).alpha(), 200) << r.name.toStdString();
+        ++row;
+    }
+    painter.end();
+    ASSERT_TRUE(sheet.save(sheetPath(QStringLiteral("widget-extension-small-medium.png"))));
+}

@@ -1,0 +1,177 @@
+// The widget extension's figures. A track change: the entry read from the container (new state, new
+// cover decoded) and the medium widget drawn at 2×, under 15 ms on one core. The host with the
+// extension's own widgets: four placed with nothing playing never wake between entry dates (no timer,
+// no paint) and stay under 150 MB resident; one medium widget spinning costs under 2 % of one core
+// (run it on a display: QT_QPA_PLATFORM=xcb under xvfb-run). Pin the program to one core
+// (taskset -c N) to measure on one core.
+
+#include "DeckBenchmarkFixtures.h"
+#include "ExtensionServices.h"
+#include "OrvoWidgetBundle/OrvoWidgetBundle.h"
+#include "Provider.h"
+
+#include <WidgetChrome.h>
+#include <WidgetHost.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+using namespace views;
+
+namespace {
+
+PlayerState track(int n, Date at, bool playing)
+{
+    PlayerState s;
+    s.player = MusicPlayer::spotify;
+    s.trackID = QStringLiteral("spotify:track:%1").arg(n);
+    s.artworkTrackID = s.trackID;
+    s.title = QStringLiteral("Harbour Lights %1").arg(n);
+    s.artist = QStringLiteral("The Night Ferries");
+    s.isPlaying = playing;
+    s.progress = TrackProgress{240, 30, at};
+    s.updatedAt = at;
+    return s;
+}
+
+// A container of the benchmark's own that the extension reads.
+struct Container {
+    QTemporaryDir dir;
+    SharedStore store{dir.path()};
+    Container()
+    {
+        ExtensionServices services = ExtensionServices::live();
+        services.store = [path = dir.path()] { return std::optional<SharedStore>(SharedStore(path)); };
+        services.isHostRunning = [] { return true; };
+        ExtensionServices::setShared(services);
+    }
+    ~Container() { ExtensionServices::setShared(std::nullopt); }
+    void writeCover(int n) const
+    {
+        QImage cover = deckbench::cover();
+        cover.setPixelColor(0, 0, QColor(n % 255, 0, 0));
+        cover.save(store.artworkFileURL(), "JPG");
+    }
+};
+
+void BM_WidgetExtensionTrackChangeMediumAt2x(benchmark::State& state)
+{
+    setLowPowerQuery([] { return false; });
+    Container container;
+    (void)container.store.saveThemeID(deckbench::busiestTurntable().id);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++n;
+        (void)container.store.save(track(n, Date::now(), true));
+        container.writeCover(n);
+        QFile cover(container.store.artworkFileURL());
+        cover.open(QIODevice::ReadWrite);
+        cover.setFileTime(QDateTime::currentDateTimeUtc().addSecs(n), QFileDevice::FileModificationTime);
+        cover.close();
+        state.ResumeTiming();
+
+        const OrvoEntry entry = Provider().entry(Date::now());
+        const QImage image = render(WidgetChrome::framed(orvoWidgetContent(entry), WidgetFamily::systemMedium,
+                                                         WidgetRenderingMode::fullColor, true),
+                                    WidgetFamilies::displaySize(WidgetFamily::systemMedium), 2, {}, entry.date);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_WidgetExtensionTrackChangeMediumAt2x)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+long rssKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+class WakeCounter : public QObject {
+public:
+    int timers = 0;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer) ++timers;
+        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) ++paints;
+        return false;
+    }
+};
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Places the extension's widgets and measures the host for `range(0)` ms.
+void runHost(benchmark::State& state, bool playing, const std::vector<std::pair<QString, QString>>& widgets)
+{
+    setLowPowerQuery([] { return false; });
+    Container container;
+    (void)container.store.saveThemeID(deckbench::busiestTurntable().id);
+    if (playing) {
+        (void)container.store.save(track(1, Date::now(), true));
+        container.writeCover(1);
+    }
+    QTemporaryDir config;
+    WidgetHost::Options options;
+    options.placementsPath = config.filePath(QStringLiteral("widgets.json"));
+    options.autostart = [](bool) {};
+    WidgetHost host(OrvoWidgetBundle(), options);
+    host.start();
+    int i = 0;
+    for (const auto& [kind, family] : widgets) {
+        host.place(kind, family, QPoint(40 + 400 * (i % 2), 40 + 220 * (i / 2)));
+        ++i;
+    }
+    wait(2000);
+
+    WakeCounter counter;
+    for (auto _ : state) {
+        const double cpuBefore = cpuSeconds();
+        QCoreApplication::instance()->installEventFilter(&counter);
+        wait(int(state.range(0)));
+        QCoreApplication::instance()->removeEventFilter(&counter);
+        state.counters["cpuPercentOfOneCore"] = 100.0 * (cpuSeconds() - cpuBefore) / (state.range(0) / 1000.0);
+    }
+    state.counters["hostTimers"] = counter.timers - 1;  // the one that ends the wait is ours
+    state.counters["hostPaints"] = counter.paints;
+    state.counters["rssMB"] = rssKilobytes() / 1024.0;
+}
+
+void BM_WidgetExtensionFourIdleWidgets(benchmark::State& state)
+{
+    runHost(state, false,
+            {{QStringLiteral("OrvoWidget"), QStringLiteral("systemMedium")},
+             {QStringLiteral("OrvoSmallWidget"), QStringLiteral("systemSmall")},
+             {QStringLiteral("OrvoWidget"), QStringLiteral("systemMedium")},
+             {QStringLiteral("OrvoSmallTitleWidget"), QStringLiteral("systemSmall")}});
+}
+BENCHMARK(BM_WidgetExtensionFourIdleWidgets)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WidgetExtensionOneMediumSpinning(benchmark::State& state)
+{
+    runHost(state, true, {{QStringLiteral("OrvoWidget"), QStringLiteral("systemMedium")}});
+}
+BENCHMARK(BM_WidgetExtensionOneMediumSpinning)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
