@@ -55,7 +55,7 @@ struct Tint {
 
 // The share of a group's tint that is flat (by coverage) rather than following the content's
 // luminance: shading survives, and dark content still shows on the dark desktop plate.
-constexpr double flatShare = 0.5;
+constexpr double flatShare = 0.7;
 
 class AccentedRenderingElement final : public ModifierElement {
 public:
@@ -146,6 +146,42 @@ QImage inked(const QImage& image, GroupInk ink)
         }
     }
     return out;
+}
+
+bool drawsColorEffectForAccentedPass(DrawContext& ctx, Element& child, const imaging::ColorMatrix& matrix)
+{
+    const AccentedPass* pass = currentAccentedPass();
+    auto encodes = [](GroupInk ink) { return ink == GroupInk::coverageAndLuminance || ink == GroupInk::coverageInBlue; };
+    if (!pass || (!encodes(pass->accent) && !encodes(pass->fullColor))) return false;
+    auto drawing = [&](const AccentedPass& p) {
+        return renderLayer(ctx, child.visualBounds(), 0, 0, [&](DrawContext& sub) {
+            const AccentedPassScope scope(&p);
+            child.draw(sub);
+        });
+    };
+    // rest + groups = the rest with the effect, plus the groups' channels as they are.
+    const Layer encoded = drawing(*pass);
+    Layer rest = drawing({GroupInk::black, GroupInk::black});
+    if (encoded.isNull() || rest.isNull() || rest.image.size() != encoded.image.size()) return true;
+    QImage shares = encoded.image;
+    for (int y = 0; y < shares.height(); ++y) {
+        auto* o = reinterpret_cast<QRgb*>(shares.scanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(rest.image.constScanLine(y));
+        for (int x = 0; x < shares.width(); ++x) {
+            o[x] = qRgba(std::max(0, qRed(o[x]) - qRed(r[x])), std::max(0, qGreen(o[x]) - qGreen(r[x])), std::max(0, qBlue(o[x]) - qBlue(r[x])), 0);
+        }
+    }
+    imaging::applyColorMatrix(rest.image, matrix);
+    for (int y = 0; y < shares.height(); ++y) {
+        auto* o = reinterpret_cast<QRgb*>(rest.image.scanLine(y));
+        const auto* g = reinterpret_cast<const QRgb*>(shares.constScanLine(y));
+        for (int x = 0; x < shares.width(); ++x) {
+            const int a = qAlpha(o[x]);
+            o[x] = qRgba(std::min(a, qRed(o[x]) + qRed(g[x])), std::min(a, qGreen(o[x]) + qGreen(g[x])), std::min(a, qBlue(o[x]) + qBlue(g[x])), a);
+        }
+    }
+    drawLayer(ctx, rest.image, rest.origin);
+    return true;
 }
 
 }  // namespace detail

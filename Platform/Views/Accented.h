@@ -56,4 +56,8 @@ private:
 // A premultiplied copy of the image in the given ink (alpha is kept).
 QImage inked(const QImage& image, GroupInk ink);
 
+// A colour effect over group members would mix the channels their coverage is written into: in
+// such a drawing the effect changes the rest only. True when it drew `child` that way.
+bool drawsColorEffectForAccentedPass(DrawContext& ctx, Element& child, const imaging::ColorMatrix& matrix);
+
 }  // namespace views::detail

@@ -1,6 +1,7 @@
 // Render-only transforms and drawing effects. None of them changes layout; effects that need
 // the drawing of a whole subtree draw it into a layer sized to the subtree's drawing first.
 
+#include "Accented.h"
 #include "Element.h"
 #include "Shape.h"
 
@@ -269,6 +270,7 @@ public:
     ColorEffectElement(ElementPtr child, const imaging::ColorMatrix& m) : ModifierElement(std::move(child)), matrix_(m) {}
     void draw(DrawContext& ctx) override
     {
+        if (drawsColorEffectForAccentedPass(ctx, *child_, matrix_)) return;
         Layer l = renderLayer(ctx, child_->visualBounds(), 0, 0, [this](DrawContext& sub) { child_->draw(sub); });
         if (l.isNull()) return;
         imaging::applyColorMatrix(l.image, matrix_);

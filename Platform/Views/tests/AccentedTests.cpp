@@ -57,7 +57,7 @@ TEST(AccentedRendering, ShadingSurvivesAndDarkContentStillShows)
     const QImage img = draw(accented(row), {30, 10});
     const QColor light = pixelAt(img, 5, 5), dark = pixelAt(img, 15, 5), faint = pixelAt(img, 25, 5);
     EXPECT_GT(light.red(), 250);
-    EXPECT_GT(dark.red(), 100);  // half the tint by coverage alone
+    EXPECT_GT(dark.red(), 150);  // most of the tint by coverage alone
     EXPECT_LT(dark.red(), light.red() - 60);
     EXPECT_NEAR(faint.alpha(), 128, 2);
     EXPECT_GT(faint.red(), 250);
@@ -79,6 +79,20 @@ TEST(AccentedRendering, WhatIsDrawnOverAGroupCoversIt)
     EXPECT_TRUE(isGrey(bar)) << bar.name().toStdString();
     EXPECT_GT(bar.red(), 250);
     EXPECT_TRUE(isGrey(barOverAccent)) << barOverAccent.name().toStdString();
+}
+
+TEST(AccentedRendering, AColourEffectOverAGroupChangesItsColoursNotItsGroup)
+{
+    // A kept cover taken to grey stays a grey cover at its own luminance, not the light tint.
+    const View faded = Image(cover()).resizable().widgetAccentedRenderingMode(WidgetAccentedRenderingMode::fullColor).saturation(0).frame(20, 20);
+    const QColor grey = pixelAt(draw(accented(faded), {20, 20}), 10, 10);
+    EXPECT_TRUE(isGrey(grey, 4)) << grey.name().toStdString();
+    EXPECT_GT(grey.red(), 55);
+    EXPECT_LT(grey.red(), 100);
+    // An accentable view under a colour effect still takes the accent.
+    const View softened = Color::green().frame(20, 20).widgetAccentable().saturation(0.5);
+    const QColor accent = pixelAt(draw(accented(softened), {20, 20}), 10, 10);
+    EXPECT_TRUE(isAccent(accent)) << accent.name().toStdString();
 }
 
 TEST(AccentedRendering, AGroupMarkedTwiceOrNotAtAllDrawsOnce)
