@@ -12,15 +12,13 @@
 #include "Faces/ThemedFace.h"
 #include "LargeFaces/LargeFace.h"
 #include "Record/DodazSpin.h"
+#include "FaceSheetSupport.h"
 #include "RecordTestSupport.h"
 #include "Surfaces/SurfaceEnvironment.h"
 
 #include <Views.h>
 
 #include <gtest/gtest.h>
-
-#include <QLinearGradient>
-#include <QPainter>
 
 #include <algorithm>
 #include <set>
@@ -30,24 +28,8 @@ using namespace views;
 namespace {
 
 const Date kNow(800000000);
-const std::vector<ArtworkColor> kColors{{0.91, 0.36, 0.24}, {0.96, 0.74, 0.28}, {0.17, 0.29, 0.63}};
 constexpr QSizeF kLarge{364, 382};
 constexpr QSizeF kExtraLarge{796, 382};
-
-QImage coverArt()
-{
-    QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, 240, 240);
-    g.setColorAt(0, QColor(232, 92, 60));
-    g.setColorAt(0.6, QColor(246, 190, 72));
-    g.setColorAt(1, QColor(44, 74, 160));
-    p.fillRect(image.rect(), g);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(30, 40, 90));
-    p.drawEllipse(QPointF(150, 90), 52, 52);
-    return image;
-}
 
 PlayerState playing()
 {
@@ -94,10 +76,8 @@ LastPlayed lastSong()
     return l;
 }
 
-View caption(const QString& text)
-{
-    return Text(text).font(Font::system(9, FontWeight::medium)).foregroundColor(Color::white(0.85)).lineLimit(1);
-}
+using facesheet::caption;
+using facesheet::coverArt;
 
 const ControlWrap kPlain = [](PlaybackControl, const View& face) { return face; };
 
@@ -114,16 +94,7 @@ View cell(const std::optional<Theme>& theme, bool isPlaying, bool extraLarge, Wi
     const std::optional<AlbumNotes> notes = isPlaying ? std::optional(albumNotes()) : std::nullopt;
     const QSizeF size = extraLarge ? kExtraLarge : kLarge;
     const LargeFace face(theme, state, coverArt(), notes, lastSong(), extraLarge, [&] { return mediumDeck(theme, state); });
-    View content = View(face).frame(size.width(), size.height());
-    if (mode == WidgetRenderingMode::vibrant) content = content.grayscale(1).brightness(0.12).compositingGroup();
-    if (mode == WidgetRenderingMode::accented)
-        content = content.grayscale(1).colorMultiply(Color::rgb(0.62, 0.78, 1.0)).brightness(0.08).compositingGroup();
-    const View plate = mode == WidgetRenderingMode::fullColor ? View(WidgetBackground{theme}).frame(size.width(), size.height())
-                                                              : View(Color::white(0.08, 0.42));
-    return ZStack({plate, content})
-        .frame(size.width(), size.height())
-        .clipShape(RoundedRectangle(24, RoundedCornerStyle::continuous))
-        .environment(widgetRenderingMode, mode);
+    return facesheet::widget(View(face), View(WidgetBackground{theme}), size, mode, false);
 }
 
 View row(const QString& title, const std::optional<Theme>& theme, WidgetRenderingMode mode = WidgetRenderingMode::fullColor)
@@ -144,7 +115,7 @@ Environment sheetEnvironment()
     LastPlayedOptions last;
     last.showsSong = true;
     return Environment()
-        .setting(artworkColors, kColors)
+        .setting(artworkColors, facesheet::coverColors())
         .setting(movesTonearm, true)
         .setting(timelineDate, std::optional<Date>(kNow))
         .setting(frameDate, std::optional<Date>(kNow))
