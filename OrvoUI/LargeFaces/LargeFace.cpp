@@ -90,8 +90,8 @@ View LargeFace::body(const Environment& env) const
                                 .scaleEffect(s, UnitPoint::topLeading())
                                 .frame(g->backCoverWidth, proxy.size.height(), Alignment::topLeading()));
         }
-        // Decks and their text never mirror, whatever the system language: the view layer lays
-        // everything out left to right.
         return HStack(VerticalAlignment::center(), 0, std::move(parts)).clipped();
-    });
+    })
+        // Decks and their text never mirror, whatever the system language.
+        .environment(layoutDirection, LayoutDirection::leftToRight);
 }

@@ -1,6 +1,7 @@
 // The large face's band: the mirrored tiles that carry the plinth on, the rectangle they repeat, the
 // band's sleeve column, cover, wear and bar colours, and the resting light laid over it.
 
+#include "Arm/TonearmMotion.h"
 #include "Deck/DeckEnvironment.h"
 #include "LargeFaces/LargeFaceBands.h"
 #include "RecordTestSupport.h"
@@ -225,6 +226,24 @@ TEST(LinerNotesBandTests, ThePlainLookLaysTheSleeveOnWhateverIsBehind)
     const QImage drawn = recordtest::draw(band.frame(344, 220), {344, 220});
     EXPECT_TRUE(recordtest::isClear(pixelAt(drawn, 330, 210)));  // no plinth texture
     EXPECT_FALSE(recordtest::isClear(pixelAt(drawn, 70, 85)));   // the sleeve
+}
+
+TEST(LinerNotesBandTests, APlayingSongWithItsBarKeepsSleeveAndNotesInTheirPlaces)
+{
+    PlayerState s = loaded();
+    s.isPlaying = true;
+    s.progress = TrackProgress{240, 80, Date(800000000)};
+    const View band = View(LinerNotesBand{std::nullopt, s, cover(), std::nullopt, std::nullopt});
+    const QImage drawn = recordtest::draw(band.frame(344, 220), {344, 220}, 2,
+                                          Environment().setting(timelineDate, std::optional<Date>(Date(800000000))));
+    const QColor sleeve = pixelAt(drawn, 70, 85);
+    EXPECT_GT(sleeve.red(), 150);  // the cover on the sleeve
+    EXPECT_LT(sleeve.green(), 80);
+    int inked = 0;  // the title, to the right of the sleeve column
+    for (int y = 30 * 2; y < 60 * 2; ++y)
+        for (int x = 184 * 2; x < 328 * 2; ++x) inked += qAlpha(drawn.pixel(x, y)) > 128;
+    EXPECT_GT(inked, 50);
+    EXPECT_TRUE(recordtest::isClear(pixelAt(drawn, 330, 210)));
 }
 
 TEST(LinerNotesBandTests, MoonlightAtRestTintsTheThemedBandDarkBlue)

@@ -12,6 +12,7 @@
 #include "Faces/SmallFace.h"
 #include "Faces/ThemedFace.h"
 #include "Record/DodazSpin.h"
+#include "FaceSheetSupport.h"
 #include "RecordTestSupport.h"
 #include "Surfaces/SurfaceEnvironment.h"
 
@@ -20,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLinearGradient>
-#include <QPainter>
 
 #include <algorithm>
 #include <set>
@@ -31,24 +30,6 @@ using namespace views;
 namespace {
 
 const Date kNow(800000000);
-const std::vector<ArtworkColor> kColors{{0.91, 0.36, 0.24}, {0.96, 0.74, 0.28}, {0.17, 0.29, 0.63}};
-constexpr QSizeF kMedium{364, 170};
-constexpr QSizeF kSmall{170, 170};
-
-QImage coverArt()
-{
-    QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
-    QPainter p(&image);
-    QLinearGradient g(0, 0, 240, 240);
-    g.setColorAt(0, QColor(232, 92, 60));
-    g.setColorAt(0.6, QColor(246, 190, 72));
-    g.setColorAt(1, QColor(44, 74, 160));
-    p.fillRect(image.rect(), g);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(30, 40, 90));
-    p.drawEllipse(QPointF(150, 90), 52, 52);
-    return image;
-}
 
 enum class Moment { playing, paused, resting };
 
@@ -66,18 +47,10 @@ PlayerState stateAt(Moment moment)
     return s;
 }
 
-View caption(const QString& text)
-{
-    return Text(text).font(Font::system(9, FontWeight::medium)).foregroundColor(Color::white(0.85)).lineLimit(1);
-}
-
-// The widget as the desktop shows it: its background in full colour, else a dark plate, and the
-// tinted looks of the accented and vibrant modes.
-View widget(const View& face, const View& background, QSizeF size, WidgetRenderingMode mode, bool padded)
-{
-    const WidgetFamily family = size.width() < 200 ? WidgetFamily::systemSmall : WidgetFamily::systemMedium;
-    return WidgetChrome::framed(WidgetContent(face).containerBackground(background), family, mode, !padded);
-}
+using facesheet::caption;
+using facesheet::coverArt;
+using facesheet::widget;
+const std::vector<ArtworkColor>& kColors = facesheet::coverColors();
 
 const ControlWrap kPlain = [](PlaybackControl, const View& face) { return face; };
 
@@ -86,16 +59,16 @@ View mediumCell(const std::optional<Theme>& theme, Moment moment, WidgetRenderin
     const PlayerState state = stateAt(moment);
     if (theme) {
         const ThemedFace face(*theme, state, coverArt(), [&] { return View(ControlsRow{theme->palette, state, kPlain}); });
-        return widget(View(face), View(WidgetBackground{theme}), kMedium, mode, false);
+        return widget(View(face), View(WidgetBackground{theme}), WidgetFamily::systemMedium, mode, false);
     }
     const ClassicFace face(state, coverArt(), [&] { return View(ControlsRow{std::nullopt, state, kPlain}); });
-    return widget(View(face), View(ClassicBackground{coverArt()}), kMedium, mode, true);
+    return widget(View(face), View(ClassicBackground{coverArt()}), WidgetFamily::systemMedium, mode, true);
 }
 
 View smallCell(const std::optional<Theme>& theme, Moment moment, WidgetRenderingMode mode)
 {
     const PlayerState state = stateAt(moment);
-    return widget(View(SmallFace{theme, state, coverArt()}), View(SmallBackground{theme, kColors}), kSmall, mode, false);
+    return widget(View(SmallFace{theme, state, coverArt()}), View(SmallBackground{theme, kColors}), WidgetFamily::systemSmall, mode, false);
 }
 
 View row(const QString& title, const std::optional<Theme>& theme)

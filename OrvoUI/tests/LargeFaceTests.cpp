@@ -112,6 +112,12 @@ TEST(LargeFaceTests, TheDeckStandsOverTheBandAndTheBackCoverToTheRight)
     EXPECT_FALSE(isRed(pixelAt(drawn, 350, 80)));      // the back cover, not the deck, right of the column
     EXPECT_EQ(pixelAt(drawn, 720, 330).alpha(), 255);
 
+    // A right-to-left language leaves the arrangement as it is.
+    const QImage mirroredLanguage = recordtest::draw(View(face), {730, 344}, 1,
+                                                     Environment().setting(layoutDirection, LayoutDirection::rightToLeft));
+    EXPECT_TRUE(isRed(pixelAt(mirroredLanguage, 20, 80)));
+    EXPECT_FALSE(isRed(pixelAt(mirroredLanguage, 350, 80)));
+
     // The large widget: the column takes the whole width and there is no back cover.
     const LargeFace large(walnut, playing(), std::nullopt, std::nullopt, std::nullopt, false, [] { return signalDeck(); });
     const QImage wide = recordtest::draw(View(large), {688, 688}, 1);
