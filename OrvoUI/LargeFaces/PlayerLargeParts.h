@@ -19,7 +19,31 @@ views::Font songFont(const views::Environment& env, double size, views::FontWeig
 // The song texts are set by the layout only while the main program runs and a track is loaded;
 // otherwise the track text tells what is the matter, or recalls the last song.
 bool showsSongStack(const views::Environment& env, const PlayerState& state);
-views::View fallbackText(const PlayerState& state);
+
+// How a layout sets the song's title, artist and album line.
+struct SongStyle {
+    double titleSize = 17;
+    views::FontWeight titleWeight = views::FontWeight::bold;
+    int titleLines = 2;
+    double titleMinimumScale = 1;           // how far a long title may shrink before it is cut
+    bool titleIsPrimary = true;             // false keeps the foreground style around the layout
+    double artistSize = 13;
+    double spacing = 2;
+    // The album line ("Blue Hour · Track 7") where the layout has room for it.
+    struct AlbumLine {
+        double size = 12;
+        views::FontWeight weight = views::FontWeight::medium;
+        bool inSongFont = false;            // else the system font
+        double gap = 4;                     // above the line
+        bool needsArtist = false;           // left out with the title alone
+    };
+    std::optional<AlbumLine> albumLine;
+    // Set: the lines are aligned this way and the stack takes the column's whole width.
+    std::optional<views::TextAlignment> fillsColumn;
+};
+// The song's texts as a layout styles them while the main program runs and a track is loaded, else
+// the track text; none when the options hide the song text, so that its spacing takes no room.
+std::optional<views::View> songBlock(const PlayerState& state, const SongStyle& style, const views::Environment& env);
 
 }  // namespace playerLarge
 
