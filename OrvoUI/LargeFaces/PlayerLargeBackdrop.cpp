@@ -5,7 +5,6 @@
 #include "Surfaces/SurfaceEnvironment.h"
 
 #include <Color.h>
-#include <EnvironmentValues.h>
 #include <ImageView.h>
 #include <ShapeStyle.h>
 
@@ -101,12 +100,9 @@ View PlayerLargeBackdrop::body(const Environment& env) const
     const std::optional<QImage> cover = shownCover(state, artwork, env[lastPlayedOptions].showsCover);
     const View tap = recordTapLayer(recordTap);
     const bool hasControls = env[deckOptions].controls != ControlsStyle::off;
-    return GeometryReader([=, *this](const GeometryProxy& proxy) -> View {
-        const QSizeF size = proxy.size;
-        if (isEmpty(size)) return View();
+    return arranged(&geometry, [=, *this](QSizeF size, const PlayerLargeGeometry& g) -> View {
         const double w = size.width();
         const double h = size.height();
-        const PlayerLargeGeometry g = geometry(size);
         const double c = g.column;
         const View bar = View(ProgressBar{state, std::nullopt, c, ProgressBar::Style::full});
 
@@ -140,7 +136,5 @@ View PlayerLargeBackdrop::body(const Environment& env) const
                            .alignmentGuide(HorizontalAlignment::leading(), [](const ViewDimensions&) { return 0.0; })
                            .offset(side, 0)})
             .frame(w, h, Alignment::topLeading());
-    })
-        // The card never mirrors, whatever the system's language.
-        .environment(layoutDirection, LayoutDirection::leftToRight);
+    });
 }

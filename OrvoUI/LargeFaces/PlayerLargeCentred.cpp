@@ -5,7 +5,6 @@
 #include "LargeFaces/PlayerLargeParts.h"
 
 #include <Color.h>
-#include <EnvironmentValues.h>
 
 using namespace views;
 using namespace playerLarge;
@@ -64,10 +63,7 @@ View PlayerLargeCentred::body(const Environment& env) const
 {
     const View cover = View(PlayerCover{state, artwork}).accessibilityHidden(true).overlay(recordTapLayer(recordTap));
     const bool hasControls = env[deckOptions].controls != ControlsStyle::off;
-    return GeometryReader([=, *this](const GeometryProxy& proxy) -> View {
-        const QSizeF size = proxy.size;
-        if (isEmpty(size)) return View();
-        const PlayerLargeGeometry g = geometry(size);
+    return arranged(&geometry, [=, *this](QSizeF size, const PlayerLargeGeometry& g) -> View {
         const double c = g.column;
         const View bar = View(ProgressBar{state, std::nullopt, c, ProgressBar::Style::full});
 
@@ -95,7 +91,5 @@ View PlayerLargeCentred::body(const Environment& env) const
                        VStack(HorizontalAlignment::leading(), 0, std::move(column)).frame(c, s, Alignment::leading())})
             .padding(20)
             .frame(size.width(), size.height());
-    })
-        // The card never mirrors, whatever the system's language.
-        .environment(layoutDirection, LayoutDirection::leftToRight);
+    });
 }

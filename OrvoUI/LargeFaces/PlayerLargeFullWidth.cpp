@@ -5,7 +5,6 @@
 #include "Surfaces/SurfaceEnvironment.h"
 
 #include <Color.h>
-#include <EnvironmentValues.h>
 #include <ImageView.h>
 
 using namespace views;
@@ -63,10 +62,7 @@ View PlayerLargeFullWidth::body(const Environment& env) const
     const View tile = coverTile(state, shownCover(state, artwork, env[lastPlayedOptions].showsCover));
     const View tap = recordTapLayer(recordTap);
     const bool hasControls = env[deckOptions].controls != ControlsStyle::off;
-    return GeometryReader([=, *this](const GeometryProxy& proxy) -> View {
-        const QSizeF size = proxy.size;
-        if (isEmpty(size)) return View();
-        const PlayerLargeGeometry g = geometry(size);
+    return arranged(&geometry, [=, *this](QSizeF size, const PlayerLargeGeometry& g) -> View {
         const double c = g.column;
         const View bar = View(ProgressBar{state, std::nullopt, c, ProgressBar::Style::full});
 
@@ -94,7 +90,5 @@ View PlayerLargeFullWidth::body(const Environment& env) const
                            .frame(c, std::nullopt, Alignment::leading())
                            .padding(EdgeInsets{26, 28, 26, 28})})
             .frame(size.width(), size.height());
-    })
-        // The card never mirrors, whatever the system's language.
-        .environment(layoutDirection, LayoutDirection::leftToRight);
+    });
 }

@@ -6,6 +6,7 @@
 #include "Faces/TrackText.h"
 
 #include <Color.h>
+#include <EnvironmentValues.h>
 #include <Shape.h>
 #include <TextView.h>
 
@@ -44,6 +45,16 @@ double coverOpacity(const PlayerState& state)
 View recordTapLayer(const View& recordTap)
 {
     return recordTap.contentShape(Rectangle());
+}
+
+View arranged(PlayerLargeGeometry (*geometry)(QSizeF), std::function<View(QSizeF, const PlayerLargeGeometry&)> arrangement)
+{
+    return GeometryReader([geometry, arrangement = std::move(arrangement)](const GeometryProxy& proxy) -> View {
+               if (isEmpty(proxy.size)) return View();
+               return arrangement(proxy.size, geometry(proxy.size));
+           })
+        // The card never mirrors, whatever the system's language.
+        .environment(layoutDirection, LayoutDirection::leftToRight);
 }
 
 double length(double value)

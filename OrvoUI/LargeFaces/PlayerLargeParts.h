@@ -8,10 +8,15 @@
 #include <ShapeStyle.h>
 #include <Text/Font.h>
 
+#include <functional>
 #include <vector>
 
 namespace playerLarge {
 
+// The arrangement of a layout for the frame it is given, with the lengths `geometry` measures for
+// it; nothing in a frame without area, and never mirrored, whatever the system's language.
+views::View arranged(PlayerLargeGeometry (*geometry)(QSizeF),
+                     std::function<views::View(QSizeF size, const PlayerLargeGeometry& lengths)> arrangement);
 // A computed length; a frame too small for the margins leaves 0, never a negative size.
 double length(double value);
 // The song font the options choose, else the system font, at a size and weight.
