@@ -1,6 +1,6 @@
 #pragma once
-// Small rules the three player layouts share beyond their public ones: lengths held at 0, the song
-// font, and the track text shown when no song stack is.
+// What the three player layouts share beyond their public rules: the measured frame, lengths held
+// at 0, the song font, the song texts each styles its own way, and the eased darkening gradient.
 
 #include "Faces/FaceEnvironment.h"
 #include "LargeFaces/PlayerLargeLayouts.h"
