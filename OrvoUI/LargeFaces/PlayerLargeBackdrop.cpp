@@ -1,5 +1,4 @@
 #include "Deck/DeckEnvironment.h"
-#include "Faces/NotesPalette.h"
 #include "Faces/ProgressBar.h"
 #include "LargeFaces/PlayerLargeLayouts.h"
 #include "LargeFaces/PlayerLargeParts.h"
@@ -8,7 +7,6 @@
 #include <Color.h>
 #include <ImageView.h>
 #include <ShapeStyle.h>
-#include <TextView.h>
 
 using namespace views;
 using namespace playerLarge;
@@ -71,36 +69,17 @@ View coverGroup(const std::optional<QImage>& cover, bool wide, QSizeF size, cons
     return group.opacity(coverOpacity(state));
 }
 
-// None when the options hide the song text.
-std::optional<View> songBlock(const PlayerState& state, double titleSize, double artistSize, bool showsTrackLine,
-                              const Environment& env)
+// Over the foot of the cover; the wide face adds the album line, also under the title alone.
+SongStyle backdropSong(bool wide)
 {
-    const DeckCustomization::Options& options = env[deckOptions];
-    if (options.trackText == TrackTextStyle::none) return std::nullopt;
-    if (!showsSongStack(env, state)) return fallbackText(state);
-
-    std::vector<View> lines;
-    lines.push_back(Text(state.title)
-                        .font(songFont(env, titleSize, FontWeight::bold))
-                        .foregroundStyle(Color::primary())
-                        .lineLimit(2)
-                        .minimumScaleFactor(0.8));
-    if (options.trackText != TrackTextStyle::title) {
-        lines.push_back(Text(state.artist)
-                            .font(songFont(env, artistSize, FontWeight::regular))
-                            .foregroundStyle(Color::secondary())
-                            .lineLimit(1));
-    }
-    if (showsTrackLine) {
-        if (const auto line = trackLine(state, std::nullopt, std::nullopt)) {
-            lines.push_back(Text(*line)
-                                .font(Font::system(12, FontWeight::medium))
-                                .foregroundStyle(Color::secondary())
-                                .lineLimit(1)
-                                .padding(Edges::top, 4));
-        }
-    }
-    return VStack(HorizontalAlignment::leading(), 3, std::move(lines)).accessibilityElement(AccessibilityChildBehavior::combine);
+    SongStyle style;
+    style.titleSize = wide ? 24 : 19;
+    style.titleLines = 2;
+    style.titleMinimumScale = 0.8;
+    style.artistSize = wide ? 16 : 14;
+    style.spacing = 3;
+    if (wide) style.albumLine = SongStyle::AlbumLine{};
+    return style;
 }
 
 View controlsGroup(const View& controls, double scale)
@@ -112,10 +91,8 @@ View controlsGroup(const View& controls, double scale)
 
 PlayerLargeGeometry PlayerLargeBackdrop::geometry(QSizeF frame)
 {
-    const double w = frame.width();
-    const double h = frame.height();
-    if (!isWide(frame)) return {false, length(w - 40), std::nullopt};
-    return {true, length(w - h - 56), length(h)};
+    // The cover square and the column beside it measure as the full-width tile and column do.
+    return PlayerLargeFullWidth::geometry(frame);
 }
 
 View PlayerLargeBackdrop::body(const Environment& env) const
@@ -123,19 +100,16 @@ View PlayerLargeBackdrop::body(const Environment& env) const
     const std::optional<QImage> cover = shownCover(state, artwork, env[lastPlayedOptions].showsCover);
     const View tap = recordTapLayer(recordTap);
     const bool hasControls = env[deckOptions].controls != ControlsStyle::off;
-    return GeometryReader([=, *this](const GeometryProxy& proxy) -> View {
-        const QSizeF size = proxy.size;
-        if (isEmpty(size)) return View();
+    return arranged(&geometry, [=, *this](QSizeF size, const PlayerLargeGeometry& g) -> View {
         const double w = size.width();
         const double h = size.height();
-        const PlayerLargeGeometry g = geometry(size);
         const double c = g.column;
         const View bar = View(ProgressBar{state, std::nullopt, c, ProgressBar::Style::full});
 
         if (!g.isWide) {
             std::vector<View> column;
             // Taps on the song text reach the cover beneath.
-            if (const auto song = songBlock(state, 19, 14, false, env)) column.push_back(song->allowsHitTesting(false));
+            if (const auto song = songBlock(state, backdropSong(false), env)) column.push_back(song->allowsHitTesting(false));
             column.push_back(bar.padding(Edges::top, 14));
             if (hasControls) column.push_back(controlsGroup(controls, 1.3).padding(Edges::top, 10));
             return ZStack(Alignment::bottom(),
@@ -148,7 +122,7 @@ View PlayerLargeBackdrop::body(const Environment& env) const
 
         const double side = *g.coverSide;
         std::vector<View> column{Spacer()};
-        if (const auto song = songBlock(state, 24, 16, true, env)) column.push_back(*song);
+        if (const auto song = songBlock(state, backdropSong(true), env)) column.push_back(*song);
         column.push_back(bar.padding(Edges::top, 18));
         if (hasControls) column.push_back(controlsGroup(controls, 1.45).padding(Edges::top, 14));
         return ZStack(Alignment::topLeading(),

@@ -1,54 +1,45 @@
 #include "Deck/DeckEnvironment.h"
 #include "Faces/ClassicFace.h"
-#include "Faces/NotesPalette.h"
 #include "Faces/ProgressBar.h"
 #include "LargeFaces/PlayerLargeLayouts.h"
 #include "LargeFaces/PlayerLargeParts.h"
 
 #include <Color.h>
-#include <TextView.h>
 
 using namespace views;
 using namespace playerLarge;
 
 namespace {
 
-enum class Variant { leading, centred };
-
-// None when the options hide the song text: then its padding takes no room either.
-std::optional<View> songBlock(const PlayerState& state, Variant variant, const Environment& env)
+// Under the cover: one centred line each for title and artist.
+SongStyle centredSong()
 {
-    const DeckCustomization::Options& options = env[deckOptions];
-    if (options.trackText == TrackTextStyle::none) return std::nullopt;
-    if (!showsSongStack(env, state)) return fallbackText(state);
+    SongStyle style;
+    style.titleSize = 15;
+    style.titleWeight = FontWeight::semibold;
+    style.titleLines = 1;
+    style.artistSize = 13;
+    style.spacing = 2;
+    style.fillsColumn = TextAlignment::center;
+    return style;
+}
 
-    const bool leading = variant == Variant::leading;
-    std::vector<View> lines;
-    lines.push_back(Text(state.title)
-                        .font(leading ? songFont(env, 30, FontWeight::bold) : songFont(env, 15, FontWeight::semibold))
-                        .foregroundStyle(Color::primary())
-                        .lineLimit(leading ? 2 : 1));
-    if (options.trackText == TrackTextStyle::titleAndArtist) {
-        lines.push_back(Text(state.artist)
-                            .font(songFont(env, leading ? 19 : 13, FontWeight::regular))
-                            .foregroundStyle(Color::secondary())
-                            .lineLimit(1));
-        // The album line has room only beside the cover.
-        if (leading) {
-            if (const auto line = trackLine(state, std::nullopt, std::nullopt)) {
-                lines.push_back(Text(*line)
-                                    .font(songFont(env, 14, FontWeight::regular))
-                                    .foregroundStyle(Color::secondary())
-                                    .lineLimit(1)
-                                    .padding(Edges::top, 4));
-            }
-        }
-    }
-    const HorizontalAlignment alignment = leading ? HorizontalAlignment::leading() : HorizontalAlignment::center();
-    return VStack(alignment, leading ? 4 : 2, std::move(lines))
-        .multilineTextAlignment(leading ? TextAlignment::leading : TextAlignment::center)
-        .frame(FlexFrame().maxWidth(infinity).alignment(Alignment{alignment, VerticalAlignment::center()}))
-        .accessibilityElement(AccessibilityChildBehavior::combine);
+// Beside the cover there is room for a second title line and the album line.
+SongStyle leadingSong()
+{
+    SongStyle style;
+    style.titleSize = 30;
+    style.titleLines = 2;
+    style.artistSize = 19;
+    style.spacing = 4;
+    SongStyle::AlbumLine album;
+    album.size = 14;
+    album.weight = FontWeight::regular;
+    album.inSongFont = true;
+    album.needsArtist = true;
+    style.albumLine = album;
+    style.fillsColumn = TextAlignment::leading;
+    return style;
 }
 
 // The row is drawn larger than it lays out; the padding gives the drawing its room.
@@ -72,16 +63,13 @@ View PlayerLargeCentred::body(const Environment& env) const
 {
     const View cover = View(PlayerCover{state, artwork}).accessibilityHidden(true).overlay(recordTapLayer(recordTap));
     const bool hasControls = env[deckOptions].controls != ControlsStyle::off;
-    return GeometryReader([=, *this](const GeometryProxy& proxy) -> View {
-        const QSizeF size = proxy.size;
-        if (isEmpty(size)) return View();
-        const PlayerLargeGeometry g = geometry(size);
+    return arranged(&geometry, [=, *this](QSizeF size, const PlayerLargeGeometry& g) -> View {
         const double c = g.column;
         const View bar = View(ProgressBar{state, std::nullopt, c, ProgressBar::Style::full});
 
         if (!g.isWide) {
             std::vector<View> rows{cover.frame(FlexFrame().maxWidth(infinity).maxHeight(infinity))};
-            if (const auto song = songBlock(state, Variant::centred, env)) {
+            if (const auto song = songBlock(state, centredSong(), env)) {
                 rows.push_back(song->frame(c, std::nullopt).padding(Edges::top, 14));
             }
             rows.push_back(bar.padding(Edges::top, 12));
@@ -95,7 +83,7 @@ View PlayerLargeCentred::body(const Environment& env) const
 
         const double s = *g.coverSide;
         std::vector<View> column;
-        if (const auto song = songBlock(state, Variant::leading, env)) column.push_back(song->padding(Edges::bottom, 26));
+        if (const auto song = songBlock(state, leadingSong(), env)) column.push_back(song->padding(Edges::bottom, 26));
         column.push_back(bar);
         if (hasControls) column.push_back(controlsBlock(controls, 1.7, c).padding(Edges::top, 10));
         return HStack(VerticalAlignment::center(), 28,

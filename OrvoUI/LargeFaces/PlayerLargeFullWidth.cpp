@@ -1,5 +1,4 @@
 #include "Deck/DeckEnvironment.h"
-#include "Faces/NotesPalette.h"
 #include "Faces/ProgressBar.h"
 #include "LargeFaces/PlayerLargeLayouts.h"
 #include "LargeFaces/PlayerLargeParts.h"
@@ -7,7 +6,6 @@
 
 #include <Color.h>
 #include <ImageView.h>
-#include <TextView.h>
 
 using namespace views;
 using namespace playerLarge;
@@ -23,37 +21,24 @@ View coverTile(const PlayerState& state, const std::optional<QImage>& cover)
     return View(Color::clear()).overlay(picture).clipped().opacity(coverOpacity(state)).accessibilityHidden(true);
 }
 
-// None when the options hide the song text.
-std::optional<View> songBlock(const PlayerState& state, double titleSize, double artistSize, bool showsTrackLine,
-                              const Environment& env)
+// Under the tile: a small title in the inherited colour that may shrink a little before it is cut;
+// beside it a larger one on up to three lines, with the album line.
+SongStyle tileSong(bool wide)
 {
-    const DeckCustomization::Options& options = env[deckOptions];
-    if (options.trackText == TrackTextStyle::none) return std::nullopt;
-    if (!showsSongStack(env, state)) return fallbackText(state);
-
-    const bool large = titleSize > 20;
-    std::vector<View> lines;
-    lines.push_back(Text(state.title)
-                        .font(songFont(env, titleSize, FontWeight::bold))
-                        .lineLimit(large ? 3 : 2)
-                        .minimumScaleFactor(0.8));
-    if (options.trackText == TrackTextStyle::titleAndArtist) {
-        lines.push_back(Text(state.artist)
-                            .font(songFont(env, artistSize, FontWeight::regular))
-                            .foregroundStyle(Color::secondary())
-                            .lineLimit(1));
-        if (showsTrackLine) {
-            if (const auto line = trackLine(state, std::nullopt, std::nullopt)) {
-                lines.push_back(Text(*line)
-                                    .font(Font::system(12, FontWeight::medium))
-                                    .foregroundStyle(Color::secondary())
-                                    .lineLimit(1)
-                                    .padding(Edges::top, 8));
-            }
-        }
+    SongStyle style;
+    style.titleSize = wide ? 26 : 17;
+    style.titleLines = wide ? 3 : 2;
+    style.titleMinimumScale = 0.8;
+    style.titleIsPrimary = false;
+    style.artistSize = wide ? 17 : 13;
+    style.spacing = wide ? 4 : 2;
+    if (wide) {
+        SongStyle::AlbumLine album;
+        album.gap = 8;
+        album.needsArtist = true;
+        style.albumLine = album;
     }
-    return VStack(HorizontalAlignment::leading(), large ? 4 : 2, std::move(lines))
-        .accessibilityElement(AccessibilityChildBehavior::combine);
+    return style;
 }
 
 // The row is laid out at a fixed height of 28 in a narrower frame and drawn scaled up into the block.
@@ -77,16 +62,13 @@ View PlayerLargeFullWidth::body(const Environment& env) const
     const View tile = coverTile(state, shownCover(state, artwork, env[lastPlayedOptions].showsCover));
     const View tap = recordTapLayer(recordTap);
     const bool hasControls = env[deckOptions].controls != ControlsStyle::off;
-    return GeometryReader([=, *this](const GeometryProxy& proxy) -> View {
-        const QSizeF size = proxy.size;
-        if (isEmpty(size)) return View();
-        const PlayerLargeGeometry g = geometry(size);
+    return arranged(&geometry, [=, *this](QSizeF size, const PlayerLargeGeometry& g) -> View {
         const double c = g.column;
         const View bar = View(ProgressBar{state, std::nullopt, c, ProgressBar::Style::full});
 
         if (!g.isWide) {
             std::vector<View> column;
-            if (const auto song = songBlock(state, 17, 13, false, env)) column.push_back(*song);
+            if (const auto song = songBlock(state, tileSong(false), env)) column.push_back(*song);
             column.push_back(bar);
             if (hasControls) column.push_back(controlsBlock(controls, 1.2, c));
             return VStack(HorizontalAlignment::center(), 0,
@@ -98,7 +80,7 @@ View PlayerLargeFullWidth::body(const Environment& env) const
         }
 
         std::vector<View> column;
-        if (const auto song = songBlock(state, 26, 17, true, env)) column.push_back(*song);
+        if (const auto song = songBlock(state, tileSong(true), env)) column.push_back(*song);
         column.push_back(Spacer(12));
         column.push_back(bar);
         if (hasControls) column.push_back(controlsBlock(controls, 1.6, c).padding(Edges::top, 10));

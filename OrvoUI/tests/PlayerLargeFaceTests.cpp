@@ -494,3 +494,32 @@ TEST(PlayerLargeFaceChoice, AFrameWithoutAreaDrawsNothing)
         EXPECT_FALSE(tiny.isNull());
     }
 }
+
+TEST(PlayerLargeArrangement, ARightToLeftLanguageMirrorsNothing)
+{
+    struct Case {
+        PlayerLayout layout;
+        double coverLeft;
+        double controlsLeft;
+    };
+    const Case cases[] = {
+        {PlayerLayout::centred, 20, 20 + 304 + 28},
+        {PlayerLayout::fullWidth, 0, 344 + 28 + (315 - 315 / 1.6) / 2},
+        {PlayerLayout::backdrop, 0, 28},  // the backdrop's column is moved beside the cover in the drawing only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(json::rawValue(c.layout).toStdString());
+        const Environment env = withOptions(c.layout).setting(layoutDirection, LayoutDirection::rightToLeft);
+        const ViewLayout layout = ViewLayout::make(View(face()), {715, 344}, 1, env);
+        ASSERT_TRUE(layout.frame(kTap) && layout.frame(kControls));
+        EXPECT_NEAR(layout.frame(kTap)->left(), c.coverLeft, 0.5);
+        EXPECT_NEAR(layout.frame(kControls)->left(), c.controlsLeft, 0.5);
+    }
+    // The song text keeps to the left of its column.
+    const QImage drawn = recordtest::draw(View(face()), {715, 344}, 1,
+                                          withOptions(PlayerLayout::backdrop).setting(layoutDirection, LayoutDirection::rightToLeft));
+    int leftInk = 0;
+    for (int y = 100; y < 250; ++y)
+        for (int x = 372; x < 420; ++x) leftInk += drawn.pixelColor(x, y).alpha() > 100;
+    EXPECT_GT(leftInk, 100);
+}
