@@ -237,7 +237,7 @@ public:
     BlendModeElement(ElementPtr child, BlendMode mode) : ModifierElement(std::move(child)), mode_(mode) {}
     void draw(DrawContext& ctx) override
     {
-        if (auto qt = painterMode(mode_)) {
+        if (auto qt = imaging::painterCompositionMode(mode_)) {
             QPainter& p = *ctx.painter;
             const auto saved = p.compositionMode();
             p.setCompositionMode(*qt);

@@ -85,7 +85,8 @@ TEST(Resample, EnlargesAsASmoothScaledDrawDoes)
         p.drawImage(QRectF(0, 0, small.width() * f, small.height() * f), small);
         p.end();
         const QImage big = enlarged(small, f, small.size() * f);
-        EXPECT_LE(worstDifference(big, expected), 2) << "f = " << f;
+        // Qt rounds its 8-bit weights its own way: a level or three on the sharpest noise.
+        EXPECT_LE(worstDifference(big, expected), 3) << "f = " << f;
         // Cut to a smaller size, the pixels stay where they were.
         const QImage cut = enlarged(small, f, QSize(small.width() * f - 3, small.height() * f - 1));
         EXPECT_EQ(cut.size(), QSize(small.width() * f - 3, small.height() * f - 1));

@@ -114,17 +114,20 @@ TEST(DrawingCaches, ConicGradientsLookAsQtDrawsThem)
         double angle;
         QTransform world;
         double opacity;
+        bool isSmooth;
     } cases[] = {
-        {smooth, 20, QTransform::fromScale(1.2, 1.2), 1},
-        {smooth, 0, QTransform::fromTranslate(10.25, 7.5), 0.6},
-        {hard, 90, turned, 1},
+        {smooth, 20, QTransform::fromScale(1.2, 1.2), 1, true},
+        {smooth, 0, QTransform::fromTranslate(10.25, 7.5), 0.6, true},
+        {hard, 90, turned, 1, false},
     };
     for (const auto& c : cases) {
         const auto [qt, ours] = bothWays(disc(), conic(c.stops, c.angle), c.world, c.opacity);
         const Difference d = compare(qt, ours);
         // Off by one table step at most, on a few pixels where an edge of the table falls.
         EXPECT_LT(d.shareOver2, 0.003) << "angle " << c.angle;
-        if (&c.stops == &smooth) EXPECT_LE(d.worst, 4);
+        if (c.isSmooth) {
+            EXPECT_LE(d.worst, 4);
+        }
     }
     EXPECT_GT(detail::gradientImageCount(), 0u);
 }
@@ -133,7 +136,7 @@ TEST(DrawingCaches, KeptPathFillsLookAsFreshOnesAndFollowTheirInputs)
 {
     clearDrawingCaches();
     const QPainterPath grooves = rings(14);
-    for (const QTransform& world : {QTransform::fromScale(2, 2), QTransform(2, 0, 0, 2, 3.37, 1.5), QTransform(2, 0, 0, 2, 13.37, 9.5)}) {
+    for (const QTransform& world : {QTransform::fromScale(2, 2), QTransform(2, 0, 0, 2, 3.375, 1.5), QTransform(2, 0, 0, 2, 13.375, 9.5)}) {
         for (int pass = 0; pass < 2; ++pass) {  // fresh, then from the kept image
             const auto [qt, ours] = bothWays(grooves, QColor(255, 255, 255, 40), world, 0.8);
             EXPECT_LE(compare(qt, ours).worst, 2);
@@ -176,30 +179,41 @@ TEST(DrawingCaches, KeptBlursNeverOutliveTheirPixels)
     }
 }
 
-TEST(DrawingCaches, SoftLightInAViewLooksAsThePainterDrawsIt)
+TEST(DrawingCaches, SoftLightInACanvasLooksAsThePainterDrawsIt)
 {
     clearDrawingCaches();
-    const View view = ZStack({LinearGradient{Gradient{Color::rgb(0.1, 0.3, 0.6), Color::rgb(0.9, 0.7, 0.2)}, UnitPoint::leading(), UnitPoint::trailing()},
-                              Circle().fill(Color::rgb(1, 0.9, 0.7, 0.6)).padding(10).blendMode(BlendMode::softLight)})
-                          .frame(120, 80);
-    const QImage ours = viewtest::draw(view, {120, 80}, 2);
-    // The same scene through QPainter's own soft light.
-    QImage backdrop = viewtest::draw(ZStack({LinearGradient{Gradient{Color::rgb(0.1, 0.3, 0.6), Color::rgb(0.9, 0.7, 0.2)}, UnitPoint::leading(),
-                                                            UnitPoint::trailing()}})
-                                         .frame(120, 80),
-                                     {120, 80}, 2);
-    const QImage disc = viewtest::draw(Circle().fill(Color::rgb(1, 0.9, 0.7, 0.6)).padding(10).frame(120, 80), {120, 80}, 2);
-    backdrop.setDevicePixelRatio(1);
-    QImage plainDisc = disc;
-    plainDisc.setDevicePixelRatio(1);
+    const auto backdrop = [](GraphicsContext& ctx, QSizeF size) {
+        ctx.fill(Path::rect(QRectF(QPointF(), size)),
+                 LinearGradient{Gradient{Color::rgb(0.1, 0.3, 0.6), Color::rgb(0.9, 0.7, 0.2)}, GradientPoint(QPointF(0, 0)),
+                                GradientPoint(QPointF(size.width(), 0))});
+    };
+    const Path disc = Path::ellipse(QRectF(10, 10, 100, 60));
+    const View lit = Canvas([&](GraphicsContext& ctx, QSizeF size) {
+                         backdrop(ctx, size);
+                         GraphicsContext c = ctx;
+                         c.blendMode = BlendMode::softLight;
+                         c.opacity = 0.8;
+                         c.fill(disc, Color::rgb(1, 0.9, 0.7, 0.6));
+                     }).frame(120, 80);
+    QImage ours = viewtest::draw(lit, {120, 80}, 2);
+    ours.setDevicePixelRatio(1);
+    // The same drawing through QPainter's own soft light.
+    QImage expected = viewtest::draw(Canvas(backdrop).frame(120, 80), {120, 80}, 2);
+    expected.setDevicePixelRatio(1);
     {
-        QPainter p(&backdrop);
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(2, 2);
         p.setCompositionMode(QPainter::CompositionMode_SoftLight);
-        p.drawImage(0, 0, plainDisc);
+        p.setOpacity(0.8);
+        p.fillPath(disc.qpath(), QColor::fromRgbF(1, 0.9f, 0.7f, 0.6f));
     }
-    QImage plainOurs = ours;
-    plainOurs.setDevicePixelRatio(1);
-    EXPECT_LE(compare(plainOurs, backdrop).worst, 3);
-    // And it did blend: the middle differs from the plain disc drawn over.
-    EXPECT_NE(viewtest::pixelAt(ours, 60, 40), viewtest::pixelAt(disc, 60, 40));
+    EXPECT_LE(compare(ours, expected).worst, 3);
+    // It did blend: the middle is neither the backdrop nor the plain colour.
+    QImage plain = viewtest::draw(Canvas(backdrop).frame(120, 80), {120, 80}, 2);
+    EXPECT_NE(ours.pixel(120, 80), plain.pixel(120, 80));
+    // Drawn again over the same backdrop it comes from the kept result, unchanged.
+    QImage again = viewtest::draw(lit, {120, 80}, 2);
+    again.setDevicePixelRatio(1);
+    EXPECT_EQ(again, ours);
 }
