@@ -4,6 +4,7 @@
 #include "PoolThread.h"
 
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
@@ -40,6 +41,13 @@ void LayerHostWidget::layersChanged()
     lastMoving_ = QRectF();
     update();
     schedule(MediaClock::now());
+}
+
+void LayerHostWidget::setShapeMask(const QPainterPath& shape)
+{
+    shape_ = shape;
+    shapeAlpha_ = QImage();
+    update();
 }
 
 void LayerHostWidget::setMaximumFrameRate(int fps)
@@ -92,6 +100,15 @@ void LayerHostWidget::paintEvent(QPaintEvent* event)
     if (frame_.size() != px) {
         frame_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
         frame_.fill(Qt::transparent);
+        shapeAlpha_ = QImage();
+    }
+    if (!shape_.isEmpty() && shapeAlpha_.isNull()) {
+        shapeAlpha_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        shapeAlpha_.fill(Qt::transparent);
+        QPainter m(&shapeAlpha_);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.scale(ratio, ratio);
+        m.fillPath(shape_, Qt::black);
     }
     const QRect dirty = event->rect();
     const QRect dirtyPx = QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio).toAlignedRect() & frame_.rect();
@@ -103,6 +120,11 @@ void LayerHostWidget::paintEvent(QPaintEvent* event)
         f.setCompositionMode(QPainter::CompositionMode_SourceOver);
         f.scale(ratio, ratio);
         renderer_.draw(f, *root_, t, 1);
+        if (!shapeAlpha_.isNull()) {
+            f.resetTransform();
+            f.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            f.drawImage(dirtyPx.topLeft(), shapeAlpha_, dirtyPx);
+        }
     });
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);

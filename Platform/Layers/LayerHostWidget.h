@@ -6,6 +6,7 @@
 
 #include "LayerRenderer.h"
 
+#include <QPainterPath>
 #include <QTimer>
 #include <QWidget>
 
@@ -30,6 +31,12 @@ public:
 
     LayerRenderer& renderer() { return renderer_; }
 
+    // Cuts every frame to `shape` (widget points, antialiased) before it reaches the window. A
+    // window with rounded corners uses this instead of clipping its view, since a clip over a
+    // moving layer would make the whole tree be drawn again every frame. Empty: no cut.
+    void setShapeMask(const QPainterPath& shape);
+    const QPainterPath& shapeMask() const { return shape_; }
+
 signals:
     // After each frame, with the media time it showed (hosts above use it to follow the clock).
     void frameDrawn(double mediaTime);
@@ -48,6 +55,8 @@ private:
     int frames_ = 0;
     QRectF lastMoving_;
     QImage frame_;  // the frame in device pixels, composed off the widget and blitted onto it
+    QPainterPath shape_;
+    QImage shapeAlpha_;  // shape_ rasterised at the frame's size, made again when either changes
 };
 
 }  // namespace layers

@@ -46,17 +46,21 @@ View tinted(const View& content, WidgetRenderingMode mode)
 
 }  // namespace
 
-View framed(const WidgetContent& content, WidgetFamily family, WidgetRenderingMode mode, bool marginsDisabled)
+QPainterPath cornerShape(WidgetFamily family)
+{
+    return RoundedRectangle(cornerRadius(family), RoundedCornerStyle::continuous).qpath(QRectF(QPointF(), WidgetFamilies::displaySize(family)));
+}
+
+View framed(const WidgetContent& content, WidgetFamily family, WidgetRenderingMode mode, bool marginsDisabled, Corners corners)
 {
     const QSizeF size = WidgetFamilies::displaySize(family);
     View inner = marginsDisabled ? content.content : content.content.padding(contentMargins(family));
     inner = tinted(inner.frame(size.width(), size.height()), mode);
     const View background =
         mode == WidgetRenderingMode::fullColor && content.background ? content.background->frame(size.width(), size.height()) : plate(mode);
-    return ZStack({background, inner})
-        .frame(size.width(), size.height())
-        .clipShape(RoundedRectangle(cornerRadius(family), RoundedCornerStyle::continuous))
-        .environment(widgetFamily, family)
+    View widget = ZStack({background, inner}).frame(size.width(), size.height());
+    if (corners == Corners::clippedInView) widget = widget.clipShape(RoundedRectangle(cornerRadius(family), RoundedCornerStyle::continuous));
+    return widget.environment(widgetFamily, family)
         .environment(widgetRenderingMode, mode)
         .environment(widgetContentMargins, contentMargins(family));
 }

@@ -8,6 +8,8 @@
 #include <Color.h>
 #include <Environment.h>
 
+#include <QPainterPath>
+
 namespace WidgetChrome {
 
 double cornerRadius(WidgetFamily family);
@@ -18,8 +20,15 @@ views::Color accentTint();
 // The environment a widget's content is built and drawn in.
 views::Environment environment(WidgetFamily family, WidgetRenderingMode mode, views::Environment base = {});
 
+// Who rounds a widget's corners: the view itself (pictures, the gallery), or the window showing
+// it, which cuts its frames to cornerShape so a turning record is not under a clip.
+enum class Corners { clippedInView, cutByWindow };
+
 // The widget as the desktop shows it, filling displaySize(family).
-views::View framed(const WidgetContent& content, WidgetFamily family, WidgetRenderingMode mode, bool marginsDisabled);
+views::View framed(const WidgetContent& content, WidgetFamily family, WidgetRenderingMode mode, bool marginsDisabled,
+                   Corners corners = Corners::clippedInView);
+// The rounded outline of a widget of this family, in its points.
+QPainterPath cornerShape(WidgetFamily family);
 
 // A control: a small round button with its symbol; clicking it runs the control's intent.
 QSizeF controlSize();

@@ -134,6 +134,7 @@ std::unique_ptr<WidgetHost::Slot> WidgetHost::makeSlot(const PlacedWidget& place
     const QString name = s->widget ? s->widget->displayName() : s->control->displayNameText();
     if (!name.isEmpty()) s->window->setWindowTitle(name);
     s->window->setEnvironment(WidgetChrome::environment(s->family, options_.renderingMode));
+    if (s->widget) s->window->surface().setShapeMask(WidgetChrome::cornerShape(s->family));
     QScreen* screen = screenNamed(placed.screen);
     const QPoint wanted = screen->geometry().topLeft() + placed.position.toPoint();
     s->window->move(clampedInto(wanted, s->size(), screen->availableGeometry()));
@@ -228,7 +229,8 @@ void WidgetHost::showCurrent(Slot& s)
     if (index && index != s.shownIndex) {
         const WidgetEntry& entry = s.timeline.entries[*index];
         const WidgetContent content = entry.content ? entry.content() : WidgetContent();
-        s.window->show(WidgetChrome::framed(content, s.family, options_.renderingMode, s.widget->marginsDisabled()), content.url);
+        s.window->show(WidgetChrome::framed(content, s.family, options_.renderingMode, s.widget->marginsDisabled(),
+                                            WidgetChrome::Corners::cutByWindow), content.url);
         s.shownIndex = index;
         s.shownDate = entry.date;
         emit contentShown(s.placed.id);

@@ -5,6 +5,8 @@
 #include "ImageView.h"
 #include "TestSupport.h"
 #include "URLOpener.h"
+#include "ClockHandRotation.h"
+#include "ViewLayers.h"
 #include "WidgetCenter.h"
 #include "WidgetChrome.h"
 #include "WidgetClicks.h"
@@ -36,9 +38,10 @@ QString sheetPath(const QString& name)
     return dir.filePath(QStringLiteral("sheets/") + name);
 }
 
+// What the window shows: its layers composed and cut to the widget's shape.
 QColor pixel(WidgetWindow& window, QPointF point)
 {
-    const QImage image = window.surface().currentLayout().render();
+    const QImage image = window.surface().grab().toImage();
     return image.pixelColor((point * image.devicePixelRatio()).toPoint());
 }
 
@@ -176,6 +179,35 @@ TEST(WidgetChromeTest, InTheAccentedLookTheAccentGroupTakesTheAccentAndKeptImage
     EXPECT_NEAR(kept.red(), 200, 3);
     EXPECT_NEAR(kept.green(), 40, 3);
     EXPECT_LT(plate.green(), 60) << "no container background in the accented look";
+}
+
+TEST(WidgetChromeCorners, ATurningRecordStaysALayerWhenTheWindowRoundsTheCorners)
+{
+    using namespace views;
+    const ClockHandRotation clock{UnitPoint::center(), 8, QStringLiteral("UTC"), false};
+    const View record = ZStack({Circle().fill(Color::black()), Circle().fill(Color::red()).frame(10, 10).offset(0, -40)})
+                            .frame(100, 100)
+                            .clockHandRotationEffect(clock);
+    const WidgetContent content = WidgetContent(record).containerBackground(Color::green());
+    const QSizeF size = WidgetFamilies::displaySize(WidgetFamily::systemMedium);
+    const auto treeFor = [&](WidgetChrome::Corners corners) {
+        auto tree = std::make_unique<ViewLayers>(size, 2);
+        tree->frames().setView(WidgetChrome::framed(content, WidgetFamily::systemMedium, WidgetRenderingMode::fullColor, false, corners), Date(0));
+        tree->update(Date(0), 10.0);
+        return tree;
+    };
+    // Clipped in the view, every frame would be drawn whole again.
+    EXPECT_TRUE(treeFor(WidgetChrome::Corners::clippedInView)->isVolatile());
+    const auto cut = treeFor(WidgetChrome::Corners::cutByWindow);
+    EXPECT_FALSE(cut->isVolatile());
+    EXPECT_TRUE(cut->root()->isSubtreeAnimating(10.0));
+
+    // The window's cut: corners clear, edges and middle kept.
+    const QPainterPath shape = WidgetChrome::cornerShape(WidgetFamily::systemMedium);
+    EXPECT_FALSE(shape.contains(QPointF(1, 1)));
+    EXPECT_FALSE(shape.contains(QPointF(size.width() - 1, size.height() - 1)));
+    EXPECT_TRUE(shape.contains(QPointF(size.width() / 2, 1)));
+    EXPECT_TRUE(shape.contains(QPointF(1, size.height() / 2)));
 }
 
 TEST_F(WidgetHostTest, APlacementOfAnUnknownKindStaysInTheFile)
