@@ -13,6 +13,8 @@
 #include <WidgetChrome.h>
 #include <WidgetHost.h>
 
+#include "HostMeasures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,9 +23,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
 
 using namespace views;
+using namespace hostbench;
 
 namespace {
 
@@ -86,34 +88,6 @@ void BM_WidgetExtensionTrackChangeMediumAt2x(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WidgetExtensionTrackChangeMediumAt2x)->Unit(benchmark::kMillisecond)->MinTime(2);
-
-long rssKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
-
-class WakeCounter : public QObject {
-public:
-    int timers = 0;
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Timer) ++timers;
-        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) ++paints;
-        return false;
-    }
-};
 
 void wait(int ms)
 {

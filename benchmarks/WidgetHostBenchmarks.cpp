@@ -6,6 +6,8 @@
 #include <WidgetWindow.h>
 #include <Views.h>
 
+#include "HostMeasures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 using namespace views;
+using namespace hostbench;
 
 namespace {
 
@@ -45,15 +48,6 @@ WidgetContent still(const StillEntry&)
         .containerBackground(Color::rgb(0.15, 0.12, 0.1));
 }
 
-long rssKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 long mainThreadSwitches()
 {
     QFile status(QStringLiteral("/proc/self/task/%1/status").arg(::syscall(SYS_gettid)));
@@ -63,19 +57,6 @@ long mainThreadSwitches()
         if (line.contains("ctxt_switches:")) total += line.split(':').last().trimmed().toLong();
     return total;
 }
-
-// Counts what would wake the host: timers and paints, on any object of the process.
-class WakeCounter : public QObject {
-public:
-    int timers = 0;
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Timer) ++timers;
-        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) ++paints;
-        return false;
-    }
-};
 
 void BM_WidgetHostFourIdleWidgets(benchmark::State& state)
 {
