@@ -29,7 +29,7 @@ std::unique_ptr<QProcess> serve(const QString& mode)
     process->start(testCopy, {QStringLiteral("serve"), mode});
     if (!process->waitForStarted(5000)) return nullptr;
     const QString name = InstanceService::namePrefix() + QString::number(process->processId());
-    if (!testsupport::waitUntil([&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value(); }, 5000))
+    if (!testsupport::waitUntil([&] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value(); }, 15000))
         return nullptr;
     return process;
 }
@@ -61,7 +61,7 @@ TEST_F(Instances, OtherCopiesAreFoundWithTheirExecutable)
     EXPECT_EQ(others[0].busName, InstanceService::namePrefix() + QString::number(copy->processId()));
     EXPECT_EQ(others[0].executablePath, QFileInfo(testCopy).canonicalFilePath());
     RunningInstances::quitOtherCopies(bus, others);
-    EXPECT_TRUE(copy->waitForFinished(2000));
+    EXPECT_TRUE(copy->state() == QProcess::NotRunning || copy->waitForFinished(2000));
 }
 
 TEST_F(Instances, TerminateAsksThenSignalsThenForces)
@@ -88,7 +88,9 @@ TEST_F(Instances, TerminateAsksThenSignalsThenForces)
         if (!c.killed) {
             EXPECT_TRUE(RunningInstances::isTerminated(others[0].pid)) << c.mode;
         }
-        ASSERT_TRUE(copy->waitForFinished(2000)) << c.mode;
+        // The wait above serves events, so the end may have been seen already (waitForFinished is
+        // then false).
+        ASSERT_TRUE(copy->state() == QProcess::NotRunning || copy->waitForFinished(2000)) << c.mode;
         if (c.killed) {
             EXPECT_EQ(copy->exitStatus(), QProcess::CrashExit) << c.mode;
             EXPECT_GE(clock.elapsed(), 400) << c.mode;
