@@ -104,11 +104,7 @@ Environment sheetEnvironment()
 
 void save(const std::vector<View>& rows, const QString& file, const Environment& env, double width = kRowWidth)
 {
-    const View sheet = VStack(HorizontalAlignment::leading(), 6, rows).padding(8).background(Color::rgb(0.30, 0.33, 0.38));
-    const QImage image = render(sheet, {width, rows.size() * (kRowHeight + 6) + 16}, 2, env);
-    ASSERT_FALSE(image.isNull());
-    const QString path = recordtest::sheetsDir() + QLatin1Char('/') + file;
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    facesheet::saveRows(rows, file, width, kRowHeight, env);
 }
 
 // The first available theme of each shelf, then a second cassette and a retro deck, twelve in all.

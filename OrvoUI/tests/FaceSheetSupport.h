@@ -2,10 +2,13 @@
 // What the face sheets draw alike: the sample cover and its colours, the caption over a row, and a
 // face framed as the desktop shows a widget.
 
+#include "RecordTestSupport.h"
 #include "Surfaces/SurfaceEnvironment.h"
 
 #include <Views.h>
 #include <WidgetChrome.h>
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QLinearGradient>
@@ -47,6 +50,18 @@ inline views::View widget(const views::View& face, const views::View& background
                           views::WidgetRenderingMode mode, bool padded)
 {
     return WidgetChrome::framed(WidgetContent(face).containerBackground(background), family, mode, !padded);
+}
+
+// Rows of `rowHeight` stacked on the sheets' slate background and written to build/sheets/`file` at 2×.
+inline void saveRows(const std::vector<views::View>& rows, const QString& file, double width, double rowHeight,
+                     const views::Environment& env)
+{
+    using namespace views;
+    const View sheet = VStack(HorizontalAlignment::leading(), 6, rows).padding(8).background(Color::rgb(0.30, 0.33, 0.38));
+    const QImage image = render(sheet, {width, rows.size() * (rowHeight + 6) + 16}, 2, env);
+    ASSERT_FALSE(image.isNull());
+    const QString path = recordtest::sheetsDir() + QLatin1Char('/') + file;
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 
 }  // namespace facesheet

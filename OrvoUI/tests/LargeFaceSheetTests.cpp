@@ -125,11 +125,7 @@ Environment sheetEnvironment()
 
 void save(const std::vector<View>& rows, const QString& file)
 {
-    const View sheet = VStack(HorizontalAlignment::leading(), 6, rows).padding(8).background(Color::rgb(0.30, 0.33, 0.38));
-    const QImage image = render(sheet, {kRowWidth, rows.size() * (kRowHeight + 6) + 16}, 2, sheetEnvironment());
-    ASSERT_FALSE(image.isNull());
-    const QString path = recordtest::sheetsDir() + QLatin1Char('/') + file;
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    facesheet::saveRows(rows, file, kRowWidth, kRowHeight, sheetEnvironment());
 }
 
 // The first available theme of each shelf, then the round cabinets, more cassettes and retro decks,

@@ -31,15 +31,6 @@ using namespace views;
 
 namespace {
 
-QString sheetPath(const QString& name)
-{
-    QDir dir(QStringLiteral(ORVO_TEST_BINARY_DIR));
-    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
-    }
-    dir.mkpath(QStringLiteral("sheets"));
-    return dir.filePath(QStringLiteral("sheets/") + name);
-}
-
 // Every button of a laid-out widget, by accessibility label, with the points (on a 2-point grid) that hit it.
 struct ButtonMap {
     std::map<QString, std::vector<QPointF>> points;
@@ -354,5 +345,5 @@ TEST_F(WidgetTest, SheetOfTheSmallAndMediumWidgets)
         ++row;
     }
     painter.end();
-    ASSERT_TRUE(sheet.save(sheetPath(QStringLiteral("widget-extension-small-medium.png"))));
+    ASSERT_TRUE(sheet.save(testsupport::sheetPath(QStringLiteral("widget-extension-small-medium.png"))));
 }

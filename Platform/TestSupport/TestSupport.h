@@ -14,4 +14,16 @@ QString testHome();
 // Runs the Qt event loop until pred() holds or the time-out passes; returns pred()'s last value.
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 3000);
 
+#ifdef ORVO_TEST_BINARY_DIR
+// Where a drawing sheet named `name` goes: the "sheets" folder at the top of the build folder.
+inline QString sheetPath(const QString& name)
+{
+    QDir dir(QStringLiteral(ORVO_TEST_BINARY_DIR));
+    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
+    }
+    dir.mkpath(QStringLiteral("sheets"));
+    return dir.filePath(QStringLiteral("sheets/") + name);
+}
+#endif
+
 }  // namespace testsupport

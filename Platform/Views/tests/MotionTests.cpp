@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QPainter>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,15 +39,6 @@ QPointF markerAt(double degrees)
 {
     const double a = degrees * std::numbers::pi / 180;
     return {50 + 38 * std::sin(a), 50 - 38 * std::cos(a)};
-}
-
-QString sheetPath(const QString& name)
-{
-    QDir dir(QStringLiteral(ORVO_TEST_BINARY_DIR));
-    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
-    }
-    dir.mkpath(QStringLiteral("sheets"));
-    return dir.filePath(QStringLiteral("sheets/") + name);
 }
 
 }  // namespace
@@ -183,7 +176,7 @@ TEST(ClockHandRotation, FramesShowTheMarkerWhereTheAngleSays)
         p.drawImage(int(i) * 200, 0, f);
     }
     p.end();
-    EXPECT_TRUE(sheet.save(sheetPath("views-clock-rotation.png")));
+    EXPECT_TRUE(sheet.save(testsupport::sheetPath("views-clock-rotation.png")));
 }
 
 // --- Animations between renders -------------------------------------------------------------------

@@ -29,15 +29,6 @@ using namespace hosttest;
 
 namespace {
 
-QString sheetPath(const QString& name)
-{
-    QDir dir(QStringLiteral(ORVO_TEST_BINARY_DIR));
-    while (!dir.exists(QStringLiteral("CMakeCache.txt")) && dir.cdUp()) {
-    }
-    dir.mkpath(QStringLiteral("sheets"));
-    return dir.filePath(QStringLiteral("sheets/") + name);
-}
-
 // What the window shows: its layers composed and cut to the widget's shape.
 QColor pixel(WidgetWindow& window, QPointF point)
 {
@@ -446,7 +437,7 @@ TEST_F(WidgetHostTest, TheGalleryShowsEveryKindAndFamilyAndAddsTheChosenOne)
     }));
 
     gallery->resize(760, 560);
-    gallery->grab().save(sheetPath(QStringLiteral("widget-host-gallery.png")));
+    gallery->grab().save(testsupport::sheetPath(QStringLiteral("widget-host-gallery.png")));
 
     int shown = 0;
     QObject::connect(&host, &WidgetHost::contentShown, [&] { ++shown; });
