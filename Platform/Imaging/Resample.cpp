@@ -8,6 +8,26 @@
 
 namespace imaging {
 
+namespace {
+
+typedef float Quad __attribute__((vector_size(16)));
+typedef int QuadInt __attribute__((vector_size(16)));
+
+inline Quad channels(QRgb p)
+{
+    const QuadInt v = {int(qRed(p)), int(qGreen(p)), int(qBlue(p)), int(qAlpha(p))};
+    return __builtin_convertvector(v, Quad);
+}
+
+// Truncates: every value here is positive.
+inline QRgb packed(Quad v)
+{
+    const QuadInt q = __builtin_convertvector(v, QuadInt);
+    return qRgba(q[0], q[1], q[2], q[3]);
+}
+
+}  // namespace
+
 QImage enlarged(const QImage& image, int f, QSize size)
 {
     const QImage src = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -27,41 +47,39 @@ QImage enlarged(const QImage& image, int f, QSize size)
         b = std::clamp(base + 1, 0, n - 1);
     };
     for (int x = 0; x < w; ++x) sample(x, sw, left[x], right[x], wx[x]);
-    // Source rows widened once each; two are live at a time.
-    std::vector<uint32_t> rows[2] = {std::vector<uint32_t>(static_cast<size_t>(w) * 4), std::vector<uint32_t>(static_cast<size_t>(w) * 4)};
+    // Source rows widened once each; two are live at a time. A pixel's four channels are worked
+    // on together in floats, which hold every sum below exactly (all under 2^24), so the result
+    // is the integer one.
+    std::vector<Quad> rows[2] = {std::vector<Quad>(static_cast<size_t>(w)), std::vector<Quad>(static_cast<size_t>(w))};
+    std::vector<float> weights(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) weights[size_t(x)] = float(wx[size_t(x)]);
     int held[2] = {-1, -1};
-    auto widened = [&](int y) -> const uint32_t* {
+    auto widened = [&](int y) -> const Quad* {
         for (int k = 0; k < 2; ++k)
             if (held[k] == y) return rows[k].data();
         const int k = held[0] == -1 || (held[1] != -1 && held[0] < held[1]) ? 0 : 1;
         held[k] = y;
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        uint32_t* o = rows[k].data();
+        Quad* o = rows[k].data();
         for (int x = 0; x < w; ++x) {
-            const QRgb a = in[left[x]], b = in[right[x]];
-            const uint32_t wb = uint32_t(wx[x]), wa = 256 - wb;
-            o[4 * x + 0] = qRed(a) * wa + qRed(b) * wb;
-            o[4 * x + 1] = qGreen(a) * wa + qGreen(b) * wb;
-            o[4 * x + 2] = qBlue(a) * wa + qBlue(b) * wb;
-            o[4 * x + 3] = qAlpha(a) * wa + qAlpha(b) * wb;
+            const Quad a = channels(in[left[size_t(x)]]), b = channels(in[right[size_t(x)]]);
+            const float wb = weights[size_t(x)];
+            o[x] = a * (256.0f - wb) + b * wb;
         }
         return o;
     };
     for (int y = 0; y < h; ++y) {
         int top, bottom, wy;
         sample(y, sh, top, bottom, wy);
-        const uint32_t* a = widened(top);
-        const uint32_t* b = widened(bottom);
-        const uint32_t wb = uint32_t(wy), wa = 256 - wb;
+        const Quad* a = widened(top);
+        const Quad* b = widened(bottom);
+        const float wb = float(wy), wa = 256.0f - wb;
         auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
             // Weights of 256 × 256: round the 16-bit fraction away. Equal weights on both sides
             // keep every colour at or below its alpha.
-            const uint32_t r = (a[4 * x + 0] * wa + b[4 * x + 0] * wb + 32768) >> 16;
-            const uint32_t g = (a[4 * x + 1] * wa + b[4 * x + 1] * wb + 32768) >> 16;
-            const uint32_t bl = (a[4 * x + 2] * wa + b[4 * x + 2] * wb + 32768) >> 16;
-            const uint32_t al = (a[4 * x + 3] * wa + b[4 * x + 3] * wb + 32768) >> 16;
-            o[x] = qRgba(int(r), int(g), int(bl), int(al));
+            const Quad v = (a[x] * wa + b[x] * wb + 32768.0f) * (1.0f / 65536.0f);
+            o[x] = packed(v);
         }
     }
     out.setDevicePixelRatio(image.devicePixelRatio());

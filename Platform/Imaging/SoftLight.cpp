@@ -1,6 +1,7 @@
 #include "SoftLight.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace imaging {
@@ -65,6 +66,23 @@ void composeSoftLight(QImage& backdrop, const QImage& source, QPoint at, double 
     const float k = static_cast<float>(opacity / 255.0);
     constexpr float unit = 1.0f / 255.0f;
     const OpaqueCurves& curves = opaqueCurves();
+    // Over an opaque backdrop each channel's result depends on the source pixel and that channel's
+    // level alone. Fills and gradients repeat a source pixel over runs, and backdrops their
+    // levels: results are kept per level until the source pixel changes (an entry is current
+    // when its stamp is).
+    std::uint32_t stamp[3][256] = {};
+    std::uint8_t kept[3][256];
+    std::uint32_t current = 0;
+    QRgb keptFor = 0;
+    float sc[3] = {};
+    float sa = 0;
+    const auto opaque = [&](int c, int d) {
+        if (stamp[c][d] != current) {
+            stamp[c][d] = current;
+            kept[c][d] = static_cast<std::uint8_t>(opaqueChannel(d, sc[c], sa, curves));
+        }
+        return int(kept[c][d]);
+    };
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* dst = reinterpret_cast<QRgb*>(backdrop.scanLine(y));
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y - at.y()));
@@ -72,10 +90,16 @@ void composeSoftLight(QImage& backdrop, const QImage& source, QPoint at, double 
             const QRgb sp = in[x - at.x()];
             if (qAlpha(sp) == 0) continue;  // a transparent source leaves the backdrop as it is
             const QRgb dp = dst[x];
-            const float sa = qAlpha(sp) * k;
+            if (sp != keptFor || current == 0) {
+                keptFor = sp;
+                ++current;
+                sc[0] = qRed(sp) * k;
+                sc[1] = qGreen(sp) * k;
+                sc[2] = qBlue(sp) * k;
+                sa = qAlpha(sp) * k;
+            }
             if (qAlpha(dp) == 255) {
-                dst[x] = qRgba(opaqueChannel(qRed(dp), qRed(sp) * k, sa, curves), opaqueChannel(qGreen(dp), qGreen(sp) * k, sa, curves),
-                               opaqueChannel(qBlue(dp), qBlue(sp) * k, sa, curves), 255);
+                dst[x] = qRgba(opaque(0, qRed(dp)), opaque(1, qGreen(dp)), opaque(2, qBlue(dp)), 255);
                 continue;
             }
             const float da = qAlpha(dp) * unit;

@@ -1,6 +1,7 @@
 #include "Element.h"
 
 #include <ImageBuffers.h>
+#include <LayerBlend.h>
 #include <Resample.h>
 #include <SoftLight.h>
 
@@ -191,9 +192,29 @@ QImage shrunk(const QImage& image, int f, bool repeatEdges)
     QImage out = imaging::scratchImage(QSize(w, h));
     if (out.isNull()) return out;
     const unsigned area = unsigned(f * f);
+    // Whole blocks inside the image (all but the last row and column of blocks) take the direct
+    // path: each channel summed over f rows of f pixels.
+    const int fullW = sw / f, fullH = sh / f;
+    const QRgb* rows[4];
+    for (int y = 0; y < fullH; ++y) {
+        for (int dy = 0; dy < f; ++dy) rows[dy] = reinterpret_cast<const QRgb*>(source.constScanLine(y * f + dy));
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < fullW; ++x) {
+            unsigned rb = 0, ag = 0;  // red and blue, alpha and green: two 16-bit sums in each
+            for (int dy = 0; dy < f; ++dy) {
+                const QRgb* in = rows[dy] + x * f;
+                for (int dx = 0; dx < f; ++dx) {
+                    rb += in[dx] & 0x00ff00ff;
+                    ag += (in[dx] >> 8) & 0x00ff00ff;
+                }
+            }
+            const unsigned r = rb >> 16, b = rb & 0xffff, a = ag >> 16, g = ag & 0xffff;
+            o[x] = qRgba(int((r + area / 2) / area), int((g + area / 2) / area), int((b + area / 2) / area), int((a + area / 2) / area));
+        }
+    }
     for (int y = 0; y < h; ++y) {
         auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        for (int x = y < fullH ? fullW : 0; x < w; ++x) {
             unsigned r = 0, g = 0, b = 0, a = 0;
             for (int dy = 0; dy < f; ++dy) {
                 const int sy = y * f + dy;
@@ -389,6 +410,12 @@ void blendLayer(const DrawContext& ctx, const QImage& image, QPoint origin, Blen
 {
     if (image.isNull()) return;
     QPainter& p = *ctx.painter;
+    // Nothing clips it and the painter draws straight into the target: blend the rows in place,
+    // skipping the layer's empty pixels (the painter's pass walks and blends every one).
+    if (imaging::composesInPlace(mode) && !p.hasClipping() && ctx.target && ctx.target->isDetached() &&
+        p.device() == ctx.target && image.format() == QImage::Format_ARGB32_Premultiplied &&
+        imaging::composeInPlace(*ctx.target, image, origin, mode, p.opacity()))
+        return;
     if (auto qt = painterMode(mode)) {
         p.save();
         p.setCompositionMode(*qt);
