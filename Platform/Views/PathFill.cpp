@@ -10,6 +10,7 @@
 #include <cmath>
 #include <list>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace views::detail {
@@ -267,12 +268,152 @@ bool fillFromKeptImage(QPainter& painter, const QPainterPath& path, const QBrush
     return true;
 }
 
+// The strongest ring colour (alpha, of 255) filled per pixel.
+constexpr int faintRings = 24;
+
+// The circles of a path made only of whole circles about one centre (as the view layer's
+// ellipses draw them): the centre and the radii, smallest first. Nothing for any other path.
+std::optional<std::pair<QPointF, std::vector<double>>> concentricCircles(const QPainterPath& path)
+{
+    constexpr double k = 0.5522847498;
+    const int n = path.elementCount();
+    if (n == 0 || n % 13 != 0) return std::nullopt;
+    QPointF centre;
+    std::vector<double> radii;
+    for (int first = 0; first < n; first += 13) {
+        const QPainterPath::Element start = path.elementAt(first);
+        const QPainterPath::Element left = path.elementAt(first + 6);
+        if (!start.isMoveTo()) return std::nullopt;
+        const double r = (start.x - left.x) / 2, cx = (start.x + left.x) / 2, cy = start.y;
+        if (!(r > 0)) return std::nullopt;
+        if (first == 0) centre = QPointF(cx, cy);
+        const double eps = 1e-9 * std::max(1.0, std::abs(cx) + std::abs(cy) + r);
+        if (std::abs(cx - centre.x()) > eps || std::abs(cy - centre.y()) > eps) return std::nullopt;
+        const double expected[13][2] = {{cx + r, cy},
+                                        {cx + r, cy + k * r}, {cx + k * r, cy + r}, {cx, cy + r},
+                                        {cx - k * r, cy + r}, {cx - r, cy + k * r}, {cx - r, cy},
+                                        {cx - r, cy - k * r}, {cx - k * r, cy - r}, {cx, cy - r},
+                                        {cx + k * r, cy - r}, {cx + r, cy - k * r}, {cx + r, cy}};
+        for (int i = 0; i < 13; ++i) {
+            const QPainterPath::Element e = path.elementAt(first + i);
+            const auto type = i == 0 ? QPainterPath::MoveToElement : i % 3 == 1 ? QPainterPath::CurveToElement : QPainterPath::CurveToDataElement;
+            if (e.type != type || std::abs(e.x - expected[i][0]) > eps || std::abs(e.y - expected[i][1]) > eps) return std::nullopt;
+        }
+        radii.push_back(r);
+    }
+    std::sort(radii.begin(), radii.end());
+    return std::pair{centre, std::move(radii)};
+}
+
+// The share of a pixel (a unit square about its centre) on the inner side of a straight edge at
+// distance t from the centre, whose normal has components a ≥ b ≥ 0.
+inline float edgeCoverage(float t, float a, float b)
+{
+    const float corner = (a + b) / 2;
+    if (t >= corner) return 1;
+    if (t <= -corner) return 0;
+    const float flat = (a - b) / 2;
+    if (t >= -flat && t <= flat) return 0.5f + t / a;
+    const float u = corner - std::abs(t);
+    const float cut = u * u / (2 * a * b);
+    return t > 0 ? 1 - cut : cut;
+}
+
+// Rings filled even-odd in one plain colour (a record's grooves, a mat's machining) cost Qt's
+// antialiasing rasterizer milliseconds for their dozens of curves, though each pixel's coverage is
+// only a function of its distance from the centre. Here it is worked out per pixel: the circles
+// enclosing a pixel whole count by parity, and those crossing it add the area of the pixel inside
+// them (the edge taken as straight across the pixel), alternately. The result matches the
+// rasterizer's within a few levels for the faint colours it takes. False when the fill is not
+// such a fill.
+bool fillConcentricRings(QPainter& painter, QImage& target, const QPainterPath& path, const QBrush& brush)
+{
+    const QTransform& world = painter.worldTransform();
+    if (brush.style() != Qt::SolidPattern || path.fillRule() != Qt::OddEvenFill || path.elementCount() < 26 ||
+        !painter.testRenderHint(QPainter::Antialiasing) || painter.hasClipping() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || target.format() != QImage::Format_ARGB32_Premultiplied ||
+        !world.isAffine() || painter.opacity() <= 0 || !target.isDetached())
+        return false;
+    // Circles stay circles under a uniform scale, a turn, a mirror and a move.
+    const double scale = std::sqrt(std::abs(world.determinant()));
+    const double tolerance = 1e-9 * std::max(1.0, scale);
+    const bool turn = std::abs(world.m11() - world.m22()) <= tolerance && std::abs(world.m12() + world.m21()) <= tolerance;
+    const bool mirror = std::abs(world.m11() + world.m22()) <= tolerance && std::abs(world.m12() - world.m21()) <= tolerance;
+    if (!(scale > 0) || (!turn && !mirror)) return false;
+    const auto circles = concentricCircles(path);
+    if (!circles) return false;
+    const QPointF centre = world.map(circles->first);
+    std::vector<float> radii;
+    for (double r : circles->second) radii.push_back(float(r * scale));
+    const float outer = radii.back();
+    const QRect area = QRectF(centre.x() - outer - 1, centre.y() - outer - 1, 2 * outer + 2, 2 * outer + 2).toAlignedRect() & target.rect();
+    if (area.isEmpty()) return true;
+
+    // The painter's solid colour: its alpha faded by the opacity (in 256ths), premultiplied.
+    QColor colour = brush.color();
+    const int opacity = int(std::lround(painter.opacity() * 256));
+    const QRgb base = colour.rgba();
+    const QRgb faded = qRgba(qRed(base), qGreen(base), qBlue(base), (qAlpha(base) * opacity) >> 8);
+    const QRgb premultiplied = qPremultiply(faded);
+    if (qAlpha(premultiplied) == 0) return true;
+    // The rasterizer draws circles as polygons, their edges up to a quarter pixel inside the true
+    // circle; faint grooves cannot show that, a strong band's edge pixels could.
+    if (qAlpha(premultiplied) > faintRings) return false;
+    const auto byteMul = [](QRgb x, std::uint32_t a) -> QRgb {
+        std::uint32_t t = (x & 0xff00ff) * a;
+        t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+        t &= 0xff00ff;
+        std::uint32_t u = ((x >> 8) & 0xff00ff) * a;
+        u = u + ((u >> 8) & 0xff00ff) + 0x800080;
+        u &= 0xff00ff00;
+        return u | t;
+    };
+
+    const int count = int(radii.size());
+    const float cx = float(centre.x()), cy = float(centre.y());
+    // Pixels farther from the edge than this are wholly on one side of it.
+    constexpr float reach = 0.7072f;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+        const float dy = float(y) + 0.5f - cy;
+        int index = 0;  // the first circle whose edge can reach the pixel or lies beyond it
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const float dx = float(x) + 0.5f - cx;
+            const float rho = std::sqrt(dx * dx + dy * dy);
+            while (index > 0 && radii[size_t(index - 1)] > rho - reach) --index;
+            while (index < count && radii[size_t(index)] <= rho - reach) ++index;
+            int last = index;  // circles [index, last) cross the pixel; from `last` on they hold it whole
+            while (last < count && radii[size_t(last)] < rho + reach) ++last;
+            float cover = (count - last) % 2 == 1 ? 1.0f : 0.0f;
+            if (last > index) {
+                float a = std::abs(dx), b = std::abs(dy);
+                const float len = rho > 0 ? rho : 1;
+                a /= len;
+                b /= len;
+                if (a < b) std::swap(a, b);
+                // Seen from outside in, the circles alternate between adding and taking away.
+                float sign = (count - last) % 2 == 1 ? -1.0f : 1.0f;
+                for (int i = last - 1; i >= index; --i) {
+                    cover += sign * edgeCoverage(radii[size_t(i)] - rho, a, b);
+                    sign = -sign;
+                }
+            }
+            const int c = int(std::clamp(cover, 0.0f, 1.0f) * 255 + 0.5f);
+            if (c == 0) continue;
+            const QRgb s = c == 255 ? premultiplied : byteMul(premultiplied, std::uint32_t(c));
+            row[x] = s + byteMul(row[x], 255 - qAlpha(s));
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void fillPath(QPainter& painter, const QPainterPath& path, const QBrush& brush)
 {
     auto* target = dynamic_cast<QImage*>(painter.device());
     const QTransform& world = painter.worldTransform();
+    if (target && fillConcentricRings(painter, *target, path, brush)) return;
     if (target && fillFromKeptImage(painter, path, brush)) return;
     if (brush.style() != Qt::ConicalGradientPattern || !target || !world.isAffine()) {
         painter.fillPath(path, brush);
@@ -293,6 +434,11 @@ void fillPath(QPainter& painter, const QPainterPath& path, const QBrush& brush)
     painter.resetTransform();
     painter.fillPath(device, texture);
     painter.restore();
+}
+
+bool isConcentricRings(const QPainterPath& path)
+{
+    return path.fillRule() == Qt::OddEvenFill && path.elementCount() >= 26 && concentricCircles(path).has_value();
 }
 
 void clearFillImages()

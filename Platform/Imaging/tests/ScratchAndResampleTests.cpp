@@ -151,3 +151,44 @@ TEST(SoftLight, AgreesWithThePainter)
         }
     }
 }
+
+TEST(SoftLight, FlatFillsAndStepsOfAGradientAgreeWithThePainter)
+{
+    // Sources that repeat a pixel over runs, as fills and gradients do, over a backdrop whose
+    // levels repeat too (and over pixels that are not opaque).
+    QImage backdrop(90, 40, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&backdrop);
+        QLinearGradient wood(0, 0, 0, 40);
+        wood.setColorAt(0, QColor(176, 124, 78));
+        wood.setColorAt(1, QColor(112, 72, 44));
+        p.fillRect(backdrop.rect(), wood);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(60, 0, 30, 20), QColor(30, 90, 200, 120));
+    }
+    QImage flat(90, 40, QImage::Format_ARGB32_Premultiplied);
+    flat.fill(QColor(255, 230, 184, 26));
+    QImage steps(90, 40, QImage::Format_ARGB32_Premultiplied);
+    {
+        steps.fill(Qt::transparent);
+        QPainter p(&steps);
+        QLinearGradient warm(0, 0, 90, 40);
+        warm.setColorAt(0, QColor(255, 241, 214, 56));
+        warm.setColorAt(0.55, QColor(255, 241, 214, 0));
+        p.fillRect(steps.rect(), warm);
+    }
+    for (const QImage* source : {&flat, &steps}) {
+        for (double opacity : {1.0, 0.6}) {
+            QImage ours = backdrop;
+            composeSoftLight(ours, *source, QPoint(0, 0), opacity);
+            QImage painter = backdrop;
+            QPainter p(&painter);
+            p.setCompositionMode(QPainter::CompositionMode_SoftLight);
+            p.setOpacity(opacity);
+            p.drawImage(QPoint(0, 0), *source);
+            p.end();
+            EXPECT_LE(worstDifference(ours, painter), 3) << (source == &flat ? "flat" : "gradient") << " opacity " << opacity;
+            EXPECT_NE(ours, backdrop);
+        }
+    }
+}

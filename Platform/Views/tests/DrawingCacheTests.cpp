@@ -154,6 +154,72 @@ TEST(DrawingCaches, KeptPathFillsLookAsFreshOnesAndFollowTheirInputs)
     EXPECT_NE(fewer, white);
 }
 
+// Rings as the view layer draws them (its own ellipses), about a centre that need not fall on a
+// pixel, bands thinner than a pixel among them.
+QPainterPath viewRings(QPointF centre, int count, double width)
+{
+    Path p;
+    for (int i = 0; i < count; ++i) {
+        const double r = 58 - 3.1 * i;
+        p.addEllipse(QRectF(centre.x() - r - width / 2, centre.y() - r - width / 2, 2 * r + width, 2 * r + width));
+        p.addEllipse(QRectF(centre.x() - r + width / 2, centre.y() - r + width / 2, 2 * r - width, 2 * r - width));
+    }
+    QPainterPath out = p.qpath();
+    out.setFillRule(Qt::OddEvenFill);
+    return out;
+}
+
+TEST(DrawingCaches, ConcentricRingsFilledPerPixelLookAsTheRasterizerFillsThem)
+{
+    clearDrawingCaches();
+    QTransform turned;
+    turned.translate(88.3, 70.6);
+    turned.rotate(31);
+    turned.scale(1.15, 1.15);
+    turned.translate(-62, -62);
+    QTransform mirrored = QTransform::fromScale(-1.1, 1.1) * QTransform::fromTranslate(160.25, 3.5);
+    const struct {
+        const char* name;
+        QPainterPath path;
+        QColor colour;
+        QTransform world;
+        double opacity;
+    } cases[] = {
+        {"faint grooves", viewRings({62, 62}, 14, 0.6), QColor(255, 255, 255, 18), QTransform::fromScale(2, 2), 1},
+        {"dark bands off the pixel grid", viewRings({62.3, 61.8}, 9, 1.7), QColor(0, 0, 0, 24), QTransform::fromTranslate(13.375, 9.5), 1},
+        {"turned, faded", viewRings({62, 62}, 12, 0.9), QColor(230, 40, 40, 40), turned, 0.55},
+        {"mirrored", viewRings({62, 62}, 6, 2.5), QColor(255, 255, 255, 20), mirrored, 1},
+        {"a wide band", viewRings({62, 62}, 1, 40), QColor(40, 200, 90, 22), QTransform::fromScale(1.3, 1.3), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(detail::isConcentricRings(c.path));
+        const auto [qt, ours] = bothWays(c.path, c.colour, c.world, c.opacity);
+        // The rasterizer's circles are polygons a little inside the true ones: a faint edge pixel
+        // differs by a few levels at most, and few pixels by more than two.
+        const Difference d = compare(qt, ours);
+        EXPECT_LE(d.worst, 6);
+        EXPECT_LT(d.shareOver2, 0.02);
+        EXPECT_NE(ours, blank({180, 150}, QColor(40, 60, 80)));
+    }
+    // Stronger rings are left to the rasterizer (two rings: too few curves for a kept image).
+    const auto [strongQt, strong] = bothWays(viewRings({62, 62}, 2, 1.7), QColor(20, 10, 0), QTransform::fromTranslate(13.375, 9.5));
+    EXPECT_EQ(strongQt, strong);
+    // Circles about different centres, a winding fill or another shape among them are not rings.
+    QPainterPath apart = viewRings({62, 62}, 3, 1);
+    apart.addPath(viewRings({70, 62}, 1, 1));
+    EXPECT_FALSE(detail::isConcentricRings(apart));
+    QPainterPath winding = viewRings({62, 62}, 3, 1);
+    winding.setFillRule(Qt::WindingFill);
+    EXPECT_FALSE(detail::isConcentricRings(winding));
+    QPainterPath squared = viewRings({62, 62}, 3, 1);
+    squared.addRect(10, 10, 20, 20);
+    EXPECT_FALSE(detail::isConcentricRings(squared));
+    // Under a stretch circles are ellipses: the rasterizer fills them, as it would.
+    const auto [qt, ours] = bothWays(viewRings({62, 62}, 2, 1), QColor(255, 255, 255, 20), QTransform::fromScale(1.4, 1));
+    EXPECT_EQ(qt, ours);
+}
+
 TEST(DrawingCaches, KeptBlursNeverOutliveTheirPixels)
 {
     clearDrawingCaches();
