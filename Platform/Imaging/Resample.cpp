@@ -3,6 +3,9 @@
 #include "ImageBuffers.h"
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <vector>
 
@@ -13,17 +16,31 @@ namespace {
 typedef float Quad __attribute__((vector_size(16)));
 typedef int QuadInt __attribute__((vector_size(16)));
 
+// A pixel's four bytes as floats, in the order they lie in memory (the order does not matter to
+// the arithmetic, and packing back restores it).
 inline Quad channels(QRgb p)
 {
-    const QuadInt v = {int(qRed(p)), int(qGreen(p)), int(qBlue(p)), int(qAlpha(p))};
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero), zero);
+    return Quad(_mm_cvtepi32_ps(wide));
+#else
+    const QuadInt v = {int(p & 0xff), int((p >> 8) & 0xff), int((p >> 16) & 0xff), int(p >> 24)};
     return __builtin_convertvector(v, Quad);
+#endif
 }
 
-// Truncates: every value here is positive.
+// Truncates (every value here is positive and at most 255) and packs as channels() unpacked.
 inline QRgb packed(Quad v)
 {
+#ifdef __SSE2__
+    const __m128i q = _mm_cvttps_epi32(__m128(v));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q, q), _mm_setzero_si128());
+    return QRgb(_mm_cvtsi128_si32(bytes));
+#else
     const QuadInt q = __builtin_convertvector(v, QuadInt);
-    return qRgba(q[0], q[1], q[2], q[3]);
+    return QRgb(q[0]) | QRgb(q[1]) << 8 | QRgb(q[2]) << 16 | QRgb(q[3]) << 24;
+#endif
 }
 
 }  // namespace
