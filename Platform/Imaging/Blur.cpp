@@ -140,6 +140,14 @@ void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
     LineBlur across(box, w, edge);
     for (int y0 = 0; y0 < h; y0 += 4) {
         const int rows = std::min(4, h - y0);
+        // Rows as the four before them (the middle of a filled shape) blur as those did.
+        if (y0 >= 4 && std::memcmp(plane + static_cast<size_t>(y0) * w, plane + static_cast<size_t>(y0 - 4) * w, sizeof(float) * rows * w) == 0) {
+            for (int x = 0; x < w; ++x) {
+                float* column = columns.data() + static_cast<size_t>(x) * h;
+                for (int k = 0; k < rows; ++k) column[y0 + k] = column[y0 - 4 + k];
+            }
+            continue;
+        }
         float* line = across.input();
         for (int x = 0; x < w; ++x) {
             for (int k = 0; k < 4; ++k) line[4 * x + k] = k < rows ? plane[static_cast<size_t>(y0 + k) * w + x] : 0.0f;
@@ -152,6 +160,14 @@ void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
     LineBlur down(box, h, edge);
     for (int x0 = 0; x0 < w; x0 += 4) {
         const int cols = std::min(4, w - x0);
+        if (x0 >= 4 && std::memcmp(columns.data() + static_cast<size_t>(x0) * h, columns.data() + static_cast<size_t>(x0 - 4) * h,
+                                   sizeof(float) * cols * h) == 0) {
+            for (int y = 0; y < h; ++y) {
+                float* row = plane + static_cast<size_t>(y) * w;
+                for (int k = 0; k < cols; ++k) row[x0 + k] = row[x0 - 4 + k];
+            }
+            continue;
+        }
         float* line = down.input();
         for (int y = 0; y < h; ++y) {
             for (int k = 0; k < 4; ++k) line[4 * y + k] = k < cols ? columns[static_cast<size_t>(x0 + k) * h + y] : 0.0f;
@@ -192,6 +208,14 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
     LineBlur across(box, w, edge);
     for (int y = 0; y < h; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        // A row as the one before it (a flat fill) blurs as that one did.
+        if (y > 0 && std::memcmp(in, src.constScanLine(y - 1), sizeof(QRgb) * w) == 0) {
+            for (int x = 0; x < w; ++x) {
+                float* at = columns.data() + (static_cast<size_t>(x) * h + y) * 4;
+                std::copy(at - 4, at, at);
+            }
+            continue;
+        }
         float* line = across.input();
         for (int x = 0; x < w; ++x) {
             line[4 * x + 0] = static_cast<float>(qRed(in[x]));
@@ -211,6 +235,10 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
     for (int x = 0; x < w; ++x) {
         float* line = down.input();
         const float* column = columns.data() + static_cast<size_t>(x) * h * 4;
+        if (x > 0 && std::memcmp(column, column - static_cast<size_t>(h) * 4, sizeof(float) * 4 * h) == 0) {
+            for (int y = 0; y < h; ++y) pixels[y * stride + x] = pixels[y * stride + x - 1];
+            continue;
+        }
         std::copy(column, column + static_cast<size_t>(h) * 4, line);
         down.run(h);
         for (int y = 0; y < h; ++y) {

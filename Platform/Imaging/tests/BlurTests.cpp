@@ -186,3 +186,46 @@ TEST(Blur, ShadowIsTheTintedBlurredAlphaAroundTheSource)
     // The shadow spreads past the source's edge.
     EXPECT_GT(qAlpha(at(-2, 15)), 0);
 }
+
+// Rows and columns like their neighbours (the middle of a filled shape) take the blur of those
+// neighbours. Noise far to the right and below makes every row and column of a second image
+// unlike the others, so it is blurred line by line; a line blur runs from its start, so away from
+// the noise the two must agree exactly.
+TEST(Blur, RepeatedRowsAndColumnsBlurAsBlurredOneByOne)
+{
+    QImage plain(120, 100, QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::transparent);
+    for (int y = 10; y < 50; ++y) {
+        for (int x = 10; x < 60; ++x) {
+            const bool corner = (x < 13 || x > 56) && (y < 13 || y > 46);
+            plain.setPixel(x, y, corner ? qRgba(20, 30, 40, 60) : qRgba(60, 40, 20, 107));
+        }
+    }
+    QImage unique = plain;
+    QRandomGenerator rng(9);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            if (x < 100 && y < 85) continue;
+            const int a = int(rng.bounded(256));
+            unique.setPixel(x, y, qRgba(int(rng.bounded(a + 1)), int(rng.bounded(a + 1)), int(rng.bounded(a + 1)), a));
+        }
+    }
+    const auto sameAwayFromNoise = [](const QImage& a, const QImage& b, QPoint offset) {
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 75; ++x) {
+                if (a.pixel(x + offset.x(), y + offset.y()) != b.pixel(x + offset.x(), y + offset.y())) return false;
+            }
+        }
+        return true;
+    };
+    for (const double radius : {3.2, 10.0}) {
+        SCOPED_TRACE(radius);
+        for (const BlurEdge edge : {BlurEdge::transparent, BlurEdge::clamp}) {
+            EXPECT_TRUE(sameAwayFromNoise(gaussianBlur(plain, radius, edge), gaussianBlur(unique, radius, edge), {}));
+        }
+        const Shadow a = shadowImage(plain, QColor(0, 0, 0, 90), radius);
+        const Shadow b = shadowImage(unique, QColor(0, 0, 0, 90), radius);
+        EXPECT_TRUE(sameAwayFromNoise(a.image, b.image, {}));
+        EXPECT_NE(qAlpha(a.image.pixel(-a.offset.x() + 35, -a.offset.y() + 30)), 0);
+    }
+}
