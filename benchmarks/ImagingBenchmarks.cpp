@@ -8,6 +8,11 @@
 #include "Blend.h"
 #include "Blur.h"
 #include "ColorMatrix.h"
+#include "LayerBlend.h"
+#include "SoftLight.h"
+
+#include <QLinearGradient>
+#include <QPainter>
 
 namespace {
 
@@ -65,5 +70,70 @@ void ImagingColorMatrix(benchmark::State& state)
     }
 }
 BENCHMARK(ImagingColorMatrix)->Unit(benchmark::kMillisecond);
+
+// An opaque wood-like backdrop, and the lights a resting scene lays over it: a flat tint over the
+// whole of it, or a gradient fading out over half of it.
+QImage woodBackdrop()
+{
+    QImage image(712, 344, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    QLinearGradient wood(0, 0, 0, 344);
+    wood.setColorAt(0, QColor(176, 124, 78));
+    wood.setColorAt(1, QColor(112, 72, 44));
+    p.fillRect(image.rect(), wood);
+    return image;
+}
+
+QImage light(bool flat)
+{
+    QImage image(712, 344, QImage::Format_ARGB32_Premultiplied);
+    if (flat) {
+        image.fill(QColor(255, 230, 184, 26));
+        return image;
+    }
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QLinearGradient warm(0, 0, 712, 344);
+    warm.setColorAt(0, QColor(255, 241, 214, 56));
+    warm.setColorAt(0.55, QColor(255, 241, 214, 0));
+    p.fillRect(image.rect(), warm);
+    return image;
+}
+
+void ImagingSoftLight(benchmark::State& state)
+{
+    const bool flat = state.range(0) == 0;
+    state.SetLabel(flat ? "flat tint" : "fading gradient");
+    const QImage backdrop = woodBackdrop();
+    const QImage source = light(flat);
+    for (auto _ : state) {
+        QImage target = backdrop;
+        imaging::composeSoftLight(target, source, QPoint(0, 0), 1);
+        benchmark::DoNotOptimize(target);
+    }
+}
+BENCHMARK(ImagingSoftLight)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A blurred shadow multiplied over the backdrop, in place.
+void ImagingMultiplyInPlace(benchmark::State& state)
+{
+    const QImage backdrop = woodBackdrop();
+    QImage shadow(470, 362, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
+    {
+        QPainter p(&shadow);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(27, 20, 12));
+        p.setPen(Qt::NoPen);
+        for (int i = 0; i < 9; ++i) p.drawEllipse(QPointF(60 + 40 * i, 40 + 30 * i), 30, 14);
+    }
+    shadow = imaging::gaussianBlur(shadow, 6);
+    for (auto _ : state) {
+        QImage target = backdrop;
+        imaging::composeInPlace(target, shadow, QPoint(260, -20), imaging::BlendMode::multiply, 0.42);
+        benchmark::DoNotOptimize(target);
+    }
+}
+BENCHMARK(ImagingMultiplyInPlace)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -47,12 +47,8 @@ const OpaqueCurves& opaqueCurves()
     return curves;
 }
 
-inline int opaqueChannel(int d, float s, float sa, const OpaqueCurves& c)
-{
-    const float s2 = 2 * s - sa;
-    const float v = d * (1.0f / 255.0f) + s2 * (s2 <= 0 ? c.dark[d] : c.light[d]);
-    return static_cast<int>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f));
-}
+typedef float Quad __attribute__((vector_size(16)));
+typedef int QuadInt __attribute__((vector_size(16)));
 
 }  // namespace
 
@@ -66,20 +62,23 @@ void composeSoftLight(QImage& backdrop, const QImage& source, QPoint at, double 
     const float k = static_cast<float>(opacity / 255.0);
     constexpr float unit = 1.0f / 255.0f;
     const OpaqueCurves& curves = opaqueCurves();
-    // Over an opaque backdrop each channel's result depends on the source pixel and that channel's
-    // level alone. Fills and gradients repeat a source pixel over runs, and backdrops their
-    // levels: results are kept per level until the source pixel changes (an entry is current
-    // when its stamp is).
+    // What the opaque case needs of the source pixel, worked out again only when it changes: each
+    // channel's 2s − sa and the curve its sign picks. A fill repeats its source pixel over whole
+    // rows, and the backdrop its levels; while the source repeats, results are kept per level
+    // (an entry is current while its stamp is).
+    QRgb seen = 0;
+    bool repeats = false;
+    Quad s2 = {};
+    const float* curve[3] = {curves.dark, curves.dark, curves.dark};
     std::uint32_t stamp[3][256] = {};
     std::uint8_t kept[3][256];
     std::uint32_t current = 0;
-    QRgb keptFor = 0;
-    float sc[3] = {};
-    float sa = 0;
-    const auto opaque = [&](int c, int d) {
+    QRgb lastIn = 0, lastOut = 0;
+    const auto level = [&](int c, int d, float s) {
         if (stamp[c][d] != current) {
             stamp[c][d] = current;
-            kept[c][d] = static_cast<std::uint8_t>(opaqueChannel(d, sc[c], sa, curves));
+            const float v = (d * (1.0f / 255.0f) + s * curve[c][d]) * 255.0f + 0.5f;
+            kept[c][d] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
         }
         return int(kept[c][d]);
     };
@@ -90,16 +89,37 @@ void composeSoftLight(QImage& backdrop, const QImage& source, QPoint at, double 
             const QRgb sp = in[x - at.x()];
             if (qAlpha(sp) == 0) continue;  // a transparent source leaves the backdrop as it is
             const QRgb dp = dst[x];
-            if (sp != keptFor || current == 0) {
-                keptFor = sp;
-                ++current;
-                sc[0] = qRed(sp) * k;
-                sc[1] = qGreen(sp) * k;
-                sc[2] = qBlue(sp) * k;
-                sa = qAlpha(sp) * k;
-            }
+            const float sa = qAlpha(sp) * k;
             if (qAlpha(dp) == 255) {
-                dst[x] = qRgba(opaque(0, qRed(dp)), opaque(1, qGreen(dp)), opaque(2, qBlue(dp)), 255);
+                if (sp != seen || current == 0) {
+                    seen = sp;
+                    repeats = false;
+                    ++current;
+                    lastIn = 0;  // never an opaque pixel
+                    s2 = Quad{2 * (qRed(sp) * k) - sa, 2 * (qGreen(sp) * k) - sa, 2 * (qBlue(sp) * k) - sa, 0};
+                    for (int c = 0; c < 3; ++c) curve[c] = s2[c] <= 0 ? curves.dark : curves.light;
+                } else {
+                    repeats = true;
+                }
+                const int r = qRed(dp), g = qGreen(dp), b = qBlue(dp);
+                if (repeats) {
+                    // The same backdrop pixel again (a plain stretch): the same result.
+                    if (dp != lastIn) {
+                        lastIn = dp;
+                        lastOut = qRgba(level(0, r, s2[0]), level(1, g, s2[1]), level(2, b, s2[2]), 255);
+                    }
+                    dst[x] = lastOut;
+                    continue;
+                }
+                // d + (2s − sa)·g(d) for the three colours at once, rounded and clamped to a byte
+                // (the same arithmetic as a kept level).
+                const Quad d = {float(r), float(g), float(b), 0};
+                const Quad shape = {curve[0][r], curve[1][g], curve[2][b], 0};
+                Quad v = (d * (1.0f / 255.0f) + s2 * shape) * 255.0f + 0.5f;
+                v = v < 0.0f ? Quad{} : v;
+                v = v > 255.0f ? Quad{} + 255.0f : v;
+                const QuadInt q = __builtin_convertvector(v, QuadInt);
+                dst[x] = qRgba(q[0], q[1], q[2], 255);
                 continue;
             }
             const float da = qAlpha(dp) * unit;
