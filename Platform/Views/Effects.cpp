@@ -260,8 +260,32 @@ public:
     using ModifierElement::ModifierElement;
     void draw(DrawContext& ctx) override
     {
+        if (drawsInPlace(ctx)) {
+            child_->draw(ctx);
+            return;
+        }
         const Layer l = renderLayer(ctx, child_->visualBounds(), 0, 0, [this](DrawContext& sub) { child_->draw(sub); });
         drawLayer(ctx, l.image, l.origin);
+    }
+
+private:
+    // A group over the whole of an empty image (a scene's root, drawn into a fresh render), at
+    // full opacity and unclipped, draws the same pixels in place: its blend modes find the same
+    // empty backdrop as in an image of its own, and laying that image down would only copy it.
+    bool drawsInPlace(const DrawContext& ctx) const
+    {
+        const QPainter& p = *ctx.painter;
+        if (!ctx.target || p.device() != ctx.target || ctx.target->format() != QImage::Format_ARGB32_Premultiplied || p.opacity() != 1 ||
+            p.hasClipping() || p.compositionMode() != QPainter::CompositionMode_SourceOver || ctx.visible != ctx.target->rect())
+            return false;
+        const QRectF bounds = child_->visualBounds();
+        if (bounds.isNull() || !p.worldTransform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1).contains(ctx.target->rect())) return false;
+        const QImage& image = *ctx.target;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            if (std::any_of(row, row + image.width(), [](QRgb px) { return px != 0; })) return false;
+        }
+        return true;
     }
 };
 

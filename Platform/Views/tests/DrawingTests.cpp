@@ -352,6 +352,31 @@ TEST(Drawing, DestinationOutCutsAHoleInAGroup)
     EXPECT_TRUE(near(pixelAt(masked, 2, 2), red));
 }
 
+// A group filling a fresh render draws in place; one with room around it draws into an image of
+// its own first. Blend modes inside (multiply, soft light, destination out) must come out alike.
+TEST(Drawing, AGroupOverTheWholeRenderLooksAsOneDrawnApart)
+{
+    const View group = ZStack({LinearGradient(Gradient{Color::rgb(0.7, 0.5, 0.3), Color::rgb(0.4, 0.25, 0.15)}, UnitPoint::top(), UnitPoint::bottom()),
+                               Circle().fill(Color::rgb(0.2, 0.4, 0.9, 0.6)).frame(30, 30).blendMode(BlendMode::multiply),
+                               Rectangle().fill(Color::rgb(1, 0.9, 0.7, 0.4)).frame(40, 12).blendMode(BlendMode::softLight),
+                               Circle().frame(10, 10).offset(12, 8).blendMode(BlendMode::destinationOut)})
+                            .compositingGroup();
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const QImage inPlace = draw(group.frame(50, 40), {50, 40}, scale);
+        // Two points of room on each side keep the group off the render's edges.
+        const QImage apart = draw(group.frame(50, 40).padding(2), {54, 44}, scale);
+        const int s = 2 * int(scale);
+        const QImage cut = apart.copy(s, s, 50 * s, 40 * s);
+        int differing = 0;
+        for (int y = 0; y < inPlace.height(); ++y) {
+            for (int x = 0; x < inPlace.width(); ++x) differing += inPlace.pixel(x, y) != cut.pixel(x, y);
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_TRUE(isClear(pixelAt(inPlace, 37, 28)));  // the hole
+    }
+}
+
 struct BlurCase {
     double scale;
     bool viaShadow;
