@@ -76,10 +76,24 @@ void applyFilters(Layer& layer, const std::vector<GraphicsContext::Filter>& filt
         case GraphicsContext::Filter::Kind::shadow: {
             const imaging::Shadow s = softShadow(layer.image, f.color.toQColor(env), f.radius * scale);
             const QPointF o = t.map(f.offset) - t.map(QPointF());
-            QImage out = imaging::clearScratchImage(layer.image.size());
+            QImage out = imaging::scratchImage(layer.image.size());
             if (out.isNull()) break;
+            // The shadow laid onto nothing is its own pixels: copied where it lies, nothing elsewhere.
+            const QPoint at = s.offset + o.toPoint();
+            const QImage shade = s.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QRect under = QRect(at, shade.size()) & out.rect();
+            for (int y = 0; y < out.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+                if (under.isEmpty() || y < under.top() || y > under.bottom()) {
+                    std::fill(row, row + out.width(), QRgb(0));
+                    continue;
+                }
+                std::fill(row, row + under.left(), QRgb(0));
+                const auto* from = reinterpret_cast<const QRgb*>(shade.constScanLine(y - at.y()));
+                std::copy(from + (under.left() - at.x()), from + (under.right() + 1 - at.x()), row + under.left());
+                std::fill(row + under.right() + 1, row + out.width(), QRgb(0));
+            }
             QPainter p(&out);
-            p.drawImage(s.offset + o.toPoint(), s.image);
             p.drawImage(0, 0, layer.image);
             p.end();
             layer.image = out;
