@@ -412,10 +412,14 @@ void blendLayer(const DrawContext& ctx, const QImage& image, QPoint origin, Blen
     QPainter& p = *ctx.painter;
     // Nothing clips it and the painter draws straight into the target: blend the rows in place,
     // skipping the layer's empty pixels (the painter's pass walks and blends every one).
-    if (imaging::composesInPlace(mode) && !p.hasClipping() && ctx.target && ctx.target->isDetached() &&
-        p.device() == ctx.target && image.format() == QImage::Format_ARGB32_Premultiplied &&
-        imaging::composeInPlace(*ctx.target, image, origin, mode, p.opacity()))
+    const bool inPlace = !p.hasClipping() && ctx.target && ctx.target->isDetached() && p.device() == ctx.target &&
+                         ctx.target->format() == QImage::Format_ARGB32_Premultiplied && image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (inPlace && imaging::composesInPlace(mode) && imaging::composeInPlace(*ctx.target, image, origin, mode, p.opacity())) return;
+    // Soft light blends faster than the pixels can be copied out, hashed and kept for next time.
+    if (inPlace && mode == BlendMode::softLight) {
+        imaging::composeSoftLight(*ctx.target, image, origin, p.opacity());
         return;
+    }
     if (auto qt = painterMode(mode)) {
         p.save();
         p.setCompositionMode(*qt);
