@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace imaging {
@@ -100,6 +101,93 @@ QImage enlarged(const QImage& image, int f, QSize size)
         }
     }
     out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
+}
+
+QImage shrunk(const QImage& image, int f, bool repeatEdges)
+{
+    if (f <= 1) return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int sw = source.width(), sh = source.height();
+    const int w = (sw + f - 1) / f, h = (sh + f - 1) / f;
+    QImage out = scratchImage(QSize(w, h));
+    if (out.isNull()) return out;
+    const unsigned area = unsigned(f * f);
+    // Whole blocks inside the image (all but the last row and column of blocks) take the direct
+    // path: each channel summed over f rows of f pixels.
+    const int fullW = f <= 4 ? sw / f : 0, fullH = f <= 4 ? sh / f : 0;
+    const QRgb* rows[4];
+    for (int y = 0; y < fullH; ++y) {
+        for (int dy = 0; dy < f; ++dy) rows[dy] = reinterpret_cast<const QRgb*>(source.constScanLine(y * f + dy));
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        int x = 0;
+#ifdef __SSE2__
+        // Four source pixels of each row at a time, a channel to a 16-bit lane (sums of 16 bytes
+        // at most fit), added down the rows and then across: the same sums, rounded the same.
+        const __m128i zero = _mm_setzero_si128();
+        const auto columnSums = [&](int from) {
+            __m128i lo = zero, hi = zero;
+            for (int dy = 0; dy < f; ++dy) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[dy] + from));
+                lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+                hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+            }
+            return std::pair{lo, hi};
+        };
+        if (f == 2) {
+            const __m128i half = _mm_set1_epi16(2);
+            for (; x + 2 <= fullW; x += 2) {
+                const auto [lo, hi] = columnSums(2 * x);
+                // Lanes 0–3 of each: the first pixel of a pair plus the second.
+                const __m128i a = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_si128(lo, 8)), half), 2);
+                const __m128i b = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_si128(hi, 8)), half), 2);
+                const __m128i both = _mm_unpacklo_epi64(a, b);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o + x), _mm_packus_epi16(both, zero));
+            }
+        } else if (f == 4) {
+            const __m128i half = _mm_set1_epi16(8);
+            for (; x < fullW; ++x) {
+                const auto [lo, hi] = columnSums(4 * x);
+                const __m128i pairs = _mm_add_epi16(lo, hi);
+                const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(pairs, _mm_srli_si128(pairs, 8)), half), 4);
+                o[x] = QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
+            }
+        }
+#endif
+        for (; x < fullW; ++x) {
+            unsigned rb = 0, ag = 0;  // red and blue, alpha and green: two 16-bit sums in each
+            for (int dy = 0; dy < f; ++dy) {
+                const QRgb* in = rows[dy] + x * f;
+                for (int dx = 0; dx < f; ++dx) {
+                    rb += in[dx] & 0x00ff00ff;
+                    ag += (in[dx] >> 8) & 0x00ff00ff;
+                }
+            }
+            const unsigned r = rb >> 16, b = rb & 0xffff, a = ag >> 16, g = ag & 0xffff;
+            o[x] = qRgba(int((r + area / 2) / area), int((g + area / 2) / area), int((b + area / 2) / area), int((a + area / 2) / area));
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = y < fullH ? fullW : 0; x < w; ++x) {
+            unsigned r = 0, g = 0, b = 0, a = 0;
+            for (int dy = 0; dy < f; ++dy) {
+                const int sy = y * f + dy;
+                if (sy >= sh && !repeatEdges) break;
+                const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(std::min(sy, sh - 1)));
+                for (int dx = 0; dx < f; ++dx) {
+                    const int sx = x * f + dx;
+                    if (sx >= sw && !repeatEdges) break;
+                    const QRgb p = in[std::min(sx, sw - 1)];
+                    r += qRed(p);
+                    g += qGreen(p);
+                    b += qBlue(p);
+                    a += qAlpha(p);
+                }
+            }
+            o[x] = qRgba(int((r + area / 2) / area), int((g + area / 2) / area), int((b + area / 2) / area), int((a + area / 2) / area));
+        }
+    }
     return out;
 }
 

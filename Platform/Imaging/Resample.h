@@ -10,4 +10,8 @@ namespace imaging {
 // it (pixel centres map to centres, the edges repeat), cut to `size` (at most the image's size × f).
 QImage enlarged(const QImage& image, int f, QSize size);
 
+// The image averaged down by f (f × f pixels to one, each channel rounded), after padding it to
+// whole reduced pixels with nothing or with copies of its last row and column.
+QImage shrunk(const QImage& image, int f, bool repeatEdges);
+
 }  // namespace imaging

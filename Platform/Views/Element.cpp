@@ -7,6 +7,7 @@
 
 #include <QMutex>
 
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -182,60 +183,6 @@ double reducedRadius(double radius, int f)
     return 2.0 * std::sqrt(std::max(0.0, sigma * sigma - f * f / 4.0)) / f;
 }
 
-// The image averaged down by f (f × f pixels to one), after padding it to whole reduced pixels
-// with nothing or with copies of its last row and column.
-QImage shrunk(const QImage& image, int f, bool repeatEdges)
-{
-    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int sw = source.width(), sh = source.height();
-    const int w = (sw + f - 1) / f, h = (sh + f - 1) / f;
-    QImage out = imaging::scratchImage(QSize(w, h));
-    if (out.isNull()) return out;
-    const unsigned area = unsigned(f * f);
-    // Whole blocks inside the image (all but the last row and column of blocks) take the direct
-    // path: each channel summed over f rows of f pixels.
-    const int fullW = sw / f, fullH = sh / f;
-    const QRgb* rows[4];
-    for (int y = 0; y < fullH; ++y) {
-        for (int dy = 0; dy < f; ++dy) rows[dy] = reinterpret_cast<const QRgb*>(source.constScanLine(y * f + dy));
-        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < fullW; ++x) {
-            unsigned rb = 0, ag = 0;  // red and blue, alpha and green: two 16-bit sums in each
-            for (int dy = 0; dy < f; ++dy) {
-                const QRgb* in = rows[dy] + x * f;
-                for (int dx = 0; dx < f; ++dx) {
-                    rb += in[dx] & 0x00ff00ff;
-                    ag += (in[dx] >> 8) & 0x00ff00ff;
-                }
-            }
-            const unsigned r = rb >> 16, b = rb & 0xffff, a = ag >> 16, g = ag & 0xffff;
-            o[x] = qRgba(int((r + area / 2) / area), int((g + area / 2) / area), int((b + area / 2) / area), int((a + area / 2) / area));
-        }
-    }
-    for (int y = 0; y < h; ++y) {
-        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = y < fullH ? fullW : 0; x < w; ++x) {
-            unsigned r = 0, g = 0, b = 0, a = 0;
-            for (int dy = 0; dy < f; ++dy) {
-                const int sy = y * f + dy;
-                if (sy >= sh && !repeatEdges) break;
-                const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(std::min(sy, sh - 1)));
-                for (int dx = 0; dx < f; ++dx) {
-                    const int sx = x * f + dx;
-                    if (sx >= sw && !repeatEdges) break;
-                    const QRgb p = in[std::min(sx, sw - 1)];
-                    r += qRed(p);
-                    g += qGreen(p);
-                    b += qBlue(p);
-                    a += qAlpha(p);
-                }
-            }
-            o[x] = qRgba(int((r + area / 2) / area), int((g + area / 2) / area), int((b + area / 2) / area), int((a + area / 2) / area));
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 namespace {
@@ -277,7 +224,7 @@ std::uint64_t pixelHash(const QImage& image)
     std::uint64_t h[4] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
                           std::uint64_t(image.width()) << 32 | std::uint32_t(image.height())};
     const std::size_t row = std::size_t(image.width()) * 4;
-    for (int y = 0; y < image.height(); ++y) {
+    const auto hashRow = [&](int y) {
         const uchar* line = image.constScanLine(y);
         std::size_t i = 0;
         for (; i + 32 <= row; i += 32) {
@@ -289,7 +236,12 @@ std::uint64_t pixelHash(const QImage& image)
             }
         }
         for (; i < row; ++i) h[0] = (h[0] ^ line[i]) * 0x100000001b3ull;
-    }
+    };
+    // Every fourth row and the last: the hash only picks the entries to compare whole, and
+    // drawing that changes pixels changes them over more than a row or three.
+    const int rows = image.height();
+    for (int y = 0; y < rows; y += 4) hashRow(y);
+    if (rows > 0 && (rows - 1) % 4 != 0) hashRow(rows - 1);
     return h[0] ^ (h[1] * 0x9e3779b97f4a7c15ull) ^ (h[2] * 0xc2b2ae3d27d4eb4full) ^ (h[3] * 0x165667b19e3779f9ull);
 }
 
@@ -356,7 +308,7 @@ QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge)
     }
     key.input = image;
     return keptOr(key, [&] {
-               const QImage small = shrunk(image, f, edge == imaging::BlurEdge::clamp);
+               const QImage small = imaging::shrunk(image, f, edge == imaging::BlurEdge::clamp);
                return imaging::Shadow{imaging::enlarged(imaging::gaussianBlur(small, reducedRadius(radius, f), edge), f, image.size()), {}};
            })
         .image;
@@ -377,7 +329,7 @@ imaging::Shadow softShadow(const QImage& image, const QColor& color, double radi
     }
     key.input = image;
     return keptOr(key, [&] {
-        const imaging::Shadow s = imaging::shadowImage(shrunk(image, f, false), color, reducedRadius(radius, f));
+        const imaging::Shadow s = imaging::shadowImage(imaging::shrunk(image, f, false), color, reducedRadius(radius, f));
         return imaging::Shadow{imaging::enlarged(s.image, f, s.image.size() * f), s.offset * f};
     });
 }

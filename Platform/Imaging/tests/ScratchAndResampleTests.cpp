@@ -192,3 +192,40 @@ TEST(SoftLight, FlatFillsAndStepsOfAGradientAgreeWithThePainter)
         }
     }
 }
+
+TEST(Resample, ShrinksToTheRoundedAverageOfEachBlock)
+{
+    // Sizes that divide and that leave a partial last block; padding with nothing or the edge.
+    for (int f : {2, 3, 4}) {
+        for (const QSize size : {QSize(37, 22), QSize(40, 24), QSize(9, 5)}) {
+            const QImage image = noise(size.width(), size.height(), quint32(f * 100 + size.width()));
+            for (bool repeatEdges : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "f " << f << " size " << size.width() << "x" << size.height() << " repeat " << repeatEdges);
+                const QImage small = shrunk(image, f, repeatEdges);
+                ASSERT_EQ(small.size(), QSize((size.width() + f - 1) / f, (size.height() + f - 1) / f));
+                int wrong = 0;
+                for (int y = 0; y < small.height(); ++y) {
+                    for (int x = 0; x < small.width(); ++x) {
+                        int sum[4] = {};
+                        for (int dy = 0; dy < f; ++dy) {
+                            for (int dx = 0; dx < f; ++dx) {
+                                int sx = x * f + dx, sy = y * f + dy;
+                                if (!repeatEdges && (sx >= size.width() || sy >= size.height())) continue;
+                                const QRgb p = image.pixel(std::min(sx, size.width() - 1), std::min(sy, size.height() - 1));
+                                sum[0] += qRed(p);
+                                sum[1] += qGreen(p);
+                                sum[2] += qBlue(p);
+                                sum[3] += qAlpha(p);
+                            }
+                        }
+                        const int area = f * f;
+                        const QRgb expected = qRgba((sum[0] + area / 2) / area, (sum[1] + area / 2) / area, (sum[2] + area / 2) / area,
+                                                    (sum[3] + area / 2) / area);
+                        wrong += small.pixel(x, y) != expected;
+                    }
+                }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
+    }
+}
