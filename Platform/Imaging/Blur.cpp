@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "ImageBuffers.h"
 #include "PixelMath.h"
 
@@ -282,7 +286,14 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
     for (int y = 0; y < src.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         float* row = alpha.data() + static_cast<size_t>(y + outset) * w + outset;
-        for (int x = 0; x < src.width(); ++x) row[x] = static_cast<float>(qAlpha(in[x]));
+        int x = 0;
+#ifdef __SSE2__
+        for (; x + 4 <= src.width(); x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+            _mm_storeu_ps(row + x, _mm_cvtepi32_ps(_mm_srli_epi32(p, 24)));
+        }
+#endif
+        for (; x < src.width(); ++x) row[x] = static_cast<float>(qAlpha(in[x]));
     }
     double sigma = sigmaForRadius(radius);
     if (sigma > 0 && std::isfinite(sigma)) {
@@ -294,7 +305,18 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
     for (int y = 0; y < h; ++y) {
         const float* row = alpha.data() + static_cast<size_t>(y) * w;
         auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
+        int x = 0;
+#ifdef __SSE2__
+        // A pixel's four channels at once, in memory order (blue, green, red, alpha), as below.
+        const __m128 tintLanes = _mm_setr_ps(k[2], k[1], k[0], k[3]);
+        const __m128 zero = _mm_setzero_ps(), most = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+        for (; x < w; ++x) {
+            const __m128 a = _mm_min_ps(_mm_max_ps(_mm_set1_ps(row[x]), zero), most);
+            const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(tintLanes, a), half));
+            o[x] = QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), _mm_setzero_si128())));
+        }
+#endif
+        for (; x < w; ++x) {
             const float a = std::clamp(row[x], 0.0f, 255.0f);
             // The tint is premultiplied, so each colour stays at or below the alpha.
             o[x] = qRgba(static_cast<int>(k[0] * a + 0.5f), static_cast<int>(k[1] * a + 0.5f), static_cast<int>(k[2] * a + 0.5f),
