@@ -56,6 +56,33 @@ void store(float* p, Pixel v)
     std::memcpy(p, &v, sizeof v);
 }
 
+// A pixel's four bytes as floats, in memory order (blue, green, red, alpha on this machine).
+inline Pixel unpacked(QRgb p)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    return Pixel(_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), zero), zero)));
+#else
+    const PixelBytes v = {int(p & 0xff), int((p >> 8) & 0xff), int((p >> 16) & 0xff), int(p >> 24)};
+    return __builtin_convertvector(v, Pixel);
+#endif
+}
+
+// Channels of 0…255 in unpacked()'s order, truncated and packed back, each colour held at or
+// below the alpha: rounding may push a colour a step above it, and premultiplied pixels must not.
+inline QRgb packedPremultiplied(Pixel v)
+{
+#ifdef __SSE2__
+    const __m128i q = _mm_cvttps_epi32(__m128(v));
+    const __m128i words = _mm_packs_epi32(q, q);
+    const __m128i held = _mm_min_epi16(words, _mm_shufflelo_epi16(words, 0xFF));
+    return QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(held, _mm_setzero_si128())));
+#else
+    const auto q = __builtin_convertvector(v, PixelBytes);
+    return qRgba(std::min(q[2], q[3]), std::min(q[1], q[3]), std::min(q[0], q[3]), q[3]);
+#endif
+}
+
 // Blurs one line of premultiplied pixels (four floats each) with three box passes. The line is
 // widened by the passes' combined reach so the spread that leaves it in one pass is still there
 // for the next: the result is the blur of the line on an endless background (transparent, or its
@@ -221,12 +248,9 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
             continue;
         }
         float* line = across.input();
-        for (int x = 0; x < w; ++x) {
-            line[4 * x + 0] = static_cast<float>(qRed(in[x]));
-            line[4 * x + 1] = static_cast<float>(qGreen(in[x]));
-            line[4 * x + 2] = static_cast<float>(qBlue(in[x]));
-            line[4 * x + 3] = static_cast<float>(qAlpha(in[x]));
-        }
+        // Channels in the order they lie in memory (blue, green, red, alpha): every lane blurs
+        // alike, and only the alpha's place (the last) matters below.
+        for (int x = 0; x < w; ++x) store(line + 4 * x, unpacked(in[x]));
         across.run(w);
         for (int x = 0; x < w; ++x) store(columns.data() + (static_cast<size_t>(x) * h + y) * 4, load(line + 4 * x));
     }
@@ -249,9 +273,7 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
             Pixel p = load(line + 4 * y) + 0.5f;
             p = p < 0.0f ? Pixel{} : p;
             p = p > 255.0f ? Pixel{} + 255.0f : p;
-            const auto q = __builtin_convertvector(p, PixelBytes);
-            // Rounding may push a colour a step above its alpha; premultiplied pixels must not.
-            pixels[y * stride + x] = qRgba(std::min(q[0], q[3]), std::min(q[1], q[3]), std::min(q[2], q[3]), q[3]);
+            pixels[y * stride + x] = packedPremultiplied(p);
         }
     }
     out.setDevicePixelRatio(source.devicePixelRatio());
