@@ -200,74 +200,6 @@ QImage conicGradientImage(const QBrush& brush, const QTransform& world, const QR
 
 namespace {
 
-// Fills from a kept image when the same path, colour and transform were filled before; false when
-// this fill is not one to keep.
-bool fillFromKeptImage(QPainter& painter, const QPainterPath& path, const QBrush& brush)
-{
-    const QTransform& world = painter.worldTransform();
-    if (brush.style() != Qt::SolidPattern || path.elementCount() < complexPath || !world.isAffine() ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    PathKey key;
-    key.elements.reserve(std::size_t(path.elementCount()) * 3);
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element& e = path.elementAt(i);
-        key.elements.insert(key.elements.end(), {double(e.type), e.x, e.y});
-    }
-    key.fillRule = int(path.fillRule());
-    key.antialiased = painter.testRenderHint(QPainter::Antialiasing);
-    key.colour = brush.color().rgba();
-    const QPoint whole(int(std::floor(world.dx())), int(std::floor(world.dy())));
-    const double m[6] = {world.m11(), world.m12(), world.m21(), world.m22(), world.dx() - whole.x(), world.dy() - whole.y()};
-    std::copy(m, m + 6, key.m);
-    std::size_t h = key.elements.size();
-    for (double v : key.elements) mix(h, v);
-    for (double v : key.m) mix(h, v);
-    mix(h, key.colour);
-    key.hash = h;
-
-    PathImage kept;
-    bool found = false;
-    PathCache& c = pathCache();
-    {
-        QMutexLocker lock(&c.mutex);
-        for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
-            if (it->first == key) {
-                c.entries.splice(c.entries.begin(), c.entries, it);
-                kept = it->second;
-                found = true;
-                break;
-            }
-        }
-    }
-    if (!found) {
-        const QTransform local(m[0], m[1], m[2], m[3], m[4], m[5]);
-        const QPainterPath device = local.map(path);
-        const QRect area = device.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-        if (area.isEmpty() || qint64(area.width()) * area.height() > qint64(pathBytes / 8 / 4)) return false;
-        kept.origin = area.topLeft();
-        kept.image = imaging::clearScratchImage(area.size());
-        if (kept.image.isNull()) return false;
-        QPainter p(&kept.image);
-        p.setRenderHint(QPainter::Antialiasing, key.antialiased);
-        p.translate(-area.x(), -area.y());
-        p.fillPath(device, QColor::fromRgba(key.colour));
-        p.end();
-        QMutexLocker lock(&c.mutex);
-        c.entries.emplace_front(key, kept);
-        c.bytes += std::size_t(kept.image.sizeInBytes());
-        while (c.entries.size() > pathEntries || c.bytes > pathBytes) {
-            c.bytes -= std::size_t(c.entries.back().second.image.sizeInBytes());
-            c.entries.pop_back();
-        }
-    }
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(whole + kept.origin, kept.image);
-    painter.restore();
-    return true;
-}
-
 // The strongest ring colour (alpha, of 255) filled per pixel.
 constexpr int faintRings = 24;
 
@@ -323,17 +255,18 @@ inline float edgeCoverage(float t, float a, float b)
 // antialiasing rasterizer milliseconds for their dozens of curves, though each pixel's coverage is
 // only a function of its distance from the centre. Here it is worked out per pixel: the circles
 // enclosing a pixel whole count by parity, and those crossing it add the area of the pixel inside
-// them (the edge taken as straight across the pixel), alternately. The result matches the
-// rasterizer's within a few levels for the faint colours it takes. False when the fill is not
-// such a fill.
-bool fillConcentricRings(QPainter& painter, QImage& target, const QPainterPath& path, const QBrush& brush)
+// them (the edge taken as straight across the pixel), alternately. Paints `colour` by coverage
+// into `image` (clear where the rings are not), under `world`; false, leaving the image as it
+// was, when the fill is not such a fill. The result matches the rasterizer's within a few levels
+// for the faint colours it takes.
+bool paintRings(QImage& image, const QTransform& world, const QPainterPath& path, QRgb colour, bool antialiased)
 {
-    const QTransform& world = painter.worldTransform();
-    if (brush.style() != Qt::SolidPattern || path.fillRule() != Qt::OddEvenFill || path.elementCount() < 26 ||
-        !painter.testRenderHint(QPainter::Antialiasing) || painter.hasClipping() ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver || target.format() != QImage::Format_ARGB32_Premultiplied ||
-        !world.isAffine() || painter.opacity() <= 0 || !target.isDetached())
+    if (!antialiased || path.fillRule() != Qt::OddEvenFill || image.format() != QImage::Format_ARGB32_Premultiplied || !world.isAffine())
         return false;
+    // The rasterizer draws circles as polygons, their edges up to a quarter pixel inside the true
+    // circle; faint grooves cannot show that, a strong band's edge pixels could.
+    const QRgb premultiplied = qPremultiply(colour);
+    if (qAlpha(premultiplied) > faintRings) return false;
     // Circles stay circles under a uniform scale, a turn, a mirror and a move.
     const double scale = std::sqrt(std::abs(world.determinant()));
     const double tolerance = 1e-9 * std::max(1.0, scale);
@@ -346,19 +279,8 @@ bool fillConcentricRings(QPainter& painter, QImage& target, const QPainterPath& 
     std::vector<float> radii;
     for (double r : circles->second) radii.push_back(float(r * scale));
     const float outer = radii.back();
-    const QRect area = QRectF(centre.x() - outer - 1, centre.y() - outer - 1, 2 * outer + 2, 2 * outer + 2).toAlignedRect() & target.rect();
-    if (area.isEmpty()) return true;
-
-    // The painter's solid colour: its alpha faded by the opacity (in 256ths), premultiplied.
-    QColor colour = brush.color();
-    const int opacity = int(std::lround(painter.opacity() * 256));
-    const QRgb base = colour.rgba();
-    const QRgb faded = qRgba(qRed(base), qGreen(base), qBlue(base), (qAlpha(base) * opacity) >> 8);
-    const QRgb premultiplied = qPremultiply(faded);
-    if (qAlpha(premultiplied) == 0) return true;
-    // The rasterizer draws circles as polygons, their edges up to a quarter pixel inside the true
-    // circle; faint grooves cannot show that, a strong band's edge pixels could.
-    if (qAlpha(premultiplied) > faintRings) return false;
+    const QRect area = QRectF(centre.x() - outer - 1, centre.y() - outer - 1, 2 * outer + 2, 2 * outer + 2).toAlignedRect() & image.rect();
+    if (area.isEmpty() || qAlpha(premultiplied) == 0) return true;
     const auto byteMul = [](QRgb x, std::uint32_t a) -> QRgb {
         std::uint32_t t = (x & 0xff00ff) * a;
         t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
@@ -374,7 +296,7 @@ bool fillConcentricRings(QPainter& painter, QImage& target, const QPainterPath& 
     // Pixels farther from the edge than this are wholly on one side of it.
     constexpr float reach = 0.7072f;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         const float dy = float(y) + 0.5f - cy;
         int index = 0;  // the first circle whose edge can reach the pixel or lies beyond it
         for (int x = area.left(); x <= area.right(); ++x) {
@@ -399,11 +321,79 @@ bool fillConcentricRings(QPainter& painter, QImage& target, const QPainterPath& 
                 }
             }
             const int c = int(std::clamp(cover, 0.0f, 1.0f) * 255 + 0.5f);
-            if (c == 0) continue;
-            const QRgb s = c == 255 ? premultiplied : byteMul(premultiplied, std::uint32_t(c));
-            row[x] = s + byteMul(row[x], 255 - qAlpha(s));
+            if (c != 0) row[x] = c == 255 ? premultiplied : byteMul(premultiplied, std::uint32_t(c));
         }
     }
+    return true;
+}
+
+// Fills from a kept image when the same path, colour and transform were filled before; false when
+// this fill is not one to keep.
+bool fillFromKeptImage(QPainter& painter, const QPainterPath& path, const QBrush& brush)
+{
+    const QTransform& world = painter.worldTransform();
+    if (brush.style() != Qt::SolidPattern || path.elementCount() < complexPath || !world.isAffine() ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    PathKey key;
+    key.elements.reserve(std::size_t(path.elementCount()) * 3);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        key.elements.insert(key.elements.end(), {double(e.type), e.x, e.y});
+    }
+    key.fillRule = int(path.fillRule());
+    key.antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    key.colour = brush.color().rgba();
+    const QPoint whole(int(std::floor(world.dx())), int(std::floor(world.dy())));
+    const double m[6] = {world.m11(), world.m12(), world.m21(), world.m22(), world.dx() - whole.x(), world.dy() - whole.y()};
+    std::copy(m, m + 6, key.m);
+    std::size_t h = key.elements.size();
+    for (double v : key.elements) mix(h, v);
+    for (double v : key.m) mix(h, v);
+    mix(h, key.colour);
+    key.hash = h;
+
+    PathImage kept;
+    bool found = false;
+    PathCache& c = pathCache();
+    {
+        QMutexLocker lock(&c.mutex);
+        for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
+            if (it->first == key) {
+                c.entries.splice(c.entries.begin(), c.entries, it);
+                kept = it->second;
+                found = true;
+                break;
+            }
+        }
+    }
+    if (!found) {
+        const QTransform local(m[0], m[1], m[2], m[3], m[4], m[5]);
+        const QPainterPath device = local.map(path);
+        const QRect area = device.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+        if (area.isEmpty() || qint64(area.width()) * area.height() > qint64(pathBytes / 8 / 4)) return false;
+        kept.origin = area.topLeft();
+        kept.image = imaging::clearScratchImage(area.size());
+        if (kept.image.isNull()) return false;
+        if (!paintRings(kept.image, local * QTransform::fromTranslate(-area.x(), -area.y()), path, key.colour, key.antialiased)) {
+            QPainter p(&kept.image);
+            p.setRenderHint(QPainter::Antialiasing, key.antialiased);
+            p.translate(-area.x(), -area.y());
+            p.fillPath(device, QColor::fromRgba(key.colour));
+            p.end();
+        }
+        QMutexLocker lock(&c.mutex);
+        c.entries.emplace_front(key, kept);
+        c.bytes += std::size_t(kept.image.sizeInBytes());
+        while (c.entries.size() > pathEntries || c.bytes > pathBytes) {
+            c.bytes -= std::size_t(c.entries.back().second.image.sizeInBytes());
+            c.entries.pop_back();
+        }
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(whole + kept.origin, kept.image);
+    painter.restore();
     return true;
 }
 
@@ -413,7 +403,6 @@ void fillPath(QPainter& painter, const QPainterPath& path, const QBrush& brush)
 {
     auto* target = dynamic_cast<QImage*>(painter.device());
     const QTransform& world = painter.worldTransform();
-    if (target && fillConcentricRings(painter, *target, path, brush)) return;
     if (target && fillFromKeptImage(painter, path, brush)) return;
     if (brush.style() != Qt::ConicalGradientPattern || !target || !world.isAffine()) {
         painter.fillPath(path, brush);

@@ -4,9 +4,9 @@
 // pixels are worked out once per device area and kept, and the path is filled from that image.
 // A path of many curves (a record's grooves) in one plain colour costs Qt's antialiasing
 // rasterizer far more than its pixels; its filled image is kept, keyed by the path, colour and
-// transform, and drawn again where the same fill comes back. Concentric rings in one colour (the
-// same grooves, a first time) are filled pixel by pixel from each pixel's distance to the centre.
-// Internal to the view layer.
+// transform, and drawn again where the same fill comes back; faint concentric rings (the grooves
+// themselves) go into that image pixel by pixel from each pixel's distance to the centre rather
+// than through the rasterizer. Internal to the view layer.
 
 #include <QBrush>
 #include <QImage>
@@ -25,7 +25,7 @@ void fillPath(QPainter& painter, const QPainterPath& path, const QBrush& brush);
 QImage conicGradientImage(const QBrush& brush, const QTransform& world, const QRect& area);
 
 // True for a path of two or more whole circles about one centre, filled even-odd: rings whose
-// pixels fillPath works out itself (when nothing clips them) rather than through the rasterizer.
+// pixels fillPath can work out itself rather than through the rasterizer.
 bool isConcentricRings(const QPainterPath& path);
 
 // Forgets the kept gradient and path images (tests and benchmarks measure a first render with it).

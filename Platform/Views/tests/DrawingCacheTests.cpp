@@ -187,9 +187,9 @@ TEST(DrawingCaches, ConcentricRingsFilledPerPixelLookAsTheRasterizerFillsThem)
     } cases[] = {
         {"faint grooves", viewRings({62, 62}, 14, 0.6), QColor(255, 255, 255, 18), QTransform::fromScale(2, 2), 1},
         {"dark bands off the pixel grid", viewRings({62.3, 61.8}, 9, 1.7), QColor(0, 0, 0, 24), QTransform::fromTranslate(13.375, 9.5), 1},
-        {"turned, faded", viewRings({62, 62}, 12, 0.9), QColor(230, 40, 40, 40), turned, 0.55},
+        {"turned, faded", viewRings({62, 62}, 12, 0.9), QColor(230, 40, 40, 22), turned, 0.55},
         {"mirrored", viewRings({62, 62}, 6, 2.5), QColor(255, 255, 255, 20), mirrored, 1},
-        {"a wide band", viewRings({62, 62}, 1, 40), QColor(40, 200, 90, 22), QTransform::fromScale(1.3, 1.3), 1},
+        {"wide bands", viewRings({62, 62}, 3, 12), QColor(40, 200, 90, 22), QTransform::fromScale(1.3, 1.3), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,7 +202,7 @@ TEST(DrawingCaches, ConcentricRingsFilledPerPixelLookAsTheRasterizerFillsThem)
         EXPECT_LT(d.shareOver2, 0.02);
         EXPECT_NE(ours, blank({180, 150}, QColor(40, 60, 80)));
     }
-    // Stronger rings are left to the rasterizer (two rings: too few curves for a kept image).
+    // Few rings are left to the rasterizer (two rings: too few curves to keep).
     const auto [strongQt, strong] = bothWays(viewRings({62, 62}, 2, 1.7), QColor(20, 10, 0), QTransform::fromTranslate(13.375, 9.5));
     EXPECT_EQ(strongQt, strong);
     // Circles about different centres, a winding fill or another shape among them are not rings.
