@@ -295,19 +295,27 @@ bool paintRings(QImage& image, const QTransform& world, const QPainterPath& path
     const float cx = float(centre.x()), cy = float(centre.y());
     // Pixels farther from the edge than this are wholly on one side of it.
     constexpr float reach = 0.7072f;
+    // The squared distances within which each circle's edge can reach a pixel: most pixels lie
+    // between rings, and are placed without a square root.
+    std::vector<float> inner2, outer2;
+    for (const float r : radii) {
+        inner2.push_back(r > reach ? (r - reach) * (r - reach) : -1.0f);
+        outer2.push_back((r + reach) * (r + reach));
+    }
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         const float dy = float(y) + 0.5f - cy;
         int index = 0;  // the first circle whose edge can reach the pixel or lies beyond it
         for (int x = area.left(); x <= area.right(); ++x) {
             const float dx = float(x) + 0.5f - cx;
-            const float rho = std::sqrt(dx * dx + dy * dy);
-            while (index > 0 && radii[size_t(index - 1)] > rho - reach) --index;
-            while (index < count && radii[size_t(index)] <= rho - reach) ++index;
+            const float rho2 = dx * dx + dy * dy;
+            while (index > 0 && outer2[size_t(index - 1)] > rho2) --index;
+            while (index < count && outer2[size_t(index)] <= rho2) ++index;
             int last = index;  // circles [index, last) cross the pixel; from `last` on they hold it whole
-            while (last < count && radii[size_t(last)] < rho + reach) ++last;
+            while (last < count && inner2[size_t(last)] < rho2) ++last;
             float cover = (count - last) % 2 == 1 ? 1.0f : 0.0f;
             if (last > index) {
+                const float rho = std::sqrt(rho2);
                 float a = std::abs(dx), b = std::abs(dy);
                 const float len = rho > 0 ? rho : 1;
                 a /= len;
