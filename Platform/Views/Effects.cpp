@@ -272,10 +272,11 @@ private:
     // A group over the whole of an empty image (a scene's root, drawn into a fresh render), at
     // full opacity and unclipped, draws the same pixels in place: its blend modes find the same
     // empty backdrop as in an image of its own, and laying that image down would only copy it.
+    // Not while a view is split into layers: a moving part inside a group must stay in its image.
     bool drawsInPlace(const DrawContext& ctx) const
     {
         const QPainter& p = *ctx.painter;
-        if (!ctx.target || p.device() != ctx.target || ctx.target->format() != QImage::Format_ARGB32_Premultiplied || p.opacity() != 1 ||
+        if (ctx.splitter || !ctx.target || p.device() != ctx.target || ctx.target->format() != QImage::Format_ARGB32_Premultiplied || p.opacity() != 1 ||
             p.hasClipping() || p.compositionMode() != QPainter::CompositionMode_SourceOver || ctx.visible != ctx.target->rect())
             return false;
         const QRectF bounds = child_->visualBounds();

@@ -7,7 +7,6 @@
 
 #include <QMutex>
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
