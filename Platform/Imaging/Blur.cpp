@@ -327,6 +327,11 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
     for (int y = 0; y < h; ++y) {
         const float* row = alpha.data() + static_cast<size_t>(y) * w;
         auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        // A row of alphas as the one before it (the middle of a shape) tints as that one did.
+        if (y > 0 && std::memcmp(row, row - w, sizeof(float) * w) == 0) {
+            std::memcpy(o, out.constScanLine(y - 1), sizeof(QRgb) * w);
+            continue;
+        }
         int x = 0;
 #ifdef __SSE2__
         // A pixel's four channels at once, in memory order (blue, green, red, alpha), as below.
