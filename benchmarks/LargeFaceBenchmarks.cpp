@@ -9,6 +9,7 @@
 #include "Faces/ThemedFace.h"
 #include "LargeFaces/LargeFace.h"
 
+#include <DrawingCaches.h>
 #include <Views.h>
 
 #include <benchmark/benchmark.h>
@@ -52,9 +53,18 @@ void ExtraLargeFaceFirstRender(benchmark::State& state)
     const View face = View(LargeFace(theme, song, deckbench::cover(), notes(), std::nullopt, true, [&] {
         return View(ThemedFace(theme, song, deckbench::cover(), [&] { return View(ControlsRow{theme.palette, song, plain}); }));
     }));
-    for (auto _ : state) benchmark::DoNotOptimize(render(face, {796, 382}, 2, env));
-    state.SetLabel(theme.id.toStdString());
+    // Arg(1) forgets what the view layer kept from the previous render, so each pass is a true first one.
+    const bool cold = state.range(0) == 1;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            clearDrawingCaches();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(render(face, {796, 382}, 2, env));
+    }
+    state.SetLabel(theme.id.toStdString() + (cold ? ", kept results forgotten" : ""));
 }
-BENCHMARK(ExtraLargeFaceFirstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ExtraLargeFaceFirstRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
