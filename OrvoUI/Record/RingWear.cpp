@@ -32,13 +32,17 @@ void strokeArcs(GraphicsContext& ctx, const std::vector<RingWearOverlay::Arc>& a
     style.lineCap = LineCap::round;
     style.lineJoin = LineJoin::miter;
     style.miterLimit = 10;
+    std::vector<std::pair<Path, double>> paths;
+    paths.reserve(arcs.size());
     for (const RingWearOverlay::Arc& arc : arcs) {
         if (arc.alpha <= 0.02) continue;
         const double r = arc.band * bandWidth / 3 + arc.radius + arc.nudge;
         Path path;
         path.arc(kCentre, r, Angle::fromRadians(arc.start), Angle::fromRadians(arc.end), false);
-        ctx.stroke(path, color.opacity(arc.alpha), style);
+        paths.emplace_back(std::move(path), arc.alpha);
     }
+    // Hundreds of short arcs: recorded as one drawing rather than one each.
+    ctx.strokeEach(paths, color, style);
 }
 
 Path circle(double radius)
