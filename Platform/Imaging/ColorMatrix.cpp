@@ -1,6 +1,7 @@
 #include "ColorMatrix.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -138,11 +139,17 @@ void applyColorMatrix(QImage& image, const ColorMatrix& matrix)
         k[i][4] = static_cast<float>(matrix.m[i][4] * 255.0);
     }
     const auto byte = [](float v) { return static_cast<int>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    // The same quotients the division gives, looked up instead of divided out for every pixel.
+    static const std::array<float, 256> unpremultiplied = [] {
+        std::array<float, 256> t{};
+        for (int a = 1; a < 256; ++a) t[std::size_t(a)] = 255.0f / static_cast<float>(a);
+        return t;
+    }();
     const auto transformed = [&](QRgb p) {
         const int a = qAlpha(p);
         float in[4] = {0, 0, 0, static_cast<float>(a)};
         if (a > 0) {
-            const float unpremultiply = 255.0f / static_cast<float>(a);
+            const float unpremultiply = unpremultiplied[std::size_t(a)];
             in[0] = static_cast<float>(qRed(p)) * unpremultiply;
             in[1] = static_cast<float>(qGreen(p)) * unpremultiply;
             in[2] = static_cast<float>(qBlue(p)) * unpremultiply;
