@@ -50,8 +50,10 @@ void ExtraLargeFaceFirstRender(benchmark::State& state)
     const Theme& theme = deckbench::busiestTurntable();
     const PlayerState song = playing(at);
     const ControlWrap plain = [](PlaybackControl, const View& face) { return face; };
-    const View face = View(LargeFace(theme, song, deckbench::cover(), notes(), std::nullopt, true, [&] {
-        return View(ThemedFace(theme, song, deckbench::cover(), [&] { return View(ControlsRow{theme.palette, song, plain}); }));
+    // The widget hands the one artwork of the song to the deck and to the band.
+    const QImage art = deckbench::cover();
+    const View face = View(LargeFace(theme, song, art, notes(), std::nullopt, true, [&] {
+        return View(ThemedFace(theme, song, art, [&] { return View(ControlsRow{theme.palette, song, plain}); }));
     }));
     // Arg(1) forgets what the view layer kept from the previous render, so each pass is a true first one.
     const bool cold = state.range(0) == 1;
