@@ -459,7 +459,9 @@ void GraphicsContext::strokeEach(const std::vector<std::pair<Path, double>>& pat
     double reach = 0;
     for (const auto& [path, opacity] : paths) {
         const QPainterPath& p = path.qpath();
-        bounds = bounds.isNull() ? p.boundingRect() : bounds.united(p.boundingRect());
+        // The control points hold the curve; a bound only has to be sure, and these cost no solving.
+        const QRectF b = p.controlPointRect();
+        bounds = bounds.isNull() ? b : bounds.united(b);
         reach = std::max(reach, detail::strokeReach(p, style));
         ResolvedColor c = base;
         c.opacity = std::clamp(base.opacity * opacity, 0.0, 1.0);
