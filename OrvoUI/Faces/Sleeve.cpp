@@ -93,7 +93,10 @@ View Sleeve::disc(const Environment& env, const std::optional<DodazTint>& tint) 
                            .clipShape(Circle())
                            .padding(size * discShare * 0.31);
     const Softening soft = softening(wear, options.wearSoftensLabel);
-    return ZStack({surface, label}).frame(side, side).saturation(soft.saturation).contrast(soft.contrast);
+    const View record = ZStack({surface, label}).frame(side, side);
+    // An unworn record keeps its colours: no pass of every pixel through an unchanged matrix.
+    if (soft == Softening{}) return record;
+    return record.saturation(soft.saturation).contrast(soft.contrast);
 }
 
 View Sleeve::pulledOut(const Environment& env, const std::optional<DodazTint>& tint) const
