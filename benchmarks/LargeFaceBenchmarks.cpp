@@ -9,6 +9,7 @@
 #include "Faces/ThemedFace.h"
 #include "LargeFaces/LargeFace.h"
 
+#include <DrawingCaches.h>
 #include <Views.h>
 
 #include <benchmark/benchmark.h>
@@ -49,12 +50,23 @@ void ExtraLargeFaceFirstRender(benchmark::State& state)
     const Theme& theme = deckbench::busiestTurntable();
     const PlayerState song = playing(at);
     const ControlWrap plain = [](PlaybackControl, const View& face) { return face; };
-    const View face = View(LargeFace(theme, song, deckbench::cover(), notes(), std::nullopt, true, [&] {
-        return View(ThemedFace(theme, song, deckbench::cover(), [&] { return View(ControlsRow{theme.palette, song, plain}); }));
+    // The widget hands the one artwork of the song to the deck and to the band.
+    const QImage art = deckbench::cover();
+    const View face = View(LargeFace(theme, song, art, notes(), std::nullopt, true, [&] {
+        return View(ThemedFace(theme, song, art, [&] { return View(ControlsRow{theme.palette, song, plain}); }));
     }));
-    for (auto _ : state) benchmark::DoNotOptimize(render(face, {796, 382}, 2, env));
-    state.SetLabel(theme.id.toStdString());
+    // Arg(1) forgets what the view layer kept from the previous render, so each pass is a true first one.
+    const bool cold = state.range(0) == 1;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            clearDrawingCaches();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(render(face, {796, 382}, 2, env));
+    }
+    state.SetLabel(theme.id.toStdString() + (cold ? ", kept results forgotten" : ""));
 }
-BENCHMARK(ExtraLargeFaceFirstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ExtraLargeFaceFirstRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

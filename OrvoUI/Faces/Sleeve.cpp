@@ -93,7 +93,10 @@ View Sleeve::disc(const Environment& env, const std::optional<DodazTint>& tint) 
                            .clipShape(Circle())
                            .padding(size * discShare * 0.31);
     const Softening soft = softening(wear, options.wearSoftensLabel);
-    return ZStack({surface, label}).frame(side, side).saturation(soft.saturation).contrast(soft.contrast);
+    const View record = ZStack({surface, label}).frame(side, side);
+    // An unworn record keeps its colours: no pass of every pixel through an unchanged matrix.
+    if (soft == Softening{}) return record;
+    return record.saturation(soft.saturation).contrast(soft.contrast);
 }
 
 View Sleeve::pulledOut(const Environment& env, const std::optional<DodazTint>& tint) const
@@ -136,12 +139,11 @@ View Sleeve::front(const Environment& env) const
 View Sleeve::body(const Environment& env) const
 {
     const std::optional<DodazTint> tint = lookTint(env);
-    const View content = ZStack({pulledOut(env, tint), front(env)})
-                             .frame(size, size)
-                             .saturation(isDimmed ? 0.5 : 1)
-                             .opacity(isDimmed ? 0.85 : 1)
-                             .rotationEffect(Angle::degrees(tilt))
-                             .accessibilityHidden(true);
+    View sleeve = ZStack({pulledOut(env, tint), front(env)}).frame(size, size);
+    // Only a dimmed sleeve is drawn as one group: a bright one would pass every pixel through an
+    // unchanged colour matrix.
+    if (isDimmed) sleeve = sleeve.saturation(0.5).opacity(0.85);
+    const View content = sleeve.rotationEffect(Angle::degrees(tilt)).accessibilityHidden(true);
     if (spin) return content;
     return View(FlatStill{content, QStringLiteral("sleeve"), size * 0.5});
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 using namespace views;
@@ -32,13 +33,17 @@ void strokeArcs(GraphicsContext& ctx, const std::vector<RingWearOverlay::Arc>& a
     style.lineCap = LineCap::round;
     style.lineJoin = LineJoin::miter;
     style.miterLimit = 10;
+    std::vector<std::pair<Path, double>> paths;
+    paths.reserve(arcs.size());
     for (const RingWearOverlay::Arc& arc : arcs) {
         if (arc.alpha <= 0.02) continue;
         const double r = arc.band * bandWidth / 3 + arc.radius + arc.nudge;
         Path path;
         path.arc(kCentre, r, Angle::fromRadians(arc.start), Angle::fromRadians(arc.end), false);
-        ctx.stroke(path, color.opacity(arc.alpha), style);
+        paths.emplace_back(std::move(path), arc.alpha);
     }
+    // Hundreds of short arcs: recorded as one drawing rather than one each.
+    ctx.strokeEach(paths, color, style);
 }
 
 Path circle(double radius)
@@ -55,13 +60,26 @@ View pass(std::function<void(GraphicsContext&)> draw)
     });
 }
 
-View lightPass(int level, const QString& seed)
+// The arcs of the outer ring and of the label's, worked out once for both passes.
+struct Rings {
+    std::vector<RingWearOverlay::Arc> outer;
+    std::vector<RingWearOverlay::Arc> label;  // only at level 3
+};
+
+std::shared_ptr<const Rings> rings(int level, const QString& seed)
 {
-    return pass([level, seed](GraphicsContext& ctx) {
+    auto r = std::make_shared<Rings>();
+    r->outer = RingWearOverlay::arcs(seed + QStringLiteral("ring"), RingWearOverlay::ringRadius);
+    if (level == 3) r->label = RingWearOverlay::arcs(seed + QStringLiteral("label"), RingWearOverlay::labelRingRadius);
+    return r;
+}
+
+View lightPass(int level, const QString& seed, std::shared_ptr<const Rings> arcs)
+{
+    return pass([level, seed, arcs](GraphicsContext& ctx) {
         const double t = RingWearOverlay::wearStrength(level);
         ctx.fill(circle(49.4), Color::white(1, (0.1 * t + 0.12) * 0.6));
-        strokeArcs(ctx, RingWearOverlay::arcs(seed + QStringLiteral("ring"), RingWearOverlay::ringRadius), 1.4 * t + 2.4,
-                   Color::white());
+        strokeArcs(ctx, arcs->outer, 1.4 * t + 2.4, Color::white());
         WearStream scuffs(RingWearOverlay::seedHash(seed + QStringLiteral("scuffs")));
         for (int i = 0; i < 2 * level + 2; ++i) {
             const double start = 2 * std::numbers::pi * scuffs.next();
@@ -73,20 +91,18 @@ View lightPass(int level, const QString& seed)
             ctx.stroke(path, Color::white(1, 0.6), width);
         }
         if (level == 3) {
-            strokeArcs(ctx, RingWearOverlay::arcs(seed + QStringLiteral("label"), RingWearOverlay::labelRingRadius), 1.2,
-                       Color::white(1, 0.55));
+            strokeArcs(ctx, arcs->label, 1.2, Color::white(1, 0.55));
         }
     });
 }
 
-View shadePass(int level, const QString& seed)
+View shadePass(int level, std::shared_ptr<const Rings> arcs)
 {
-    return pass([level, seed](GraphicsContext& ctx) {
+    return pass([level, arcs](GraphicsContext& ctx) {
         const Color shade = Color::rgb255(90, 74, 58);
-        strokeArcs(ctx, RingWearOverlay::arcs(seed + QStringLiteral("ring"), RingWearOverlay::ringRadius), 1.7, shade);
+        strokeArcs(ctx, arcs->outer, 1.7, shade);
         if (level == 3) {
-            strokeArcs(ctx, RingWearOverlay::arcs(seed + QStringLiteral("label"), RingWearOverlay::labelRingRadius), 0.9,
-                       shade.opacity(0.6));
+            strokeArcs(ctx, arcs->label, 0.9, shade.opacity(0.6));
         }
     });
 }
@@ -195,10 +211,11 @@ View RingWearOverlay::body(const Environment& env) const
     if (texture == WearTexture::subtle) {
         layers.push_back(subtlePass(shown).opacity(full ? a : a * 0.5));
     } else if (full) {
-        layers.push_back(lightPass(shown, seed).opacity(0.95 * a).blendMode(BlendMode::screen));
-        layers.push_back(shadePass(shown, seed).opacity(0.6 * a).blendMode(BlendMode::multiply));
+        const auto arcs = rings(shown, seed);
+        layers.push_back(lightPass(shown, seed, arcs).opacity(0.95 * a).blendMode(BlendMode::screen));
+        layers.push_back(shadePass(shown, arcs).opacity(0.6 * a).blendMode(BlendMode::multiply));
     } else {
-        layers.push_back(lightPass(shown, seed).opacity(0.95 * a * 0.5));
+        layers.push_back(lightPass(shown, seed, rings(shown, seed)).opacity(0.95 * a * 0.5));
     }
     return ZStack(std::move(layers)).allowsHitTesting(false);
 }

@@ -1,6 +1,7 @@
 #include "ColorMatrix.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -138,24 +139,39 @@ void applyColorMatrix(QImage& image, const ColorMatrix& matrix)
         k[i][4] = static_cast<float>(matrix.m[i][4] * 255.0);
     }
     const auto byte = [](float v) { return static_cast<int>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    // The same quotients the division gives, looked up instead of divided out for every pixel.
+    static const std::array<float, 256> unpremultiplied = [] {
+        std::array<float, 256> t{};
+        for (int a = 1; a < 256; ++a) t[std::size_t(a)] = 255.0f / static_cast<float>(a);
+        return t;
+    }();
+    const auto transformed = [&](QRgb p) {
+        const int a = qAlpha(p);
+        float in[4] = {0, 0, 0, static_cast<float>(a)};
+        if (a > 0) {
+            const float unpremultiply = unpremultiplied[std::size_t(a)];
+            in[0] = static_cast<float>(qRed(p)) * unpremultiply;
+            in[1] = static_cast<float>(qGreen(p)) * unpremultiply;
+            in[2] = static_cast<float>(qBlue(p)) * unpremultiply;
+        }
+        int out[4];
+        for (int i = 0; i < 4; ++i) {
+            out[i] = byte(k[i][0] * in[0] + k[i][1] * in[1] + k[i][2] * in[2] + k[i][3] * in[3] + k[i][4]);
+        }
+        return qRgba(detail::div255(out[0] * out[3]), detail::div255(out[1] * out[3]), detail::div255(out[2] * out[3]), out[3]);
+    };
+    // Layers are mostly empty margins and runs of one colour: a clear pixel stays clear when the
+    // matrix adds no alpha, and a pixel like the one before it gets the same result.
+    QRgb lastIn = 0, lastOut = transformed(0);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = line[x];
-            const int a = qAlpha(p);
-            float in[4] = {0, 0, 0, static_cast<float>(a)};
-            if (a > 0) {
-                const float unpremultiply = 255.0f / static_cast<float>(a);
-                in[0] = static_cast<float>(qRed(p)) * unpremultiply;
-                in[1] = static_cast<float>(qGreen(p)) * unpremultiply;
-                in[2] = static_cast<float>(qBlue(p)) * unpremultiply;
+            if (p != lastIn) {
+                lastIn = p;
+                lastOut = transformed(p);
             }
-            int out[4];
-            for (int i = 0; i < 4; ++i) {
-                out[i] = byte(k[i][0] * in[0] + k[i][1] * in[1] + k[i][2] * in[2] + k[i][3] * in[3] + k[i][4]);
-            }
-            line[x] = qRgba(detail::div255(out[0] * out[3]), detail::div255(out[1] * out[3]),
-                            detail::div255(out[2] * out[3]), out[3]);
+            line[x] = lastOut;
         }
     }
 }

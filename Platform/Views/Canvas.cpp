@@ -39,6 +39,67 @@ struct DisplayList {
 
 namespace {
 
+// How far a stroke can reach past its path. The style's own figure allows for a full miter at
+// every join; a path whose pieces all meet smoothly (arcs, curves drawn through, a single
+// segment) has no corner to grow one, so only the half width and the caps count. A bound that
+// large makes every filtered or layered stroke's image many times the size of its ink.
+double strokeReach(const QPainterPath& path, const StrokeStyle& style)
+{
+    const double half = style.lineWidth / 2;
+    const double caps = style.lineCap == LineCap::square ? half * 1.4143 : half;
+    if (style.lineJoin != LineJoin::miter || !style.dash.empty()) return style.reach();
+    // Joins turning by at most this much grow a miter of under 1/cos(0.05), a tenth of a percent.
+    constexpr double straightEnough = 0.1;
+    auto turn = [](QPointF in, QPointF out) {
+        const double a = std::hypot(in.x(), in.y()), b = std::hypot(out.x(), out.y());
+        if (a <= 0 || b <= 0) return 4.0;  // unknown direction: count it as a corner
+        const double c = std::clamp((in.x() * out.x() + in.y() * out.y()) / (a * b), -1.0, 1.0);
+        return std::acos(c);
+    };
+    // The direction the path leaves element i (start of a line or curve) and arrives with.
+    const int n = path.elementCount();
+    QPointF arriving;
+    bool hasArriving = false;
+    QPointF subpathStart, leavingStart;
+    bool hasLeavingStart = false;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            // A subpath that ends where it began is joined there when closed; allow for it.
+            if (hasArriving && hasLeavingStart && i > 0) {
+                const QPainterPath::Element& last = path.elementAt(i - 1);
+                if (QPointF(last) == subpathStart && turn(arriving, leavingStart) > straightEnough) return style.reach();
+            }
+            subpathStart = e;
+            hasArriving = hasLeavingStart = false;
+            continue;
+        }
+        if (e.type == QPainterPath::CurveToDataElement) continue;
+        const QPointF from = path.elementAt(i - 1);
+        QPointF leaving, arrives;
+        if (e.isLineTo()) {
+            leaving = arrives = QPointF(e) - from;
+        } else {  // a cubic: e is its first control point, then the second and its end
+            if (i + 2 >= n) return style.reach();
+            const QPointF c1 = e, c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
+            leaving = c1 != from ? c1 - from : (c2 != from ? c2 - from : end - from);
+            arrives = end != c2 ? end - c2 : (end != c1 ? end - c1 : end - from);
+        }
+        if (leaving.isNull()) continue;  // a zero-length piece turns nothing
+        if (hasArriving && turn(arriving, leaving) > straightEnough) return style.reach();
+        if (!hasLeavingStart) {
+            leavingStart = leaving;
+            hasLeavingStart = true;
+        }
+        arriving = arrives;
+        hasArriving = true;
+    }
+    if (hasArriving && hasLeavingStart && n > 0 && QPointF(path.elementAt(n - 1)) == subpathStart &&
+        turn(arriving, leavingStart) > straightEnough)
+        return style.reach();
+    return caps * 1.01;
+}
+
 void applyClips(QPainter& p, const QTransform& base, const std::vector<GraphicsContext::Clip>* clips)
 {
     if (!clips) return;
@@ -387,7 +448,7 @@ void GraphicsContext::stroke(const Path& path, const ShapeStyle& shading, const 
     const QPainterPath p = path.qpath();
     const QRectF bounds = p.boundingRect();
     const QPen pen = style.pen(shading.resolvedForeground(env_).brush(bounds, env_));
-    record(bounds, style.reach() + 1, [p, pen](QPainter& painter) { painter.strokePath(p, pen); });
+    record(bounds, detail::strokeReach(p, style) + 1, [p, pen](QPainter& painter) { painter.strokePath(p, pen); });
     if (recording_) {
         CanvasRecord r;
         r.kind = CanvasRecord::Kind::stroke;
@@ -395,6 +456,43 @@ void GraphicsContext::stroke(const Path& path, const ShapeStyle& shading, const 
         r.shading = shading;
         r.strokeStyle = style;
         note(std::move(r));
+    }
+}
+
+void GraphicsContext::strokeEach(const std::vector<std::pair<Path, double>>& paths, const Color& colour, const StrokeStyle& style)
+{
+    if (paths.empty()) return;
+    struct Stroke {
+        QPainterPath path;
+        QPen pen;
+    };
+    const ResolvedColor base = colour.resolve(env_);
+    std::vector<Stroke> resolved;
+    resolved.reserve(paths.size());
+    QRectF bounds;
+    double reach = 0;
+    for (const auto& [path, opacity] : paths) {
+        const QPainterPath& p = path.qpath();
+        // The control points hold the curve; a bound only has to be sure, and these cost no solving.
+        const QRectF b = p.controlPointRect();
+        bounds = bounds.isNull() ? b : bounds.united(b);
+        reach = std::max(reach, detail::strokeReach(p, style));
+        ResolvedColor c = base;
+        c.opacity = std::clamp(base.opacity * opacity, 0.0, 1.0);
+        resolved.push_back({p, style.pen(QBrush(c.toQColor()))});
+    }
+    record(bounds, reach + 1, [strokes = std::make_shared<const std::vector<Stroke>>(std::move(resolved))](QPainter& painter) {
+        for (const Stroke& s : *strokes) painter.strokePath(s.path, s.pen);
+    });
+    if (recording_) {
+        for (const auto& [path, opacity] : paths) {
+            CanvasRecord r;
+            r.kind = CanvasRecord::Kind::stroke;
+            r.path = path;
+            r.shading = colour.opacity(opacity);
+            r.strokeStyle = style;
+            note(std::move(r));
+        }
     }
 }
 

@@ -83,6 +83,10 @@ public:
     void fill(const Path& path, const ShapeStyle& shading, FillStyle style = {});
     void stroke(const Path& path, const ShapeStyle& shading, double lineWidth = 1);
     void stroke(const Path& path, const ShapeStyle& shading, const StrokeStyle& style);
+    // Strokes each path with `colour` at the opacity paired with it, in order, as one drawing: the
+    // same pixels as a stroke each, for far less work per shape when a drawing has hundreds of
+    // them. A filter, or a blend drawn through a layer of its own, takes all of them at once.
+    void strokeEach(const std::vector<std::pair<Path, double>>& paths, const Color& colour, const StrokeStyle& style);
     // Text laid out without limits, placed so that `anchor` of its bounds lies at `at`.
     void draw(const Text& text, QPointF at, UnitPoint anchor = UnitPoint::center());
     // Text laid out for the rectangle's size, at its top left.

@@ -90,6 +90,22 @@ double parameterAt(const Segment& s, double len)
     return (i - 1 + f) / kSamples;
 }
 
+// Before an arcTo on a path that already has a current point. Qt begins an arc on its cubic
+// approximation of the circle, up to 0.05% of the radius off the true start; a current point that
+// close to it (the caller meant the arc's start) would leave a hair-thin line that strokes as a long
+// miter spike, so that point is moved onto Qt's start instead.
+void meetArcStart(QPainterPath& path, const QRectF& box, double qtStartDegrees)
+{
+    QPainterPath probe;
+    probe.arcMoveTo(box, qtStartDegrees);
+    const QPointF start = probe.currentPosition();
+    const QPointF gap = path.currentPosition() - start;
+    const double tolerance = 1e-3 * std::max(box.width(), box.height()) / 2;
+    if (gap != QPointF() && std::abs(gap.x()) <= tolerance && std::abs(gap.y()) <= tolerance) {
+        path.setElementPositionAt(path.elementCount() - 1, start.x(), start.y());
+    }
+}
+
 }  // namespace
 
 QPainterPath ellipsePath(const QRectF& r)
@@ -282,12 +298,21 @@ Path& Path::arc(QPointF center, double radius, Angle startAngle, Angle endAngle,
         while (delta < 0) delta += twoPi;
         delta = std::min(delta, twoPi);
     }
-    const QPointF start = center + QPointF(std::cos(startAngle.radians), std::sin(startAngle.radians)) * radius;
-    if (path_.elementCount() == 0) path_.moveTo(start);
-    else path_.lineTo(start);
     const QRectF box(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius);
+    if (box.isNull()) {
+        // A point: nothing to sweep, but the path still passes through the centre.
+        if (path_.elementCount() == 0) path_.moveTo(center);
+        else path_.lineTo(center);
+        return *this;
+    }
     // Our angles grow clockwise on screen, Qt's counter-clockwise.
-    path_.arcTo(box, -startAngle.degrees(), -delta * 180 / std::numbers::pi);
+    const double qtStart = -startAngle.degrees();
+    // The arc begins exactly where Qt puts its first curve. A start of our own working-out lies on the
+    // true circle, a little off Qt's curves, and the hair-thin line between the two would stroke as a
+    // long miter spike.
+    if (path_.elementCount() == 0) path_.arcMoveTo(box, qtStart);
+    else meetArcStart(path_, box, qtStart);
+    path_.arcTo(box, qtStart, -delta * 180 / std::numbers::pi);
     return *this;
 }
 
@@ -313,13 +338,14 @@ Path& Path::arc(QPointF tangent1End, QPointF tangent2End, double radius)
     QPointF bis = u1 + u2;
     bis /= std::hypot(bis.x(), bis.y());
     const QPointF c = tangent1End + bis * (radius / std::sin(theta / 2));
-    path_.lineTo(t1);
+    // arcTo draws the line to the arc's start itself; lining to t1 first would leave a stray sliver.
     const double a1 = std::atan2(t1.y() - c.y(), t1.x() - c.x());
     const double a2 = std::atan2(t2.y() - c.y(), t2.x() - c.x());
     double sweep = a2 - a1;
     while (sweep > std::numbers::pi) sweep -= twoPi;
     while (sweep <= -std::numbers::pi) sweep += twoPi;
     const QRectF box(c.x() - radius, c.y() - radius, 2 * radius, 2 * radius);
+    meetArcStart(path_, box, -a1 * 180 / std::numbers::pi);
     path_.arcTo(box, -a1 * 180 / std::numbers::pi, -sweep * 180 / std::numbers::pi);
     return *this;
 }

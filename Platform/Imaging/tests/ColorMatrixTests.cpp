@@ -95,3 +95,39 @@ TEST(ColorMatrix, ImagesWorkOnUnpremultipliedColour)
     applyColorMatrix(clear, ColorMatrix::brightness(0.5));
     EXPECT_EQ(clear.pixel(1, 1), 0u);
 }
+
+// The image pass reuses the result of the pixel before and passes clear pixels quickly; every pixel
+// must still come out as it does when it is the only pixel of its image.
+TEST(ColorMatrix, ImagePassGivesEachPixelItsOwnResult)
+{
+    QImage image(23, 7, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (x < 4) continue;                                           // clear margin
+            if (x < 10) line[x] = qRgba(200, 40, 90, 255);                  // a run of one colour
+            else if (x < 14) line[x] = qPremultiply(qRgba(30, 220, 120, 128));  // a half-clear run
+            else line[x] = qPremultiply(qRgba((x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256, (x * 13) % 256, (x * 29 + y * 3) % 256));
+        }
+        // A clear pixel after the run of colour, and the same colour again after it.
+        line[20] = 0;
+        line[21] = line[9];
+    }
+    // One that gives clear pixels some alpha, so they are not simply passed over.
+    ColorMatrix lifted = ColorMatrix::brightness(0.2);
+    lifted.m[3][4] = 0.3;
+    const ColorMatrix matrices[] = {ColorMatrix::saturation(0.8) * ColorMatrix::contrast(0.94), ColorMatrix::hueRotation(70),
+                                    ColorMatrix::brightness(0.2), ColorMatrix::luminanceToAlpha(), lifted};
+    for (const ColorMatrix& m : matrices) {
+        QImage whole = image.copy();
+        applyColorMatrix(whole, m);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                QImage one = image.copy(x, y, 1, 1);
+                applyColorMatrix(one, m);
+                ASSERT_EQ(whole.pixel(x, y), one.pixel(0, 0)) << "at " << x << ", " << y;
+            }
+        }
+    }
+}

@@ -202,3 +202,101 @@ TEST(CanvasRecording, ListsEachCallWithItsTransformLayerAndStyle)
     EXPECT_NEAR(text.rect.center().y(), 50, 1e-9);
     EXPECT_EQ(recording->count(K::fill), 1u);
 }
+
+namespace {
+
+// Short arcs and corners in random directions, each with its own opacity, as a worn ring draws them.
+std::vector<std::pair<Path, double>> manyStrokes()
+{
+    std::vector<std::pair<Path, double>> paths;
+    for (int k = 0; k < 60; ++k) {
+        const double a = k * 0.11;
+        Path p;
+        if (k % 3 == 2) {
+            // A sharp corner: its miter reaches well past the path's bounds.
+            p.move({50 + 30 * std::cos(a), 50 + 30 * std::sin(a)}).line({50 + 36 * std::cos(a + 0.3), 50 + 36 * std::sin(a + 0.3)}).line({50 + 30 * std::cos(a + 0.35), 50 + 30 * std::sin(a + 0.35)});
+        } else {
+            p.arc({50, 50}, 20 + k % 7, Angle::fromRadians(a), Angle::fromRadians(a + 0.15), false);
+        }
+        paths.emplace_back(p, 0.2 + 0.8 * ((k * 37) % 11) / 10.0);
+    }
+    return paths;
+}
+
+}  // namespace
+
+// A batch of strokes must draw what the same strokes one after another draw: each with its own
+// opacity and every miter, over what lies below, in the context's blend mode; under a filter, what
+// they draw as one layer.
+TEST(Canvas, StrokeEachDrawsWhatEachStrokeDraws)
+{
+    StrokeStyle style = StrokeStyle::withWidth(2.2);
+    style.lineCap = LineCap::round;
+    const Color colour = Color::rgb(0.9, 0.8, 0.3);
+    struct Case {
+        const char* name;
+        BlendMode blend;
+        bool blurred;
+    };
+    const Case cases[] = {{"plain", BlendMode::normal, false}, {"screen", BlendMode::screen, false}, {"multiply, blurred", BlendMode::multiply, true}};
+    for (const Case& c : cases) {
+        auto picture = [&](bool batched) {
+            return canvas(
+                [&](GraphicsContext& ctx, QSizeF) {
+                    ctx.fill(Path::rect({0, 0, 100, 100}), Color::rgb(0.2, 0.4, 0.7));
+                    ctx.blendMode = c.blend;
+                    if (c.blurred) ctx.addFilter(GraphicsContext::Filter::blur(1.5));
+                    const auto paths = manyStrokes();
+                    auto each = [&](GraphicsContext& into) {
+                        for (const auto& [path, opacity] : paths) into.stroke(path, colour.opacity(opacity), style);
+                    };
+                    if (batched) ctx.strokeEach(paths, colour, style);
+                    else if (c.blurred) ctx.drawLayer(each);  // a filter takes the whole batch at once
+                    else each(ctx);
+                },
+                {100, 100}, 2);
+        };
+        const QImage each = picture(false), batch = picture(true);
+        int worst = 0;
+        for (int y = 0; y < each.height(); ++y) {
+            for (int x = 0; x < each.width(); ++x) {
+                const QRgb a = each.pixel(x, y), b = batch.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        EXPECT_EQ(worst, 0) << c.name;
+    }
+}
+
+// A filtered stroke is drawn into an image sized by how far the stroke reaches. The image must
+// still hold every miter of a cornered path, and a smooth path's blur must match the same blur
+// drawn into a much larger image.
+TEST(Canvas, FilteredStrokesKeepAllTheirInk)
+{
+    auto picture = [](const Path& path, bool wide) {
+        return canvas(
+            [&](GraphicsContext& ctx, QSizeF) {
+                ctx.drawLayer([&](GraphicsContext& layer) {
+                    layer.addFilter(GraphicsContext::Filter::blur(1.4));
+                    layer.stroke(path, Color::black(), StrokeStyle::withWidth(6));
+                    // Something clear far away widens the layer's image.
+                    if (wide) layer.fill(Path::rect({0, 0, 1, 1}), Color::clear());
+                    if (wide) layer.fill(Path::rect({139, 139, 1, 1}), Color::clear());
+                });
+            },
+            {140, 140}, 2);
+    };
+    Path smooth;
+    smooth.move({40, 30}).curve({90, 60}, {70, 20}, {80, 40}).curve({60, 110}, {100, 80}, {70, 100});
+    Path corner;
+    corner.move({40, 60}).line({100, 70}).line({40, 80});  // a sharp turn whose miter reaches about 30 points
+    for (const Path* p : {&smooth, &corner}) {
+        const QImage tight = picture(*p, false), wide = picture(*p, true);
+        int worst = 0;
+        for (int y = 0; y < tight.height(); ++y)
+            for (int x = 0; x < tight.width(); ++x) worst = std::max(worst, std::abs(qAlpha(tight.pixel(x, y)) - qAlpha(wide.pixel(x, y))));
+        EXPECT_LE(worst, 1) << (p == &smooth ? "smooth" : "corner");
+    }
+    // The corner's miter tip lies far to the right of the path's last point.
+    EXPECT_GT(qAlpha(picture(corner, false).pixel(2 * 112, 2 * 70)), 40);
+}

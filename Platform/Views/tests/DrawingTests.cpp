@@ -211,6 +211,56 @@ TEST(Drawing, ArcsTurnAsTheirDirectionSays)
     EXPECT_TRUE(isClear(pixelAt(c, 12, 12)));
 }
 
+TEST(Drawing, ArcStrokesStayOnTheirRing)
+{
+    // Short arcs all round a circle, with wide mitered strokes: any hair-thin line left where an arc
+    // begins would stroke as a spike reaching well off the ring.
+    constexpr QPointF centre{50, 50};
+    constexpr double radius = 36, width = 5;
+    Path arcs;
+    for (int k = 0; k < 97; ++k) {
+        const double a = k * 2 * std::numbers::pi / 97;
+        Path one;
+        one.arc(centre, radius, Angle::fromRadians(a), Angle::fromRadians(a + 0.05), false);
+        arcs.addPath(one);
+    }
+    StrokeStyle style;
+    style.lineWidth = width;
+    style.lineJoin = LineJoin::miter;
+    style.miterLimit = 10;
+    const QImage img = draw(PathShape(arcs).stroke(Color::black(), style), {100, 100}, 2);
+    int strays = 0, inked = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const double d = std::hypot((x + 0.5) / 2 - centre.x(), (y + 0.5) / 2 - centre.y());
+            const int alpha = qAlpha(img.pixel(x, y));
+            if (std::abs(d - radius) > width / 2 + 1 && alpha > 8) ++strays;
+            if (std::abs(d - radius) < width / 2 - 0.5 && alpha > 200) ++inked;
+        }
+    }
+    EXPECT_EQ(strays, 0);
+    // The ring itself is there: most of the arcs' core (0.05 of every 2π / 97 around, in 2× pixels).
+    const double core = 97 * 0.05 * radius * (width - 1) * 4;
+    EXPECT_GT(inked, 0.8 * core);
+
+    // The outline has no segment besides the arc's own curves, even after a move that lands a rounding
+    // error away from the arc's start.
+    auto linesIn = [](const Path& p) {
+        int lines = 0;
+        for (int i = 0; i < p.qpath().elementCount(); ++i) lines += p.qpath().elementAt(i).type == QPainterPath::LineToElement;
+        return lines;
+    };
+    const Path alone = Path().arc(centre, radius, Angle::fromRadians(0.3), Angle::fromRadians(0.9), false);
+    ASSERT_GT(alone.qpath().elementCount(), 1);
+    EXPECT_EQ(alone.qpath().elementAt(0).type, QPainterPath::MoveToElement);
+    EXPECT_EQ(alone.qpath().elementAt(1).type, QPainterPath::CurveToElement);
+    EXPECT_EQ(linesIn(alone), 0);
+    const QPointF nearStart = centre + QPointF(std::cos(0.3), std::sin(0.3)) * radius;
+    EXPECT_EQ(linesIn(Path().move(nearStart).arc(centre, radius, Angle::fromRadians(0.3), Angle::fromRadians(0.9), false)), 0);
+    // A tangent arc: the one line to where the arc begins, none after it.
+    EXPECT_EQ(linesIn(Path().move({10, 90}).arc({10, 10}, {90, 10}, 30)), 1);
+}
+
 struct GradientProbe {
     const char* name;
     View view;
