@@ -57,8 +57,9 @@ QImage* backingImage(QPainter& p, double ratio)
     QPaintDevice* device = engine->paintDevice();
     if (!device || device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
-    // A shared image would be copied by the next painter, which would then miss the window.
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached()) return nullptr;
+    // A shared image would be copied by the next painter, which would then miss the window; one
+    // with a pixel ratio of its own would scale what is drawn into it by pixels.
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() || image->devicePixelRatio() != 1) return nullptr;
     const QTransform& m = p.deviceTransform();
     if (m.type() > QTransform::TxScale || std::abs(m.m11() - ratio) > 1e-9 || std::abs(m.m22() - ratio) > 1e-9) return nullptr;
     if (std::abs(m.dx() - std::round(m.dx())) > 1e-9 || std::abs(m.dy() - std::round(m.dy())) > 1e-9) return nullptr;
