@@ -183,15 +183,15 @@ void LayerRenderer::addMovingArea(QRectF& area, const Layer& l, const QTransform
     if (l.isHidden()) return;
     const QTransform here = l.toSuperlayer(t) * toRoot;
     if (l.isAnimating(t)) {
-        QRectF r = here.mapRect(subtreeRect(l, t));
         if (const std::optional<double> reach = inkReach(l); reach && here.isAffine()) {
             // The ink lies in a circle about the anchor point; the transform makes it an ellipse.
             const QRectF& b = l.bounds();
             const QPointF centre = here.map(QPointF(b.x() + l.anchorPoint().x() * b.width(), b.y() + l.anchorPoint().y() * b.height()));
             const double rx = *reach * std::hypot(here.m11(), here.m21()), ry = *reach * std::hypot(here.m12(), here.m22());
-            r = r.intersected(QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry));
+            area = unite(area, QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry));
+        } else {
+            area = unite(area, here.mapRect(subtreeRect(l, t)));
         }
-        area = unite(area, r);
         return;
     }
     for (const Layer::Ptr& s : l.sublayers()) {
