@@ -3,16 +3,68 @@
 #include "MediaClock.h"
 #include "PoolThread.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace layers {
 
 namespace {
+
+// The pixels a shape's mask changes: all but those it covers fully. Rows with the same cuts
+// are gathered into one band.
+QRegion cutArea(const QImage& alpha)
+{
+    QRegion area;
+    std::vector<std::pair<int, int>> runs, bandRuns;
+    int bandTop = 0;
+    auto flush = [&](int bottom) {
+        for (const auto& [x0, x1] : bandRuns) area += QRect(x0, bandTop, x1 - x0, bottom - bandTop);
+    };
+    for (int y = 0; y < alpha.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(alpha.constScanLine(y));
+        runs.clear();
+        for (int x = 0; x < alpha.width();) {
+            if (qAlpha(row[x]) == 255) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < alpha.width() && qAlpha(row[x]) != 255) ++x;
+            runs.emplace_back(x0, x);
+        }
+        if (runs != bandRuns) {
+            flush(y);
+            bandRuns = runs;
+            bandTop = y;
+        }
+    }
+    flush(alpha.height());
+    return area;
+}
+
+// The image `p` paints into, when it is a raster image of premultiplied pixels that the widget's
+// points reach by a whole-pixel shift at the widget's pixel ratio.
+QImage* backingImage(QPainter& p, double ratio)
+{
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    // A shared image would be copied by the next painter, which would then miss the window; one
+    // with a pixel ratio of its own would scale what is drawn into it by pixels.
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || !image->isDetached() || image->devicePixelRatio() != 1) return nullptr;
+    const QTransform& m = p.deviceTransform();
+    if (m.type() > QTransform::TxScale || std::abs(m.m11() - ratio) > 1e-9 || std::abs(m.m22() - ratio) > 1e-9) return nullptr;
+    if (std::abs(m.dx() - std::round(m.dx())) > 1e-9 || std::abs(m.dy() - std::round(m.dy())) > 1e-9) return nullptr;
+    return image;
+}
 
 void dropFinished(Layer& l, double t)
 {
@@ -47,6 +99,7 @@ void LayerHostWidget::setShapeMask(const QPainterPath& shape)
 {
     shape_ = shape;
     shapeAlpha_ = QImage();
+    shapeCuts_ = QRegion();
     update();
 }
 
@@ -81,11 +134,13 @@ void LayerHostWidget::tick()
     const double t = MediaClock::now();
     // Only the parts that move (where they were, are, and will be by the time the frame is
     // drawn) are drawn again.
-    const QRectF moving = renderer_.movingArea(*root_, t).united(renderer_.movingArea(*root_, t + frameInterval() / 1000.0));
+    const QRectF moving = renderer_.movingArea(*root_, t).united(renderer_.movingArea(*root_, t + timer_.interval() / 1000.0));
     const QRect dirty = moving.united(lastMoving_).toAlignedRect().adjusted(-1, -1, 1, 1);
     lastMoving_ = moving;
-    if (dirty.isEmpty()) update();
-    else update(dirty);
+    // Drawn now rather than posted: a frame due by the clock needs no trip through the event
+    // queue, and nothing else would be gathered into it.
+    if (dirty.isEmpty()) repaint();
+    else repaint(dirty);
 }
 
 void LayerHostWidget::paintEvent(QPaintEvent* event)
@@ -93,43 +148,69 @@ void LayerHostWidget::paintEvent(QPaintEvent* event)
     if (!root_) return;
     const double t = MediaClock::now();
     dropFinished(*root_, t);
-    // The frame is composed in an image on a pool thread (see PoolThread.h), then the part
-    // that changed is copied onto the widget as it is.
     const double ratio = devicePixelRatioF();
     const QSize px(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (frame_.size() != px) {
-        frame_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
-        frame_.fill(Qt::transparent);
-        shapeAlpha_ = QImage();
-    }
-    if (!shape_.isEmpty() && shapeAlpha_.isNull()) {
+    if (!shape_.isEmpty() && shapeAlpha_.size() != px) {
         shapeAlpha_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
         shapeAlpha_.fill(Qt::transparent);
-        QPainter m(&shapeAlpha_);
-        m.setRenderHint(QPainter::Antialiasing);
-        m.scale(ratio, ratio);
-        m.fillPath(shape_, Qt::black);
-    }
-    const QRect dirty = event->rect();
-    const QRect dirtyPx = QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio).toAlignedRect() & frame_.rect();
-    onReservedPoolThread([&] {
-        QPainter f(&frame_);
-        f.setClipRect(dirtyPx);
-        f.setCompositionMode(QPainter::CompositionMode_Source);
-        f.fillRect(dirtyPx, Qt::transparent);
-        f.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        f.scale(ratio, ratio);
-        renderer_.draw(f, *root_, t, 1);
-        if (!shapeAlpha_.isNull()) {
-            f.resetTransform();
-            f.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            f.drawImage(dirtyPx.topLeft(), shapeAlpha_, dirtyPx);
+        {
+            QPainter m(&shapeAlpha_);
+            m.setRenderHint(QPainter::Antialiasing);
+            m.scale(ratio, ratio);
+            m.fillPath(shape_, Qt::black);
         }
-    });
+        shapeCuts_ = cutArea(shapeAlpha_);
+    }
+    // The part that changed, in the widget's device pixels.
+    QRegion dirtyPx;
+    for (const QRect& r : event->region()) dirtyPx += QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+    dirtyPx &= QRect(QPoint(), px);
+
+    // Composes the frame into `target`, where the widget's device pixels stand at `offset`:
+    // the changed part is cleared and drawn again, and cut to the shape. It runs on a pool thread
+    // (see PoolThread.h).
+    auto compose = [&](QImage& target, QPoint offset) {
+        onReservedPoolThread([&] {
+            const QRegion area = dirtyPx.translated(offset) & target.rect();
+            QPainter f(&target);
+            f.setClipRegion(area);
+            f.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : area) f.fillRect(r, Qt::transparent);
+            f.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            f.translate(offset);
+            f.scale(ratio, ratio);
+            renderer_.draw(f, *root_, t, 1);
+            if (!shapeAlpha_.isNull()) {
+                f.resetTransform();
+                f.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                for (const QRect& cut : shapeCuts_.intersected(dirtyPx)) f.drawImage(cut.topLeft() + offset, shapeAlpha_, cut);
+            }
+        });
+    };
+
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QRectF(QPointF(dirtyPx.topLeft()) / ratio, QSizeF(dirtyPx.size()) / ratio), frame_, dirtyPx);
-    p.end();
+    // On a window's raster backing store the painter draws into an image: the frame is composed
+    // there directly, which spares an image of its own and a copy of every frame. Not while a
+    // painter of someone else's still holds it (a render of the window into an image).
+    QImage* image = backingImage(p, ratio);
+    const QPoint offset(qRound(p.deviceTransform().dx()), qRound(p.deviceTransform().dy()));
+    if (image) {
+        p.end();
+        if (image->paintingActive()) {
+            image = nullptr;
+            p.begin(this);
+        }
+    }
+    if (image) {
+        compose(*image, offset);
+    } else {
+        // Anywhere else (a grab, an effect): in an image of its own, then copied onto the widget.
+        if (frame_.size() != px) frame_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        compose(frame_, QPoint());
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : dirtyPx) p.drawImage(QRectF(QPointF(r.topLeft()) / ratio, QSizeF(r.size()) / ratio), frame_, r);
+        p.end();
+    }
     ++frames_;
     emit frameDrawn(t);
     schedule(t);

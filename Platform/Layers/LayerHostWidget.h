@@ -7,6 +7,7 @@
 #include "LayerRenderer.h"
 
 #include <QPainterPath>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -54,9 +55,10 @@ private:
     int maxFps_ = 60;
     int frames_ = 0;
     QRectF lastMoving_;
-    QImage frame_;  // the frame in device pixels, composed off the widget and blitted onto it
+    QImage frame_;  // the frame in device pixels, where it cannot be composed on the window itself
     QPainterPath shape_;
     QImage shapeAlpha_;  // shape_ rasterised at the frame's size, made again when either changes
+    QRegion shapeCuts_;  // where shapeAlpha_ is not fully opaque: the only pixels the cut changes
 };
 
 }  // namespace layers

@@ -14,6 +14,9 @@ QRectF unite(const QRectF& a, const QRectF& b)
     return a.united(b);
 }
 
+// The empty border of every cached image, in device pixels.
+constexpr double edge = 2;
+
 double scaleOf(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
 
 bool hasOwnDrawing(const Layer& l) { return !l.contents().isNull() || l.backgroundColor().alpha() > 0; }
@@ -29,8 +32,10 @@ std::optional<QPainter::CompositionMode> modeFor(CompositingFilter f)
 }
 
 // Draws an image over `rect`; when the painter maps it one to one onto whole device pixels,
-// as a plain blit (Qt's fast path) instead of a scaled draw.
-void blit(QPainter& p, const QRectF& rect, const QImage& image)
+// as a plain blit (Qt's fast path) instead of a scaled draw. An image whose edge pixels are
+// all transparent (`clearEdges`) has no edge to soften, so a turned draw of it skips Qt's
+// antialiased edges, which cost a fifth more.
+void blit(QPainter& p, const QRectF& rect, const QImage& image, bool clearEdges = false)
 {
     const QTransform& t = p.worldTransform();
     if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
@@ -39,11 +44,20 @@ void blit(QPainter& p, const QRectF& rect, const QImage& image)
             std::abs(device.x() - std::round(device.x())) < 0.01 && std::abs(device.y() - std::round(device.y())) < 0.01) {
             p.save();
             p.resetTransform();
+            // Pixel onto pixel, smoothing changes nothing, but with the hint on Qt blends through
+            // its general path at twice the cost.
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
             // A target rectangle, so the image's own pixel ratio does not shrink it.
             p.drawImage(QRect(QPoint(int(std::round(device.x())), int(std::round(device.y()))), image.size()), image);
             p.restore();
             return;
         }
+    }
+    if (clearEdges && p.testRenderHint(QPainter::Antialiasing)) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.drawImage(rect, image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        return;
     }
     p.drawImage(rect, image);
 }
@@ -131,7 +145,10 @@ void LayerRenderer::drawStill(QPainter& p, const Layer& layer, double t, double 
         e.layer = layer.weak_from_this();
         e.revision = revision;
         e.scale = scale;
+        // Two pixels of nothing all round: a turned draw of the image then never meets an edge
+        // that has ink (smooth sampling reaches one pixel in).
         e.rect = subtreeRect(layer, t);
+        if (!e.rect.isEmpty()) e.rect.adjust(-edge / scale, -edge / scale, edge / scale, edge / scale);
         const QSize px(int(std::ceil(e.rect.width() * scale)), int(std::ceil(e.rect.height() * scale)));
         if (!e.rect.isEmpty() && !px.isEmpty() && qint64(px.width()) * px.height() <= 64LL * 1024 * 1024) {
             e.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
@@ -151,25 +168,64 @@ void LayerRenderer::drawStill(QPainter& p, const Layer& layer, double t, double 
         ++lastFrameRasterizations_;
     }
     e.frame = frame_;
-    if (!e.image.isNull()) blit(p, e.rect, e.image);
+    if (!e.image.isNull()) blit(p, e.rect, e.image, true);
 }
 
 QRectF LayerRenderer::movingArea(const Layer& root, double t) const
 {
     QRectF area;
-    std::function<void(const Layer&, const QTransform&)> visit = [&](const Layer& l, const QTransform& toRoot) {
-        if (l.isHidden()) return;
-        const QTransform here = l.toSuperlayer(t) * toRoot;
-        if (l.isAnimating(t)) {
-            area = unite(area, here.mapRect(subtreeRect(l, t)));
-            return;
-        }
-        for (const Layer::Ptr& s : l.sublayers()) {
-            if (s->isSubtreeAnimating(t)) visit(*s, here);
-        }
-    };
-    visit(root, QTransform());
+    addMovingArea(area, root, QTransform(), t);
     return area;
+}
+
+void LayerRenderer::addMovingArea(QRectF& area, const Layer& l, const QTransform& toRoot, double t) const
+{
+    if (l.isHidden()) return;
+    const QTransform here = l.toSuperlayer(t) * toRoot;
+    if (l.isAnimating(t)) {
+        if (const std::optional<double> reach = inkReach(l); reach && here.isAffine()) {
+            // The ink lies in a circle about the anchor point; the transform makes it an ellipse.
+            const QRectF& b = l.bounds();
+            const QPointF centre = here.map(QPointF(b.x() + l.anchorPoint().x() * b.width(), b.y() + l.anchorPoint().y() * b.height()));
+            const double rx = *reach * std::hypot(here.m11(), here.m21()), ry = *reach * std::hypot(here.m12(), here.m22());
+            area = unite(area, QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry));
+        } else {
+            area = unite(area, here.mapRect(subtreeRect(l, t)));
+        }
+        return;
+    }
+    for (const Layer::Ptr& s : l.sublayers()) {
+        if (s->isSubtreeAnimating(t)) addMovingArea(area, *s, here, t);
+    }
+}
+
+std::optional<double> LayerRenderer::inkReach(const Layer& layer) const
+{
+    const auto it = cache_.find(&layer);
+    if (it == cache_.end()) return std::nullopt;
+    const Entry& e = it->second;
+    if (e.layer.expired() || e.revision != layer.subtreeRevision() || e.image.isNull()) return std::nullopt;
+    if (!e.reach) {
+        const QRectF& b = layer.bounds();
+        // In the image's pixels; each row's ink ends are the farthest it has from any point.
+        const QPointF c = (QPointF(b.x() + layer.anchorPoint().x() * b.width(), b.y() + layer.anchorPoint().y() * b.height()) - e.rect.topLeft()) * e.scale;
+        double far2 = -1;
+        const int w = e.image.width();
+        for (int y = 0; y < e.image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(e.image.constScanLine(y));
+            int x0 = 0;
+            while (x0 < w && qAlpha(row[x0]) == 0) ++x0;
+            if (x0 == w) continue;
+            int x1 = w;
+            while (qAlpha(row[x1 - 1]) == 0) --x1;
+            const double dy = std::max(std::abs(y - c.y()), std::abs(y + 1 - c.y()));
+            const double dx = std::max(std::abs(x0 - c.x()), std::abs(x1 - c.x()));
+            far2 = std::max(far2, dx * dx + dy * dy);
+        }
+        // One pixel more for what smooth sampling spreads beyond the last inked pixel.
+        e.reach = far2 < 0 ? 0.0 : (std::sqrt(far2) + 1) / e.scale;
+    }
+    return e.reach;
 }
 
 }  // namespace layers

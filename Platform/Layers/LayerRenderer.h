@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <optional>
 #include <unordered_map>
 
 namespace layers {
@@ -23,7 +24,9 @@ public:
     QImage render(const Layer& root, QSizeF size, double scale, double mediaTime);
 
     // Where in the root's superlayer coordinates the moving layers draw at `mediaTime`: the
-    // part of a frame that needs drawing again (empty when nothing moves).
+    // part of a frame that needs drawing again (empty when nothing moves). A moving layer whose
+    // drawing is cached counts only as far as its ink reaches from its anchor point, so a turning
+    // disc costs its own square rather than the corners of its turning bounds.
     QRectF movingArea(const Layer& root, double mediaTime) const;
 
     // How many subtrees were drawn into cached images, since the start and in the last frame.
@@ -39,7 +42,12 @@ private:
         QImage image;
         QRectF rect;
         quint64 frame = 0;
+        // How far the image's ink lies from the layer's anchor point, in the layer's units;
+        // measured the first time a moving area asks.
+        mutable std::optional<double> reach;
     };
+    void addMovingArea(QRectF& area, const Layer& layer, const QTransform& toRoot, double t) const;
+    std::optional<double> inkReach(const Layer& layer) const;
     void drawLayer(QPainter& p, const Layer& layer, double t, double pixelRatio);
     void drawOwn(QPainter& p, const Layer& layer, double pixelRatio);
     void drawStill(QPainter& p, const Layer& layer, double t, double pixelRatio);

@@ -5,6 +5,8 @@
 #include "MediaClock.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -217,4 +219,199 @@ TEST(LayerHostWidget, TicksOnlyWhileSomethingMoves)
     host.hide();
     host.layersChanged();
     EXPECT_FALSE(host.isTicking());
+}
+
+namespace {
+
+// A record as a view hands it over: a disc image, inked up to its edges, on a sublayer of the
+// turning layer, with a mark near the rim and a label so a turn shows.
+QImage discImage(double radius, double scale)
+{
+    QImage image(QSize(int(2 * radius * scale), int(2 * radius * scale)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(24, 24, 28));
+    p.drawEllipse(QRectF(0, 0, 2 * radius, 2 * radius));
+    p.setBrush(QColor(210, 60, 50));
+    p.drawEllipse(QPointF(radius, radius), radius * 0.35, radius * 0.35);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(radius - 2, 3, 4, radius * 0.4));
+    p.end();
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+Layer::Ptr record(QPointF centre, double radius, double period, const QImage& face)
+{
+    auto turning = Layer::make();
+    turning->setBounds(QRectF(0, 0, 2 * radius, 2 * radius));
+    turning->setPosition(centre);
+    auto image = Layer::make();
+    image->setBounds(turning->bounds());
+    image->setAnchorPoint({0, 0});
+    image->setContents(face);
+    turning->addSublayer(image);
+    BasicAnimation spin = turn(0, 2 * std::numbers::pi, 0, period);
+    spin.repeatsForever = true;
+    turning->addAnimation(spin, "spin");
+    return turning;
+}
+
+QImage still(QSize size, double scale)
+{
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, y, QColor(235 - x / 4, 220, 200 + y / 4));
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                              std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return worst;
+}
+
+}  // namespace
+
+TEST(LayerRenderer, MovingAreaHoldsEveryChangedPixelYetOnlyTheInksReach)
+{
+    const double scale = 2;
+    auto root = rootOf({200, 120});
+    root->setBackgroundColor(Qt::white);
+    root->addSublayer(record({60, 60}, 40, 4, discImage(40, scale)));
+    // A bar turning about its end: its ink lies far from its bounds' centre.
+    auto swinging = Layer::make();
+    swinging->setBounds({0, 0, 40, 6});
+    swinging->setAnchorPoint({0, 0.5});
+    swinging->setPosition({150, 60});
+    swinging->addSublayer(box({0, 0, 40, 6}, Qt::blue));
+    BasicAnimation swing = turn(0, 2 * std::numbers::pi, 0, 3);
+    swing.repeatsForever = true;
+    swinging->addAnimation(swing, "swing");
+    root->addSublayer(swinging);
+
+    LayerRenderer r;
+    double was = 0;
+    QImage before = r.render(*root, {200, 120}, scale, was);
+    for (double t : {0.1, 0.5, 0.77, 1.4, 2.25, 2.9}) {
+        const QImage after = r.render(*root, {200, 120}, scale, t);
+        const QRectF moving = r.movingArea(*root, was).united(r.movingArea(*root, t));
+        const QRect movingPx = QRectF(moving.topLeft() * scale, moving.size() * scale).toAlignedRect();
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y)) {
+                    ++changed;
+                    ASSERT_TRUE(movingPx.contains(x, y)) << "from " << was << " to " << t << " at " << x << "," << y;
+                }
+        EXPECT_GT(changed, 100);
+        before = after;
+        was = t;
+    }
+
+    // At an eighth of a turn the disc's bounds stand diagonally, 1.41 times as wide; the area
+    // stays the disc's own square.
+    auto alone = rootOf({200, 120});
+    alone->addSublayer(record({60, 60}, 40, 4, discImage(40, scale)));
+    LayerRenderer single;
+    single.render(*alone, {200, 120}, scale, 0);
+    const QRectF eighth = single.movingArea(*alone, 0.5);
+    EXPECT_LT(eighth.width(), 83);
+    EXPECT_LT(eighth.height(), 83);
+    EXPECT_TRUE(eighth.contains(QRectF(20, 20, 80, 80)));
+}
+
+TEST(LayerRenderer, ComposedFramesMatchAPlainDrawingOfTheSameImages)
+{
+    // A widget's layers: a still background, a turning record, a half-clear still over both.
+    const double scale = 2;
+    const QSizeF size(200, 120);
+    const QImage ground = still(size.toSize(), scale), face = discImage(45, scale);
+    QImage veil(QSize(120, 50) * scale, QImage::Format_ARGB32_Premultiplied);
+    veil.fill(QColor(20, 40, 200, 90));
+    veil.setDevicePixelRatio(scale);
+    auto root = rootOf(size);
+    auto back = box({0, 0, 200, 120}, Qt::transparent);
+    back->setContents(ground);
+    root->addSublayer(back);
+    root->addSublayer(record({60, 60}, 45, 18, face));
+    auto front = box({40, 50, 120, 50}, Qt::transparent);
+    front->setContents(veil);
+    root->addSublayer(front);
+
+    LayerRenderer r;
+    for (double t : {0.0, 0.4, 2.25, 5.1, 11.3}) {
+        const QImage frame = r.render(*root, size, scale, t);
+        QImage plain(frame.size(), QImage::Format_ARGB32_Premultiplied);
+        plain.fill(Qt::transparent);
+        QPainter p(&plain);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        p.scale(scale, scale);
+        p.drawImage(QRectF(QPointF(), size), ground);
+        p.save();
+        p.translate(60, 60);
+        p.rotate(t / 18 * 360);
+        p.drawImage(QRectF(-45, -45, 90, 90), face);
+        p.restore();
+        p.drawImage(QRectF(40, 50, 120, 50), veil);
+        p.end();
+        // The same pixels within the rounding of Qt's sampling (the cached image's origin lies
+        // two pixels out, so a sample may round the other way), except on the disc's outermost
+        // pixels where they meet its image's edge: the turned image fades there into nothing
+        // instead of stretching its last pixels, a step of a few levels on a pixel of the rim.
+        int inside = 0, rim = 0, off = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb f = frame.pixel(x, y), q = plain.pixel(x, y);
+                const int d = std::max({std::abs(qRed(f) - qRed(q)), std::abs(qGreen(f) - qGreen(q)), std::abs(qBlue(f) - qBlue(q)),
+                                        std::abs(qAlpha(f) - qAlpha(q))});
+                const bool onRim = std::abs(std::hypot(x + 0.5 - 60 * scale, y + 0.5 - 60 * scale) - 45 * scale) < 2;
+                (onRim ? rim : inside) = std::max(onRim ? rim : inside, d);
+                off += !onRim && d > 2;
+            }
+        EXPECT_LE(inside, 6) << "at " << t;
+        EXPECT_LT(off, frame.width() * frame.height() / 1000) << "at " << t;
+        EXPECT_LE(rim, 16) << "at " << t;
+    }
+}
+
+TEST(LayerHostWidget, DrawsOnItsWindowAsInAnImageOfItsOwn)
+{
+    double now = 0.7;
+    ScopedMediaClock clock([&] { return now; });
+    QWidget window;
+    window.resize(200, 150);
+    auto* host = new LayerHostWidget(&window);
+    host->setGeometry(30, 20, 120, 110);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(0, 0, 120, 110), 20, 20);
+    host->setShapeMask(corners);
+    auto root = rootOf({120, 110});
+    root->addSublayer(box({0, 0, 120, 110}, QColor(240, 240, 236)));
+    root->addSublayer(record({55, 55}, 45, 18, discImage(45, 1)));
+    host->setRootLayer(root);
+
+    // Grabbed (the picture's own image, composed in place) and rendered into the window's image
+    // while the window's painter holds it (composed apart, then copied over): the same pixels,
+    // cut at the corners.
+    QImage onWindow(window.size(), QImage::Format_ARGB32_Premultiplied);
+    onWindow.fill(Qt::green);
+    window.render(&onWindow, {}, {}, QWidget::DrawChildren);
+    const QImage grabbed = host->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(grabbed.size(), QSize(120, 110));
+    EXPECT_EQ(largestDifference(onWindow.copy(30, 20, 120, 110), grabbed), 0);
+    EXPECT_EQ(onWindow.pixelColor(31, 21).alpha(), 0);                     // cut away
+    EXPECT_EQ(onWindow.pixelColor(140, 30), QColor(240, 240, 236));        // the plate, inside the shape
+    EXPECT_EQ(onWindow.pixelColor(20, 10), QColor(Qt::green));             // outside the widget: untouched
+    EXPECT_EQ(onWindow.pixelColor(30 + 55, 20 + 55), QColor(210, 60, 50));  // the label, where it turns
 }
