@@ -179,7 +179,7 @@ void LayerHostWidget::paintEvent(QPaintEvent* event)
             f.setCompositionMode(QPainter::CompositionMode_SourceOver);
             f.translate(offset);
             f.scale(ratio, ratio);
-            renderer_.draw(f, *root_, t, 1);
+            renderer_.draw(f, *root_, t, 1, true);
             if (!shapeAlpha_.isNull()) {
                 f.resetTransform();
                 f.setCompositionMode(QPainter::CompositionMode_DestinationIn);

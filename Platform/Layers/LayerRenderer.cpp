@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace layers {
 
@@ -35,8 +36,9 @@ std::optional<QPainter::CompositionMode> modeFor(CompositingFilter f)
 // as a plain blit (Qt's fast path) instead of a scaled draw. An image whose edge pixels are
 // all transparent (`clearEdges`) has no edge to soften, so a turned draw of it skips Qt's
 // antialiased edges, which cost a fifth more.
-void blit(QPainter& p, const QRectF& rect, const QImage& image, bool clearEdges = false)
+void blit(QPainter& p, const QRectF& rect, const QImage& image, bool& cleared, bool clearEdges = false)
 {
+    const bool copies = std::exchange(cleared, false) && p.opacity() == 1 && p.compositionMode() == QPainter::CompositionMode_SourceOver;
     const QTransform& t = p.worldTransform();
     if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
         const QRectF device = t.mapRect(rect);
@@ -47,6 +49,8 @@ void blit(QPainter& p, const QRectF& rect, const QImage& image, bool clearEdges 
             // Pixel onto pixel, smoothing changes nothing, but with the hint on Qt blends through
             // its general path at twice the cost.
             p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
+            // Over nothing, laying an image over is copying it, which Qt does row by row.
+            if (copies) p.setCompositionMode(QPainter::CompositionMode_Source);
             // A target rectangle, so the image's own pixel ratio does not shrink it.
             p.drawImage(QRect(QPoint(int(std::round(device.x())), int(std::round(device.y()))), image.size()), image);
             p.restore();
@@ -76,8 +80,9 @@ QRectF subtreeRect(const Layer& layer, double t)
     return r;
 }
 
-void LayerRenderer::draw(QPainter& painter, const Layer& root, double mediaTime, double pixelRatio)
+void LayerRenderer::draw(QPainter& painter, const Layer& root, double mediaTime, double pixelRatio, bool cleared)
 {
+    cleared_ = cleared;
     ++frame_;
     lastFrameRasterizations_ = 0;
     painter.save();
@@ -96,7 +101,7 @@ QImage LayerRenderer::render(const Layer& root, QSizeF size, double scale, doubl
     {
         QPainter p(&image);
         p.scale(scale, scale);
-        draw(p, root, mediaTime, 1);
+        draw(p, root, mediaTime, 1, true);
     }
     image.setDevicePixelRatio(scale);
     return image;
@@ -104,8 +109,11 @@ QImage LayerRenderer::render(const Layer& root, QSizeF size, double scale, doubl
 
 void LayerRenderer::drawOwn(QPainter& p, const Layer& layer, double)
 {
-    if (layer.backgroundColor().alpha() > 0) p.fillRect(layer.bounds(), layer.backgroundColor());
-    if (!layer.contents().isNull()) blit(p, layer.bounds(), layer.contents());
+    if (layer.backgroundColor().alpha() > 0) {
+        cleared_ = false;
+        p.fillRect(layer.bounds(), layer.backgroundColor());
+    }
+    if (!layer.contents().isNull()) blit(p, layer.bounds(), layer.contents(), cleared_);
 }
 
 void LayerRenderer::drawLayer(QPainter& p, const Layer& layer, double t, double pixelRatio)
@@ -168,7 +176,7 @@ void LayerRenderer::drawStill(QPainter& p, const Layer& layer, double t, double 
         ++lastFrameRasterizations_;
     }
     e.frame = frame_;
-    if (!e.image.isNull()) blit(p, e.rect, e.image, true);
+    if (!e.image.isNull()) blit(p, e.rect, e.image, cleared_, true);
 }
 
 QRectF LayerRenderer::movingArea(const Layer& root, double t) const

@@ -18,7 +18,8 @@ public:
     // Draws `root` into the painter, whose current transform maps the root's superlayer
     // coordinates (points) to its device; `pixelRatio` is the device's pixels per unit of that
     // transform (a widget painter's device pixel ratio, 1 for images painted in pixels).
-    void draw(QPainter& painter, const Layer& root, double mediaTime, double pixelRatio = 1);
+    // `cleared`: nothing is in the painter's clip yet, so the first image is copied, not blended.
+    void draw(QPainter& painter, const Layer& root, double mediaTime, double pixelRatio = 1, bool cleared = false);
     // The tree in an image of size × scale pixels (device pixel ratio `scale`), transparent
     // where nothing is drawn.
     QImage render(const Layer& root, QSizeF size, double scale, double mediaTime);
@@ -54,6 +55,7 @@ private:
 
     std::unordered_map<const Layer*, Entry> cache_;
     quint64 frame_ = 0;
+    bool cleared_ = false;  // nothing is drawn yet where the painter clips
     int rasterizations_ = 0;
     int lastFrameRasterizations_ = 0;
 };
