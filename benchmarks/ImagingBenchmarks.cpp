@@ -137,3 +137,23 @@ void ImagingMultiplyInPlace(benchmark::State& state)
 BENCHMARK(ImagingMultiplyInPlace)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The shadow of a large translucent panel with rounded corners (a dust cover's lid), over a
+// widget-sized layer.
+void ImagingPanelShadow(benchmark::State& state)
+{
+    QImage panel(732, 360, QImage::Format_ARGB32_Premultiplied);
+    panel.fill(Qt::transparent);
+    QPainter p(&panel);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 96, 70, 107));
+    p.drawRoundedRect(QRectF(14, 14, 700, 330), 18, 18);
+    p.end();
+    for (auto _ : state) benchmark::DoNotOptimize(imaging::shadowImage(panel, QColor(0, 0, 0, 89), 3.2));
+}
+BENCHMARK(ImagingPanelShadow)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -163,20 +163,44 @@ std::vector<float>& planeBuffer(size_t size)
     return buffer;
 }
 
+// In each of `lines` lines of `length` floats, every group of four marked in `repeats` takes the
+// values of the four before it (themselves copied first where they repeat too): a run of marked
+// groups is the group before the run, stored again and again.
+void copyRepeats(float* data, int lines, int length, const std::vector<char>& repeats)
+{
+    std::vector<std::pair<int, int>> runs;  // [first, last) groups
+    for (int g = 1; g < static_cast<int>(repeats.size()); ++g) {
+        if (!repeats[static_cast<size_t>(g)]) continue;
+        if (!runs.empty() && runs.back().second == g) ++runs.back().second;
+        else runs.emplace_back(g, g + 1);
+    }
+    if (runs.empty()) return;
+    for (int i = 0; i < lines; ++i) {
+        float* line = data + static_cast<size_t>(i) * length;
+        for (const auto& [first, last] : runs) {
+            const Pixel v = load(line + 4 * (first - 1));
+            for (int g = first; g < last; ++g) {
+                const int at = 4 * g;
+                if (at + 4 <= length) store(line + at, v);
+                else
+                    for (int k = 0; at + k < length; ++k) line[at + k] = v[k];
+            }
+        }
+    }
+}
+
 // Blurs one channel in place. The line blur works on four lanes at once, so it takes four rows
 // (then four columns) per run.
 void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
 {
     std::vector<float>& columns = columnsBuffer(static_cast<size_t>(w) * h);  // column after column
+    std::vector<char> repeats(static_cast<size_t>(h + 3) / 4, 0);  // groups of four as the four before
     LineBlur across(box, w, edge);
     for (int y0 = 0; y0 < h; y0 += 4) {
         const int rows = std::min(4, h - y0);
         // Rows as the four before them (the middle of a filled shape) blur as those did.
         if (y0 >= 4 && std::memcmp(plane + static_cast<size_t>(y0) * w, plane + static_cast<size_t>(y0 - 4) * w, sizeof(float) * rows * w) == 0) {
-            for (int x = 0; x < w; ++x) {
-                float* column = columns.data() + static_cast<size_t>(x) * h;
-                for (int k = 0; k < rows; ++k) column[y0 + k] = column[y0 - 4 + k];
-            }
+            repeats[static_cast<size_t>(y0 / 4)] = 1;
             continue;
         }
         float* line = across.input();
@@ -188,15 +212,15 @@ void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
             for (int k = 0; k < rows; ++k) columns[static_cast<size_t>(x) * h + y0 + k] = line[4 * x + k];
         }
     }
+    // Repeated groups are copied column by column (row by row below), through memory in order.
+    copyRepeats(columns.data(), w, h, repeats);
+    repeats.assign(static_cast<size_t>(w + 3) / 4, 0);
     LineBlur down(box, h, edge);
     for (int x0 = 0; x0 < w; x0 += 4) {
         const int cols = std::min(4, w - x0);
         if (x0 >= 4 && std::memcmp(columns.data() + static_cast<size_t>(x0) * h, columns.data() + static_cast<size_t>(x0 - 4) * h,
                                    sizeof(float) * cols * h) == 0) {
-            for (int y = 0; y < h; ++y) {
-                float* row = plane + static_cast<size_t>(y) * w;
-                for (int k = 0; k < cols; ++k) row[x0 + k] = row[x0 - 4 + k];
-            }
+            repeats[static_cast<size_t>(x0 / 4)] = 1;
             continue;
         }
         float* line = down.input();
@@ -208,6 +232,7 @@ void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
             for (int k = 0; k < cols; ++k) plane[static_cast<size_t>(y) * w + x0 + k] = line[4 * y + k];
         }
     }
+    copyRepeats(plane, h, w, repeats);
 }
 
 }  // namespace
@@ -305,17 +330,18 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
     // Every channel of a shadow is its tint times one alpha: blur that alpha alone and tint after.
     std::vector<float>& alpha = planeBuffer(static_cast<size_t>(w) * h);
     std::fill(alpha.begin(), alpha.begin() + static_cast<ptrdiff_t>(w) * h, 0.0f);
-    for (int y = 0; y < src.height(); ++y) {
+    const int sw = src.width(), sh = src.height();
+    for (int y = 0; y < sh; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         float* row = alpha.data() + static_cast<size_t>(y + outset) * w + outset;
         int x = 0;
 #ifdef __SSE2__
-        for (; x + 4 <= src.width(); x += 4) {
+        for (; x + 4 <= sw; x += 4) {
             const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
             _mm_storeu_ps(row + x, _mm_cvtepi32_ps(_mm_srli_epi32(p, 24)));
         }
 #endif
-        for (; x < src.width(); ++x) row[x] = static_cast<float>(qAlpha(in[x]));
+        for (; x < sw; ++x) row[x] = static_cast<float>(qAlpha(in[x]));
     }
     double sigma = sigmaForRadius(radius);
     if (sigma > 0 && std::isfinite(sigma)) {

@@ -26,6 +26,7 @@ struct DisplayList {
         std::shared_ptr<const std::vector<GraphicsContext::Filter>> filters;
         std::function<void(QPainter&)> draw;  // in the op's own coordinates
         std::shared_ptr<DisplayList> layer;   // set for drawLayer
+        double lineWidth = 0;                 // a stroke's width (0 for any other drawing)
     };
     std::vector<Op> ops;
 
@@ -169,6 +170,18 @@ void applyFilters(Layer& layer, const std::vector<GraphicsContext::Filter>& filt
 
 void replay(const DisplayList& list, const DrawContext& ctx, const QTransform& base, const Environment& env);
 
+// Whether every stroke of the drawing stays at least f device pixels wide: drawn f times smaller, a
+// line under a pixel wide inks less than its share, so such drawing is drawn at full size.
+bool strokesSurviveReduction(const DisplayList::Op& op, const QTransform& base, int f)
+{
+    if (op.layer) {
+        for (const DisplayList::Op& inner : op.layer->ops)
+            if (!strokesSurviveReduction(inner, base, f)) return false;
+        return true;
+    }
+    return op.lineWidth <= 0 || op.lineWidth * std::sqrt(std::abs((op.transform * base).determinant())) >= f;
+}
+
 void replayOp(const DisplayList::Op& op, const DrawContext& ctx, const QTransform& base, const Environment& env)
 {
     QPainter& p = *ctx.painter;
@@ -196,7 +209,7 @@ void replayOp(const DisplayList::Op& op, const DrawContext& ctx, const QTransfor
     const QTransform device = op.transform * base;
     const double scale = std::sqrt(std::abs(device.determinant()));
     const int margin = filterMargin(op.filters.get(), scale, device);
-    Layer layer = renderLayer(ctx, op.bounds, margin, margin, [&](DrawContext& sub) {
+    const auto drawOp = [&](DrawContext& sub) {
         const QTransform subBase = sub.painter->worldTransform();
         if (op.layer) {
             replay(*op.layer, sub, subBase, env);
@@ -204,9 +217,19 @@ void replayOp(const DisplayList::Op& op, const DrawContext& ctx, const QTransfor
             sub.painter->setTransform(op.transform * subBase);
             op.draw(*sub.painter);
         }
-    });
+    };
+    // A wide blur alone keeps nothing finer than the reduction it is worked at: draw that much
+    // smaller in the first place instead of drawing every pixel only to average them away.
+    const bool blurOnly = filtered && op.filters->size() == 1 && op.filters->front().kind == GraphicsContext::Filter::Kind::blur;
+    const double blurRadius = blurOnly ? op.filters->front().radius * scale : 0;
+    int reduced = blurOnly ? blurReduction(blurRadius) : 1;
+    if (reduced > 1 && !strokesSurviveReduction(op, base, reduced)) reduced = 1;
+    QSize fullSize;
+    Layer layer = reduced > 1 ? renderReducedLayer(ctx, op.bounds, margin, margin, reduced, fullSize, drawOp)
+                              : renderLayer(ctx, op.bounds, margin, margin, drawOp);
     if (!layer.isNull()) {
-        if (filtered) applyFilters(layer, *op.filters, scale, device, env);
+        if (reduced > 1) layer.image = softBlurReduced(layer.image, blurRadius, fullSize);
+        else if (filtered) applyFilters(layer, *op.filters, scale, device, env);
         applyClips(p, base, op.clips.get());
         p.setOpacity(p.opacity() * op.opacity);
         blendLayer(ctx, layer.image, layer.origin, op.blendMode);
@@ -449,6 +472,7 @@ void GraphicsContext::stroke(const Path& path, const ShapeStyle& shading, const 
     const QRectF bounds = p.boundingRect();
     const QPen pen = style.pen(shading.resolvedForeground(env_).brush(bounds, env_));
     record(bounds, detail::strokeReach(p, style) + 1, [p, pen](QPainter& painter) { painter.strokePath(p, pen); });
+    list_->ops.back().lineWidth = std::max(style.lineWidth, 1e-6);
     if (recording_) {
         CanvasRecord r;
         r.kind = CanvasRecord::Kind::stroke;
@@ -484,6 +508,7 @@ void GraphicsContext::strokeEach(const std::vector<std::pair<Path, double>>& pat
     record(bounds, reach + 1, [strokes = std::make_shared<const std::vector<Stroke>>(std::move(resolved))](QPainter& painter) {
         for (const Stroke& s : *strokes) painter.strokePath(s.path, s.pen);
     });
+    list_->ops.back().lineWidth = std::max(style.lineWidth, 1e-6);
     if (recording_) {
         for (const auto& [path, opacity] : paths) {
             CanvasRecord r;

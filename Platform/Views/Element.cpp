@@ -145,13 +145,48 @@ Layer layerOver(const DrawContext& ctx, QRect area, const std::function<void(Dra
 
 }  // namespace
 
+namespace {
+
+QRect layerArea(const DrawContext& ctx, const QRectF& bounds, int margin, int reach)
+{
+    QRect area = ctx.painter->worldTransform().mapRect(bounds).toAlignedRect().adjusted(-margin - 1, -margin - 1, margin + 1, margin + 1);
+    const int r = std::max(reach, margin) + 1;
+    return area & ctx.visible.adjusted(-r, -r, r, r);
+}
+
+}  // namespace
+
 Layer renderLayer(const DrawContext& ctx, const QRectF& bounds, int margin, int reach, const std::function<void(DrawContext&)>& draw)
 {
     if (bounds.isNull()) return {};
-    QRect area = ctx.painter->worldTransform().mapRect(bounds).toAlignedRect().adjusted(-margin - 1, -margin - 1, margin + 1, margin + 1);
-    const int r = std::max(reach, margin) + 1;
-    area &= ctx.visible.adjusted(-r, -r, r, r);
-    return layerOver(ctx, area, draw);
+    return layerOver(ctx, layerArea(ctx, bounds, margin, reach), draw);
+}
+
+Layer renderReducedLayer(const DrawContext& ctx, const QRectF& bounds, int margin, int reach, int f, QSize& size,
+                         const std::function<void(DrawContext&)>& draw)
+{
+    if (f <= 1) {
+        Layer layer = renderLayer(ctx, bounds, margin, reach, draw);
+        size = layer.image.size();
+        return layer;
+    }
+    if (bounds.isNull()) return {};
+    const QRect area = layerArea(ctx, bounds, margin, reach);
+    if (area.isEmpty() || qint64(area.width()) * area.height() > 64LL * 1024 * 1024) return {};
+    Layer layer;
+    layer.origin = area.topLeft();
+    // Block (i, j) of the full area is pixel (i, j) here, as shrinking the full drawing would have it.
+    const QSize small((area.width() + f - 1) / f, (area.height() + f - 1) / f);
+    layer.image = imaging::clearScratchImage(small);
+    if (layer.image.isNull()) return {};
+    size = area.size();
+    QPainter p(&layer.image);
+    p.setRenderHints(ctx.painter->renderHints());
+    p.setTransform(ctx.painter->worldTransform() * QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(1.0 / f, 1.0 / f));
+    DrawContext sub{&p, &layer.image, QRect(QPoint(0, 0), small)};
+    draw(sub);
+    p.end();
+    return layer;
 }
 
 Layer renderExactLayer(const DrawContext& ctx, const QRectF& bounds, const std::function<void(DrawContext&)>& draw)
@@ -190,7 +225,7 @@ namespace {
 // are kept, keyed by the exact pixels they were computed from (compared whole, after a hash), so a
 // scene drawn again pays for drawing its layers but not for blurring them.
 struct KeptBlur {
-    enum class Kind { blur, shadow, softLight } kind = Kind::blur;
+    enum class Kind { blur, reducedBlur, shadow, softLight } kind = Kind::blur;
     double radius = 0;
     int edge = 0;
     QRgb colour = 0;
@@ -309,6 +344,24 @@ QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge)
     return keptOr(key, [&] {
                const QImage small = imaging::shrunk(image, f, edge == imaging::BlurEdge::clamp);
                return imaging::Shadow{imaging::enlarged(imaging::gaussianBlur(small, reducedRadius(radius, f), edge), f, image.size()), {}};
+           })
+        .image;
+}
+
+int blurReduction(double radius) { return radius > 0 ? reduction(radius) : 1; }
+
+QImage softBlurReduced(const QImage& small, double radius, QSize size)
+{
+    const int f = blurReduction(radius);
+    if (f == 1) return softBlur(small, radius);
+    if (small.isNull()) return small;
+    KeptBlur key;
+    key.kind = KeptBlur::Kind::reducedBlur;
+    key.radius = radius;
+    key.size = size;
+    key.input = small;
+    return keptOr(key, [&] {
+               return imaging::Shadow{imaging::enlarged(imaging::gaussianBlur(small, reducedRadius(radius, f)), f, size), {}};
            })
         .image;
 }

@@ -260,11 +260,21 @@ struct Layer {
 // Draws into a layer covering `bounds` (tree coordinates) plus `margin` pixels on every side,
 // limited to what can reach the visible area from `reach` pixels away.
 Layer renderLayer(const DrawContext& ctx, const QRectF& bounds, int margin, int reach, const std::function<void(DrawContext&)>& draw);
+// The same layer's area drawn f times smaller (each pixel standing for an f × f block of it), for
+// drawing that is about to be blurred by a radius that loses all detail finer than f. `size`
+// receives the area's full size.
+Layer renderReducedLayer(const DrawContext& ctx, const QRectF& bounds, int margin, int reach, int f, QSize& size,
+                         const std::function<void(DrawContext&)>& draw);
 // A layer covering exactly the pixels of `bounds`, for effects that must not spill past it.
 Layer renderExactLayer(const DrawContext& ctx, const QRectF& bounds, const std::function<void(DrawContext&)>& draw);
 // A Gaussian blur of `radius` device pixels (sigma = radius / 2), same size as the image. Wide
 // blurs are computed on a smaller copy, with sigma reduced so the overall spread is unchanged.
 QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge = imaging::BlurEdge::transparent);
+// How many times smaller softBlur() works for a blur of `radius` device pixels (1: not smaller).
+int blurReduction(double radius);
+// softBlur() of an image drawn f = blurReduction(radius) times smaller than `size` in the first
+// place: blurred at that size and enlarged to `size`.
+QImage softBlurReduced(const QImage& small, double radius, QSize size);
 // imaging::shadowImage, computed the same way.
 imaging::Shadow softShadow(const QImage& image, const QColor& color, double radius);
 // Results of both are kept (bounded) for pixels blurred again; this forgets them.

@@ -3,6 +3,9 @@
 #include "Element.h"
 #include "ViewTestSupport.h"
 
+#include <Blend.h>
+#include <Views.h>
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -54,6 +57,51 @@ TEST(Blur, ReducedBlursMatchFullOnes)
         ASSERT_GE(shift.x(), 0);
         const QImage aligned = reduced.image.copy(QRect(shift, full.image.size()));
         EXPECT_LE(worstDifference(aligned, full.image), 6) << "radius " << radius;
+    }
+}
+
+// What a canvas draws under a wide blur is drawn smaller in the first place; it must look as the
+// full drawing blurred does, alone and blended over what lies under it, thin lines included.
+TEST(Blur, CanvasDrawingBlurredWideMatchesTheFullDrawingBlurred)
+{
+    using namespace views;
+    // Each drawing call under a filter is a layer of its own, blurred and blended by itself.
+    const std::vector<std::function<void(GraphicsContext&)>> shapes = {
+        [](GraphicsContext& ctx) { ctx.fill(Path::ellipse({30, 20, 60, 40}), Color::rgb(0.1, 0.3, 0.8)); },
+        [](GraphicsContext& ctx) { ctx.fill(Path::rect({100, 50, 40, 30}), Color::rgb(0.9, 0.2, 0.1).opacity(0.7)); },
+        [](GraphicsContext& ctx) { ctx.stroke(Path().move({20, 90}).line({150, 15}), Color::black(), 0.8); },
+        [](GraphicsContext& ctx) { ctx.fill(Path::ellipse({120, 20, 3, 3}), Color::rgb(1, 1, 0.2)); },
+        [](GraphicsContext& ctx) { ctx.stroke(Path().move({40, 100}).curve({160, 95}, {80, 60}, {120, 70}), Color::rgb(0.2, 0.6, 0.3), 5); },
+    };
+    const Color under = Color::rgb(0.84, 0.7, 0.47);
+    struct Case {
+        double radius, scale;
+        BlendMode mode;
+        bool overBackdrop;
+    };
+    const Case cases[] = {{3, 2, BlendMode::multiply, true},  {8, 2, BlendMode::multiply, true}, {6, 2, BlendMode::screen, true},
+                          {4, 1, BlendMode::normal, false},   {3, 3, BlendMode::normal, false}, {12, 1, BlendMode::normal, true}};
+    const QSizeF size(180, 110);
+    const auto canvas = [&](const std::function<void(GraphicsContext&)>& draw) {
+        return Canvas([draw](GraphicsContext& ctx, QSizeF) { draw(ctx); }).frame(size.width(), size.height());
+    };
+    for (const Case& c : cases) {
+        const View blurred = canvas([&](GraphicsContext& ctx) {
+            GraphicsContext layer = ctx;
+            layer.blendMode = c.mode;
+            layer.addFilter(GraphicsContext::Filter::blur(c.radius));
+            for (const auto& shape : shapes) shape(layer);
+        });
+        const QImage fast = viewtest::draw(c.overBackdrop ? View(ZStack({View(Color(under)), blurred})) : blurred, size, c.scale)
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // The same drawings at full size, each blurred whole and blended by hand.
+        QImage expected(fast.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(c.overBackdrop ? under.toQColor() : QColor(Qt::transparent));
+        for (const auto& shape : shapes) {
+            const QImage sharp = viewtest::draw(canvas(shape), size, c.scale).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            imaging::compose(expected, imaging::gaussianBlur(sharp, c.radius * c.scale), {0, 0}, c.mode, 1);
+        }
+        EXPECT_LE(worstDifference(fast, expected), 6) << "radius " << c.radius << " at " << c.scale << "x";
     }
 }
 
