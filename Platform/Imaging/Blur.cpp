@@ -132,34 +132,165 @@ std::vector<float>& planeBuffer(size_t size)
     return buffer;
 }
 
+// The three box passes of a narrow blur as one kernel: the box (weight 1 within `whole`, `edge`
+// at ±(whole + 1), normalised) convolved with itself twice. 6 × whole + 7 taps.
+std::vector<float> threeBoxKernel(const Box& box)
+{
+    const float norm = static_cast<float>(1.0 / (2.0 * box.whole + 1.0 + 2.0 * box.edge));
+    std::vector<float> one(static_cast<size_t>(2 * box.whole + 3), norm);
+    one.front() = one.back() = static_cast<float>(box.edge) * norm;
+    std::vector<float> kernel = one;
+    for (int pass = 1; pass < 3; ++pass) {
+        std::vector<float> next(kernel.size() + one.size() - 1, 0.0f);
+        for (size_t i = 0; i < kernel.size(); ++i)
+            for (size_t j = 0; j < one.size(); ++j) next[i + j] += kernel[i] * one[j];
+        kernel = std::move(next);
+    }
+    return kernel;
+}
+
+// A narrow blur with transparent edges, as blurPlane gives it, by direct convolution with the
+// passes' combined kernel: a few taps per pixel, along rows as they lie in memory, where the
+// passes would transpose the plane twice. Each row is worked on only over its inked span and
+// as far as the kernel reaches from it; everything else is zero.
+void blurPlaneNarrow(float* plane, int w, int h, const Box& box)
+{
+    const std::vector<float> kernel = threeBoxKernel(box);
+    const int taps = static_cast<int>(kernel.size());
+    const int half = taps / 2;
+    std::vector<float>& across = columnsBuffer(static_cast<size_t>(w) * h);  // rows blurred along x
+    std::vector<int> from(static_cast<size_t>(h)), to(static_cast<size_t>(h));
+    std::vector<float> padded(static_cast<size_t>(w + 2 * half), 0.0f);
+    for (int y = 0; y < h; ++y) {
+        const float* in = plane + static_cast<size_t>(y) * w;
+        float* out = across.data() + static_cast<size_t>(y) * w;
+        int first = 0, last = w - 1;
+        while (first < w && in[first] == 0.0f) ++first;
+        while (last >= first && in[last] == 0.0f) --last;
+        if (last < first) {
+            from[static_cast<size_t>(y)] = to[static_cast<size_t>(y)] = 0;
+            continue;
+        }
+        const int a = std::max(0, first - half), b = std::min(w, last + 1 + half);
+        from[static_cast<size_t>(y)] = a;
+        to[static_cast<size_t>(y)] = b;
+        // padded[half + x] holds in[x] for x in [a − half, b + half); zero past the plane.
+        float* p = padded.data() + half - a;
+        for (int x = std::max(0, a - half); x < std::min(w, b + half); ++x) p[x] = in[x];
+        // Tap by tap over the whole span, so the sums run four pixels at a time.
+        std::fill(out + a, out + b, 0.0f);
+        for (int t = 0; t < taps; ++t) {
+            const float k = kernel[static_cast<size_t>(t)];
+            const float* shifted = p - half + t;
+            for (int x = a; x < b; ++x) out[x] += k * shifted[x];
+        }
+        std::fill(padded.begin(), padded.end(), 0.0f);
+    }
+    for (int y = 0; y < h; ++y) {
+        float* out = plane + static_cast<size_t>(y) * w;
+        std::fill(out, out + w, 0.0f);
+        for (int t = 0; t < taps; ++t) {
+            const int sy = y - half + t;
+            if (sy < 0 || sy >= h || to[static_cast<size_t>(sy)] <= from[static_cast<size_t>(sy)]) continue;
+            const float k = kernel[static_cast<size_t>(t)];
+            const float* in = across.data() + static_cast<size_t>(sy) * w;
+            const int sa = from[static_cast<size_t>(sy)], sb = to[static_cast<size_t>(sy)];
+            for (int x = sa; x < sb; ++x) out[x] += k * in[x];
+        }
+    }
+}
+
 // Blurs one channel in place. The line blur works on four lanes at once, so it takes four rows
-// (then four columns) per run.
+// (then four columns) per run. A shadow's plane is mostly empty (margins, the space beside a thin
+// part): with transparent edges, a run covers only the lines' inked span and as much again as the
+// passes spread it, and writes nothing but zeros elsewhere, which is what the blur gives there.
 void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
 {
+    if (edge == BlurEdge::transparent && box.whole <= 1) {
+        blurPlaneNarrow(plane, w, h, box);
+        return;
+    }
     std::vector<float>& columns = columnsBuffer(static_cast<size_t>(w) * h);  // column after column
+    const bool spans = edge == BlurEdge::transparent;
+    const int spread = 3 * (box.whole + 1);
     LineBlur across(box, w, edge);
     for (int y0 = 0; y0 < h; y0 += 4) {
         const int rows = std::min(4, h - y0);
-        float* line = across.input();
-        for (int x = 0; x < w; ++x) {
-            for (int k = 0; k < 4; ++k) line[4 * x + k] = k < rows ? plane[static_cast<size_t>(y0 + k) * w + x] : 0.0f;
+        int from = 0, to = w;  // the span blurred: [from, to)
+        if (spans) {
+            int first = w, last = -1;
+            for (int k = 0; k < rows; ++k) {
+                const float* r = plane + static_cast<size_t>(y0 + k) * w;
+                int a = 0;
+                while (a < first && r[a] == 0.0f) ++a;
+                first = std::min(first, a);
+                int b = w - 1;
+                while (b > last && r[b] == 0.0f) --b;
+                last = std::max(last, b);
+            }
+            from = std::max(0, first - spread);
+            to = last < first ? 0 : std::min(w, last + 1 + spread);
         }
-        across.run(w);
+        float* line = across.input();
+        for (int x = from; x < to; ++x) {
+            for (int k = 0; k < 4; ++k) line[4 * (x - from) + k] = k < rows ? plane[static_cast<size_t>(y0 + k) * w + x] : 0.0f;
+        }
+        if (to > from) across.run(to - from);
         for (int x = 0; x < w; ++x) {
-            for (int k = 0; k < rows; ++k) columns[static_cast<size_t>(x) * h + y0 + k] = line[4 * x + k];
+            const bool inside = x >= from && x < to;
+            for (int k = 0; k < rows; ++k) columns[static_cast<size_t>(x) * h + y0 + k] = inside ? line[4 * (x - from) + k] : 0.0f;
         }
     }
     LineBlur down(box, h, edge);
     for (int x0 = 0; x0 < w; x0 += 4) {
         const int cols = std::min(4, w - x0);
+        int from = 0, to = h;
+        if (spans) {
+            int first = h, last = -1;
+            for (int k = 0; k < cols; ++k) {
+                const float* c = columns.data() + static_cast<size_t>(x0 + k) * h;
+                int a = 0;
+                while (a < first && c[a] == 0.0f) ++a;
+                first = std::min(first, a);
+                int b = h - 1;
+                while (b > last && c[b] == 0.0f) --b;
+                last = std::max(last, b);
+            }
+            from = std::max(0, first - spread);
+            to = last < first ? 0 : std::min(h, last + 1 + spread);
+        }
         float* line = down.input();
-        for (int y = 0; y < h; ++y) {
-            for (int k = 0; k < 4; ++k) line[4 * y + k] = k < cols ? columns[static_cast<size_t>(x0 + k) * h + y] : 0.0f;
+        for (int y = from; y < to; ++y) {
+            for (int k = 0; k < 4; ++k) line[4 * (y - from) + k] = k < cols ? columns[static_cast<size_t>(x0 + k) * h + y] : 0.0f;
         }
-        down.run(h);
+        if (to > from) down.run(to - from);
         for (int y = 0; y < h; ++y) {
-            for (int k = 0; k < cols; ++k) plane[static_cast<size_t>(y) * w + x0 + k] = line[4 * y + k];
+            const bool inside = y >= from && y < to;
+            for (int k = 0; k < cols; ++k) plane[static_cast<size_t>(y) * w + x0 + k] = inside ? line[4 * (y - from) + k] : 0.0f;
         }
+    }
+}
+
+// Writes `n` shadow pixels: each alpha (0…255 after clamping) times the premultiplied tint `k`
+// (in 255ths), rounded. Four pixels at a time, one channel of four pixels per vector.
+void writeTinted(const float* alpha, QRgb* out, int n, Pixel k)
+{
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        Pixel a = load(alpha + x);
+        a = a < 0.0f ? Pixel{} : a;
+        a = a > 255.0f ? Pixel{} + 255.0f : a;
+        const PixelBytes r = __builtin_convertvector(k[0] * a + 0.5f, PixelBytes);
+        const PixelBytes g = __builtin_convertvector(k[1] * a + 0.5f, PixelBytes);
+        const PixelBytes b = __builtin_convertvector(k[2] * a + 0.5f, PixelBytes);
+        const PixelBytes al = __builtin_convertvector(k[3] * a + 0.5f, PixelBytes);
+        const PixelBytes packed = (al << 24) | ((r & 0xff) << 16) | ((g & 0xff) << 8) | (b & 0xff);
+        std::memcpy(out + x, &packed, sizeof packed);
+    }
+    for (; x < n; ++x) {
+        const float a = std::clamp(alpha[x], 0.0f, 255.0f);
+        out[x] = qRgba(static_cast<int>(k[0] * a + 0.5f), static_cast<int>(k[1] * a + 0.5f), static_cast<int>(k[2] * a + 0.5f),
+                       static_cast<int>(k[3] * a + 0.5f));
     }
 }
 
@@ -251,10 +382,12 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
     // Every channel of a shadow is its tint times one alpha: blur that alpha alone and tint after.
     std::vector<float>& alpha = planeBuffer(static_cast<size_t>(w) * h);
     std::fill(alpha.begin(), alpha.begin() + static_cast<ptrdiff_t>(w) * h, 0.0f);
-    for (int y = 0; y < src.height(); ++y) {
+    // The sizes are read once: QImage's accessors are calls the loops could not lift out.
+    const int sw = src.width(), sh = src.height();
+    for (int y = 0; y < sh; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         float* row = alpha.data() + static_cast<size_t>(y + outset) * w + outset;
-        for (int x = 0; x < src.width(); ++x) row[x] = static_cast<float>(qAlpha(in[x]));
+        for (int x = 0; x < sw; ++x) row[x] = static_cast<float>(qAlpha(in[x]));
     }
     double sigma = sigmaForRadius(radius);
     if (sigma > 0 && std::isfinite(sigma)) {
@@ -262,19 +395,98 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
         blurPlane(alpha.data(), w, h, boxForVariance(sigma * sigma / 3.0), BlurEdge::transparent);
     }
     const QRgb tint = color.isValid() ? qPremultiply(color.rgba()) : 0;
-    const float k[4] = {qRed(tint) / 255.0f, qGreen(tint) / 255.0f, qBlue(tint) / 255.0f, qAlpha(tint) / 255.0f};
-    for (int y = 0; y < h; ++y) {
-        const float* row = alpha.data() + static_cast<size_t>(y) * w;
-        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const float a = std::clamp(row[x], 0.0f, 255.0f);
-            // The tint is premultiplied, so each colour stays at or below the alpha.
-            o[x] = qRgba(static_cast<int>(k[0] * a + 0.5f), static_cast<int>(k[1] * a + 0.5f), static_cast<int>(k[2] * a + 0.5f),
-                         static_cast<int>(k[3] * a + 0.5f));
-        }
-    }
+    // The tint is premultiplied, so each colour stays at or below the alpha.
+    const Pixel k = {qRed(tint) / 255.0f, qGreen(tint) / 255.0f, qBlue(tint) / 255.0f, qAlpha(tint) / 255.0f};
+    for (int y = 0; y < h; ++y) writeTinted(alpha.data() + static_cast<size_t>(y) * w, reinterpret_cast<QRgb*>(out.scanLine(y)), w, k);
     out.setDevicePixelRatio(source.devicePixelRatio());
     return {out, QPoint(-outset, -outset)};
+}
+
+}  // namespace imaging
+
+namespace imaging {
+
+Shadow reducedShadowImage(const QImage& source, QColor color, double reducedRadius, int f)
+{
+    if (f <= 1) return shadowImage(source, color, reducedRadius);
+    const QImage src = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (src.isNull()) return {};
+    const int sw = src.width(), sh = src.height();
+    const int rw = (sw + f - 1) / f, rh = (sh + f - 1) / f;
+    const int outset = blurOutset(reducedRadius);
+    const int w = rw + 2 * outset, h = rh + 2 * outset;
+    const int bigW = w * f, bigH = h * f;
+    if (qint64(bigW) * bigH > 64LL * 1024 * 1024) return {};
+
+    std::vector<float>& alpha = planeBuffer(static_cast<size_t>(w) * h);
+    std::fill(alpha.begin(), alpha.begin() + static_cast<ptrdiff_t>(w) * h, 0.0f);
+    // Each reduced pixel is the rounded mean of its f × f block, pixels past the edges counting
+    // as transparent, as the colour channels of a shrunk image are.
+    const unsigned area = unsigned(f * f);
+    std::vector<unsigned> sums(static_cast<size_t>(rw));
+    for (int y = 0; y < rh; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int sy = y * f; sy < std::min(sh, (y + 1) * f); ++sy) {
+            const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+            for (int x = 0, sx = 0; x < rw; ++x) {
+                unsigned s = 0;
+                for (const int end = std::min(sw, sx + f); sx < end; ++sx) s += qAlpha(in[sx]);
+                sums[static_cast<size_t>(x)] += s;
+            }
+        }
+        float* row = alpha.data() + static_cast<size_t>(y + outset) * w + outset;
+        for (int x = 0; x < rw; ++x) row[x] = static_cast<float>((sums[static_cast<size_t>(x)] + area / 2) / area);
+    }
+    double sigma = sigmaForRadius(reducedRadius);
+    if (sigma > 0 && std::isfinite(sigma)) {
+        sigma = std::min(sigma, 16.0 * std::max(w, h));
+        blurPlane(alpha.data(), w, h, boxForVariance(sigma * sigma / 3.0), BlurEdge::transparent);
+    }
+
+    QImage out = scratchImage(QSize(bigW, bigH));
+    if (out.isNull()) return {};
+    // Output pixel i samples the reduced plane at (i + 0.5) / f − 0.5: two neighbours and the
+    // weight of the second, in 256ths, the steps the enlarging of whole images takes.
+    auto sample = [f](int i, int n, int& a, int& b, float& weight) {
+        const int num = 2 * i + 1 - f;
+        const int base = num >= 0 ? num / (2 * f) : -1;
+        weight = static_cast<float>(((num - base * 2 * f) * 256) / (2 * f)) / 256.0f;
+        a = std::clamp(base, 0, n - 1);
+        b = std::clamp(base + 1, 0, n - 1);
+    };
+    std::vector<int> left(static_cast<size_t>(bigW)), right(static_cast<size_t>(bigW));
+    std::vector<float> wx(static_cast<size_t>(bigW));
+    for (int x = 0; x < bigW; ++x) sample(x, w, left[static_cast<size_t>(x)], right[static_cast<size_t>(x)], wx[static_cast<size_t>(x)]);
+    // The planes' rows widened once each; two are live at a time.
+    std::vector<float> rows[2] = {std::vector<float>(static_cast<size_t>(bigW)), std::vector<float>(static_cast<size_t>(bigW))};
+    int held[2] = {-1, -1};
+    auto widened = [&](int y) -> const float* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == y) return rows[k].data();
+        const int k = held[0] == -1 || (held[1] != -1 && held[0] < held[1]) ? 0 : 1;
+        held[k] = y;
+        const float* in = alpha.data() + static_cast<size_t>(y) * w;
+        float* o = rows[k].data();
+        for (int x = 0; x < bigW; ++x) {
+            const float a = std::clamp(in[left[static_cast<size_t>(x)]], 0.0f, 255.0f);
+            const float b = std::clamp(in[right[static_cast<size_t>(x)]], 0.0f, 255.0f);
+            o[x] = a + (b - a) * wx[static_cast<size_t>(x)];
+        }
+        return o;
+    };
+    const QRgb tint = color.isValid() ? qPremultiply(color.rgba()) : 0;
+    const Pixel k = {qRed(tint) / 255.0f, qGreen(tint) / 255.0f, qBlue(tint) / 255.0f, qAlpha(tint) / 255.0f};
+    std::vector<float> line(static_cast<size_t>(bigW));
+    for (int y = 0; y < bigH; ++y) {
+        int top, bottom;
+        float wy;
+        sample(y, h, top, bottom, wy);
+        const float* a = widened(top);
+        const float* b = widened(bottom);
+        for (int x = 0; x < bigW; ++x) line[static_cast<size_t>(x)] = a[x] + (b[x] - a[x]) * wy;
+        writeTinted(line.data(), reinterpret_cast<QRgb*>(out.scanLine(y)), bigW, k);
+    }
+    return {out, QPoint(-outset * f, -outset * f)};
 }
 
 }  // namespace imaging
