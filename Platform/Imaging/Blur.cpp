@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "ImageBuffers.h"
@@ -422,26 +423,31 @@ Shadow reducedShadowImage(const QImage& source, QColor color, double reducedRadi
     std::fill(alpha.begin(), alpha.begin() + static_cast<ptrdiff_t>(w) * h, 0.0f);
     // Each reduced pixel is the rounded mean of its f × f block, pixels past the edges counting
     // as transparent, as the colour channels of a shrunk image are.
+    // The f rows of a block are first added column by column (a loop the compiler runs several
+    // pixels at a time), then each block's f columns.
     const unsigned area = unsigned(f * f);
-    std::vector<unsigned> sums(static_cast<size_t>(rw));
+    std::vector<unsigned> columnSums(static_cast<size_t>(rw) * f, 0u);
     for (int y = 0; y < rh; ++y) {
-        std::fill(sums.begin(), sums.end(), 0u);
+        std::fill(columnSums.begin(), columnSums.end(), 0u);
+        unsigned* sums = columnSums.data();
         for (int sy = y * f; sy < std::min(sh, (y + 1) * f); ++sy) {
             const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-            for (int x = 0, sx = 0; x < rw; ++x) {
-                unsigned s = 0;
-                for (const int end = std::min(sw, sx + f); sx < end; ++sx) s += qAlpha(in[sx]);
-                sums[static_cast<size_t>(x)] += s;
-            }
+            for (int x = 0; x < sw; ++x) sums[x] += in[x] >> 24;
         }
         float* row = alpha.data() + static_cast<size_t>(y + outset) * w + outset;
-        for (int x = 0; x < rw; ++x) row[x] = static_cast<float>((sums[static_cast<size_t>(x)] + area / 2) / area);
+        for (int x = 0; x < rw; ++x) {
+            unsigned block = 0;
+            for (int k = 0; k < f; ++k) block += sums[x * f + k];
+            row[x] = static_cast<float>((block + area / 2) / area);
+        }
     }
     double sigma = sigmaForRadius(reducedRadius);
     if (sigma > 0 && std::isfinite(sigma)) {
         sigma = std::min(sigma, 16.0 * std::max(w, h));
         blurPlane(alpha.data(), w, h, boxForVariance(sigma * sigma / 3.0), BlurEdge::transparent);
     }
+    // Clamped once here (float sums may stray a hair past either end), not per enlarged pixel.
+    for (float& a : std::span(alpha.data(), static_cast<size_t>(w) * h)) a = std::clamp(a, 0.0f, 255.0f);
 
     QImage out = scratchImage(QSize(bigW, bigH));
     if (out.isNull()) return {};
@@ -468,8 +474,7 @@ Shadow reducedShadowImage(const QImage& source, QColor color, double reducedRadi
         const float* in = alpha.data() + static_cast<size_t>(y) * w;
         float* o = rows[k].data();
         for (int x = 0; x < bigW; ++x) {
-            const float a = std::clamp(in[left[static_cast<size_t>(x)]], 0.0f, 255.0f);
-            const float b = std::clamp(in[right[static_cast<size_t>(x)]], 0.0f, 255.0f);
+            const float a = in[left[static_cast<size_t>(x)]], b = in[right[static_cast<size_t>(x)]];
             o[x] = a + (b - a) * wx[static_cast<size_t>(x)];
         }
         return o;
