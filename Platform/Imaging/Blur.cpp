@@ -295,6 +295,41 @@ void writeTinted(const float* alpha, QRgb* out, int n, Pixel k)
     }
 }
 
+// True when no pixel has any colour: a layer drawn in black at some opacity, as soft shadows
+// drawn by hand are. Its blur is the blur of its alpha alone.
+bool onlyBlack(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb any = 0;
+        for (int x = 0; x < w; ++x) any |= in[x];
+        if (any & 0x00ffffff) return false;
+    }
+    return true;
+}
+
+// gaussianBlur of a layer with no colour, through one channel instead of four.
+QImage blackBlur(const QImage& src, double sigma, BlurEdge edge)
+{
+    const int w = src.width(), h = src.height();
+    std::vector<float>& alpha = planeBuffer(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        float* row = alpha.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) row[x] = static_cast<float>(qAlpha(in[x]));
+    }
+    blurPlane(alpha.data(), w, h, boxForVariance(sigma * sigma / 3.0), edge);
+    QImage out = scratchImage(QSize(w, h));
+    if (out.isNull()) return src;
+    for (int y = 0; y < h; ++y) {
+        const float* row = alpha.data() + static_cast<size_t>(y) * w;
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) o[x] = static_cast<QRgb>(static_cast<int>(std::clamp(row[x] + 0.5f, 0.0f, 255.0f))) << 24;
+    }
+    return out;
+}
+
 }  // namespace
 
 double sigmaForRadius(double radius)
@@ -315,6 +350,11 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
     // Rows are widened by about 3 sigma on each side; far past the image's own size a wider blur
     // changes nothing visible, so an absurd radius must not cost absurd memory.
     sigma = std::min(sigma, 16.0 * std::max(src.width(), src.height()));
+    if (onlyBlack(src)) {
+        QImage out = blackBlur(src, sigma, edge);
+        out.setDevicePixelRatio(source.devicePixelRatio());
+        return out;
+    }
 
     const Box box = boxForVariance(sigma * sigma / 3.0);
     const int w = src.width();

@@ -1,5 +1,6 @@
 // The quicker ways shadows are computed (narrow blurs by direct convolution over the inked
-// spans only, wide ones on the alpha alone at reduced size) against the slower ways they replace.
+// spans only, wide ones on the alpha alone at reduced size, colourless layers through their alpha
+// alone) against the slower ways they replace.
 
 #include "Blur.h"
 #include "Resample.h"
@@ -142,6 +143,37 @@ TEST(ShadowPaths, ReducedShadowMatchesShrinkingBlurringAndEnlarging)
     // No reduction is the plain shadow.
     const QImage disc = parts()[1].second;
     EXPECT_EQ(reducedShadowImage(disc, tint, 3, 1).image, shadowImage(disc, tint, 3).image);
+}
+
+TEST(ShadowPaths, BlurOfAColourlessLayerMatchesTheFourChannelBlur)
+{
+    // The same shapes in black, and with one faint blue pixel far from them, which sends the
+    // layer through the blur of all four channels: their alphas must agree.
+    for (const auto& [name, part] : parts()) {
+        QImage black = part;
+        for (int y = 0; y < black.height(); ++y) {
+            for (int x = 0; x < black.width(); ++x) black.setPixel(x, y, qRgba(0, 0, 0, qAlpha(part.pixel(x, y))));
+        }
+        QImage tinted = black;
+        tinted.setPixel(tinted.width() - 1, tinted.height() - 1, qRgba(0, 0, 1, std::max(1, qAlpha(tinted.pixel(tinted.width() - 1, tinted.height() - 1)))));
+        for (double radius : {1.2, 2.14, 6.0}) {
+            for (auto edge : {BlurEdge::transparent, BlurEdge::clamp}) {
+                const QImage fast = gaussianBlur(black, radius, edge);
+                const QImage full = gaussianBlur(tinted, radius, edge);
+                ASSERT_EQ(fast.size(), black.size());
+                int worst = 0;
+                for (int y = 0; y < fast.height(); ++y) {
+                    for (int x = 0; x < fast.width(); ++x) {
+                        EXPECT_EQ(fast.pixel(x, y) & 0x00ffffffu, 0u);
+                        // Away from the blue pixel, whose own alpha may differ by one.
+                        if (std::abs(x - fast.width() + 1) + std::abs(y - fast.height() + 1) > 8)
+                            worst = std::max(worst, std::abs(qAlpha(fast.pixel(x, y)) - qAlpha(full.pixel(x, y))));
+                    }
+                }
+                EXPECT_LE(worst, 1) << name << ", radius " << radius;
+            }
+        }
+    }
 }
 
 }  // namespace
