@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include "Blend.h"
@@ -155,5 +156,38 @@ void ImagingPanelShadow(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(imaging::shadowImage(panel, QColor(0, 0, 0, 89), 3.2));
 }
 BENCHMARK(ImagingPanelShadow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A record's faint disc as a small face draws it at 2× (about 272 pixels across), with room for a
+// tight shadow around it.
+QImage faintDisc()
+{
+    QImage image(319, 319, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 15));
+    p.drawEllipse(QRectF(23.5, 23.5, 272, 272));
+    return image;
+}
+
+// A tight shadow (sigma 1.3 pixels) and a wide one (computed on a copy reduced 4 times).
+void ImagingShadowDisc(benchmark::State& state)
+{
+    const QImage image = faintDisc();
+    const QColor tint(0, 0, 0, 115);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(imaging::shadowImage(image, tint, 2.63));
+        } else {
+            benchmark::DoNotOptimize(imaging::reducedShadowImage(image, tint, 2.96, 4));
+        }
+    }
+}
+BENCHMARK(ImagingShadowDisc)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #ifdef __SSE2__
@@ -189,12 +190,88 @@ void copyRepeats(float* data, int lines, int length, const std::vector<char>& re
     }
 }
 
+// The three box passes of a narrow blur as one kernel: the box (weight 1 within `whole`, `edge`
+// at ±(whole + 1), normalised) convolved with itself twice. 6 × whole + 7 taps.
+std::vector<float> threeBoxKernel(const Box& box)
+{
+    const float norm = static_cast<float>(1.0 / (2.0 * box.whole + 1.0 + 2.0 * box.edge));
+    std::vector<float> one(static_cast<size_t>(2 * box.whole + 3), norm);
+    one.front() = one.back() = static_cast<float>(box.edge) * norm;
+    std::vector<float> kernel = one;
+    for (int pass = 1; pass < 3; ++pass) {
+        std::vector<float> next(kernel.size() + one.size() - 1, 0.0f);
+        for (size_t i = 0; i < kernel.size(); ++i)
+            for (size_t j = 0; j < one.size(); ++j) next[i + j] += kernel[i] * one[j];
+        kernel = std::move(next);
+    }
+    return kernel;
+}
+
+// A narrow blur with transparent edges, as blurPlane gives it, by direct convolution with the
+// passes' combined kernel: a few taps per pixel, along rows as they lie in memory, where the
+// passes would transpose the plane twice. Each row is worked on only over its inked span and
+// as far as the kernel reaches from it; everything else is zero.
+void blurPlaneNarrow(float* plane, int w, int h, const Box& box)
+{
+    const std::vector<float> kernel = threeBoxKernel(box);
+    const int taps = static_cast<int>(kernel.size());
+    const int half = taps / 2;
+    std::vector<float>& across = columnsBuffer(static_cast<size_t>(w) * h);  // rows blurred along x
+    std::vector<int> from(static_cast<size_t>(h)), to(static_cast<size_t>(h));
+    std::vector<float> padded(static_cast<size_t>(w + 2 * half), 0.0f);
+    for (int y = 0; y < h; ++y) {
+        const float* in = plane + static_cast<size_t>(y) * w;
+        float* out = across.data() + static_cast<size_t>(y) * w;
+        int first = 0, last = w - 1;
+        while (first < w && in[first] == 0.0f) ++first;
+        while (last >= first && in[last] == 0.0f) --last;
+        if (last < first) {
+            from[static_cast<size_t>(y)] = to[static_cast<size_t>(y)] = 0;
+            continue;
+        }
+        const int a = std::max(0, first - half), b = std::min(w, last + 1 + half);
+        from[static_cast<size_t>(y)] = a;
+        to[static_cast<size_t>(y)] = b;
+        // padded[half + x] holds in[x] for x in [a − half, b + half); zero past the plane.
+        float* p = padded.data() + half - a;
+        for (int x = std::max(0, a - half); x < std::min(w, b + half); ++x) p[x] = in[x];
+        // Tap by tap over the whole span, so the sums run four pixels at a time.
+        std::fill(out + a, out + b, 0.0f);
+        for (int t = 0; t < taps; ++t) {
+            const float k = kernel[static_cast<size_t>(t)];
+            const float* shifted = p - half + t;
+            for (int x = a; x < b; ++x) out[x] += k * shifted[x];
+        }
+        std::fill(padded.begin(), padded.end(), 0.0f);
+    }
+    for (int y = 0; y < h; ++y) {
+        float* out = plane + static_cast<size_t>(y) * w;
+        std::fill(out, out + w, 0.0f);
+        for (int t = 0; t < taps; ++t) {
+            const int sy = y - half + t;
+            if (sy < 0 || sy >= h || to[static_cast<size_t>(sy)] <= from[static_cast<size_t>(sy)]) continue;
+            const float k = kernel[static_cast<size_t>(t)];
+            const float* in = across.data() + static_cast<size_t>(sy) * w;
+            const int sa = from[static_cast<size_t>(sy)], sb = to[static_cast<size_t>(sy)];
+            for (int x = sa; x < sb; ++x) out[x] += k * in[x];
+        }
+    }
+}
+
 // Blurs one channel in place. The line blur works on four lanes at once, so it takes four rows
-// (then four columns) per run.
+// (then four columns) per run. A shadow's plane is mostly empty (margins, the space beside a thin
+// part): with transparent edges, a run covers only the lines' inked span and as much again as the
+// passes spread it, and writes nothing but zeros elsewhere, which is what the blur gives there.
 void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
 {
+    if (edge == BlurEdge::transparent && box.whole <= 1) {
+        blurPlaneNarrow(plane, w, h, box);
+        return;
+    }
     std::vector<float>& columns = columnsBuffer(static_cast<size_t>(w) * h);  // column after column
     std::vector<char> repeats(static_cast<size_t>(h + 3) / 4, 0);  // groups of four as the four before
+    const bool spans = edge == BlurEdge::transparent;
+    const int spread = 3 * (box.whole + 1);
     LineBlur across(box, w, edge);
     for (int y0 = 0; y0 < h; y0 += 4) {
         const int rows = std::min(4, h - y0);
@@ -203,13 +280,29 @@ void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
             repeats[static_cast<size_t>(y0 / 4)] = 1;
             continue;
         }
-        float* line = across.input();
-        for (int x = 0; x < w; ++x) {
-            for (int k = 0; k < 4; ++k) line[4 * x + k] = k < rows ? plane[static_cast<size_t>(y0 + k) * w + x] : 0.0f;
+        int from = 0, to = w;  // the span blurred: [from, to)
+        if (spans) {
+            int first = w, last = -1;
+            for (int k = 0; k < rows; ++k) {
+                const float* r = plane + static_cast<size_t>(y0 + k) * w;
+                int a = 0;
+                while (a < first && r[a] == 0.0f) ++a;
+                first = std::min(first, a);
+                int b = w - 1;
+                while (b > last && r[b] == 0.0f) --b;
+                last = std::max(last, b);
+            }
+            from = std::max(0, first - spread);
+            to = last < first ? 0 : std::min(w, last + 1 + spread);
         }
-        across.run(w);
+        float* line = across.input();
+        for (int x = from; x < to; ++x) {
+            for (int k = 0; k < 4; ++k) line[4 * (x - from) + k] = k < rows ? plane[static_cast<size_t>(y0 + k) * w + x] : 0.0f;
+        }
+        if (to > from) across.run(to - from);
         for (int x = 0; x < w; ++x) {
-            for (int k = 0; k < rows; ++k) columns[static_cast<size_t>(x) * h + y0 + k] = line[4 * x + k];
+            const bool inside = x >= from && x < to;
+            for (int k = 0; k < rows; ++k) columns[static_cast<size_t>(x) * h + y0 + k] = inside ? line[4 * (x - from) + k] : 0.0f;
         }
     }
     // Repeated groups are copied column by column (row by row below), through memory in order.
@@ -223,16 +316,90 @@ void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
             repeats[static_cast<size_t>(x0 / 4)] = 1;
             continue;
         }
-        float* line = down.input();
-        for (int y = 0; y < h; ++y) {
-            for (int k = 0; k < 4; ++k) line[4 * y + k] = k < cols ? columns[static_cast<size_t>(x0 + k) * h + y] : 0.0f;
+        int from = 0, to = h;
+        if (spans) {
+            int first = h, last = -1;
+            for (int k = 0; k < cols; ++k) {
+                const float* c = columns.data() + static_cast<size_t>(x0 + k) * h;
+                int a = 0;
+                while (a < first && c[a] == 0.0f) ++a;
+                first = std::min(first, a);
+                int b = h - 1;
+                while (b > last && c[b] == 0.0f) --b;
+                last = std::max(last, b);
+            }
+            from = std::max(0, first - spread);
+            to = last < first ? 0 : std::min(h, last + 1 + spread);
         }
-        down.run(h);
+        float* line = down.input();
+        for (int y = from; y < to; ++y) {
+            for (int k = 0; k < 4; ++k) line[4 * (y - from) + k] = k < cols ? columns[static_cast<size_t>(x0 + k) * h + y] : 0.0f;
+        }
+        if (to > from) down.run(to - from);
         for (int y = 0; y < h; ++y) {
-            for (int k = 0; k < cols; ++k) plane[static_cast<size_t>(y) * w + x0 + k] = line[4 * y + k];
+            const bool inside = y >= from && y < to;
+            for (int k = 0; k < cols; ++k) plane[static_cast<size_t>(y) * w + x0 + k] = inside ? line[4 * (y - from) + k] : 0.0f;
         }
     }
     copyRepeats(plane, h, w, repeats);
+}
+
+// Writes `n` shadow pixels: each alpha (0…255 after clamping) times the premultiplied tint `k`
+// (in 255ths), rounded. Four pixels at a time, one channel of four pixels per vector.
+void writeTinted(const float* alpha, QRgb* out, int n, Pixel k)
+{
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        Pixel a = load(alpha + x);
+        a = a < 0.0f ? Pixel{} : a;
+        a = a > 255.0f ? Pixel{} + 255.0f : a;
+        const PixelBytes r = __builtin_convertvector(k[0] * a + 0.5f, PixelBytes);
+        const PixelBytes g = __builtin_convertvector(k[1] * a + 0.5f, PixelBytes);
+        const PixelBytes b = __builtin_convertvector(k[2] * a + 0.5f, PixelBytes);
+        const PixelBytes al = __builtin_convertvector(k[3] * a + 0.5f, PixelBytes);
+        const PixelBytes packed = (al << 24) | ((r & 0xff) << 16) | ((g & 0xff) << 8) | (b & 0xff);
+        std::memcpy(out + x, &packed, sizeof packed);
+    }
+    for (; x < n; ++x) {
+        const float a = std::clamp(alpha[x], 0.0f, 255.0f);
+        out[x] = qRgba(static_cast<int>(k[0] * a + 0.5f), static_cast<int>(k[1] * a + 0.5f), static_cast<int>(k[2] * a + 0.5f),
+                       static_cast<int>(k[3] * a + 0.5f));
+    }
+}
+
+// True when no pixel has any colour: a layer drawn in black at some opacity, as soft shadows
+// drawn by hand are. Its blur is the blur of its alpha alone.
+bool onlyBlack(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb any = 0;
+        for (int x = 0; x < w; ++x) any |= in[x];
+        if (any & 0x00ffffff) return false;
+    }
+    return true;
+}
+
+// gaussianBlur of a layer with no colour, through one channel instead of four.
+QImage blackBlur(const QImage& src, double sigma, BlurEdge edge)
+{
+    const int w = src.width(), h = src.height();
+    std::vector<float>& alpha = planeBuffer(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        float* row = alpha.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) row[x] = static_cast<float>(qAlpha(in[x]));
+    }
+    blurPlane(alpha.data(), w, h, boxForVariance(sigma * sigma / 3.0), edge);
+    QImage out = scratchImage(QSize(w, h));
+    if (out.isNull()) return src;
+    for (int y = 0; y < h; ++y) {
+        const float* row = alpha.data() + static_cast<size_t>(y) * w;
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) o[x] = static_cast<QRgb>(static_cast<int>(std::clamp(row[x] + 0.5f, 0.0f, 255.0f))) << 24;
+    }
+    return out;
 }
 
 }  // namespace
@@ -255,6 +422,11 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
     // Rows are widened by about 3 sigma on each side; far past the image's own size a wider blur
     // changes nothing visible, so an absurd radius must not cost absurd memory.
     sigma = std::min(sigma, 16.0 * std::max(src.width(), src.height()));
+    if (onlyBlack(src)) {
+        QImage out = blackBlur(src, sigma, edge);
+        out.setDevicePixelRatio(source.devicePixelRatio());
+        return out;
+    }
 
     const Box box = boxForVariance(sigma * sigma / 3.0);
     const int w = src.width();
@@ -330,6 +502,7 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
     // Every channel of a shadow is its tint times one alpha: blur that alpha alone and tint after.
     std::vector<float>& alpha = planeBuffer(static_cast<size_t>(w) * h);
     std::fill(alpha.begin(), alpha.begin() + static_cast<ptrdiff_t>(w) * h, 0.0f);
+    // The sizes are read once: QImage's accessors are calls the loops could not lift out.
     const int sw = src.width(), sh = src.height();
     for (int y = 0; y < sh; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
@@ -349,7 +522,8 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
         blurPlane(alpha.data(), w, h, boxForVariance(sigma * sigma / 3.0), BlurEdge::transparent);
     }
     const QRgb tint = color.isValid() ? qPremultiply(color.rgba()) : 0;
-    const float k[4] = {qRed(tint) / 255.0f, qGreen(tint) / 255.0f, qBlue(tint) / 255.0f, qAlpha(tint) / 255.0f};
+    // The tint is premultiplied, so each colour stays at or below the alpha.
+    const Pixel k = {qRed(tint) / 255.0f, qGreen(tint) / 255.0f, qBlue(tint) / 255.0f, qAlpha(tint) / 255.0f};
     for (int y = 0; y < h; ++y) {
         const float* row = alpha.data() + static_cast<size_t>(y) * w;
         auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -358,26 +532,101 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
             std::memcpy(o, out.constScanLine(y - 1), sizeof(QRgb) * w);
             continue;
         }
-        int x = 0;
-#ifdef __SSE2__
-        // A pixel's four channels at once, in memory order (blue, green, red, alpha), as below.
-        const __m128 tintLanes = _mm_setr_ps(k[2], k[1], k[0], k[3]);
-        const __m128 zero = _mm_setzero_ps(), most = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
-        for (; x < w; ++x) {
-            const __m128 a = _mm_min_ps(_mm_max_ps(_mm_set1_ps(row[x]), zero), most);
-            const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(tintLanes, a), half));
-            o[x] = QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), _mm_setzero_si128())));
-        }
-#endif
-        for (; x < w; ++x) {
-            const float a = std::clamp(row[x], 0.0f, 255.0f);
-            // The tint is premultiplied, so each colour stays at or below the alpha.
-            o[x] = qRgba(static_cast<int>(k[0] * a + 0.5f), static_cast<int>(k[1] * a + 0.5f), static_cast<int>(k[2] * a + 0.5f),
-                         static_cast<int>(k[3] * a + 0.5f));
-        }
+        writeTinted(row, o, w, k);
     }
     out.setDevicePixelRatio(source.devicePixelRatio());
     return {out, QPoint(-outset, -outset)};
+}
+
+}  // namespace imaging
+
+namespace imaging {
+
+Shadow reducedShadowImage(const QImage& source, QColor color, double reducedRadius, int f)
+{
+    if (f <= 1) return shadowImage(source, color, reducedRadius);
+    const QImage src = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (src.isNull()) return {};
+    const int sw = src.width(), sh = src.height();
+    const int rw = (sw + f - 1) / f, rh = (sh + f - 1) / f;
+    const int outset = blurOutset(reducedRadius);
+    const int w = rw + 2 * outset, h = rh + 2 * outset;
+    const int bigW = w * f, bigH = h * f;
+    if (qint64(bigW) * bigH > 64LL * 1024 * 1024) return {};
+
+    std::vector<float>& alpha = planeBuffer(static_cast<size_t>(w) * h);
+    std::fill(alpha.begin(), alpha.begin() + static_cast<ptrdiff_t>(w) * h, 0.0f);
+    // Each reduced pixel is the rounded mean of its f × f block, pixels past the edges counting
+    // as transparent, as the colour channels of a shrunk image are.
+    // The f rows of a block are first added column by column (a loop the compiler runs several
+    // pixels at a time), then each block's f columns.
+    const unsigned area = unsigned(f * f);
+    std::vector<unsigned> columnSums(static_cast<size_t>(rw) * f, 0u);
+    for (int y = 0; y < rh; ++y) {
+        std::fill(columnSums.begin(), columnSums.end(), 0u);
+        unsigned* sums = columnSums.data();
+        for (int sy = y * f; sy < std::min(sh, (y + 1) * f); ++sy) {
+            const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+            for (int x = 0; x < sw; ++x) sums[x] += in[x] >> 24;
+        }
+        float* row = alpha.data() + static_cast<size_t>(y + outset) * w + outset;
+        for (int x = 0; x < rw; ++x) {
+            unsigned block = 0;
+            for (int k = 0; k < f; ++k) block += sums[x * f + k];
+            row[x] = static_cast<float>((block + area / 2) / area);
+        }
+    }
+    double sigma = sigmaForRadius(reducedRadius);
+    if (sigma > 0 && std::isfinite(sigma)) {
+        sigma = std::min(sigma, 16.0 * std::max(w, h));
+        blurPlane(alpha.data(), w, h, boxForVariance(sigma * sigma / 3.0), BlurEdge::transparent);
+    }
+    // Clamped once here (float sums may stray a hair past either end), not per enlarged pixel.
+    for (float& a : std::span(alpha.data(), static_cast<size_t>(w) * h)) a = std::clamp(a, 0.0f, 255.0f);
+
+    QImage out = scratchImage(QSize(bigW, bigH));
+    if (out.isNull()) return {};
+    // Output pixel i samples the reduced plane at (i + 0.5) / f − 0.5: two neighbours and the
+    // weight of the second, in 256ths, the steps the enlarging of whole images takes.
+    auto sample = [f](int i, int n, int& a, int& b, float& weight) {
+        const int num = 2 * i + 1 - f;
+        const int base = num >= 0 ? num / (2 * f) : -1;
+        weight = static_cast<float>(((num - base * 2 * f) * 256) / (2 * f)) / 256.0f;
+        a = std::clamp(base, 0, n - 1);
+        b = std::clamp(base + 1, 0, n - 1);
+    };
+    std::vector<int> left(static_cast<size_t>(bigW)), right(static_cast<size_t>(bigW));
+    std::vector<float> wx(static_cast<size_t>(bigW));
+    for (int x = 0; x < bigW; ++x) sample(x, w, left[static_cast<size_t>(x)], right[static_cast<size_t>(x)], wx[static_cast<size_t>(x)]);
+    // The planes' rows widened once each; two are live at a time.
+    std::vector<float> rows[2] = {std::vector<float>(static_cast<size_t>(bigW)), std::vector<float>(static_cast<size_t>(bigW))};
+    int held[2] = {-1, -1};
+    auto widened = [&](int y) -> const float* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == y) return rows[k].data();
+        const int k = held[0] == -1 || (held[1] != -1 && held[0] < held[1]) ? 0 : 1;
+        held[k] = y;
+        const float* in = alpha.data() + static_cast<size_t>(y) * w;
+        float* o = rows[k].data();
+        for (int x = 0; x < bigW; ++x) {
+            const float a = in[left[static_cast<size_t>(x)]], b = in[right[static_cast<size_t>(x)]];
+            o[x] = a + (b - a) * wx[static_cast<size_t>(x)];
+        }
+        return o;
+    };
+    const QRgb tint = color.isValid() ? qPremultiply(color.rgba()) : 0;
+    const Pixel k = {qRed(tint) / 255.0f, qGreen(tint) / 255.0f, qBlue(tint) / 255.0f, qAlpha(tint) / 255.0f};
+    std::vector<float> line(static_cast<size_t>(bigW));
+    for (int y = 0; y < bigH; ++y) {
+        int top, bottom;
+        float wy;
+        sample(y, h, top, bottom, wy);
+        const float* a = widened(top);
+        const float* b = widened(bottom);
+        for (int x = 0; x < bigW; ++x) line[static_cast<size_t>(x)] = a[x] + (b[x] - a[x]) * wy;
+        writeTinted(line.data(), reinterpret_cast<QRgb*>(out.scanLine(y)), bigW, k);
+    }
+    return {out, QPoint(-outset * f, -outset * f)};
 }
 
 }  // namespace imaging

@@ -43,4 +43,12 @@ struct Shadow {
 // The shadow of `source` in `color` (its alpha multiplies the source's alpha) blurred by `radius`.
 Shadow shadowImage(const QImage& source, QColor color, double radius);
 
+// The shadow of a wide blur computed on fewer pixels: the source's alpha averaged down f times
+// (f × f pixels to one, transparent past its edges), blurred by `reducedRadius` (in reduced
+// pixels), enlarged f times with bilinear filtering and tinted last. This is shadowImage of the
+// shrunk source, enlarged, on the alpha alone: a shadow's channels are all its tint times one
+// alpha, so one channel is shrunk, blurred and enlarged instead of four. The image and offset
+// are in full-size pixels; f ≤ 1 gives shadowImage.
+Shadow reducedShadowImage(const QImage& source, QColor color, double reducedRadius, int f);
+
 }  // namespace imaging

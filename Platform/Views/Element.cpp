@@ -380,10 +380,7 @@ imaging::Shadow softShadow(const QImage& image, const QColor& color, double radi
         return keptOr(key, [&] { return imaging::shadowImage(image, color, radius); });
     }
     key.input = image;
-    return keptOr(key, [&] {
-        const imaging::Shadow s = imaging::shadowImage(imaging::shrunk(image, f, false), color, reducedRadius(radius, f));
-        return imaging::Shadow{imaging::enlarged(s.image, f, s.image.size() * f), s.offset * f};
-    });
+    return keptOr(key, [&] { return imaging::reducedShadowImage(image, color, reducedRadius(radius, f), f); });
 }
 
 void clearKeptBlurs()
