@@ -538,6 +538,114 @@ Shadow shadowImage(const QImage& source, QColor color, double radius)
     return {out, QPoint(-outset, -outset)};
 }
 
+std::optional<QRgb> singleTint(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = image.width(), h = image.height();
+    QRgb top = 0;
+    for (int y = 0; y < h && qAlpha(top) < 255; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(in[x]) > qAlpha(top)) top = in[x];
+    }
+    const int a0 = qAlpha(top);
+    if (a0 == 0) return std::nullopt;
+    // Each colour must be the tint's share for its alpha, within the rounding of drawing it.
+    const int c0[3] = {qRed(top), qGreen(top), qBlue(top)};
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = in[x];
+            if (p == top || p == 0) continue;
+            const int a = qAlpha(p);
+            const int c[3] = {qRed(p), qGreen(p), qBlue(p)};
+            for (int k = 0; k < 3; ++k) {
+                const int expected = (c0[k] * a + a0 / 2) / a0;
+                if (std::abs(c[k] - expected) > 2) return std::nullopt;
+            }
+        }
+    }
+    return top;
+}
+
+QImage blurredTint(const QImage& source, QRgb tint, double radius, int f, QSize size)
+{
+    const QImage src = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    f = std::max(f, 1);
+    const int sw = src.width(), sh = src.height();
+    size = size.boundedTo(QSize(sw, sh) * f);
+    if (src.isNull() || size.isEmpty()) return {};
+    std::vector<float>& alpha = planeBuffer(static_cast<size_t>(sw) * sh);
+    for (int y = 0; y < sh; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        float* row = alpha.data() + static_cast<size_t>(y) * sw;
+        for (int x = 0; x < sw; ++x) row[x] = static_cast<float>(qAlpha(in[x]));
+    }
+    double sigma = sigmaForRadius(radius);
+    if (sigma > 0 && std::isfinite(sigma)) {
+        sigma = std::min(sigma, 16.0 * std::max(sw, sh));
+        blurPlane(alpha.data(), sw, sh, boxForVariance(sigma * sigma / 3.0), BlurEdge::transparent);
+    }
+    const int w = size.width(), h = size.height();
+    QImage out = scratchImage(size);
+    if (out.isNull()) return out;
+    // Output pixel x samples the source at (x + 0.5) / f − 0.5, as enlarged() does.
+    std::vector<int> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
+    std::vector<float> wx(static_cast<size_t>(w));
+    auto sample = [f](int i, int n, int& a, int& b, float& weight) {
+        const int num = 2 * i + 1 - f;
+        const int base = num >= 0 ? num / (2 * f) : -1;
+        weight = static_cast<float>(((num - base * 2 * f) * 256) / (2 * f)) / 256.0f;
+        a = std::clamp(base, 0, n - 1);
+        b = std::clamp(base + 1, 0, n - 1);
+    };
+    for (int x = 0; x < w; ++x) sample(x, sw, left[size_t(x)], right[size_t(x)], wx[size_t(x)]);
+    // Source rows widened once each (two live at a time), then mixed per output row.
+    std::vector<float> rows[2] = {std::vector<float>(static_cast<size_t>(w)), std::vector<float>(static_cast<size_t>(w))};
+    std::vector<float> mixed(static_cast<size_t>(w));
+    int held[2] = {-1, -1};
+    auto widened = [&](int y) -> const float* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == y) return rows[k].data();
+        const int k = held[0] == -1 || (held[1] != -1 && held[0] < held[1]) ? 0 : 1;
+        held[k] = y;
+        const float* in = alpha.data() + static_cast<size_t>(y) * sw;
+        float* o = rows[k].data();
+        if (f == 1) std::copy(in, in + w, o);
+        else
+            for (int x = 0; x < w; ++x) o[x] = in[left[size_t(x)]] + (in[right[size_t(x)]] - in[left[size_t(x)]]) * wx[size_t(x)];
+        return o;
+    };
+    const float k[4] = {qBlue(tint) / float(qAlpha(tint)), qGreen(tint) / float(qAlpha(tint)), qRed(tint) / float(qAlpha(tint)), 1.0f};
+    for (int y = 0; y < h; ++y) {
+        int top, bottom;
+        float wy;
+        sample(y, sh, top, bottom, wy);
+        if (f == 1) wy = 0;
+        const float* a = widened(top);
+        const float* b = f == 1 ? a : widened(bottom);
+        for (int x = 0; x < w; ++x) mixed[size_t(x)] = a[x] + (b[x] - a[x]) * wy;
+        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        int x = 0;
+#ifdef __SSE2__
+        const __m128 tintLanes = _mm_setr_ps(k[0], k[1], k[2], k[3]);
+        const __m128 zero = _mm_setzero_ps(), most = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+        for (; x < w; ++x) {
+            const __m128 v = _mm_min_ps(_mm_max_ps(_mm_set1_ps(mixed[size_t(x)]), zero), most);
+            const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(tintLanes, v), half));
+            o[x] = QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), _mm_setzero_si128())));
+        }
+#endif
+        for (; x < w; ++x) {
+            const float v = std::clamp(mixed[size_t(x)], 0.0f, 255.0f);
+            o[x] = qRgba(static_cast<int>(k[2] * v + 0.5f), static_cast<int>(k[1] * v + 0.5f), static_cast<int>(k[0] * v + 0.5f),
+                         static_cast<int>(v + 0.5f));
+        }
+    }
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    return out;
+}
+
 }  // namespace imaging
 
 namespace imaging {

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QPoint>
 
+#include <optional>
+
 namespace imaging {
 
 // What the blur sees beyond the image's edges.
@@ -50,5 +52,15 @@ Shadow shadowImage(const QImage& source, QColor color, double radius);
 // alpha, so one channel is shrunk, blurred and enlarged instead of four. The image and offset
 // are in full-size pixels; f ≤ 1 gives shadowImage.
 Shadow reducedShadowImage(const QImage& source, QColor color, double reducedRadius, int f);
+
+// The colour (premultiplied, at the image's highest alpha) every pixel of `image` is a share of,
+// within rounding; nothing when the pixels are of more than one colour or all transparent. A
+// plain fill drawn with antialiasing is one such image.
+std::optional<QRgb> singleTint(const QImage& image);
+
+// gaussianBlur() (transparent edges) of an image whose pixels are shares of one colour, `tint`
+// from singleTint(), enlarged f times (f ≥ 1) to `size` with bilinear filtering: only the alphas
+// are blurred and enlarged, then tinted.
+QImage blurredTint(const QImage& image, QRgb tint, double radius, int f, QSize size);
 
 }  // namespace imaging

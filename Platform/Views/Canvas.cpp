@@ -227,6 +227,27 @@ void replayOp(const DisplayList::Op& op, const DrawContext& ctx, const QTransfor
     QSize fullSize;
     Layer layer = reduced > 1 ? renderReducedLayer(ctx, op.bounds, margin, margin, reduced, fullSize, drawOp)
                               : renderLayer(ctx, op.bounds, margin, margin, drawOp);
+    // A shadow alone under opaque, unclipped drawing in the normal mode goes straight onto the
+    // target, then the drawing over it: the same pixels as the drawing laid over its shadow first.
+    const bool shadowOnly = filtered && op.filters->size() == 1 && op.filters->front().kind == GraphicsContext::Filter::Kind::shadow;
+    if (!layer.isNull() && shadowOnly && op.blendMode == BlendMode::normal && op.opacity >= 1 && p.opacity() >= 1 &&
+        p.compositionMode() == QPainter::CompositionMode_SourceOver && (!op.clips || op.clips->empty())) {
+        const GraphicsContext::Filter& f = op.filters->front();
+        const imaging::Shadow s = softShadow(layer.image, f.color.toQColor(env), f.radius * scale);
+        const QPointF o = device.map(f.offset) - device.map(QPointF());
+        const QPoint at = s.offset + o.toPoint();
+        // Only what falls on the layer, as the shadow laid into the layer's own image would be.
+        const QRect under = QRect(at, s.image.size()) & QRect(QPoint(0, 0), layer.image.size());
+        if (!under.isEmpty()) {
+            p.save();
+            p.resetTransform();
+            p.drawImage(layer.origin + under.topLeft(), s.image, under.translated(-at));
+            p.restore();
+        }
+        drawLayer(ctx, layer.image, layer.origin);
+        p.restore();
+        return;
+    }
     if (!layer.isNull()) {
         if (reduced > 1) layer.image = softBlurReduced(layer.image, blurRadius, fullSize);
         else if (filtered) applyFilters(layer, *op.filters, scale, device, env);

@@ -328,6 +328,22 @@ imaging::Shadow keptOr(KeptBlur key, const std::function<imaging::Shadow()>& mak
 
 }  // namespace
 
+namespace {
+
+// The blur of `small` (the image shrunk f times) enlarged to `size`. One colour at varying alpha
+// (a plain fill, the usual thing to blur) blurs and enlarges its alphas alone.
+QImage blurEnlarged(const QImage& small, double radius, int f, QSize size, imaging::BlurEdge edge)
+{
+    const double r = f > 1 ? reducedRadius(radius, f) : radius;
+    if (edge == imaging::BlurEdge::transparent) {
+        if (const auto tint = imaging::singleTint(small)) return imaging::blurredTint(small, *tint, r, f, size);
+    }
+    const QImage blurred = imaging::gaussianBlur(small, r, edge);
+    return f > 1 ? imaging::enlarged(blurred, f, size) : blurred;
+}
+
+}  // namespace
+
 QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge)
 {
     const int f = reduction(radius);
@@ -336,14 +352,10 @@ QImage softBlur(const QImage& image, double radius, imaging::BlurEdge edge)
     key.radius = radius;
     key.edge = int(edge);
     key.size = image.size();
-    if (f == 1) {
-        key.input = image;
-        return keptOr(key, [&] { return imaging::Shadow{imaging::gaussianBlur(image, radius, edge), {}}; }).image;
-    }
     key.input = image;
     return keptOr(key, [&] {
                const QImage small = imaging::shrunk(image, f, edge == imaging::BlurEdge::clamp);
-               return imaging::Shadow{imaging::enlarged(imaging::gaussianBlur(small, reducedRadius(radius, f), edge), f, image.size()), {}};
+               return imaging::Shadow{blurEnlarged(small, radius, f, image.size(), edge), {}};
            })
         .image;
 }
@@ -360,10 +372,7 @@ QImage softBlurReduced(const QImage& small, double radius, QSize size)
     key.radius = radius;
     key.size = size;
     key.input = small;
-    return keptOr(key, [&] {
-               return imaging::Shadow{imaging::enlarged(imaging::gaussianBlur(small, reducedRadius(radius, f)), f, size), {}};
-           })
-        .image;
+    return keptOr(key, [&] { return imaging::Shadow{blurEnlarged(small, radius, f, size, imaging::BlurEdge::transparent), {}}; }).image;
 }
 
 imaging::Shadow softShadow(const QImage& image, const QColor& color, double radius)

@@ -130,6 +130,39 @@ TEST(Shadow, AlphaOnlyBlurMatchesBlurringTheTintedMask)
     }
 }
 
+// A plain fill blurs and enlarges its alphas alone; it must look as blurring every channel does.
+TEST(Blur, OneColourBlursAsAllItsChannelsDo)
+{
+    QImage fill(70, 50, QImage::Format_ARGB32_Premultiplied);
+    fill.fill(Qt::transparent);
+    QPainter p(&fill);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(27, 20, 12, 200));
+    p.drawEllipse(QRectF(10, 8, 30, 22));
+    p.drawRect(QRectF(44.5, 20.3, 15, 20));
+    p.end();
+    const auto tint = singleTint(fill);
+    ASSERT_TRUE(tint.has_value());
+    for (int f : {1, 2, 4}) {
+        for (double radius : {0.0, 2.0, 5.0}) {
+            const QSize size(fill.width() * f - f / 2, fill.height() * f);
+            const QImage blurred = gaussianBlur(fill, radius);
+            const QImage expected = f > 1 ? enlarged(blurred, f, size) : blurred;
+            const QImage ours = blurredTint(fill, *tint, radius, f, size);
+            ASSERT_EQ(ours.size(), expected.size());
+            EXPECT_LE(worstDifference(ours, expected), 2) << "f " << f << " radius " << radius;
+        }
+    }
+    // Two colours, or nothing at all, are not one colour.
+    QImage two = fill;
+    two.setPixel(50, 30, qRgba(200, 10, 10, 255));
+    EXPECT_FALSE(singleTint(two).has_value());
+    QImage none(8, 8, QImage::Format_ARGB32_Premultiplied);
+    none.fill(Qt::transparent);
+    EXPECT_FALSE(singleTint(none).has_value());
+}
+
 TEST(SoftLight, AgreesWithThePainter)
 {
     // Opaque and translucent backdrops, under sources light and dark, at full and partial opacity.

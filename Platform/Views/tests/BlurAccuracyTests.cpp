@@ -105,4 +105,42 @@ TEST(Blur, CanvasDrawingBlurredWideMatchesTheFullDrawingBlurred)
     }
 }
 
+// A shadow under plain drawing goes onto the target before the drawing does; it must look as the
+// drawing laid over its shadow and then onto the target does.
+TEST(Blur, CanvasShadowUnderPlainDrawingMatchesTheDrawingOverItsShadow)
+{
+    using namespace views;
+    const QSizeF size(120, 80);
+    const Color under = Color::rgb(0.84, 0.7, 0.47);
+    const QColor shade(0, 0, 0, 89);
+    const auto shape = [](GraphicsContext& ctx) {
+        Path panel;
+        panel.addRoundedRect({12, 10, 90, 55}, 8);
+        ctx.fill(panel, Color::rgb(0.3, 0.5, 0.9).opacity(0.42));
+    };
+    for (const double scale : {1.0, 2.0}) {
+        const View shadowed = Canvas([&](GraphicsContext& ctx, QSizeF) {
+                                  GraphicsContext c = ctx;
+                                  c.addFilter(GraphicsContext::Filter::shadow(Color::black().opacity(0.35), 1.6, 1, 2));
+                                  shape(c);
+                              }).frame(size.width(), size.height());
+        const QImage fast = viewtest::draw(ZStack({View(Color(under)), shadowed}), size, scale).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // By hand: the drawing's shadow, offset, the drawing over it, the two over the backdrop.
+        QImage sharp = viewtest::draw(Canvas([&](GraphicsContext& ctx, QSizeF) { shape(ctx); }).frame(size.width(), size.height()), size, scale)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        sharp.setDevicePixelRatio(1);  // laid pixel for pixel below
+        imaging::Shadow s = imaging::shadowImage(sharp, shade, 1.6 * scale);
+        s.image.setDevicePixelRatio(1);
+        QImage expected(fast.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(under.toQColor());
+        QPainter p(&expected);
+        p.drawImage(s.offset + QPoint(int(std::round(1 * scale)), int(std::round(2 * scale))), s.image);
+        p.drawImage(0, 0, sharp);
+        p.end();
+        EXPECT_LE(worstDifference(fast, expected), 3) << scale << "x";
+        // The shadow shows below the panel's bottom edge.
+        EXPECT_LT(qRed(fast.pixel(int(60 * scale), int(66 * scale))), qRed(under.toQColor().rgb()) - 5);
+    }
+}
+
 }  // namespace
