@@ -1,0 +1,342 @@
+#include "ArcStrokes.h"
+
+#include <ImageBuffers.h>
+
+#include <QImage>
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace views::detail {
+
+namespace {
+
+constexpr double twoPi = 2 * std::numbers::pi;
+// Half the diagonal of a pixel: past this from an edge a pixel is wholly on one side.
+constexpr double kHalfDiagonal = 0.70711;
+
+// The share of a pixel (unit square about its centre) lying where (q − centre)·n ≤ x, for a unit n:
+// the exact coverage of a straight edge, which a stroke's edges are at the scale of a pixel. The
+// pixel's shadow on n is a trapezoid; its integral is quadratic on the slopes, linear between.
+struct EdgeProfile {
+    double lo = 0, hi = 1, h = 0.5, k = 0.5, twoLoHi = 0, invHi = 1;
+
+    EdgeProfile() = default;
+    EdgeProfile(double nx, double ny)
+    {
+        nx = std::abs(nx), ny = std::abs(ny);
+        lo = std::min(nx, ny), hi = std::max(nx, ny);
+        h = 0.5 * (lo + hi);
+        k = 0.5 * (hi - lo);
+        twoLoHi = 2 * lo * hi;
+        invHi = 1 / hi;
+    }
+    double shareBelow(double x) const
+    {
+        if (x <= -h) return 0;
+        if (x >= h) return 1;
+        if (x < -k) {
+            const double u = x + h;
+            return u * u / twoLoHi;
+        }
+        if (x > k) {
+            const double u = h - x;
+            return 1 - u * u / twoLoHi;
+        }
+        return (x + 0.5 * hi) * invHi;
+    }
+};
+
+// A straight piece of a stroke's curved edge. Qt fills a stroke's outline with its curves cut into
+// chords, each bowing in from the true circle by up to about a tenth of a pixel; the pixels follow
+// the chords, so the measuring does too.
+struct Chord {
+    double nx, ny;    // unit normal through the chord's middle, away from the centre
+    double distance;  // of the chord's line from the centre
+    double end;       // angle of the chord's end past the arc's start
+    EdgeProfile profile;
+};
+
+// The chords Qt cuts an edge of radius rho into, from angle a to b (device pixels; angles as the
+// canvas has them, `turn` adding the device's rotation). An arc is drawn as one cubic per quarter
+// of the circle, and each cubic is halved until its control points lie within a quarter pixel, in
+// all, of its chord (Qt's own test, on the L1 length).
+void addChords(double rho, double a, double b, double start, double turn, int level, std::vector<Chord>& out)
+{
+    const double theta = b - a;
+    const double kappa = 4.0 / 3.0 * std::tan(theta / 4);
+    const double x1 = rho * std::cos(a), y1 = rho * std::sin(a), x4 = rho * std::cos(b), y4 = rho * std::sin(b);
+    const double x2 = x1 - kappa * y1, y2 = y1 + kappa * x1, x3 = x4 + kappa * y4, y3 = y4 - kappa * x4;
+    const double x4x1 = x4 - x1, y4y1 = y4 - y1;
+    double l = std::abs(x4x1) + std::abs(y4y1), d;
+    if (l > 1) {
+        d = std::abs(x4x1 * (y1 - y2) - y4y1 * (x1 - x2)) + std::abs(x4x1 * (y1 - y3) - y4y1 * (x1 - x3));
+    } else {
+        d = std::abs(x1 - x2) + std::abs(y1 - y2) + std::abs(x1 - x3) + std::abs(y1 - y3);
+        l = 1;
+    }
+    if (d < 0.25 * l || level == 0) {
+        const double mid = (a + b) / 2 + turn;
+        Chord c;
+        c.nx = std::cos(mid), c.ny = std::sin(mid);
+        c.distance = rho * std::cos(theta / 2);
+        c.end = b - start;
+        c.profile = EdgeProfile(c.nx, c.ny);
+        out.push_back(c);
+        return;
+    }
+    addChords(rho, a, (a + b) / 2, start, turn, level - 1, out);
+    addChords(rho, (a + b) / 2, b, start, turn, level - 1, out);
+}
+
+// An edge of radius rho over the arc from `start` through `sweep` (canvas angles), quarter by quarter.
+void addEdge(double rho, double start, double sweep, double turn, std::vector<Chord>& out)
+{
+    constexpr double quarter = std::numbers::pi / 2;
+    double a = start;
+    const double end = start + sweep;
+    while (a < end) {
+        const double next = std::min(end, (std::floor(a / quarter + 1e-12) + 1) * quarter);
+        if (next - a > 1e-12) addChords(rho, a, next, start, turn, 6, out);
+        a = next;
+    }
+}
+
+// The share of the pixel at (dx, dy) from the centre lying inside an edge's chords; `start` is the
+// arc's start on the device.
+inline double insideEdge(const Chord* chords, int count, double dx, double dy, double start)
+{
+    const Chord* c = chords;
+    if (count > 1) {
+        double past = std::atan2(dy, dx) - start;
+        past -= twoPi * std::floor(past / twoPi);
+        // Before the start counts as the first chord's; past the end, the last's.
+        if (past > chords[count - 1].end + (twoPi - chords[count - 1].end) / 2) past = 0;
+        for (int i = 0; i + 1 < count && past > c->end; ++i) ++c;
+    }
+    return c->profile.shareBelow(c->distance - (dx * c->nx + dy * c->ny));
+}
+
+// One arc in device pixels, with what every pixel's coverage needs worked out once.
+struct DeviceArc {
+    double cx, cy, r;
+    double start, sweep;  // on the device
+    double t0x, t0y;  // inward normal of the radial line at the start (the tangent there)
+    double t1x, t1y;  // inward normal of the radial line at the end
+    EdgeProfile startEdge, endEdge;
+    double e0x, e0y, e1x, e1y;  // the two ends, where the round caps sit
+    double alpha;
+    double near2, far2;  // squared distances from the centre between which the stroke can reach
+    bool short_;         // under a quarter turn: nothing lies far behind either end's line
+    int outer = 0, outerCount = 0, inner = 0, innerCount = 0;  // the edges' chords, in the shared list
+    QRect box;
+};
+
+// How much of the pixel centred at (px, py) a round-capped stroke of the arc covers, half width hw.
+// The body is an annular band cut by the radial lines at the ends; past either line a cap's disc
+// takes over, blended across the line by how much of the pixel lies beyond it.
+inline double coverage(const DeviceArc& a, const Chord* chords, double hw, double px, double py)
+{
+    const double dx = px - a.cx, dy = py - a.cy;
+    const double rr = dx * dx + dy * dy;
+    if (rr > a.far2 || rr < a.near2 || rr <= 0) return 0;
+    const double s0 = dx * a.t0x + dy * a.t0y, s1 = dx * a.t1x + dy * a.t1y;
+    const double reach = hw + kHalfDiagonal;
+    if (a.short_ && (s0 < -reach || s1 < -reach)) return 0;
+    const double band = insideEdge(chords + a.outer, a.outerCount, dx, dy, a.start) -
+                        (a.innerCount ? insideEdge(chords + a.inner, a.innerCount, dx, dy, a.start) : 0.0);
+    if (a.sweep >= twoPi) return std::clamp(band, 0.0, 1.0);
+
+    const double g0 = a.startEdge.shareBelow(s0);
+    const double g1 = a.endEdge.shareBelow(s1);
+    // Inside the angular span: both half-planes for a span under a half turn, either one past it.
+    const double inside = a.sweep <= std::numbers::pi ? g0 * g1 : 1 - (1 - g0) * (1 - g1);
+    double cov = band * inside;
+    auto cap = [hw, px, py](double ex, double ey) {
+        const double ux = px - ex, uy = py - ey;
+        const double dd = ux * ux + uy * uy;
+        const double reach = hw + kHalfDiagonal;
+        if (dd >= reach * reach) return 0.0;
+        if (dd <= 0) return std::min(1.0, 2 * hw);
+        const double d = std::sqrt(dd), invD = 1 / d;
+        return EdgeProfile(ux * invD, uy * invD).shareBelow(hw - d);
+    };
+    if (g0 < 1) cov += (1 - g0) * cap(a.e0x, a.e0y);
+    if (g1 < 1) cov += (1 - g1) * cap(a.e1x, a.e1y);
+    return std::clamp(cov, 0.0, 1.0);
+}
+
+// The pixels an arc's stroke can touch: its ends, the quarter points it passes, the half width and
+// a pixel's reach.
+QRect deviceBox(double cx, double cy, double r, double start, double sweep, double hw)
+{
+    double x0 = cx + r * std::cos(start), x1 = x0, y0 = cy + r * std::sin(start), y1 = y0;
+    auto add = [&](double angle) {
+        const double x = cx + r * std::cos(angle), y = cy + r * std::sin(angle);
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    };
+    add(start + sweep);
+    const double firstQuarter = std::ceil(start / (std::numbers::pi / 2)) * (std::numbers::pi / 2);
+    for (double q = firstQuarter; q < start + sweep; q += std::numbers::pi / 2) add(q);
+    const double m = hw + 1;
+    return QRect(QPoint(int(std::floor(x0 - m)), int(std::floor(y0 - m))), QPoint(int(std::ceil(x1 + m)), int(std::ceil(y1 + m))));
+}
+
+}  // namespace
+
+bool drawArcStrokes(QPainter& painter, const std::vector<ArcStrokeData>& arcs, const QColor& rgb, double lineWidth)
+{
+    if (arcs.empty() || lineWidth <= 0) return true;
+    if (!painter.testRenderHint(QPainter::Antialiasing)) return false;
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    if (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Screen &&
+        mode != QPainter::CompositionMode_Multiply)
+        return false;
+    // Circles stay circles under a uniform scale and a turn: the radius scales, the angles shift.
+    const QTransform t = painter.deviceTransform();
+    const double s = std::hypot(t.m11(), t.m12());
+    if (t.type() > QTransform::TxRotate || s <= 0 || std::abs(t.m22() - t.m11()) > 1e-9 * s || std::abs(t.m21() + t.m12()) > 1e-9 * s)
+        return false;
+    const double turn = std::atan2(t.m12(), t.m11());
+    QPaintDevice* device = painter.device();
+    if (!device) return false;
+
+    // Qt draws pens up to a pixel wide without scaling as hairlines of its own.
+    if (t.type() <= QTransform::TxTranslate && lineWidth <= 1) return false;
+    const double hw = lineWidth * s / 2;
+    const double opacity = painter.opacity();
+    std::vector<DeviceArc> device_arcs;
+    device_arcs.reserve(arcs.size());
+    std::vector<Chord> chords;
+    chords.reserve(2 * arcs.size());
+    QRect region;
+    for (const ArcStrokeData& a : arcs) {
+        const double alpha = std::clamp(a.alpha * opacity, 0.0, 1.0);
+        if (alpha <= 0 || a.radius < 0) continue;
+        DeviceArc d;
+        const QPointF c = t.map(a.center);
+        d.cx = c.x();
+        d.cy = c.y();
+        d.r = a.radius * s;
+        d.sweep = std::clamp(a.sweep, 0.0, twoPi);
+        const double start = a.start + turn, end = start + d.sweep;
+        d.start = start;
+        d.t0x = -std::sin(start), d.t0y = std::cos(start);
+        d.t1x = std::sin(end), d.t1y = -std::cos(end);
+        d.e0x = d.cx + d.r * std::cos(start), d.e0y = d.cy + d.r * std::sin(start);
+        d.e1x = d.cx + d.r * std::cos(end), d.e1y = d.cy + d.r * std::sin(end);
+        d.startEdge = EdgeProfile(d.t0x, d.t0y);
+        d.endEdge = EdgeProfile(d.t1x, d.t1y);
+        d.short_ = d.sweep <= std::numbers::pi / 2;
+        d.alpha = alpha;
+        const double reach = hw + kHalfDiagonal;
+        d.far2 = (d.r + reach) * (d.r + reach);
+        d.near2 = d.r > reach ? (d.r - reach) * (d.r - reach) : 0;
+        d.outer = int(chords.size());
+        addEdge(d.r + hw, a.start, d.sweep, turn, chords);
+        d.outerCount = int(chords.size()) - d.outer;
+        d.inner = int(chords.size());
+        if (d.r > hw) addEdge(d.r - hw, a.start, d.sweep, turn, chords);
+        d.innerCount = int(chords.size()) - d.inner;
+        if (d.outerCount == 0) continue;
+        d.box = deviceBox(d.cx, d.cy, d.r, start, d.sweep, hw);
+        region |= d.box;
+        device_arcs.push_back(d);
+    }
+    region &= QRect(0, 0, device->width(), device->height());
+    if (painter.hasClipping()) region &= t.mapRect(painter.clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (region.isEmpty()) return true;
+
+    // Strokes of one colour drawn one after another leave, in each of these modes, what one drawing of
+    // a combined source leaves: per pixel, running products of (1 − k·alpha) hold it, with k 1 for the
+    // alpha and, per channel, the colour (screen) or its complement (multiply).
+    const int w = region.width(), h = region.height();
+    const double colour[3] = {rgb.redF(), rgb.greenF(), rgb.blueF()};
+    const bool perChannel = mode != QPainter::CompositionMode_SourceOver;
+    std::array<float, 3> k{};
+    for (int c = 0; c < 3; ++c) k[std::size_t(c)] = float(mode == QPainter::CompositionMode_Multiply ? 1 - colour[c] : colour[c]);
+    // Per pixel the alpha's product, then the channels' when the mode needs them. Kept from drawing to
+    // drawing on each thread: fresh pages for every ring cost more than filling them.
+    const std::size_t stride = perChannel ? 4 : 1;
+    thread_local std::vector<float> products;
+    const std::size_t needed = std::size_t(w) * std::size_t(h) * stride;
+    if (products.size() < needed) products.resize(needed);
+    std::fill_n(products.begin(), needed, 1.0f);
+    float* keep = products.data();
+    constexpr int kTile = 16;
+    const int tilesX = (w + kTile - 1) / kTile, tilesY = (h + kTile - 1) / kTile;
+    std::vector<char> touched(std::size_t(tilesX) * std::size_t(tilesY), 0);
+
+    for (const DeviceArc& a : device_arcs) {
+        const QRect box = a.box & region;
+        if (box.isEmpty()) continue;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const double py = y + 0.5;
+            const std::size_t row = std::size_t(y - region.top()) * std::size_t(w);
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const double cov = coverage(a, chords.data(), hw, x + 0.5, py);
+                if (cov <= 0) continue;
+                const float sa = float(a.alpha * cov);
+                float* p = keep + (row + std::size_t(x - region.left())) * stride;
+                p[0] *= 1 - sa;
+                if (perChannel) {
+                    for (std::size_t c = 0; c < 3; ++c) p[c + 1] *= 1 - k[c] * sa;
+                }
+            }
+        }
+        for (int ty = (box.top() - region.top()) / kTile; ty <= (box.bottom() - region.top()) / kTile; ++ty)
+            for (int tx = (box.left() - region.left()) / kTile; tx <= (box.right() - region.left()) / kTile; ++tx)
+                touched[std::size_t(ty * tilesX + tx)] = 1;
+    }
+
+    QImage image = imaging::scratchImage(QSize(w, h));
+    if (image.isNull()) return false;
+    auto to8 = [](double v) { return int(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+    for (int ty = 0; ty < tilesY; ++ty) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            if (!touched[std::size_t(ty * tilesX + tx)]) continue;
+            const int xEnd = std::min(w, (tx + 1) * kTile), yEnd = std::min(h, (ty + 1) * kTile);
+            for (int y = ty * kTile; y < yEnd; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = tx * kTile; x < xEnd; ++x) {
+                    const float* p = keep + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * stride;
+                    if (p[0] >= 1) {
+                        line[x] = 0;
+                        continue;
+                    }
+                    const double alpha = 1 - double(p[0]);
+                    int ch[3];
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        double v;
+                        if (mode == QPainter::CompositionMode_SourceOver) v = colour[c] * alpha;
+                        else if (mode == QPainter::CompositionMode_Screen) v = 1 - double(p[c + 1]);
+                        else v = double(p[c + 1]) - double(p[0]);
+                        ch[c] = to8(v);
+                    }
+                    const int a8 = to8(alpha);
+                    line[x] = qRgba(std::min(ch[0], a8), std::min(ch[1], a8), std::min(ch[2], a8), a8);
+                }
+            }
+        }
+    }
+
+    painter.save();
+    painter.setOpacity(1);
+    // Device pixels one to one: undo only the device's own pixel ratio.
+    const double ratio = device->devicePixelRatioF();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    for (int ty = 0; ty < tilesY; ++ty) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            if (!touched[std::size_t(ty * tilesX + tx)]) continue;
+            const QRect source(tx * kTile, ty * kTile, std::min(kTile, w - tx * kTile), std::min(kTile, h - ty * kTile));
+            painter.drawImage(source.topLeft() + region.topLeft(), image, source);
+        }
+    }
+    painter.restore();
+    return true;
+}
+
+}  // namespace views::detail
