@@ -50,74 +50,100 @@ struct EdgeProfile {
     }
 };
 
+// A direction, as a unit vector.
+struct Unit {
+    double x, y;
+    Unit rotated(Unit by) const { return {x * by.x - y * by.y, x * by.y + y * by.x}; }
+};
+
+// The direction halfway between two less than a half turn apart.
+Unit halfway(Unit a, Unit b)
+{
+    const double x = a.x + b.x, y = a.y + b.y, l = std::hypot(x, y);
+    return {x / l, y / l};
+}
+
 // A straight piece of a stroke's curved edge. Qt fills a stroke's outline with its curves cut into
 // chords, each bowing in from the true circle by up to about a tenth of a pixel; the pixels follow
 // the chords, so the measuring does too.
 struct Chord {
-    double nx, ny;    // unit normal through the chord's middle, away from the centre
+    Unit normal;      // through the chord's middle, away from the centre (on the device)
     double distance;  // of the chord's line from the centre
-    double end;       // angle of the chord's end past the arc's start
+    Unit from, to;    // directions of the chord's ends from the centre (on the device)
     EdgeProfile profile;
 };
 
-// The chords Qt cuts an edge of radius rho into, from angle a to b (device pixels; angles as the
-// canvas has them, `turn` adding the device's rotation). An arc is drawn as one cubic per quarter
-// of the circle, and each cubic is halved until its control points lie within a quarter pixel, in
-// all, of its chord (Qt's own test, on the L1 length).
-void addChords(double rho, double a, double b, double start, double turn, int level, std::vector<Chord>& out)
+// The chords Qt cuts an edge of radius rho into, between the directions a and b at most a quarter
+// turn apart (as the canvas has them; `turn` is the device's rotation). An arc is drawn as one cubic
+// per quarter of the circle, and each cubic is halved until its control points lie within a quarter
+// pixel, in all, of its chord (Qt's own test, on the L1 length of the chord).
+void addChords(double rho, Unit a, Unit b, Unit turn, int level, std::vector<Chord>& out)
 {
-    const double theta = b - a;
-    const double kappa = 4.0 / 3.0 * std::tan(theta / 4);
-    const double x1 = rho * std::cos(a), y1 = rho * std::sin(a), x4 = rho * std::cos(b), y4 = rho * std::sin(b);
-    const double x2 = x1 - kappa * y1, y2 = y1 + kappa * x1, x3 = x4 + kappa * y4, y3 = y4 - kappa * x4;
-    const double x4x1 = x4 - x1, y4y1 = y4 - y1;
-    double l = std::abs(x4x1) + std::abs(y4y1), d;
-    if (l > 1) {
-        d = std::abs(x4x1 * (y1 - y2) - y4y1 * (x1 - x2)) + std::abs(x4x1 * (y1 - y3) - y4y1 * (x1 - x3));
+    const double cosTheta = std::clamp(a.x * b.x + a.y * b.y, -1.0, 1.0);
+    const double cosHalf = std::sqrt((1 + cosTheta) / 2), sinHalf = std::sqrt((1 - cosTheta) / 2);
+    const double kappa = 4.0 / 3.0 * sinHalf / (1 + cosHalf);  // of the cubic, 4/3·tan(θ/4)
+    const double l1 = rho * (std::abs(b.x - a.x) + std::abs(b.y - a.y));
+    bool flat;
+    if (l1 > 1) {
+        // Both control points stand kappa·rho·sin(θ/2) off the chord; Qt sums chord × height for each.
+        flat = 2 * (2 * rho * sinHalf) * (kappa * rho * sinHalf) < 0.25 * l1;
     } else {
-        d = std::abs(x1 - x2) + std::abs(y1 - y2) + std::abs(x1 - x3) + std::abs(y1 - y3);
-        l = 1;
+        const double c1x = -kappa * rho * a.y, c1y = kappa * rho * a.x;  // first control point, from the start
+        const double c2x = rho * (b.x - a.x) + kappa * rho * b.y, c2y = rho * (b.y - a.y) - kappa * rho * b.x;
+        flat = std::abs(c1x) + std::abs(c1y) + std::abs(c2x) + std::abs(c2y) < 0.25;
     }
-    if (d < 0.25 * l || level == 0) {
-        const double mid = (a + b) / 2 + turn;
+    if (flat || level == 0) {
         Chord c;
-        c.nx = std::cos(mid), c.ny = std::sin(mid);
-        c.distance = rho * std::cos(theta / 2);
-        c.end = b - start;
-        c.profile = EdgeProfile(c.nx, c.ny);
+        c.normal = halfway(a, b).rotated(turn);
+        c.distance = rho * cosHalf;
+        c.from = a.rotated(turn);
+        c.to = b.rotated(turn);
+        c.profile = EdgeProfile(c.normal.x, c.normal.y);
         out.push_back(c);
         return;
     }
-    addChords(rho, a, (a + b) / 2, start, turn, level - 1, out);
-    addChords(rho, (a + b) / 2, b, start, turn, level - 1, out);
+    const Unit mid = halfway(a, b);
+    addChords(rho, a, mid, turn, level - 1, out);
+    addChords(rho, mid, b, turn, level - 1, out);
 }
 
 // An edge of radius rho over the arc from `start` through `sweep` (canvas angles), quarter by quarter.
-void addEdge(double rho, double start, double sweep, double turn, std::vector<Chord>& out)
+void addEdge(double rho, double start, double sweep, Unit startDir, Unit endDir, Unit turn, std::vector<Chord>& out)
 {
     constexpr double quarter = std::numbers::pi / 2;
+    constexpr Unit quarters[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
     double a = start;
+    Unit from = startDir;
     const double end = start + sweep;
     while (a < end) {
-        const double next = std::min(end, (std::floor(a / quarter + 1e-12) + 1) * quarter);
-        if (next - a > 1e-12) addChords(rho, a, next, start, turn, 6, out);
-        a = next;
+        const double k = std::floor(a / quarter + 1e-12) + 1;
+        if (k * quarter >= end - 1e-12) {
+            if (end - a > 1e-12) addChords(rho, from, endDir, turn, 6, out);
+            return;
+        }
+        const Unit to = quarters[((long long)k % 4 + 4) % 4];
+        if (k * quarter - a > 1e-12) addChords(rho, from, to, turn, 6, out);
+        a = k * quarter;
+        from = to;
     }
 }
 
-// The share of the pixel at (dx, dy) from the centre lying inside an edge's chords; `start` is the
-// arc's start on the device.
-inline double insideEdge(const Chord* chords, int count, double dx, double dy, double start)
+// The share of the pixel at (dx, dy) from the centre lying inside an edge's chords: those of the
+// chord between whose end directions it lies, or past the ends, of the nearer end's chord.
+inline double insideEdge(const Chord* chords, int count, double dx, double dy)
 {
     const Chord* c = chords;
     if (count > 1) {
-        double past = std::atan2(dy, dx) - start;
-        past -= twoPi * std::floor(past / twoPi);
-        // Before the start counts as the first chord's; past the end, the last's.
-        if (past > chords[count - 1].end + (twoPi - chords[count - 1].end) / 2) past = 0;
-        for (int i = 0; i + 1 < count && past > c->end; ++i) ++c;
+        const Chord* last = chords + count - 1;
+        c = (dx * chords->from.x + dy * chords->from.y) >= (dx * last->to.x + dy * last->to.y) ? chords : last;
+        for (const Chord* k = chords; k <= last; ++k) {
+            if (k->from.x * dy - k->from.y * dx >= 0 && dx * k->to.y - dy * k->to.x >= 0) {
+                c = k;
+                break;
+            }
+        }
     }
-    return c->profile.shareBelow(c->distance - (dx * c->nx + dy * c->ny));
+    return c->profile.shareBelow(c->distance - (dx * c->normal.x + dy * c->normal.y));
 }
 
 // One arc in device pixels, with what every pixel's coverage needs worked out once.
@@ -146,8 +172,8 @@ inline double coverage(const DeviceArc& a, const Chord* chords, double hw, doubl
     const double s0 = dx * a.t0x + dy * a.t0y, s1 = dx * a.t1x + dy * a.t1y;
     const double reach = hw + kHalfDiagonal;
     if (a.short_ && (s0 < -reach || s1 < -reach)) return 0;
-    const double band = insideEdge(chords + a.outer, a.outerCount, dx, dy, a.start) -
-                        (a.innerCount ? insideEdge(chords + a.inner, a.innerCount, dx, dy, a.start) : 0.0);
+    const double band = insideEdge(chords + a.outer, a.outerCount, dx, dy) -
+                        (a.innerCount ? insideEdge(chords + a.inner, a.innerCount, dx, dy) : 0.0);
     if (a.sweep >= twoPi) return std::clamp(band, 0.0, 1.0);
 
     const double g0 = a.startEdge.shareBelow(s0);
@@ -201,6 +227,7 @@ bool drawArcStrokes(QPainter& painter, const std::vector<ArcStrokeData>& arcs, c
     if (t.type() > QTransform::TxRotate || s <= 0 || std::abs(t.m22() - t.m11()) > 1e-9 * s || std::abs(t.m21() + t.m12()) > 1e-9 * s)
         return false;
     const double turn = std::atan2(t.m12(), t.m11());
+    const Unit turnDir{t.m11() / s, t.m12() / s};
     QPaintDevice* device = painter.device();
     if (!device) return false;
 
@@ -222,12 +249,15 @@ bool drawArcStrokes(QPainter& painter, const std::vector<ArcStrokeData>& arcs, c
         d.cy = c.y();
         d.r = a.radius * s;
         d.sweep = std::clamp(a.sweep, 0.0, twoPi);
-        const double start = a.start + turn, end = start + d.sweep;
+        const double start = a.start + turn;
         d.start = start;
-        d.t0x = -std::sin(start), d.t0y = std::cos(start);
-        d.t1x = std::sin(end), d.t1y = -std::cos(end);
-        d.e0x = d.cx + d.r * std::cos(start), d.e0y = d.cy + d.r * std::sin(start);
-        d.e1x = d.cx + d.r * std::cos(end), d.e1y = d.cy + d.r * std::sin(end);
+        // The ends' directions, on the canvas and on the device.
+        const Unit from{std::cos(a.start), std::sin(a.start)}, to{std::cos(a.start + d.sweep), std::sin(a.start + d.sweep)};
+        const Unit f = from.rotated(turnDir), e = to.rotated(turnDir);
+        d.t0x = -f.y, d.t0y = f.x;
+        d.t1x = e.y, d.t1y = -e.x;
+        d.e0x = d.cx + d.r * f.x, d.e0y = d.cy + d.r * f.y;
+        d.e1x = d.cx + d.r * e.x, d.e1y = d.cy + d.r * e.y;
         d.startEdge = EdgeProfile(d.t0x, d.t0y);
         d.endEdge = EdgeProfile(d.t1x, d.t1y);
         d.short_ = d.sweep <= std::numbers::pi / 2;
@@ -236,10 +266,10 @@ bool drawArcStrokes(QPainter& painter, const std::vector<ArcStrokeData>& arcs, c
         d.far2 = (d.r + reach) * (d.r + reach);
         d.near2 = d.r > reach ? (d.r - reach) * (d.r - reach) : 0;
         d.outer = int(chords.size());
-        addEdge(d.r + hw, a.start, d.sweep, turn, chords);
+        addEdge(d.r + hw, a.start, d.sweep, from, to, turnDir, chords);
         d.outerCount = int(chords.size()) - d.outer;
         d.inner = int(chords.size());
-        if (d.r > hw) addEdge(d.r - hw, a.start, d.sweep, turn, chords);
+        if (d.r > hw) addEdge(d.r - hw, a.start, d.sweep, from, to, turnDir, chords);
         d.innerCount = int(chords.size()) - d.inner;
         if (d.outerCount == 0) continue;
         d.box = deviceBox(d.cx, d.cy, d.r, start, d.sweep, hw);
