@@ -303,10 +303,8 @@ bool drawArcStrokes(QPainter& painter, const std::vector<ArcStrokeData>& arcs, c
     for (const DeviceArc& a : device_arcs) {
         const QRect box = a.box & region;
         if (box.isEmpty()) continue;
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            const double py = y + 0.5;
-            const std::size_t row = std::size_t(y - region.top()) * std::size_t(w);
-            for (int x = box.left(); x <= box.right(); ++x) {
+        auto measure = [&](int x0, int x1, double py, std::size_t row) {
+            for (int x = std::max(x0, box.left()); x <= std::min(x1, box.right()); ++x) {
                 const double cov = coverage(a, chords.data(), hw, x + 0.5, py);
                 if (cov <= 0) continue;
                 const float sa = float(a.alpha * cov);
@@ -315,6 +313,24 @@ bool drawArcStrokes(QPainter& painter, const std::vector<ArcStrokeData>& arcs, c
                 if (perChannel) {
                     for (std::size_t c = 0; c < 3; ++c) p[c + 1] *= 1 - k[c] * sa;
                 }
+            }
+        };
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const double py = y + 0.5;
+            const std::size_t row = std::size_t(y - region.top()) * std::size_t(w);
+            // Only the pixels of the row within the ring the stroke can reach: one span, or two either
+            // side of the hole.
+            const double dy2 = (py - a.cy) * (py - a.cy);
+            if (dy2 > a.far2) continue;
+            const double outer = std::sqrt(a.far2 - dy2);
+            const double inner = a.near2 > dy2 ? std::sqrt(a.near2 - dy2) : 0;
+            const int left0 = int(std::floor(a.cx - outer - 0.5)), left1 = int(std::ceil(a.cx - inner - 0.5));
+            const int right0 = int(std::floor(a.cx + inner - 0.5)), right1 = int(std::ceil(a.cx + outer - 0.5));
+            if (left1 >= right0) {
+                measure(left0, right1, py, row);
+            } else {
+                measure(left0, left1, py, row);
+                measure(right0, right1, py, row);
             }
         }
         for (int ty = (box.top() - region.top()) / kTile; ty <= (box.bottom() - region.top()) / kTile; ++ty)
