@@ -197,16 +197,18 @@ inline double coverage(const DeviceArc& a, const Chord* chords, double hw, doubl
 
 // The pixels an arc's stroke can touch: its ends, the quarter points it passes, the half width and
 // a pixel's reach.
-QRect deviceBox(double cx, double cy, double r, double start, double sweep, double hw)
+QRect deviceBox(double cx, double cy, double r, double start, double sweep, Unit from, Unit to, double hw)
 {
-    double x0 = cx + r * std::cos(start), x1 = x0, y0 = cy + r * std::sin(start), y1 = y0;
-    auto add = [&](double angle) {
-        const double x = cx + r * std::cos(angle), y = cy + r * std::sin(angle);
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-    };
-    add(start + sweep);
-    const double firstQuarter = std::ceil(start / (std::numbers::pi / 2)) * (std::numbers::pi / 2);
-    for (double q = firstQuarter; q < start + sweep; q += std::numbers::pi / 2) add(q);
+    double x0 = cx + r * std::min(from.x, to.x), x1 = cx + r * std::max(from.x, to.x);
+    double y0 = cy + r * std::min(from.y, to.y), y1 = cy + r * std::max(from.y, to.y);
+    constexpr double quarter = std::numbers::pi / 2;
+    constexpr Unit quarters[4] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    const double first = std::ceil(start / quarter);
+    for (double k = first; k * quarter < start + sweep && k < first + 4; ++k) {
+        const Unit q = quarters[((long long)k % 4 + 4) % 4];
+        x0 = std::min(x0, cx + r * q.x), x1 = std::max(x1, cx + r * q.x);
+        y0 = std::min(y0, cy + r * q.y), y1 = std::max(y1, cy + r * q.y);
+    }
     const double m = hw + 1;
     return QRect(QPoint(int(std::floor(x0 - m)), int(std::floor(y0 - m))), QPoint(int(std::ceil(x1 + m)), int(std::ceil(y1 + m))));
 }
@@ -272,7 +274,7 @@ bool drawArcStrokes(QPainter& painter, const std::vector<ArcStrokeData>& arcs, c
         if (d.r > hw) addEdge(d.r - hw, a.start, d.sweep, from, to, turnDir, chords);
         d.innerCount = int(chords.size()) - d.inner;
         if (d.outerCount == 0) continue;
-        d.box = deviceBox(d.cx, d.cy, d.r, start, d.sweep, hw);
+        d.box = deviceBox(d.cx, d.cy, d.r, start, d.sweep, f, e, hw);
         region |= d.box;
         device_arcs.push_back(d);
     }
