@@ -376,11 +376,15 @@ bool drawArcStrokes(QPainter& painter, const std::vector<ArcStrokeData>& arcs, c
     // Device pixels one to one: undo only the device's own pixel ratio.
     const double ratio = device->devicePixelRatioF();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    // Each run of touched tiles along a row in one go: a ring crosses most rows in two.
     for (int ty = 0; ty < tilesY; ++ty) {
         for (int tx = 0; tx < tilesX; ++tx) {
             if (!touched[std::size_t(ty * tilesX + tx)]) continue;
-            const QRect source(tx * kTile, ty * kTile, std::min(kTile, w - tx * kTile), std::min(kTile, h - ty * kTile));
+            int end = tx + 1;
+            while (end < tilesX && touched[std::size_t(ty * tilesX + end)]) ++end;
+            const QRect source(tx * kTile, ty * kTile, std::min(end * kTile, w) - tx * kTile, std::min(kTile, h - ty * kTile));
             painter.drawImage(source.topLeft() + region.topLeft(), image, source);
+            tx = end;
         }
     }
     painter.restore();
