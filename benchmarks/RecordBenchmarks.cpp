@@ -8,6 +8,7 @@
 #include "Record/DodazSpin.h"
 #include "Record/DodazTint.h"
 #include "Record/LiveRecord.h"
+#include "Record/RingWear.h"
 #include "Record/RunOutEtching.h"
 #include "Surfaces/RestingMat.h"
 
@@ -115,5 +116,17 @@ void BM_RestingMatRender(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(render(View(RestingMat{}), {124, 124}, 2, env));
 }
 BENCHMARK(BM_RestingMatRender)->Unit(benchmark::kMillisecond);
+
+// The worn ring on a sleeve as the extra-large face shows it (about 113 points, slightly turned):
+// hundreds of short arcs in a light and a shading pass over the sleeve's colour.
+void BM_WornSleeveRender(benchmark::State& state)
+{
+    const View sleeve = ZStack({Color::rgb(0.55, 0.35, 0.25),
+                                View(RingWearOverlay{int(state.range(0)), WearTexture::realistic, QStringLiteral("The Night Ferries|Low Water")})})
+                            .frame(113, 113)
+                            .rotationEffect(Angle::degrees(-3));
+    for (auto _ : state) benchmark::DoNotOptimize(render(sleeve, {120, 120}, 2));
+}
+BENCHMARK(BM_WornSleeveRender)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

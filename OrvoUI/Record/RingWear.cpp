@@ -28,22 +28,15 @@ constexpr std::array<double, 4> kLabelContrast{1.0, 0.97, 0.94, 0.91};
 
 void strokeArcs(GraphicsContext& ctx, const std::vector<RingWearOverlay::Arc>& arcs, double bandWidth, const Color& color)
 {
-    StrokeStyle style;
-    style.lineWidth = bandWidth / 3 + 0.25;
-    style.lineCap = LineCap::round;
-    style.lineJoin = LineJoin::miter;
-    style.miterLimit = 10;
-    std::vector<std::pair<Path, double>> paths;
-    paths.reserve(arcs.size());
+    std::vector<GraphicsContext::Arc> strokes;
+    strokes.reserve(arcs.size());
     for (const RingWearOverlay::Arc& arc : arcs) {
         if (arc.alpha <= 0.02) continue;
         const double r = arc.band * bandWidth / 3 + arc.radius + arc.nudge;
-        Path path;
-        path.arc(kCentre, r, Angle::fromRadians(arc.start), Angle::fromRadians(arc.end), false);
-        paths.emplace_back(std::move(path), arc.alpha);
+        strokes.push_back({kCentre, r, arc.start, arc.end, arc.alpha});
     }
-    // Hundreds of short arcs: recorded as one drawing rather than one each.
-    ctx.strokeEach(paths, color, style);
+    // Hundreds of short arcs: measured pixel by pixel rather than traced one by one.
+    ctx.strokeArcs(strokes, color, bandWidth / 3 + 0.25);
 }
 
 Path circle(double radius)

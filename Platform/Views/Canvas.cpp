@@ -1,5 +1,6 @@
 #include "Canvas.h"
 
+#include "ArcStrokes.h"
 #include "CanvasRecording.h"
 
 #include "Element.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace views {
 
@@ -537,6 +539,66 @@ void GraphicsContext::strokeEach(const std::vector<std::pair<Path, double>>& pat
             r.path = path;
             r.shading = colour.opacity(opacity);
             r.strokeStyle = style;
+            note(std::move(r));
+        }
+    }
+}
+
+namespace {
+
+StrokeStyle arcStrokeStyle(double lineWidth)
+{
+    StrokeStyle style = StrokeStyle::withWidth(lineWidth);
+    style.lineCap = LineCap::round;
+    return style;
+}
+
+Path arcPath(const GraphicsContext::Arc& a)
+{
+    Path p;
+    p.arc(a.center, a.radius, Angle::fromRadians(a.start), Angle::fromRadians(a.end), false);
+    return p;
+}
+
+}  // namespace
+
+void GraphicsContext::strokeArcs(const std::vector<Arc>& arcs, const Color& colour, double lineWidth)
+{
+    if (arcs.empty()) return;
+    const ResolvedColor base = colour.resolve(env_);
+    auto data = std::make_shared<std::vector<detail::ArcStrokeData>>();
+    data->reserve(arcs.size());
+    QRectF bounds;
+    for (const Arc& a : arcs) {
+        // The same sweep Path::arc takes from the two angles.
+        double sweep = a.end - a.start;
+        while (sweep < 0) sweep += 2 * std::numbers::pi;
+        sweep = std::min(sweep, 2 * std::numbers::pi);
+        data->push_back({a.center, a.radius, a.start, sweep, std::clamp(base.opacity * a.opacity, 0.0, 1.0)});
+        const QRectF circle(a.center.x() - a.radius, a.center.y() - a.radius, 2 * a.radius, 2 * a.radius);
+        bounds = bounds.isNull() ? circle : bounds.united(circle);
+    }
+    ResolvedColor opaque = base;
+    opaque.opacity = 1;
+    const QColor rgb = opaque.toQColor();
+    record(bounds, lineWidth / 2 + 1, [data, rgb, lineWidth](QPainter& painter) {
+        if (detail::drawArcStrokes(painter, *data, rgb, lineWidth)) return;
+        // Where the pixels cannot be measured directly, the stroker traces them.
+        const StrokeStyle style = arcStrokeStyle(lineWidth);
+        for (const detail::ArcStrokeData& a : *data) {
+            QColor c = rgb;
+            c.setAlphaF(float(a.alpha));
+            const Path p = arcPath({a.center, a.radius, a.start, a.start + a.sweep, 1});
+            painter.strokePath(p.qpath(), style.pen(QBrush(c)));
+        }
+    });
+    if (recording_) {
+        for (const Arc& a : arcs) {
+            CanvasRecord r;
+            r.kind = CanvasRecord::Kind::stroke;
+            r.path = arcPath(a);
+            r.shading = colour.opacity(a.opacity);
+            r.strokeStyle = arcStrokeStyle(lineWidth);
             note(std::move(r));
         }
     }

@@ -87,6 +87,19 @@ public:
     // same pixels as a stroke each, for far less work per shape when a drawing has hundreds of
     // them. A filter, or a blend drawn through a layer of its own, takes all of them at once.
     void strokeEach(const std::vector<std::pair<Path, double>>& paths, const Color& colour, const StrokeStyle& style);
+    // A circular arc for strokeArcs, in the context's coordinates, running from `start` to `end`
+    // (radians) clockwise on screen, as Path::arc(center, radius, start, end, false) does.
+    struct Arc {
+        QPointF center;
+        double radius = 0;
+        double start = 0;
+        double end = 0;
+        double opacity = 1;
+    };
+    // Strokes each arc with round caps, `lineWidth` wide, in `colour` at the arc's opacity: what
+    // strokeEach of the arcs' paths draws, within a level or two, but measured pixel by pixel rather
+    // than traced, for drawings of hundreds of short arcs.
+    void strokeArcs(const std::vector<Arc>& arcs, const Color& colour, double lineWidth);
     // Text laid out without limits, placed so that `anchor` of its bounds lies at `at`.
     void draw(const Text& text, QPointF at, UnitPoint anchor = UnitPoint::center());
     // Text laid out for the rectangle's size, at its top left.

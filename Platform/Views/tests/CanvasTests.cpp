@@ -2,9 +2,15 @@
 
 #include "ViewTestSupport.h"
 
+#include "ArcStrokes.h"
 #include "CanvasRecording.h"
 
 #include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
 
 using namespace views;
 using viewtest::draw;
@@ -266,6 +272,143 @@ TEST(Canvas, StrokeEachDrawsWhatEachStrokeDraws)
         }
         EXPECT_EQ(worst, 0) << c.name;
     }
+}
+
+namespace {
+
+// A worn ring's short arcs in three overlapping lanes and, if asked, a few long ones (past a half
+// turn, a full turn, across the start) about other centres.
+std::vector<GraphicsContext::Arc> ringArcs(bool withLong)
+{
+    std::vector<GraphicsContext::Arc> arcs;
+    const double step = 2 * std::numbers::pi / 120;
+    for (int k = 0; k < 120; ++k) {
+        for (int lane = -1; lane <= 1; ++lane) {
+            const double start = k * step + 0.01 * lane;
+            arcs.push_back({{50, 50}, 38 + 1.1 * lane + 0.4 * std::sin(k * 0.3), start, start + 1.3 * step, 0.15 + 0.85 * ((k * 7 + lane * 3 + 5) % 10) / 9.0});
+        }
+    }
+    if (!withLong) return arcs;
+    arcs.push_back({{50, 50}, 20, 0.4, 2.4, 0.8});
+    arcs.push_back({{46, 52}, 12, 3.0, 3.0 + 4.2, 0.6});
+    arcs.push_back({{54, 50}, 6, 0, 2 * std::numbers::pi, 0.5});
+    arcs.push_back({{50, 50}, 28, 5.5, 0.3, 1});
+    return arcs;
+}
+
+struct Gap {
+    int worst = 0;
+    double overEight = 0;  // share of the pixels
+};
+
+Gap channelGap(const QImage& a, const QImage& b)
+{
+    Gap g;
+    int over = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                    std::abs(qAlpha(p) - qAlpha(q))});
+            g.worst = std::max(g.worst, d);
+            over += d > 8;
+        }
+    }
+    g.overEight = double(over) / (a.width() * a.height());
+    return g;
+}
+
+}  // namespace
+
+// Arcs measured pixel by pixel must look like the same arcs traced by the stroker: in every mode they
+// are drawn in, faded, at any scale, thin or wide, on a turned canvas. Qt cuts curved edges into
+// chords and the measuring follows them, but not to the last pixel: a worn ring over its sleeve stays
+// within a few levels; on nothing, or with long arcs, a few edge pixels differ by more.
+TEST(Canvas, StrokeArcsDrawsWhatTracedArcsDraw)
+{
+    struct Case {
+        const char* name;
+        BlendMode blend;
+        double opacity;
+        double scale;
+        double width;
+        bool backdrop;
+        double turn;  // degrees
+        bool withLong;
+        int worst;    // levels
+    };
+    const Case cases[] = {
+        {"ring", BlendMode::normal, 1, 2, 2.2, true, 0, false, 10},
+        {"ring, screen", BlendMode::screen, 0.9, 2, 1.5, true, 0, false, 10},
+        {"ring, multiply", BlendMode::multiply, 0.7, 2, 1.5, true, 0, false, 10},
+        {"ring, turned", BlendMode::normal, 1, 2, 2.2, true, -3, false, 10},
+        {"ring, thin", BlendMode::normal, 0.6, 1, 0.6, true, 0, false, 10},
+        {"all", BlendMode::normal, 1, 2, 2.2, true, 0, true, 40},
+        {"all on nothing", BlendMode::normal, 1, 2, 2.2, false, 0, true, 40},
+        {"all, multiply on nothing", BlendMode::multiply, 1, 3, 1.1, false, 0, true, 40},
+        {"all, turned", BlendMode::screen, 1, 2, 2.2, true, 30, true, 40},
+    };
+    const Color colour = Color::rgb255(200, 120, 60);
+    for (const Case& c : cases) {
+        auto picture = [&](bool measured) {
+            return canvas(
+                [&](GraphicsContext& ctx, QSizeF) {
+                    if (c.backdrop) ctx.fill(Path::rect({0, 0, 100, 100}), Color::rgb(0.3, 0.6, 0.8));
+                    ctx.blendMode = c.blend;
+                    ctx.opacity = c.opacity;
+                    ctx.translateBy(50, 50);
+                    ctx.rotate(Angle::degrees(c.turn));
+                    ctx.translateBy(-50, -50);
+                    const auto arcs = ringArcs(c.withLong);
+                    if (measured) {
+                        ctx.strokeArcs(arcs, colour, c.width);
+                        return;
+                    }
+                    std::vector<std::pair<Path, double>> paths;
+                    for (const auto& a : arcs) {
+                        paths.emplace_back(Path().arc(a.center, a.radius, Angle::fromRadians(a.start), Angle::fromRadians(a.end), false), a.opacity);
+                    }
+                    StrokeStyle style = StrokeStyle::withWidth(c.width);
+                    style.lineCap = LineCap::round;
+                    ctx.strokeEach(paths, colour, style);
+                },
+                {100, 100}, c.scale);
+        };
+        const QImage traced = picture(false), measured = picture(true);
+        const Gap gap = channelGap(traced, measured);
+        EXPECT_LE(gap.worst, c.worst) << c.name;
+        EXPECT_LE(gap.overEight, 0.01) << c.name;
+        EXPECT_FALSE(isClear(pixelAt(measured, 50, 50 + 38))) << c.name;
+    }
+}
+
+// The measuring path takes only what it can match and leaves the rest to the stroker.
+TEST(Canvas, ArcStrokesRefuseWhatTheyCannotMatch)
+{
+    const std::vector<detail::ArcStrokeData> arcs{{{20, 20}, 10, 0, 1, 1}};
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(1, 1.5);
+    EXPECT_FALSE(detail::drawArcStrokes(p, arcs, Qt::black, 2));  // circles would turn into ellipses
+    p.resetTransform();
+    p.shear(0.2, 0);
+    EXPECT_FALSE(detail::drawArcStrokes(p, arcs, Qt::black, 2));
+    p.resetTransform();
+    p.scale(-1, 1);
+    EXPECT_FALSE(detail::drawArcStrokes(p, arcs, Qt::black, 2));
+    p.resetTransform();
+    p.setCompositionMode(QPainter::CompositionMode_Xor);
+    EXPECT_FALSE(detail::drawArcStrokes(p, arcs, Qt::black, 2));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    EXPECT_FALSE(detail::drawArcStrokes(p, arcs, Qt::black, 2));
+    EXPECT_TRUE(isClear(image.pixelColor(28, 24)));
+    p.setRenderHint(QPainter::Antialiasing);
+    EXPECT_TRUE(detail::drawArcStrokes(p, arcs, Qt::black, 4));
+    p.end();
+    EXPECT_EQ(image.pixelColor(28, 24).alpha(), 255);  // halfway along the arc, well inside the stroke
 }
 
 // A filtered stroke is drawn into an image sized by how far the stroke reaches. The image must
