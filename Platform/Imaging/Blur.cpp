@@ -219,9 +219,19 @@ void blurPlaneNarrow(float* plane, int w, int h, const Box& box)
     std::vector<float>& across = columnsBuffer(static_cast<size_t>(w) * h);  // rows blurred along x
     std::vector<int> from(static_cast<size_t>(h)), to(static_cast<size_t>(h));
     std::vector<float> padded(static_cast<size_t>(w + 2 * half), 0.0f);
+    // run[y]: how many rows before row y are each as the one before them (y, y − 1, … counted
+    // while they hold). The middle of a filled shape is rows alike: they blur as the one before.
+    std::vector<int> run(static_cast<size_t>(h), 0);
     for (int y = 0; y < h; ++y) {
         const float* in = plane + static_cast<size_t>(y) * w;
         float* out = across.data() + static_cast<size_t>(y) * w;
+        if (y > 0 && std::memcmp(in, in - w, sizeof(float) * static_cast<size_t>(w)) == 0) {
+            run[static_cast<size_t>(y)] = run[static_cast<size_t>(y - 1)] + 1;
+            from[static_cast<size_t>(y)] = from[static_cast<size_t>(y - 1)];
+            to[static_cast<size_t>(y)] = to[static_cast<size_t>(y - 1)];
+            std::memcpy(out, out - w, sizeof(float) * static_cast<size_t>(w));
+            continue;
+        }
         int first = 0, last = w - 1;
         while (first < w && in[first] == 0.0f) ++first;
         while (last >= first && in[last] == 0.0f) --last;
@@ -246,6 +256,11 @@ void blurPlaneNarrow(float* plane, int w, int h, const Box& box)
     }
     for (int y = 0; y < h; ++y) {
         float* out = plane + static_cast<size_t>(y) * w;
+        // Every row the kernel reads here is as the one it read for the row above: so is the result.
+        if (y - 1 - half >= 0 && y + half < h && run[static_cast<size_t>(y + half)] >= 2 * half + 1) {
+            std::memcpy(out, out - w, sizeof(float) * static_cast<size_t>(w));
+            continue;
+        }
         std::fill(out, out + w, 0.0f);
         for (int t = 0; t < taps; ++t) {
             const int sy = y - half + t;
@@ -616,7 +631,9 @@ QImage blurredTint(const QImage& source, QRgb tint, double radius, int f, QSize 
             for (int x = 0; x < w; ++x) o[x] = in[left[size_t(x)]] + (in[right[size_t(x)]] - in[left[size_t(x)]]) * wx[size_t(x)];
         return o;
     };
-    const float k[4] = {qBlue(tint) / float(qAlpha(tint)), qGreen(tint) / float(qAlpha(tint)), qRed(tint) / float(qAlpha(tint)), 1.0f};
+    // The tint at full alpha, so each output pixel is the tint times its blurred alpha.
+    const float ta = float(qAlpha(tint));
+    const Pixel k = {qRed(tint) / ta, qGreen(tint) / ta, qBlue(tint) / ta, 1.0f};
     for (int y = 0; y < h; ++y) {
         int top, bottom;
         float wy;
@@ -625,22 +642,7 @@ QImage blurredTint(const QImage& source, QRgb tint, double radius, int f, QSize 
         const float* a = widened(top);
         const float* b = f == 1 ? a : widened(bottom);
         for (int x = 0; x < w; ++x) mixed[size_t(x)] = a[x] + (b[x] - a[x]) * wy;
-        auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        int x = 0;
-#ifdef __SSE2__
-        const __m128 tintLanes = _mm_setr_ps(k[0], k[1], k[2], k[3]);
-        const __m128 zero = _mm_setzero_ps(), most = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
-        for (; x < w; ++x) {
-            const __m128 v = _mm_min_ps(_mm_max_ps(_mm_set1_ps(mixed[size_t(x)]), zero), most);
-            const __m128i q = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(tintLanes, v), half));
-            o[x] = QRgb(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), _mm_setzero_si128())));
-        }
-#endif
-        for (; x < w; ++x) {
-            const float v = std::clamp(mixed[size_t(x)], 0.0f, 255.0f);
-            o[x] = qRgba(static_cast<int>(k[2] * v + 0.5f), static_cast<int>(k[1] * v + 0.5f), static_cast<int>(k[0] * v + 0.5f),
-                         static_cast<int>(v + 0.5f));
-        }
+        writeTinted(mixed.data(), reinterpret_cast<QRgb*>(out.scanLine(y)), w, k);
     }
     out.setDevicePixelRatio(source.devicePixelRatio());
     return out;

@@ -54,6 +54,11 @@ std::vector<std::pair<const char*, QImage>> parts()
              p.setBrush(QColor(255, 255, 255, 15));
              p.drawEllipse(QRectF(6.5, 6.5, 88, 88));
          })},
+        {"panel with rounded corners (rows alike in its middle)", drawn(120, 90, [](QPainter& p) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(240, 240, 245, 200));
+             p.drawRoundedRect(QRectF(4.5, 3.5, 111, 82), 9, 9);
+         })},
         {"inked to the edges", drawn(37, 23, [](QPainter& p) { p.fillRect(QRect(0, 0, 37, 23), QColor(20, 90, 220, 180)); })},
         {"one pixel", drawn(17, 17, [](QPainter& p) { p.fillRect(QRect(9, 4, 1, 1), Qt::black); })},
         {"nothing", drawn(12, 9, [](QPainter&) {})},
