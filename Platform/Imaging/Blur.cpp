@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #ifdef __SSE2__
@@ -273,6 +274,24 @@ void blurPlaneNarrow(float* plane, int w, int h, const Box& box)
     }
 }
 
+// Where `count` lines of `length` floats (one after another from `lines`) hold ink, widened by
+// `spread` on both sides and kept within the line: [from, to), empty when none does.
+std::pair<int, int> inkedSpan(const float* lines, int count, int length, int spread)
+{
+    int first = length, last = -1;
+    for (int k = 0; k < count; ++k) {
+        const float* line = lines + static_cast<size_t>(k) * length;
+        int a = 0;
+        while (a < first && line[a] == 0.0f) ++a;
+        first = std::min(first, a);
+        int b = length - 1;
+        while (b > last && line[b] == 0.0f) --b;
+        last = std::max(last, b);
+    }
+    if (last < first) return {0, 0};
+    return {std::max(0, first - spread), std::min(length, last + 1 + spread)};
+}
+
 // Blurs one channel in place. The line blur works on four lanes at once, so it takes four rows
 // (then four columns) per run. A shadow's plane is mostly empty (margins, the space beside a thin
 // part): with transparent edges, a run covers only the lines' inked span and as much again as the
@@ -295,21 +314,8 @@ void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
             repeats[static_cast<size_t>(y0 / 4)] = 1;
             continue;
         }
-        int from = 0, to = w;  // the span blurred: [from, to)
-        if (spans) {
-            int first = w, last = -1;
-            for (int k = 0; k < rows; ++k) {
-                const float* r = plane + static_cast<size_t>(y0 + k) * w;
-                int a = 0;
-                while (a < first && r[a] == 0.0f) ++a;
-                first = std::min(first, a);
-                int b = w - 1;
-                while (b > last && r[b] == 0.0f) --b;
-                last = std::max(last, b);
-            }
-            from = std::max(0, first - spread);
-            to = last < first ? 0 : std::min(w, last + 1 + spread);
-        }
+        // The span blurred: [from, to).
+        const auto [from, to] = spans ? inkedSpan(plane + static_cast<size_t>(y0) * w, rows, w, spread) : std::pair(0, w);
         float* line = across.input();
         for (int x = from; x < to; ++x) {
             for (int k = 0; k < 4; ++k) line[4 * (x - from) + k] = k < rows ? plane[static_cast<size_t>(y0 + k) * w + x] : 0.0f;
@@ -331,21 +337,7 @@ void blurPlane(float* plane, int w, int h, const Box& box, BlurEdge edge)
             repeats[static_cast<size_t>(x0 / 4)] = 1;
             continue;
         }
-        int from = 0, to = h;
-        if (spans) {
-            int first = h, last = -1;
-            for (int k = 0; k < cols; ++k) {
-                const float* c = columns.data() + static_cast<size_t>(x0 + k) * h;
-                int a = 0;
-                while (a < first && c[a] == 0.0f) ++a;
-                first = std::min(first, a);
-                int b = h - 1;
-                while (b > last && c[b] == 0.0f) --b;
-                last = std::max(last, b);
-            }
-            from = std::max(0, first - spread);
-            to = last < first ? 0 : std::min(h, last + 1 + spread);
-        }
+        const auto [from, to] = spans ? inkedSpan(columns.data() + static_cast<size_t>(x0) * h, cols, h, spread) : std::pair(0, h);
         float* line = down.input();
         for (int y = from; y < to; ++y) {
             for (int k = 0; k < 4; ++k) line[4 * (y - from) + k] = k < cols ? columns[static_cast<size_t>(x0 + k) * h + y] : 0.0f;

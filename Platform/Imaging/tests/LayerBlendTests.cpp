@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <PixelCompare.h>
 
 using namespace imaging;
+
+using testsupport::worstDifference;
 
 namespace {
 
@@ -27,19 +30,6 @@ QImage sparse(int w, int h, quint32 seed, int emptyShare)
         }
     }
     return image;
-}
-
-int worstDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                              std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return worst;
 }
 
 }  // namespace

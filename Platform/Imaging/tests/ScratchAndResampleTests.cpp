@@ -13,24 +13,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <PixelCompare.h>
 
 using namespace imaging;
 
-namespace {
+using testsupport::worstDifference;
 
-int worstDifference(const QImage& a, const QImage& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    int worst = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                              std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return worst;
-}
+namespace {
 
 // Varied premultiplied pixels: opaque, translucent and clear.
 QImage noise(int w, int h, quint32 seed, bool opaque = false)

@@ -12,24 +12,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <PixelCompare.h>
 
 using namespace imaging;
 
-namespace {
+using testsupport::worstDifference;
 
-int worstDifference(const QImage& a, const QImage& b)
-{
-    EXPECT_EQ(a.size(), b.size());
-    int worst = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
-        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                              std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return worst;
-}
+namespace {
 
 QImage drawn(int w, int h, const std::function<void(QPainter&)>& draw)
 {

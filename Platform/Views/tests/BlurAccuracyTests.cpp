@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <PixelCompare.h>
+
+using testsupport::worstDifference;
 
 namespace {
 
@@ -25,18 +28,6 @@ QImage testCard()
     p.setPen(QPen(Qt::black, 1.5));
     p.drawLine(QPointF(45, 100), QPointF(130, 20));
     return img;
-}
-
-int worstDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    }
-    return worst;
 }
 
 TEST(Blur, ReducedBlursMatchFullOnes)
