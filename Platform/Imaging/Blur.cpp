@@ -374,6 +374,50 @@ void writeTinted(const float* alpha, QRgb* out, int n, Pixel k)
     }
 }
 
+// Fills `out` (at most f times the plane's size) with the plane of pw × ph alphas enlarged f
+// times, times the tint `k` as writeTinted does. Output pixel i samples the plane at
+// (i + 0.5) / f − 0.5: two neighbours and the weight of the second, in 256ths, the steps the
+// enlarging of whole images takes. Each plane row is widened once (two are live at a time).
+void writeEnlargedTinted(const float* plane, int pw, int ph, int f, QImage& out, Pixel k)
+{
+    const int w = out.width(), h = out.height();
+    auto sample = [f](int i, int n, int& a, int& b, float& weight) {
+        const int num = 2 * i + 1 - f;
+        const int base = num >= 0 ? num / (2 * f) : -1;
+        weight = static_cast<float>(((num - base * 2 * f) * 256) / (2 * f)) / 256.0f;
+        a = std::clamp(base, 0, n - 1);
+        b = std::clamp(base + 1, 0, n - 1);
+    };
+    std::vector<int> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
+    std::vector<float> wx(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) sample(x, pw, left[static_cast<size_t>(x)], right[static_cast<size_t>(x)], wx[static_cast<size_t>(x)]);
+    std::vector<float> rows[2] = {std::vector<float>(static_cast<size_t>(w)), std::vector<float>(static_cast<size_t>(w))};
+    int held[2] = {-1, -1};
+    auto widened = [&](int y) -> const float* {
+        for (int i = 0; i < 2; ++i)
+            if (held[i] == y) return rows[i].data();
+        const int i = held[0] == -1 || (held[1] != -1 && held[0] < held[1]) ? 0 : 1;
+        held[i] = y;
+        const float* in = plane + static_cast<size_t>(y) * pw;
+        float* o = rows[i].data();
+        for (int x = 0; x < w; ++x) {
+            const float a = in[left[static_cast<size_t>(x)]], b = in[right[static_cast<size_t>(x)]];
+            o[x] = a + (b - a) * wx[static_cast<size_t>(x)];
+        }
+        return o;
+    };
+    std::vector<float> line(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        int top, bottom;
+        float wy;
+        sample(y, ph, top, bottom, wy);
+        const float* a = widened(top);
+        const float* b = widened(bottom);
+        for (int x = 0; x < w; ++x) line[static_cast<size_t>(x)] = a[x] + (b[x] - a[x]) * wy;
+        writeTinted(line.data(), reinterpret_cast<QRgb*>(out.scanLine(y)), w, k);
+    }
+}
+
 // True when no pixel has any colour: a layer drawn in black at some opacity, as soft shadows
 // drawn by hand are. Its blur is the blur of its alpha alone.
 bool onlyBlack(const QImage& image)
@@ -593,49 +637,11 @@ QImage blurredTint(const QImage& source, QRgb tint, double radius, int f, QSize 
         sigma = std::min(sigma, 16.0 * std::max(sw, sh));
         blurPlane(alpha.data(), sw, sh, boxForVariance(sigma * sigma / 3.0), BlurEdge::transparent);
     }
-    const int w = size.width(), h = size.height();
     QImage out = scratchImage(size);
     if (out.isNull()) return out;
-    // Output pixel x samples the source at (x + 0.5) / f − 0.5, as enlarged() does.
-    std::vector<int> left(static_cast<size_t>(w)), right(static_cast<size_t>(w));
-    std::vector<float> wx(static_cast<size_t>(w));
-    auto sample = [f](int i, int n, int& a, int& b, float& weight) {
-        const int num = 2 * i + 1 - f;
-        const int base = num >= 0 ? num / (2 * f) : -1;
-        weight = static_cast<float>(((num - base * 2 * f) * 256) / (2 * f)) / 256.0f;
-        a = std::clamp(base, 0, n - 1);
-        b = std::clamp(base + 1, 0, n - 1);
-    };
-    for (int x = 0; x < w; ++x) sample(x, sw, left[size_t(x)], right[size_t(x)], wx[size_t(x)]);
-    // Source rows widened once each (two live at a time), then mixed per output row.
-    std::vector<float> rows[2] = {std::vector<float>(static_cast<size_t>(w)), std::vector<float>(static_cast<size_t>(w))};
-    std::vector<float> mixed(static_cast<size_t>(w));
-    int held[2] = {-1, -1};
-    auto widened = [&](int y) -> const float* {
-        for (int k = 0; k < 2; ++k)
-            if (held[k] == y) return rows[k].data();
-        const int k = held[0] == -1 || (held[1] != -1 && held[0] < held[1]) ? 0 : 1;
-        held[k] = y;
-        const float* in = alpha.data() + static_cast<size_t>(y) * sw;
-        float* o = rows[k].data();
-        if (f == 1) std::copy(in, in + w, o);
-        else
-            for (int x = 0; x < w; ++x) o[x] = in[left[size_t(x)]] + (in[right[size_t(x)]] - in[left[size_t(x)]]) * wx[size_t(x)];
-        return o;
-    };
     // The tint at full alpha, so each output pixel is the tint times its blurred alpha.
     const float ta = float(qAlpha(tint));
-    const Pixel k = {qRed(tint) / ta, qGreen(tint) / ta, qBlue(tint) / ta, 1.0f};
-    for (int y = 0; y < h; ++y) {
-        int top, bottom;
-        float wy;
-        sample(y, sh, top, bottom, wy);
-        if (f == 1) wy = 0;
-        const float* a = widened(top);
-        const float* b = f == 1 ? a : widened(bottom);
-        for (int x = 0; x < w; ++x) mixed[size_t(x)] = a[x] + (b[x] - a[x]) * wy;
-        writeTinted(mixed.data(), reinterpret_cast<QRgb*>(out.scanLine(y)), w, k);
-    }
+    writeEnlargedTinted(alpha.data(), sw, sh, f, out, Pixel{qRed(tint) / ta, qGreen(tint) / ta, qBlue(tint) / ta, 1.0f});
     out.setDevicePixelRatio(source.devicePixelRatio());
     return out;
 }
@@ -688,46 +694,8 @@ Shadow reducedShadowImage(const QImage& source, QColor color, double reducedRadi
 
     QImage out = scratchImage(QSize(bigW, bigH));
     if (out.isNull()) return {};
-    // Output pixel i samples the reduced plane at (i + 0.5) / f − 0.5: two neighbours and the
-    // weight of the second, in 256ths, the steps the enlarging of whole images takes.
-    auto sample = [f](int i, int n, int& a, int& b, float& weight) {
-        const int num = 2 * i + 1 - f;
-        const int base = num >= 0 ? num / (2 * f) : -1;
-        weight = static_cast<float>(((num - base * 2 * f) * 256) / (2 * f)) / 256.0f;
-        a = std::clamp(base, 0, n - 1);
-        b = std::clamp(base + 1, 0, n - 1);
-    };
-    std::vector<int> left(static_cast<size_t>(bigW)), right(static_cast<size_t>(bigW));
-    std::vector<float> wx(static_cast<size_t>(bigW));
-    for (int x = 0; x < bigW; ++x) sample(x, w, left[static_cast<size_t>(x)], right[static_cast<size_t>(x)], wx[static_cast<size_t>(x)]);
-    // The planes' rows widened once each; two are live at a time.
-    std::vector<float> rows[2] = {std::vector<float>(static_cast<size_t>(bigW)), std::vector<float>(static_cast<size_t>(bigW))};
-    int held[2] = {-1, -1};
-    auto widened = [&](int y) -> const float* {
-        for (int k = 0; k < 2; ++k)
-            if (held[k] == y) return rows[k].data();
-        const int k = held[0] == -1 || (held[1] != -1 && held[0] < held[1]) ? 0 : 1;
-        held[k] = y;
-        const float* in = alpha.data() + static_cast<size_t>(y) * w;
-        float* o = rows[k].data();
-        for (int x = 0; x < bigW; ++x) {
-            const float a = in[left[static_cast<size_t>(x)]], b = in[right[static_cast<size_t>(x)]];
-            o[x] = a + (b - a) * wx[static_cast<size_t>(x)];
-        }
-        return o;
-    };
     const QRgb tint = color.isValid() ? qPremultiply(color.rgba()) : 0;
-    const Pixel k = {qRed(tint) / 255.0f, qGreen(tint) / 255.0f, qBlue(tint) / 255.0f, qAlpha(tint) / 255.0f};
-    std::vector<float> line(static_cast<size_t>(bigW));
-    for (int y = 0; y < bigH; ++y) {
-        int top, bottom;
-        float wy;
-        sample(y, h, top, bottom, wy);
-        const float* a = widened(top);
-        const float* b = widened(bottom);
-        for (int x = 0; x < bigW; ++x) line[static_cast<size_t>(x)] = a[x] + (b[x] - a[x]) * wy;
-        writeTinted(line.data(), reinterpret_cast<QRgb*>(out.scanLine(y)), bigW, k);
-    }
+    writeEnlargedTinted(alpha.data(), w, h, f, out, Pixel{qRed(tint) / 255.0f, qGreen(tint) / 255.0f, qBlue(tint) / 255.0f, qAlpha(tint) / 255.0f});
     return {out, QPoint(-outset * f, -outset * f)};
 }
 
