@@ -7,7 +7,10 @@
 #include "Record/DodazSpin.h"
 #include "Theme/Theme.h"
 
+#include <DrawingCaches.h>
 #include <Views.h>
+
+#include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QLinearGradient>
@@ -47,6 +50,23 @@ inline views::Environment playingEnvironment(Date at)
         .setting(artworkColors, std::vector<ArtworkColor>{{0.9, 0.35, 0.24}, {0.16, 0.27, 0.63}})
         .setting(movesTonearm, true)
         .setting(timelineDate, std::optional<Date>(at));
+}
+
+// Renders `face` at 2× into `size` once per pass, labelled with the busiest turntable's name.
+// With Arg(1) the view layer's kept results are forgotten before each pass, so every pass is a
+// true first render.
+inline void renderFacePasses(benchmark::State& state, const views::View& face, QSizeF size, const views::Environment& env)
+{
+    const bool cold = state.range(0) == 1;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            views::clearDrawingCaches();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(views::render(face, size, 2, env));
+    }
+    state.SetLabel(busiestTurntable().id.toStdString() + (cold ? ", kept results forgotten" : ""));
 }
 
 }  // namespace deckbench

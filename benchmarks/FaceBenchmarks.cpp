@@ -44,16 +44,7 @@ void MediumThemedFaceFirstRender(benchmark::State& state)
     const PlayerState song = playing(at);
     const ControlWrap plain = [](PlaybackControl, const View& face) { return face; };
     const View face = View(ThemedFace(theme, song, deckbench::cover(), [&] { return View(ControlsRow{theme.palette, song, plain}); }));
-    const bool cold = state.range(0) == 1;
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            clearDrawingCaches();
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(render(face, DesignCanvas::size(), 2, env));
-    }
-    state.SetLabel(theme.id.toStdString() + (cold ? ", kept results forgotten" : ""));
+    deckbench::renderFacePasses(state, face, DesignCanvas::size(), env);
 }
 BENCHMARK(MediumThemedFaceFirstRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -62,16 +53,7 @@ void SmallFaceFirstRender(benchmark::State& state)
     const Date at = Date::now();
     const Environment env = deckbench::playingEnvironment(at);
     const View face = View(SmallFace{deckbench::busiestTurntable(), playing(at), deckbench::cover()});
-    const bool cold = state.range(0) == 1;
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            clearDrawingCaches();
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(render(face, {170, 170}, 2, env));
-    }
-    state.SetLabel(deckbench::busiestTurntable().id.toStdString() + (cold ? ", kept results forgotten" : ""));
+    deckbench::renderFacePasses(state, face, QSizeF{170, 170}, env);
 }
 BENCHMARK(SmallFaceFirstRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

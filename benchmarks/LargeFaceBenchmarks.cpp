@@ -55,17 +55,7 @@ void ExtraLargeFaceFirstRender(benchmark::State& state)
     const View face = View(LargeFace(theme, song, art, notes(), std::nullopt, true, [&] {
         return View(ThemedFace(theme, song, art, [&] { return View(ControlsRow{theme.palette, song, plain}); }));
     }));
-    // Arg(1) forgets what the view layer kept from the previous render, so each pass is a true first one.
-    const bool cold = state.range(0) == 1;
-    for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            clearDrawingCaches();
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(render(face, {796, 382}, 2, env));
-    }
-    state.SetLabel(theme.id.toStdString() + (cold ? ", kept results forgotten" : ""));
+    deckbench::renderFacePasses(state, face, QSizeF{796, 382}, env);
 }
 BENCHMARK(ExtraLargeFaceFirstRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
