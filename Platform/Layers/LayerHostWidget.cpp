@@ -16,6 +16,11 @@ namespace layers {
 
 namespace {
 
+// Qt's raster engine hands a fill of 96 rows or more to its thread pool; bands of this many rows
+// stay on the painting thread. Areas of more than this many bands go to a pool thread whole.
+constexpr int kBandRows = 90;
+constexpr int kMostBands = 4;
+
 // The pixels a shape's mask changes: all but those it covers fully. Rows with the same cuts
 // are gathered into one band.
 QRegion cutArea(const QImage& alpha)
@@ -169,23 +174,31 @@ void LayerHostWidget::paintEvent(QPaintEvent* event)
     // Composes the frame into `target`, where the widget's device pixels stand at `offset`:
     // the changed part is cleared and drawn again, and cut to the shape. It runs on a pool thread
     // (see PoolThread.h).
+    auto composeArea = [&](QImage& target, QPoint offset, const QRegion& area) {
+        QPainter f(&target);
+        f.setClipRegion(area);
+        f.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : area) f.fillRect(r, Qt::transparent);
+        f.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        f.translate(offset);
+        f.scale(ratio, ratio);
+        renderer_.draw(f, *root_, t, 1, true);
+        if (!shapeAlpha_.isNull()) {
+            f.resetTransform();
+            f.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            for (const QRect& cut : shapeCuts_.intersected(area.translated(-offset))) f.drawImage(cut.topLeft() + offset, shapeAlpha_, cut);
+        }
+    };
     auto compose = [&](QImage& target, QPoint offset) {
-        onReservedPoolThread([&] {
-            const QRegion area = dirtyPx.translated(offset) & target.rect();
-            QPainter f(&target);
-            f.setClipRegion(area);
-            f.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const QRect& r : area) f.fillRect(r, Qt::transparent);
-            f.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            f.translate(offset);
-            f.scale(ratio, ratio);
-            renderer_.draw(f, *root_, t, 1, true);
-            if (!shapeAlpha_.isNull()) {
-                f.resetTransform();
-                f.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                for (const QRect& cut : shapeCuts_.intersected(dirtyPx)) f.drawImage(cut.topLeft() + offset, shapeAlpha_, cut);
-            }
-        });
+        const QRegion area = dirtyPx.translated(offset) & target.rect();
+        const QRect box = area.boundingRect();
+        if (box.height() > kBandRows * kMostBands) {
+            onReservedPoolThread([&] { composeArea(target, offset, area); });
+            return;
+        }
+        // A small area (a turning record) is drawn here, in bands too short for the painter to
+        // share their rows out to its thread pool: a frame then costs no hand-over at all.
+        for (int y = box.top(); y <= box.bottom(); y += kBandRows) composeArea(target, offset, area & QRect(box.left(), y, box.width(), kBandRows));
     };
 
     QPainter p(this);

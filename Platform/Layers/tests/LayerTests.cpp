@@ -414,4 +414,9 @@ TEST(LayerHostWidget, DrawsOnItsWindowAsInAnImageOfItsOwn)
     EXPECT_EQ(onWindow.pixelColor(140, 30), QColor(240, 240, 236));        // the plate, inside the shape
     EXPECT_EQ(onWindow.pixelColor(20, 10), QColor(Qt::green));             // outside the widget: untouched
     EXPECT_EQ(onWindow.pixelColor(30 + 55, 20 + 55), QColor(210, 60, 50));  // the label, where it turns
+
+    // A small area is composed in bands of rows; across the band edges it is still the one
+    // drawing of the whole tree (compared where the corners cut nothing).
+    const QImage whole = LayerRenderer().render(*root, QSizeF(120, 110), 1, now).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(largestDifference(grabbed.copy(20, 0, 80, 110), whole.copy(20, 0, 80, 110)), 0);
 }
