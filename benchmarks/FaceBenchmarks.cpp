@@ -10,7 +10,6 @@
 #include "Faces/SmallFace.h"
 #include "Faces/ThemedFace.h"
 
-#include <DrawingCaches.h>
 #include <Views.h>
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,6 @@
 #include "Faces/ThemedFace.h"
 #include "LargeFaces/LargeFace.h"
 
-#include <DrawingCaches.h>
 #include <Views.h>
 
 #include <benchmark/benchmark.h>
