@@ -61,21 +61,24 @@ void LayersDeckFirstRender(benchmark::State& state)
 }
 BENCHMARK(LayersDeckFirstRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One frame composed from the layers: the whole image, and the moving area only (what the host
-// draws again while the record turns).
+// One frame composed from the layers: the whole image, the moving area only (what the host
+// draws again while the record turns), and the moving area of frames a desktop widget's 30 a
+// second apart, whose turned record drawings are kept.
 void LayersDeckComposeFrame(benchmark::State& state)
 {
-    const bool movingOnly = state.range(0) == 1;
+    const bool movingOnly = state.range(0) >= 1;
+    const double interval = state.range(0) == 2 ? 1.0 / 30 : 1.0 / 60;
     ViewLayers layers({356, 170}, 2);
     const Date at = Date::now();
     layers.frames().setView(turningDeck(true), at);
     layers.update(at, 0);
     layers::LayerRenderer renderer;
+    if (state.range(0) == 2) renderer.setFrameInterval(interval);
     QImage target(712, 340, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::transparent);
     double t = 0;
     for (auto _ : state) {
-        t += 1.0 / 60;
+        t += interval;
         QPainter p(&target);
         p.scale(2, 2);
         if (movingOnly) p.setClipRect(renderer.movingArea(*layers.root(), t));
@@ -83,9 +86,9 @@ void LayersDeckComposeFrame(benchmark::State& state)
         p.end();
         benchmark::DoNotOptimize(target.constBits());
     }
-    state.SetLabel(movingOnly ? "moving area only" : "whole frame");
+    state.SetLabel(state.range(0) == 2 ? "moving area, turns kept" : movingOnly ? "moving area only" : "whole frame");
 }
-BENCHMARK(LayersDeckComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(LayersDeckComposeFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 double processSeconds()
 {

@@ -79,6 +79,7 @@ public:
     void removeAllAnimations();
     const BasicAnimation* animation(const QString& key) const;
     std::vector<QString> animationKeys() const;
+    const std::vector<std::pair<QString, BasicAnimation>>& animations() const { return animations_; }
     // Drops the finished animations that are removed on completion; true when one went.
     bool removeCompletedAnimations(double mediaTime);
 

@@ -21,6 +21,9 @@ namespace {
 constexpr int kBandRows = 90;
 constexpr int kMostBands = 4;
 
+// However slowly something turns, a frame at least this often (ms).
+constexpr int kLongestInterval = 100;
+
 // The pixels a shape's mask changes: all but those it covers fully. Rows with the same cuts
 // are gathered into one band.
 QRegion cutArea(const QImage& alpha)
@@ -111,7 +114,7 @@ void LayerHostWidget::setShapeMask(const QPainterPath& shape)
 void LayerHostWidget::setMaximumFrameRate(int fps)
 {
     maxFps_ = std::clamp(fps, 1, 240);
-    if (timer_.isActive()) timer_.setInterval(frameInterval());
+    if (timer_.isActive()) timer_.setInterval(pacedInterval(MediaClock::now()));
 }
 
 int LayerHostWidget::frameInterval() const
@@ -121,10 +124,21 @@ int LayerHostWidget::frameInterval() const
     return int(std::ceil(1000.0 / std::min(refresh, double(maxFps_))));
 }
 
+int LayerHostWidget::pacedInterval(double t) const
+{
+    const int shortest = frameInterval();
+    // Device pixels a second at the rim of the fastest turn.
+    const double speed = root_ ? renderer_.movingSpeed(*root_, t) * devicePixelRatioF() : 0;
+    if (!(speed > 0) || !std::isfinite(speed)) return shortest;
+    return std::clamp(int(std::floor(1000 / speed)), shortest, std::max(shortest, kLongestInterval));
+}
+
 void LayerHostWidget::schedule(double t)
 {
     if (root_ && isVisible() && root_->isSubtreeAnimating(t)) {
-        if (!timer_.isActive()) timer_.start(frameInterval());
+        const int interval = pacedInterval(t);
+        if (!timer_.isActive()) timer_.start(interval);
+        else if (timer_.interval() != interval) timer_.setInterval(interval);
     } else {
         timer_.stop();
     }
@@ -171,11 +185,10 @@ void LayerHostWidget::paintEvent(QPaintEvent* event)
     for (const QRect& r : event->region()) dirtyPx += QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
     dirtyPx &= QRect(QPoint(), px);
 
-    // Composes the frame into `target`, where the widget's device pixels stand at `offset`:
-    // the changed part is cleared and drawn again, and cut to the shape. It runs on a pool thread
-    // (see PoolThread.h).
-    auto composeArea = [&](QImage& target, QPoint offset, const QRegion& area) {
-        QPainter f(&target);
+    // Composes `area` of the frame into `target`, where the widget's device pixels stand at
+    // `offset`: the area is cleared and drawn again, and cut to the shape.
+    auto composeArea = [&](QPainter& f, QPoint offset, const QRegion& area) {
+        f.save();
         f.setClipRegion(area);
         f.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : area) f.fillRect(r, Qt::transparent);
@@ -188,18 +201,26 @@ void LayerHostWidget::paintEvent(QPaintEvent* event)
             f.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             for (const QRect& cut : shapeCuts_.intersected(area.translated(-offset))) f.drawImage(cut.topLeft() + offset, shapeAlpha_, cut);
         }
+        f.restore();
     };
     auto compose = [&](QImage& target, QPoint offset) {
         const QRegion area = dirtyPx.translated(offset) & target.rect();
         const QRect box = area.boundingRect();
         if (box.height() > kBandRows * kMostBands) {
-            onReservedPoolThread([&] { composeArea(target, offset, area); });
+            // A large area goes to a pool thread (see PoolThread.h), whose fills Qt may share out.
+            onReservedPoolThread([&] {
+                QPainter f(&target);
+                composeArea(f, offset, area);
+            });
             return;
         }
         // A small area (a turning record) is drawn here, in bands too short for the painter to
         // share their rows out to its thread pool: a frame then costs no hand-over at all.
-        for (int y = box.top(); y <= box.bottom(); y += kBandRows) composeArea(target, offset, area & QRect(box.left(), y, box.width(), kBandRows));
+        QPainter f(&target);
+        for (int y = box.top(); y <= box.bottom(); y += kBandRows) composeArea(f, offset, area & QRect(box.left(), y, box.width(), kBandRows));
     };
+    // Frames come a timer's interval apart: a steady turn is shown at the angles they reach.
+    renderer_.setFrameInterval(tickInterval() / 1000.0);
 
     QPainter p(this);
     // On a window's raster backing store the painter draws into an image: the frame is composed

@@ -3,6 +3,9 @@
 // It draws frames only while some layer animates, at the screen's refresh rate capped by
 // maximumFrameRate (60, or 30 for desktop widgets), redrawing only the area that moves; with
 // nothing moving it sleeps until the tree changes (layersChanged) or the window needs painting.
+// A slow steady turn gets no more frames than it moves device pixels: a record turning once in
+// 18 s at one pixel per point moves its rim 23 pixels a second, and frames between would show
+// nothing new.
 
 #include "LayerRenderer.h"
 
@@ -25,8 +28,10 @@ public:
 
     void setMaximumFrameRate(int fps);
     int maximumFrameRate() const { return maxFps_; }
-    // Milliseconds between frames while ticking.
+    // Milliseconds between frames at the most (the refresh rate, capped).
     int frameInterval() const;
+    // Milliseconds between frames now: frameInterval(), or longer while only a slow turn moves.
+    int tickInterval() const { return timer_.isActive() ? timer_.interval() : frameInterval(); }
     bool isTicking() const { return timer_.isActive(); }
     int framesDrawn() const { return frames_; }
 
@@ -48,6 +53,7 @@ protected:
 private:
     void tick();
     void schedule(double mediaTime);
+    int pacedInterval(double mediaTime) const;
 
     Layer::Ptr root_;
     LayerRenderer renderer_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <utility>
 
 namespace layers {
@@ -17,6 +19,19 @@ QRectF unite(const QRectF& a, const QRectF& b)
 
 // The empty border of every cached image, in device pixels.
 constexpr double edge = 2;
+
+// A steady turn keeps one turned drawing per frame of a turn: up to this many frames a turn,
+// and this many bytes for all of one layer's drawings together. A record that would need
+// more (a large one on a fast screen) is turned afresh every frame.
+constexpr int kMostTurnSteps = 180;
+constexpr qint64 kTurnedBytes = 24LL * 1024 * 1024;
+
+bool nearlySame(const QTransform& a, const QTransform& b)
+{
+    const auto close = [](double x, double y, double tolerance) { return std::abs(x - y) <= tolerance; };
+    return close(a.m11(), b.m11(), 1e-6) && close(a.m12(), b.m12(), 1e-6) && close(a.m21(), b.m21(), 1e-6) && close(a.m22(), b.m22(), 1e-6) &&
+           close(a.dx(), b.dx(), 1e-3) && close(a.dy(), b.dy(), 1e-3);
+}
 
 double scaleOf(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
 
@@ -93,6 +108,8 @@ void LayerRenderer::draw(QPainter& painter, const Layer& root, double mediaTime,
     std::erase_if(cache_, [this](const auto& kv) { return kv.second.layer.expired() || frame_ - kv.second.frame > 120; });
 }
 
+void LayerRenderer::setFrameInterval(double seconds) { frameInterval_ = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0; }
+
 QImage LayerRenderer::render(const Layer& root, QSizeF size, double scale, double mediaTime)
 {
     const QSize px(int(std::ceil(size.width() * scale - 1e-6)), int(std::ceil(size.height() * scale - 1e-6)));
@@ -122,12 +139,13 @@ void LayerRenderer::drawLayer(QPainter& p, const Layer& layer, double t, double 
     const double opacity = layer.presentationOpacity(t);
     if (opacity <= 0) return;
     p.save();
-    p.setWorldTransform(layer.toSuperlayer(t) * p.worldTransform());
+    const std::optional<TurnStep> turn = turnStep(layer, t);
+    p.setWorldTransform(layer.toSuperlayer(turn ? turn->time : t) * p.worldTransform());
     p.setOpacity(p.opacity() * opacity);
     if (const auto mode = modeFor(layer.compositingFilter())) p.setCompositionMode(*mode);
     const bool still = std::none_of(layer.sublayers().begin(), layer.sublayers().end(), [t](const Layer::Ptr& s) { return s->isSubtreeAnimating(t); });
     if (still) {
-        drawStill(p, layer, t, pixelRatio);
+        drawStill(p, layer, t, pixelRatio, turn);
     } else {
         drawOwn(p, layer, pixelRatio);
         if (layer.masksToBounds()) p.setClipRect(layer.bounds(), Qt::IntersectClip);
@@ -136,11 +154,12 @@ void LayerRenderer::drawLayer(QPainter& p, const Layer& layer, double t, double 
     p.restore();
 }
 
-void LayerRenderer::drawStill(QPainter& p, const Layer& layer, double t, double pixelRatio)
+void LayerRenderer::drawStill(QPainter& p, const Layer& layer, double t, double pixelRatio, const std::optional<TurnStep>& turn)
 {
-    // A layer alone is drawn as it is: its contents are an image already.
     if (layer.sublayers().empty()) {
-        drawOwn(p, layer, pixelRatio);
+        // A turning layer alone keeps its contents with a clear border (as any kept image has),
+        // so a turned draw of them needs no antialiased edges, which cost Qt half as much again.
+        if (!drawTurning(p, layer, t, turn)) drawOwn(p, layer, pixelRatio);
         return;
     }
     // Device pixels per unit of this layer, in steps fine enough to stay sharp and coarse
@@ -176,7 +195,144 @@ void LayerRenderer::drawStill(QPainter& p, const Layer& layer, double t, double 
         ++lastFrameRasterizations_;
     }
     e.frame = frame_;
-    if (!e.image.isNull()) blit(p, e.rect, e.image, cleared_, true);
+    if (e.image.isNull()) return;
+    if (turn && drawTurned(p, e, layer, *turn)) return;
+    blit(p, e.rect, e.image, cleared_, true);
+}
+
+namespace {
+
+// The layer's one running animation when it is a steady turn: whole turns, evenly, over and
+// over, with nothing else moving the layer.
+const BasicAnimation* steadyTurn(const Layer& layer, double t)
+{
+    const BasicAnimation* turning = nullptr;
+    for (const auto& [key, a] : layer.animations()) {
+        if (a.isFinished(t)) continue;
+        const bool steady = a.keyPath == QLatin1String("transform") && a.valueFunction == ValueFunction::rotateZ && a.repeatsForever &&
+                            !a.autoreverses && a.timing == TimingFunction::linear() && a.fromValue.size() == 1 && a.toValue.size() == 1 &&
+                            std::abs(std::abs(a.toValue[0] - a.fromValue[0]) - 2 * std::numbers::pi) < 1e-9 && a.duration > 0 &&
+                            t >= a.beginTime;
+        if (!steady || turning) return nullptr;
+        turning = &a;
+    }
+    return turning;
+}
+
+}  // namespace
+
+std::optional<LayerRenderer::TurnStep> LayerRenderer::turnStep(const Layer& layer, double t) const
+{
+    if (frameInterval_ <= 0 || !layer.isAnimating(t)) return std::nullopt;
+    const BasicAnimation* turning = steadyTurn(layer, t);
+    if (!turning) return std::nullopt;
+    const double frames = std::round(turning->duration / frameInterval_);
+    if (frames < 2 || frames > kMostTurnSteps) return std::nullopt;
+    const double step = turning->duration / frames;
+    const double k = std::round((t - turning->beginTime) / step);
+    const int count = int(frames);
+    return TurnStep{int(std::fmod(k, frames)), count, turning->beginTime + k * step};
+}
+
+bool LayerRenderer::drawTurning(QPainter& p, const Layer& layer, double t, const std::optional<TurnStep>& turn)
+{
+    const QImage& contents = layer.contents();
+    const QRectF& b = layer.bounds();
+    if (contents.isNull() || b.isEmpty() || layer.backgroundColor().alpha() > 0 || !layer.isAnimating(t)) return false;
+    const double sx = contents.width() / b.width(), sy = contents.height() / b.height();
+    if (std::abs(sx - sy) > 0.01 * sx) return false;
+    Entry& e = cache_[&layer];
+    const quint64 revision = layer.subtreeRevision();
+    if (e.layer.expired() || e.revision != revision) {
+        e = Entry{};
+        e.layer = layer.weak_from_this();
+        e.revision = revision;
+        e.scale = sx;
+        e.image = QImage(contents.size() + QSize(2 * int(edge), 2 * int(edge)), QImage::Format_ARGB32_Premultiplied);
+        e.image.fill(Qt::transparent);
+        QPainter copy(&e.image);
+        copy.setCompositionMode(QPainter::CompositionMode_Source);
+        // A target rectangle, so the contents' own pixel ratio does not shrink them.
+        copy.drawImage(QRect(QPoint(int(edge), int(edge)), contents.size()), contents);
+        copy.end();
+        e.rect = b.adjusted(-edge / sx, -edge / sy, edge / sx, edge / sy);
+    }
+    e.frame = frame_;
+    if (turn && drawTurned(p, e, layer, *turn)) return true;
+    blit(p, e.rect, e.image, cleared_, true);
+    return true;
+}
+
+bool LayerRenderer::drawTurned(QPainter& p, Entry& e, const Layer& layer, const TurnStep& step)
+{
+    const QTransform& world = p.worldTransform();
+    // Unturned, it is a plain blit already.
+    if (!world.isAffine() || (world.type() <= QTransform::TxScale && world.m11() > 0 && world.m22() > 0)) return false;
+    // Whole pixels of shift are left to the copy, so a widget moved by whole pixels keeps them.
+    const QPoint whole(int(std::floor(world.dx())), int(std::floor(world.dy())));
+    const QTransform at = world * QTransform::fromTranslate(-whole.x(), -whole.y());
+    if (int(e.turns.size()) != step.count) e.turns.assign(std::size_t(step.count), {});
+    Entry::Turned& turned = e.turns[std::size_t(step.index)];
+    if (turned.image.isNull() || !nearlySame(turned.at, at)) {
+        QRectF area = at.mapRect(e.rect);
+        // Turning, the ink keeps to its circle about the anchor point (a pixel more for sampling).
+        if (const std::optional<double> reach = inkReach(layer)) {
+            const QRectF& b = layer.bounds();
+            const QPointF centre = at.map(QPointF(b.x() + layer.anchorPoint().x() * b.width(), b.y() + layer.anchorPoint().y() * b.height()));
+            const double r = *reach * scaleOf(at) + 1;
+            area &= QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r);
+        }
+        const QRect box = area.toAlignedRect();
+        if (box.isEmpty() || qint64(box.width()) * box.height() * 4 * step.count > kTurnedBytes) {
+            e.turns.clear();
+            return false;
+        }
+        turned.image = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        turned.image.fill(Qt::transparent);
+        QPainter q(&turned.image);
+        // As a turned draw onto the frame would sample it: smoothly, without antialiased edges
+        // (the image's border is clear).
+        q.setRenderHint(QPainter::SmoothPixmapTransform);
+        q.setTransform(at * QTransform::fromTranslate(-box.x(), -box.y()));
+        q.drawImage(e.rect, e.image);
+        q.end();
+        turned.at = at;
+        turned.origin = box.topLeft();
+        ++turnedDrawings_;
+    }
+    p.save();
+    p.resetTransform();
+    blit(p, QRectF(turned.origin + whole, turned.image.size()), turned.image, cleared_);
+    p.restore();
+    return true;
+}
+
+double LayerRenderer::movingSpeed(const Layer& root, double t) const
+{
+    double fastest = 0;
+    addMovingSpeed(fastest, root, QTransform(), t);
+    return fastest;
+}
+
+void LayerRenderer::addMovingSpeed(double& fastest, const Layer& l, const QTransform& toRoot, double t) const
+{
+    if (l.isHidden() || std::isinf(fastest)) return;
+    const QTransform here = l.toSuperlayer(t) * toRoot;
+    if (l.isAnimating(t)) {
+        const BasicAnimation* turning = steadyTurn(l, t);
+        const std::optional<double> reach = turning ? inkReach(l) : std::nullopt;
+        if (!reach || !here.isAffine()) {
+            fastest = std::numeric_limits<double>::infinity();
+            return;
+        }
+        // The rim of its ink goes round fastest: its reach, scaled into the root, each turn.
+        const double scale = std::max(std::hypot(here.m11(), here.m21()), std::hypot(here.m12(), here.m22()));
+        fastest = std::max(fastest, 2 * std::numbers::pi * *reach * scale / turning->duration);
+        return;
+    }
+    for (const Layer::Ptr& s : l.sublayers()) {
+        if (s->isSubtreeAnimating(t)) addMovingSpeed(fastest, *s, here, t);
+    }
 }
 
 QRectF LayerRenderer::movingArea(const Layer& root, double t) const

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace layers {
 
@@ -30,9 +31,23 @@ public:
     // disc costs its own square rather than the corners of its turning bounds.
     QRectF movingArea(const Layer& root, double mediaTime) const;
 
+    // How fast the moving ink goes at `mediaTime`, in the root's superlayer units a second: the
+    // rim of the fastest steady turn (its ink's reach about its anchor point, once it has been
+    // drawn). Infinite while anything else moves or a turning ink's reach is not known yet; 0
+    // when nothing moves.
+    double movingSpeed(const Layer& root, double mediaTime) const;
+
+    // A host's frames come this many seconds apart. A layer that turns steadily (whole turns,
+    // evenly, over and over) is then shown at the nearest of the angles such frames reach, and
+    // each of those turned drawings is kept, so a frame of it is a plain copy. 0, the default
+    // (renders of single moments): every layer exactly as it stands at the media time.
+    void setFrameInterval(double seconds);
+
     // How many subtrees were drawn into cached images, since the start and in the last frame.
     int rasterizations() const { return rasterizations_; }
     int lastFrameRasterizations() const { return lastFrameRasterizations_; }
+    // How many turned drawings of steadily turning layers were made, since the start.
+    int turnedDrawings() const { return turnedDrawings_; }
     void clearCache() { cache_.clear(); }
 
 private:
@@ -46,18 +61,39 @@ private:
         // How far the image's ink lies from the layer's anchor point, in the layer's units;
         // measured the first time a moving area asks.
         mutable std::optional<double> reach;
+        // The image turned to each of the angles a steady turn is shown at, made when first
+        // shown; `at` is the device transform it was made for, less whole pixels of shift.
+        struct Turned {
+            QTransform at;
+            QPoint origin;
+            QImage image;
+        };
+        std::vector<Turned> turns;
     };
+    // Where a steady turn stands for a frame: step `index` of `count`, shown as at `time`.
+    struct TurnStep {
+        int index = 0;
+        int count = 0;
+        double time = 0;
+    };
+    std::optional<TurnStep> turnStep(const Layer& layer, double t) const;
+    bool drawTurned(QPainter& p, Entry& e, const Layer& layer, const TurnStep& step);
+    // A moving layer alone, drawn from its contents kept with a clear border; false when it is not one.
+    bool drawTurning(QPainter& p, const Layer& layer, double t, const std::optional<TurnStep>& turn);
     void addMovingArea(QRectF& area, const Layer& layer, const QTransform& toRoot, double t) const;
+    void addMovingSpeed(double& fastest, const Layer& layer, const QTransform& toRoot, double t) const;
     std::optional<double> inkReach(const Layer& layer) const;
     void drawLayer(QPainter& p, const Layer& layer, double t, double pixelRatio);
     void drawOwn(QPainter& p, const Layer& layer, double pixelRatio);
-    void drawStill(QPainter& p, const Layer& layer, double t, double pixelRatio);
+    void drawStill(QPainter& p, const Layer& layer, double t, double pixelRatio, const std::optional<TurnStep>& turn = {});
 
     std::unordered_map<const Layer*, Entry> cache_;
     quint64 frame_ = 0;
     bool cleared_ = false;  // nothing is drawn yet where the painter clips
     int rasterizations_ = 0;
     int lastFrameRasterizations_ = 0;
+    int turnedDrawings_ = 0;
+    double frameInterval_ = 0;
 };
 
 // The area a layer's subtree covers in its own coordinates, as presented at `mediaTime`.

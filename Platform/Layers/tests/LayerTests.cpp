@@ -221,6 +221,58 @@ TEST(LayerHostWidget, TicksOnlyWhileSomethingMoves)
     EXPECT_FALSE(host.isTicking());
 }
 
+TEST(LayerHostWidget, PacesASlowTurnByThePixelsItsRimMoves)
+{
+    double now = 0;
+    ScopedMediaClock clock([&] { return now; });
+    QImage face(QSize(90, 90), QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    {
+        QPainter p(&face);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(24, 24, 28));
+        p.drawEllipse(QRectF(0, 0, 90, 90));
+    }
+    auto turning = [&](double radius, double period, bool reverses = false) {
+        auto l = Layer::make();
+        l->setBounds(QRectF(0, 0, 2 * radius, 2 * radius));
+        l->setPosition({60, 60});
+        l->setContents(face.scaled(QSize(int(2 * radius), int(2 * radius))));
+        BasicAnimation spin = turn(0, 2 * std::numbers::pi, 0, period);
+        spin.repeatsForever = true;
+        spin.autoreverses = reverses;
+        l->addAnimation(spin, "spin");
+        return l;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> turns;  // radius, period
+        bool reverses;
+        int fewest, most;  // milliseconds between frames
+    } cases[] = {
+        // Its rim, 46 points out (with the pixel sampling spreads), goes 16 points a second.
+        {"slow turn", {{45, 18}}, false, 58, 63},
+        {"fast turn", {{45, 1.8}}, false, 33, 34},
+        {"the faster of two", {{45, 18}, {12, 4}}, false, 46, 52},
+        {"tiny and slow", {{4, 30}}, false, 100, 100},
+        {"a swing, not a steady turn", {{45, 18}}, true, 33, 34},
+    };
+    for (const Case& c : cases) {
+        LayerHostWidget host;
+        host.resize(120, 120);
+        host.setMaximumFrameRate(30);
+        auto root = rootOf({120, 120});
+        for (const auto& [radius, period] : c.turns) root->addSublayer(turning(radius, period, c.reverses));
+        host.setRootLayer(root);
+        host.show();
+        for (int i = 0; i < 100 && !(host.windowHandle() && host.windowHandle()->isExposed()); ++i) QCoreApplication::processEvents();
+        host.repaint();
+        ASSERT_TRUE(host.isTicking()) << c.what;
+        EXPECT_GE(host.tickInterval(), c.fewest) << c.what;
+        EXPECT_LE(host.tickInterval(), c.most) << c.what;
+    }
+}
+
 namespace {
 
 // A record as a view hands it over: a disc image, inked up to its edges, on a sublayer of the
@@ -333,10 +385,11 @@ TEST(LayerRenderer, MovingAreaHoldsEveryChangedPixelYetOnlyTheInksReach)
 
 TEST(LayerRenderer, ComposedFramesMatchAPlainDrawingOfTheSameImages)
 {
-    // A widget's layers: a still background, a turning record, a half-clear still over both.
+    // A widget's layers: a still background, a turning record, a second one whose turning layer
+    // holds its image itself (inked to the image's edges), a half-clear still over them.
     const double scale = 2;
     const QSizeF size(200, 120);
-    const QImage ground = still(size.toSize(), scale), face = discImage(45, scale);
+    const QImage ground = still(size.toSize(), scale), face = discImage(45, scale), small = discImage(30, scale);
     QImage veil(QSize(120, 50) * scale, QImage::Format_ARGB32_Premultiplied);
     veil.fill(QColor(20, 40, 200, 90));
     veil.setDevicePixelRatio(scale);
@@ -345,6 +398,10 @@ TEST(LayerRenderer, ComposedFramesMatchAPlainDrawingOfTheSameImages)
     back->setContents(ground);
     root->addSublayer(back);
     root->addSublayer(record({60, 60}, 45, 18, face));
+    auto own = record({155, 60}, 30, 7, small);
+    own->removeAllSublayers();
+    own->setContents(small);
+    root->addSublayer(own);
     auto front = box({40, 50, 120, 50}, Qt::transparent);
     front->setContents(veil);
     root->addSublayer(front);
@@ -363,6 +420,11 @@ TEST(LayerRenderer, ComposedFramesMatchAPlainDrawingOfTheSameImages)
         p.rotate(t / 18 * 360);
         p.drawImage(QRectF(-45, -45, 90, 90), face);
         p.restore();
+        p.save();
+        p.translate(155, 60);
+        p.rotate(t / 7 * 360);
+        p.drawImage(QRectF(-30, -30, 60, 60), small);
+        p.restore();
         p.drawImage(QRectF(40, 50, 120, 50), veil);
         p.end();
         // The same pixels within the rounding of Qt's sampling (the cached image's origin lies
@@ -375,7 +437,8 @@ TEST(LayerRenderer, ComposedFramesMatchAPlainDrawingOfTheSameImages)
                 const QRgb f = frame.pixel(x, y), q = plain.pixel(x, y);
                 const int d = std::max({std::abs(qRed(f) - qRed(q)), std::abs(qGreen(f) - qGreen(q)), std::abs(qBlue(f) - qBlue(q)),
                                         std::abs(qAlpha(f) - qAlpha(q))});
-                const bool onRim = std::abs(std::hypot(x + 0.5 - 60 * scale, y + 0.5 - 60 * scale) - 45 * scale) < 2;
+                const bool onRim = std::abs(std::hypot(x + 0.5 - 60 * scale, y + 0.5 - 60 * scale) - 45 * scale) < 2 ||
+                                   std::abs(std::hypot(x + 0.5 - 155 * scale, y + 0.5 - 60 * scale) - 30 * scale) < 2;
                 (onRim ? rim : inside) = std::max(onRim ? rim : inside, d);
                 off += !onRim && d > 2;
             }
@@ -419,4 +482,100 @@ TEST(LayerHostWidget, DrawsOnItsWindowAsInAnImageOfItsOwn)
     // drawing of the whole tree (compared where the corners cut nothing).
     const QImage whole = LayerRenderer().render(*root, QSizeF(120, 110), 1, now).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(largestDifference(grabbed.copy(20, 0, 80, 110), whole.copy(20, 0, 80, 110)), 0);
+}
+
+TEST(LayerRenderer, SteadyTurnsShowTheirFramesAnglesFromKeptDrawings)
+{
+    const double scale = 2, period = 1.8, step = 1.0 / 30;
+    const QSizeF size(200, 120);
+    auto root = rootOf(size);
+    auto back = box({0, 0, 200, 120}, Qt::transparent);
+    back->setContents(still(size.toSize(), scale));
+    root->addSublayer(back);
+    root->addSublayer(record({60, 60}, 45, period, discImage(45, scale)));
+    // A second record whose turning layer holds its image itself, inked to its edges.
+    auto own = record({150, 60}, 40, period, discImage(40, scale));
+    own->setContents(discImage(40, scale));
+    own->removeAllSublayers();
+    root->addSublayer(own);
+    QImage veil(QSize(120, 50) * scale, QImage::Format_ARGB32_Premultiplied);
+    veil.fill(QColor(20, 40, 200, 90));
+    veil.setDevicePixelRatio(scale);
+    auto front = box({40, 50, 120, 50}, Qt::transparent);
+    front->setContents(veil);
+    root->addSublayer(front);
+
+    // Qt places a turned sample to a sixteenth of a pixel, so where the turned drawing is made
+    // apart a sharp edge may land a sixteenth over: a few edge pixels a little off, no more.
+    auto sameLook = [](const QImage& a, const QImage& b) {
+        int worst = 0, off = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                                        std::abs(qAlpha(p) - qAlpha(q))});
+                worst = std::max(worst, d);
+                off += d > 2;
+            }
+        return testing::AssertionResult(worst <= 16 && off < a.width() * a.height() / 1000)
+               << "worst " << worst << ", " << off << " pixels more than 2 levels off";
+    };
+    LayerRenderer exact, stepped;
+    stepped.setFrameInterval(step);
+    // A frame shows the turn as it stands at the nearest of the frames' times, as a fresh
+    // turned draw would show it there.
+    for (double t : {0.0, 0.2, 0.51, 0.9833, 1.31, 1.7999}) {
+        const double shown = std::round(t / step) * step;
+        EXPECT_TRUE(sameLook(stepped.render(*root, size, scale, t), exact.render(*root, size, scale, shown))) << "at " << t;
+    }
+    // One turned drawing per record and frame of a turn (the unturned one is a plain copy
+    // already), kept for every turn after.
+    LayerRenderer turning;
+    turning.setFrameInterval(step);
+    for (int frame = 0; frame < 3 * 54; ++frame) turning.render(*root, size, scale, frame * step + 0.004);
+    EXPECT_EQ(turning.turnedDrawings(), 2 * 53);
+    const QImage later = turning.render(*root, size, scale, 2 * period + 7 * step);
+    EXPECT_EQ(turning.turnedDrawings(), 2 * 53);
+    EXPECT_TRUE(sameLook(later, exact.render(*root, size, scale, 7 * step)));
+
+    // Drawn a fraction of a pixel off (a window between pixels): the same as a fresh turned draw
+    // there; moved on by whole pixels, the kept drawings serve.
+    auto drawnAt = [&](LayerRenderer& r, QPointF shift, double t) {
+        QImage image(QSize(260, 160) * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.translate(shift);
+        p.scale(scale, scale);
+        r.draw(p, *root, t, 1, true);
+        return image;
+    };
+    LayerRenderer offset;
+    offset.setFrameInterval(step);
+    EXPECT_TRUE(sameLook(drawnAt(offset, {0.37, 0.61}, 0.3), drawnAt(exact, {0.37, 0.61}, 0.3)));
+    const int made = offset.turnedDrawings();
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(sameLook(drawnAt(offset, {7.37, 3.61}, 0.3), drawnAt(exact, {7.37, 3.61}, 0.3)));
+    EXPECT_EQ(offset.turnedDrawings(), made);
+
+    // Turns that are no steady whole turns, and records too large to keep a turn of, are turned
+    // afresh each frame (and still look the same).
+    auto swinging = record({60, 60}, 45, period, discImage(45, scale));
+    BasicAnimation swing = turn(0, 2 * std::numbers::pi, 0, period);
+    swing.repeatsForever = true;
+    swing.autoreverses = true;
+    swinging->addAnimation(swing, "spin");
+    auto large = record({400, 400}, 400, period, discImage(400, scale));
+    for (const Layer::Ptr& turner : {swinging, large}) {
+        auto alone = rootOf({800, 800});
+        alone->addSublayer(turner);
+        LayerRenderer r;
+        r.setFrameInterval(step);
+        for (double t : {0.1, 0.5}) r.render(*alone, {800, 800}, scale, t);
+        EXPECT_EQ(r.turnedDrawings(), 0);
+    }
+    auto big = rootOf({800, 800});
+    big->addSublayer(large);
+    LayerRenderer bigStepped;
+    bigStepped.setFrameInterval(step);
+    EXPECT_TRUE(sameLook(bigStepped.render(*big, {800, 800}, 1, 0.51), exact.render(*big, {800, 800}, 1, 0.5)));
 }
