@@ -678,20 +678,27 @@ QImage shell(const Theme& t, const CassetteLayout& l, const QRectF& rect)
     return img;
 }
 
-QImage knobImage()
+// The knob's part art: the coloured base it stands on, at the knob's place on a whole-canvas layer
+// (the deck stretches every part image over the whole canvas).
+QImage knobImage(const Theme& t)
 {
-    const int d = 40;
-    QImage img(d, d, QImage::Format_ARGB32_Premultiplied);
+    QImage img(QSize(int(356 * scale), int(170 * scale)), QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient g(QPointF(d * 0.4, d * 0.35), d * 0.6);
-    g.setColorAt(0, QColor(0xFF, 0xB4, 0x8A));
-    g.setColorAt(0.6, QColor(0xFF, 0x5A, 0x1F));
-    g.setColorAt(1, QColor(0xA8, 0x34, 0x0A));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawEllipse(QPointF(d / 2.0, d / 2.0), d / 2.0 - 2, d / 2.0 - 2);
+    for (const Theme::Detail& detail : t.details) {
+        const auto* knob = detail.as<Theme::Detail::Knob>();
+        if (!knob) continue;
+        const QPointF c = px(knob->center);
+        const double r = (knob->radius + 3.2) * scale;
+        QRadialGradient g(c + QPointF(-0.25 * r, -0.3 * r), 1.3 * r);
+        g.setColorAt(0, QColor(0xFF, 0xB4, 0x8A));
+        g.setColorAt(0.6, QColor(0xFF, 0x5A, 0x1F));
+        g.setColorAt(1, QColor(0xA8, 0x34, 0x0A));
+        p.setPen(QPen(QColor(0, 0, 0, 90), 0.8 * scale));
+        p.setBrush(g);
+        p.drawEllipse(c, r, r);
+    }
     return img;
 }
 
@@ -715,7 +722,7 @@ std::vector<std::pair<QString, QImage>> partImages(const Theme& theme)
         if (theme.category == Theme::Category::coloredDodaz) out.emplace_back(QStringLiteral("glow"), glowImage(theme));
     }
     for (DeckPart part : theme.partArt)
-        if (part == DeckPart::knob) out.emplace_back(QStringLiteral("knob"), knobImage());
+        if (part == DeckPart::knob) out.emplace_back(QStringLiteral("knob"), knobImage(theme));
     return out;
 }
 

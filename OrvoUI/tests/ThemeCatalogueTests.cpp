@@ -321,7 +321,19 @@ TEST(ThemeCatalogueArt, EveryThemeIsAvailableWithItsImages)
             }
         }
     }
-    EXPECT_TRUE(row(38).image("knob"));
+    // A deck stretches each part image over the whole canvas: the knob's art is a whole-canvas
+    // layer, inked where the knob stands and clear elsewhere (the record, the text).
+    const auto knob = row(38).image("knob");
+    ASSERT_TRUE(knob);
+    EXPECT_EQ(knob->size(), QSize(712, 340));
+    const QImage art = knob->convertToFormat(QImage::Format_ARGB32);
+    for (const Theme::Detail& d : row(38).details) {
+        if (const auto* k = d.as<Theme::Detail::Knob>()) {
+            EXPECT_EQ(qAlpha(art.pixel((k->center * 2).toPoint())), 255);
+        }
+    }
+    EXPECT_EQ(qAlpha(art.pixel(84 * 2, 85 * 2)), 0) << "over the record";
+    EXPECT_EQ(qAlpha(art.pixel(280 * 2, 60 * 2)), 0) << "over the text";
 }
 
 TEST(ThemeCatalogueArt, BackdropIsTheOpaqueDeckBodyAtTwiceTheCanvas)

@@ -3,10 +3,12 @@
 #include "MediaClock.h"
 #include "PoolThread.h"
 
+#include <QBackingStore>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -159,16 +161,13 @@ void LayerHostWidget::tick()
     // Drawn now rather than posted: a frame due by the clock needs no trip through the event
     // queue, and nothing else would be gathered into it.
     if (dirty.isEmpty()) repaint();
-    else repaint(dirty);
+    else if (!drawOnWindow(dirty)) repaint(dirty);
 }
 
-void LayerHostWidget::paintEvent(QPaintEvent* event)
+double LayerHostWidget::beginFrame(QSize px, double ratio)
 {
-    if (!root_) return;
     const double t = MediaClock::now();
     dropFinished(*root_, t);
-    const double ratio = devicePixelRatioF();
-    const QSize px(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
     if (!shape_.isEmpty() && shapeAlpha_.size() != px) {
         shapeAlpha_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
         shapeAlpha_.fill(Qt::transparent);
@@ -180,47 +179,95 @@ void LayerHostWidget::paintEvent(QPaintEvent* event)
         }
         shapeCuts_ = cutArea(shapeAlpha_);
     }
+    // Frames come a timer's interval apart: a steady turn is shown at the angles they reach.
+    renderer_.setFrameInterval(tickInterval() / 1000.0);
+    return t;
+}
+
+void LayerHostWidget::endFrame(double t)
+{
+    ++frames_;
+    emit frameDrawn(t);
+    schedule(t);
+}
+
+void LayerHostWidget::composeArea(QPainter& f, QPoint offset, const QRegion& area, double t, double ratio)
+{
+    f.save();
+    f.setClipRegion(area);
+    f.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : area) f.fillRect(r, Qt::transparent);
+    f.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    f.translate(offset);
+    f.scale(ratio, ratio);
+    renderer_.draw(f, *root_, t, 1, true);
+    if (!shapeAlpha_.isNull()) {
+        f.resetTransform();
+        f.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        for (const QRect& cut : shapeCuts_.intersected(area.translated(-offset))) f.drawImage(cut.topLeft() + offset, shapeAlpha_, cut);
+    }
+    f.restore();
+}
+
+void LayerHostWidget::compose(QImage& target, QPoint offset, const QRegion& dirtyPx, double t, double ratio)
+{
+    const QRegion area = dirtyPx.translated(offset) & target.rect();
+    const QRect box = area.boundingRect();
+    if (box.height() > kBandRows * kMostBands) {
+        // A large area goes to a pool thread (see PoolThread.h), whose fills Qt may share out.
+        onReservedPoolThread([&] {
+            QPainter f(&target);
+            composeArea(f, offset, area, t, ratio);
+        });
+        return;
+    }
+    // A small area (a turning record) is drawn here, in bands too short for the painter to
+    // share their rows out to its thread pool: a frame then costs no hand-over at all.
+    QPainter f(&target);
+    for (int y = box.top(); y <= box.bottom(); y += kBandRows) composeArea(f, offset, area & QRect(box.left(), y, box.width(), kBandRows), t, ratio);
+}
+
+bool LayerHostWidget::drawOnWindow(const QRect& dirty)
+{
+    QWidget* w = window();
+    QWindow* handle = w->windowHandle();
+    QBackingStore* store = w->backingStore();
+    if (!wholeWindow_ || (w != this && w != parentWidget()) || !handle || !handle->isExposed() || !store || store->size() != w->size() ||
+        devicePixelRatioF() != 1)
+        return false;
+    const QPoint at = mapTo(w, QPoint());
+    const QRegion area = QRegion(dirty.translated(at)) & w->rect();
+    if (area.isEmpty()) return true;
+    store->beginPaint(area);
+    bool drawn = false;
+    if (QPaintDevice* device = store->paintDevice(); device && device->devType() == QInternal::Image) {
+        auto* image = static_cast<QImage*>(device);
+        // An opaque window's image (no alpha) takes the frame as a copy of it would: the clear
+        // parts black.
+        const bool composable = image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32;
+        if (composable && image->devicePixelRatio() == 1 && !image->paintingActive()) {
+            const double t = beginFrame(size(), 1);
+            compose(*image, at, area.translated(-at), t, 1);
+            drawn = true;
+            store->endPaint();
+            store->flush(area, handle);
+            endFrame(t);
+        }
+    }
+    if (!drawn) store->endPaint();
+    return drawn;
+}
+
+void LayerHostWidget::paintEvent(QPaintEvent* event)
+{
+    if (!root_) return;
+    const double ratio = devicePixelRatioF();
+    const QSize px(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    const double t = beginFrame(px, ratio);
     // The part that changed, in the widget's device pixels.
     QRegion dirtyPx;
     for (const QRect& r : event->region()) dirtyPx += QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
     dirtyPx &= QRect(QPoint(), px);
-
-    // Composes `area` of the frame into `target`, where the widget's device pixels stand at
-    // `offset`: the area is cleared and drawn again, and cut to the shape.
-    auto composeArea = [&](QPainter& f, QPoint offset, const QRegion& area) {
-        f.save();
-        f.setClipRegion(area);
-        f.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : area) f.fillRect(r, Qt::transparent);
-        f.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        f.translate(offset);
-        f.scale(ratio, ratio);
-        renderer_.draw(f, *root_, t, 1, true);
-        if (!shapeAlpha_.isNull()) {
-            f.resetTransform();
-            f.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            for (const QRect& cut : shapeCuts_.intersected(area.translated(-offset))) f.drawImage(cut.topLeft() + offset, shapeAlpha_, cut);
-        }
-        f.restore();
-    };
-    auto compose = [&](QImage& target, QPoint offset) {
-        const QRegion area = dirtyPx.translated(offset) & target.rect();
-        const QRect box = area.boundingRect();
-        if (box.height() > kBandRows * kMostBands) {
-            // A large area goes to a pool thread (see PoolThread.h), whose fills Qt may share out.
-            onReservedPoolThread([&] {
-                QPainter f(&target);
-                composeArea(f, offset, area);
-            });
-            return;
-        }
-        // A small area (a turning record) is drawn here, in bands too short for the painter to
-        // share their rows out to its thread pool: a frame then costs no hand-over at all.
-        QPainter f(&target);
-        for (int y = box.top(); y <= box.bottom(); y += kBandRows) composeArea(f, offset, area & QRect(box.left(), y, box.width(), kBandRows));
-    };
-    // Frames come a timer's interval apart: a steady turn is shown at the angles they reach.
-    renderer_.setFrameInterval(tickInterval() / 1000.0);
 
     QPainter p(this);
     // On a window's raster backing store the painter draws into an image: the frame is composed
@@ -236,18 +283,16 @@ void LayerHostWidget::paintEvent(QPaintEvent* event)
         }
     }
     if (image) {
-        compose(*image, offset);
+        compose(*image, offset, dirtyPx, t, ratio);
     } else {
         // Anywhere else (a grab, an effect): in an image of its own, then copied onto the widget.
         if (frame_.size() != px) frame_ = QImage(px, QImage::Format_ARGB32_Premultiplied);
-        compose(frame_, QPoint());
+        compose(frame_, QPoint(), dirtyPx, t, ratio);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& r : dirtyPx) p.drawImage(QRectF(QPointF(r.topLeft()) / ratio, QSizeF(r.size()) / ratio), frame_, r);
         p.end();
     }
-    ++frames_;
-    emit frameDrawn(t);
-    schedule(t);
+    endFrame(t);
 }
 
 }  // namespace layers

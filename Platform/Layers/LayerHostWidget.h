@@ -43,6 +43,11 @@ public:
     void setShapeMask(const QPainterPath& shape);
     const QPainterPath& shapeMask() const { return shape_; }
 
+    // The host fills its window (or is the window) and nothing else is drawn there: a frame due by
+    // the clock is then composed straight into the window's backing store and shown, with none of
+    // the widget repaint machinery around it. Off by default.
+    void setFillsWindow(bool fills) { wholeWindow_ = fills; }
+
 signals:
     // After each frame, with the media time it showed (hosts above use it to follow the clock).
     void frameDrawn(double mediaTime);
@@ -54,6 +59,16 @@ private:
     void tick();
     void schedule(double mediaTime);
     int pacedInterval(double mediaTime) const;
+    // A frame's bookends: the media time it shows (finished animations dropped, the shape's mask
+    // made for `px`), and after it the count, the signal and the next tick.
+    double beginFrame(QSize px, double ratio);
+    void endFrame(double mediaTime);
+    // Composes the part `dirtyPx` (device pixels of the widget) of the frame into `target`, where
+    // the widget's device pixels stand at `offset`: cleared, drawn again and cut to the shape.
+    void compose(QImage& target, QPoint offset, const QRegion& dirtyPx, double mediaTime, double ratio);
+    void composeArea(QPainter& f, QPoint offset, const QRegion& area, double mediaTime, double ratio);
+    // Draws the frame's `dirty` part (points) on the window directly; false when it cannot.
+    bool drawOnWindow(const QRect& dirty);
 
     Layer::Ptr root_;
     LayerRenderer renderer_;
@@ -65,6 +80,7 @@ private:
     QPainterPath shape_;
     QImage shapeAlpha_;  // shape_ rasterised at the frame's size, made again when either changes
     QRegion shapeCuts_;  // where shapeAlpha_ is not fully opaque: the only pixels the cut changes
+    bool wholeWindow_ = false;
 };
 
 }  // namespace layers

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -578,4 +580,59 @@ TEST(LayerRenderer, SteadyTurnsShowTheirFramesAnglesFromKeptDrawings)
     LayerRenderer bigStepped;
     bigStepped.setFrameInterval(step);
     EXPECT_TRUE(sameLook(bigStepped.render(*big, {800, 800}, 1, 0.51), exact.render(*big, {800, 800}, 1, 0.5)));
+}
+
+TEST(LayerHostWidget, FillingItsWindowItDrawsTheClocksFramesStraightOntoIt)
+{
+    double now = 0.2;
+    ScopedMediaClock clock([&] { return now; });
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.resize(140, 120);
+    auto* host = new LayerHostWidget(&window);
+    host->setGeometry(0, 0, 140, 120);
+    host->setFillsWindow(true);
+    host->setMaximumFrameRate(60);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(0, 0, 140, 120), 18, 18);
+    host->setShapeMask(corners);
+    auto root = rootOf({140, 120});
+    root->addSublayer(box({0, 0, 140, 120}, QColor(240, 240, 236)));
+    root->addSublayer(record({65, 60}, 45, 1.8, discImage(45, 1)));
+    host->setRootLayer(root);
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    host->installEventFilter(&paints);
+    window.show();
+    for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) QCoreApplication::processEvents();
+    host->repaint();
+    ASSERT_TRUE(host->isTicking());
+
+    // Frames due by the clock arrive with no paint event, and the window shows them: the record
+    // at the clock's angle, the plate round it, the corners cut.
+    const int paintsBefore = paints.count, framesBefore = host->framesDrawn();
+    now = 0.65;
+    for (int i = 0; i < 100 && host->framesDrawn() < framesBefore + 2; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    ASSERT_GE(host->framesDrawn(), framesBefore + 2);
+    EXPECT_EQ(paints.count, paintsBefore);
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shown.size(), QSize(140, 120));
+    LayerRenderer stepped;
+    stepped.setFrameInterval(host->tickInterval() / 1000.0);
+    const QImage expected = stepped.render(*root, QSizeF(140, 120), 1, now).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Inside the corners' reach the pixels are the tree's own; the corners are cut (clear, or
+    // black where the window's image has no alpha).
+    EXPECT_EQ(largestDifference(shown.copy(20, 0, 100, 120), expected.copy(20, 0, 100, 120)), 0);
+    EXPECT_EQ(qGray(shown.pixel(1, 1)), 0);
+    EXPECT_EQ(shown.pixelColor(65, 60), QColor(210, 60, 50));
 }

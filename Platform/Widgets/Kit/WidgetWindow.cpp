@@ -22,6 +22,8 @@ WidgetWindow::WidgetWindow(QString id, QSizeF size) : QWidget(nullptr), id_(std:
     surface_ = new views::ViewHost(this);
     // Desktop widgets move at most 30 frames a second: a turning record needs no more.
     surface_->setMaximumFrameRate(30);
+    // The surface is all the window shows.
+    surface_->setFillsWindow(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(surface_);
