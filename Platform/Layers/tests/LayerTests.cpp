@@ -55,6 +55,13 @@ QColor at(const QImage& image, double x, double y)
     return image.pixelColor(int(x * s), int(y * s));
 }
 
+// Shows a window and waits until the platform has exposed it.
+void showExposed(QWidget& w)
+{
+    w.show();
+    for (int i = 0; i < 100 && !(w.windowHandle() && w.windowHandle()->isExposed()); ++i) QCoreApplication::processEvents();
+}
+
 bool isRed(const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60 && c.alpha() > 200; }
 
 }  // namespace
@@ -199,8 +206,7 @@ TEST(LayerHostWidget, TicksOnlyWhileSomethingMoves)
     auto root = rootOf({100, 100});
     root->addSublayer(box({10, 10, 10, 10}, Qt::red));
     host.setRootLayer(root);
-    host.show();
-    for (int i = 0; i < 100 && !(host.windowHandle() && host.windowHandle()->isExposed()); ++i) QCoreApplication::processEvents();
+    showExposed(host);
     host.repaint();
     EXPECT_GT(host.framesDrawn(), 0);
     EXPECT_FALSE(host.isTicking());  // nothing moves: it sleeps
@@ -266,8 +272,7 @@ TEST(LayerHostWidget, PacesASlowTurnByThePixelsItsRimMoves)
         auto root = rootOf({120, 120});
         for (const auto& [radius, period] : c.turns) root->addSublayer(turning(radius, period, c.reverses));
         host.setRootLayer(root);
-        host.show();
-        for (int i = 0; i < 100 && !(host.windowHandle() && host.windowHandle()->isExposed()); ++i) QCoreApplication::processEvents();
+        showExposed(host);
         host.repaint();
         ASSERT_TRUE(host.isTicking()) << c.what;
         EXPECT_GE(host.tickInterval(), c.fewest) << c.what;
@@ -333,6 +338,22 @@ int largestDifference(const QImage& a, const QImage& b)
                               std::abs(qAlpha(p) - qAlpha(q))});
         }
     return worst;
+}
+
+// A host at `frame` in `window`, cut to rounded corners, showing a light plate and a record
+// turning once in `period` seconds about `centre`.
+LayerHostWidget* plateWithRecord(QWidget& window, QRect frame, double corner, QPointF centre, double period)
+{
+    auto* host = new LayerHostWidget(&window);
+    host->setGeometry(frame);
+    QPainterPath corners;
+    corners.addRoundedRect(QRectF(QPointF(), frame.size()), corner, corner);
+    host->setShapeMask(corners);
+    auto root = rootOf(frame.size());
+    root->addSublayer(box(QRectF(QPointF(), frame.size()), QColor(240, 240, 236)));
+    root->addSublayer(record(centre, 45, period, discImage(45, 1)));
+    host->setRootLayer(root);
+    return host;
 }
 
 }  // namespace
@@ -456,15 +477,8 @@ TEST(LayerHostWidget, DrawsOnItsWindowAsInAnImageOfItsOwn)
     ScopedMediaClock clock([&] { return now; });
     QWidget window;
     window.resize(200, 150);
-    auto* host = new LayerHostWidget(&window);
-    host->setGeometry(30, 20, 120, 110);
-    QPainterPath corners;
-    corners.addRoundedRect(QRectF(0, 0, 120, 110), 20, 20);
-    host->setShapeMask(corners);
-    auto root = rootOf({120, 110});
-    root->addSublayer(box({0, 0, 120, 110}, QColor(240, 240, 236)));
-    root->addSublayer(record({55, 55}, 45, 18, discImage(45, 1)));
-    host->setRootLayer(root);
+    LayerHostWidget* host = plateWithRecord(window, {30, 20, 120, 110}, 20, {55, 55}, 18);
+    const Layer::Ptr root = host->rootLayer();
 
     // Grabbed (the picture's own image, composed in place) and rendered into the window's image
     // while the window's painter holds it (composed apart, then copied over): the same pixels,
@@ -589,17 +603,10 @@ TEST(LayerHostWidget, FillingItsWindowItDrawsTheClocksFramesStraightOntoIt)
     QWidget window;
     window.setAttribute(Qt::WA_TranslucentBackground);
     window.resize(140, 120);
-    auto* host = new LayerHostWidget(&window);
-    host->setGeometry(0, 0, 140, 120);
+    LayerHostWidget* host = plateWithRecord(window, {0, 0, 140, 120}, 18, {65, 60}, 1.8);
     host->setFillsWindow(true);
     host->setMaximumFrameRate(60);
-    QPainterPath corners;
-    corners.addRoundedRect(QRectF(0, 0, 140, 120), 18, 18);
-    host->setShapeMask(corners);
-    auto root = rootOf({140, 120});
-    root->addSublayer(box({0, 0, 140, 120}, QColor(240, 240, 236)));
-    root->addSublayer(record({65, 60}, 45, 1.8, discImage(45, 1)));
-    host->setRootLayer(root);
+    const Layer::Ptr root = host->rootLayer();
     struct Paints : QObject {
         int count = 0;
         bool eventFilter(QObject*, QEvent* e) override
@@ -609,8 +616,7 @@ TEST(LayerHostWidget, FillingItsWindowItDrawsTheClocksFramesStraightOntoIt)
         }
     } paints;
     host->installEventFilter(&paints);
-    window.show();
-    for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i) QCoreApplication::processEvents();
+    showExposed(window);
     host->repaint();
     ASSERT_TRUE(host->isTicking());
 
