@@ -232,8 +232,11 @@ bool LayerHostWidget::drawOnWindow(const QRect& dirty)
     QWidget* w = window();
     QWindow* handle = w->windowHandle();
     QBackingStore* store = w->backingStore();
+    // Whole device pixels per point, so the widget's points land on whole pixels of the window.
+    const double ratio = devicePixelRatioF();
+    const int k = int(std::lround(ratio));
     if (!wholeWindow_ || (w != this && w != parentWidget()) || !handle || !handle->isExposed() || !store || store->size() != w->size() ||
-        devicePixelRatioF() != 1)
+        k < 1 || std::abs(ratio - k) > 1e-9)
         return false;
     const QPoint at = mapTo(w, QPoint());
     const QRegion area = QRegion(dirty.translated(at)) & w->rect();
@@ -245,9 +248,13 @@ bool LayerHostWidget::drawOnWindow(const QRect& dirty)
         // An opaque window's image (no alpha) takes the frame as a copy of it would: the clear
         // parts black.
         const bool composable = image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32;
-        if (composable && image->devicePixelRatio() == 1 && !image->paintingActive()) {
-            const double t = beginFrame(size(), 1);
-            compose(*image, at, area.translated(-at), t, 1);
+        if (composable && image->devicePixelRatio() == ratio && !image->paintingActive()) {
+            // The same pixels seen one to one: the frame is composed in device pixels.
+            QImage pixels(image->bits(), image->width(), image->height(), image->bytesPerLine(), image->format());
+            const double t = beginFrame(size() * k, ratio);
+            QRegion dirtyPx;
+            for (const QRect& r : area.translated(-at)) dirtyPx += QRect(r.topLeft() * k, r.size() * k);
+            compose(pixels, at * k, dirtyPx, t, ratio);
             drawn = true;
             store->endPaint();
             store->flush(area, handle);

@@ -631,14 +631,16 @@ TEST(LayerHostWidget, FillingItsWindowItDrawsTheClocksFramesStraightOntoIt)
     }
     ASSERT_GE(host->framesDrawn(), framesBefore + 2);
     EXPECT_EQ(paints.count, paintsBefore);
+    // In device pixels (the screen may have more than one a point).
+    const int k = int(std::lround(host->devicePixelRatioF()));
     const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    ASSERT_EQ(shown.size(), QSize(140, 120));
+    ASSERT_EQ(shown.size(), QSize(140, 120) * k);
     LayerRenderer stepped;
     stepped.setFrameInterval(host->tickInterval() / 1000.0);
-    const QImage expected = stepped.render(*root, QSizeF(140, 120), 1, now).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = stepped.render(*root, QSizeF(140, 120), k, now).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Inside the corners' reach the pixels are the tree's own; the corners are cut (clear, or
     // black where the window's image has no alpha).
-    EXPECT_EQ(largestDifference(shown.copy(20, 0, 100, 120), expected.copy(20, 0, 100, 120)), 0);
+    EXPECT_EQ(largestDifference(shown.copy(20 * k, 0, 100 * k, 120 * k), expected.copy(20 * k, 0, 100 * k, 120 * k)), 0);
     EXPECT_EQ(qGray(shown.pixel(1, 1)), 0);
-    EXPECT_EQ(shown.pixelColor(65, 60), QColor(210, 60, 50));
+    EXPECT_EQ(shown.pixelColor(65 * k, 60 * k), QColor(210, 60, 50));
 }
