@@ -4,6 +4,8 @@
 #include "LayerHostWidget.h"
 #include "MediaClock.h"
 
+#include <PixelCompare.h>
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -328,17 +330,6 @@ QImage still(QSize size, double scale)
     return image;
 }
 
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                              std::abs(qAlpha(p) - qAlpha(q))});
-        }
-    return worst;
-}
 
 // A host at `frame` in `window`, cut to rounded corners, showing a light plate and a record
 // turning once in `period` seconds about `centre`.
@@ -488,7 +479,7 @@ TEST(LayerHostWidget, DrawsOnItsWindowAsInAnImageOfItsOwn)
     window.render(&onWindow, {}, {}, QWidget::DrawChildren);
     const QImage grabbed = host->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(grabbed.size(), QSize(120, 110));
-    EXPECT_EQ(largestDifference(onWindow.copy(30, 20, 120, 110), grabbed), 0);
+    EXPECT_EQ(testsupport::worstDifference(onWindow.copy(30, 20, 120, 110), grabbed), 0);
     EXPECT_EQ(onWindow.pixelColor(31, 21).alpha(), 0);                     // cut away
     EXPECT_EQ(onWindow.pixelColor(140, 30), QColor(240, 240, 236));        // the plate, inside the shape
     EXPECT_EQ(onWindow.pixelColor(20, 10), QColor(Qt::green));             // outside the widget: untouched
@@ -497,7 +488,7 @@ TEST(LayerHostWidget, DrawsOnItsWindowAsInAnImageOfItsOwn)
     // A small area is composed in bands of rows; across the band edges it is still the one
     // drawing of the whole tree (compared where the corners cut nothing).
     const QImage whole = LayerRenderer().render(*root, QSizeF(120, 110), 1, now).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(largestDifference(grabbed.copy(20, 0, 80, 110), whole.copy(20, 0, 80, 110)), 0);
+    EXPECT_EQ(testsupport::worstDifference(grabbed.copy(20, 0, 80, 110), whole.copy(20, 0, 80, 110)), 0);
 }
 
 TEST(LayerRenderer, SteadyTurnsShowTheirFramesAnglesFromKeptDrawings)
@@ -640,7 +631,7 @@ TEST(LayerHostWidget, FillingItsWindowItDrawsTheClocksFramesStraightOntoIt)
     const QImage expected = stepped.render(*root, QSizeF(140, 120), k, now).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // Inside the corners' reach the pixels are the tree's own; the corners are cut (clear, or
     // black where the window's image has no alpha).
-    EXPECT_EQ(largestDifference(shown.copy(20 * k, 0, 100 * k, 120 * k), expected.copy(20 * k, 0, 100 * k, 120 * k)), 0);
+    EXPECT_EQ(testsupport::worstDifference(shown.copy(20 * k, 0, 100 * k, 120 * k), expected.copy(20 * k, 0, 100 * k, 120 * k)), 0);
     EXPECT_EQ(qGray(shown.pixel(1, 1)), 0);
     EXPECT_EQ(shown.pixelColor(65 * k, 60 * k), QColor(210, 60, 50));
 }
