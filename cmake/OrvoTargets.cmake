@@ -1,9 +1,43 @@
 # Helpers that keep every library, program and test built the same way.
 
-# Qt headers that nearly every translation unit pulls in; precompiled once per target.
-set(ORVO_PCH_CORE <QByteArray> <QString> <QStringList> <QList> <QHash> <QJsonDocument> <QJsonObject> <QJsonArray>
-    <QJsonValue> <QDir> <QFile> <QFileInfo> <QObject> <optional> <expected> <functional> <memory> <string> <vector>)
-set(ORVO_PCH_GUI ${ORVO_PCH_CORE} <QImage> <QPainter> <QPainterPath> <QColor> <QFont>)
+# Two precompiled headers serve the whole build: one for every library and program, one (with the test
+# framework) for every test program. Each is built once and reused, so a compile pays for loading it
+# rather than for parsing the standard library and Qt again. Only system headers go in, so editing our
+# own headers never rebuilds them.
+set(ORVO_PCH_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <expected> <functional> <limits> <map>
+    <memory> <mutex> <numbers> <optional> <set> <string> <unordered_map> <utility> <variant> <vector>
+    <QByteArray> <QString> <QStringList> <QList> <QHash> <QSet> <QVariant> <QVariantMap> <QJsonDocument>
+    <QJsonObject> <QJsonArray> <QJsonValue> <QDir> <QFile> <QFileInfo> <QObject> <QPointer> <QTimer> <QUrl>
+    <QDateTime> <QRegularExpression> <QCoreApplication> <QThread> <QMutex>
+    <QImage> <QPainter> <QPainterPath> <QColor> <QFont> <QRectF> <QPointF> <QSizeF> <QTransform>
+    <QLinearGradient> <QGuiApplication> <QWidget>
+    <QDBusConnection> <QDBusMessage>)
+set(ORVO_TEST_PCH_HEADERS ${ORVO_PCH_HEADERS} <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>)
+
+# How many sources one unity translation unit of a test program gathers: large enough that the shared
+# headers are parsed once for several files, small enough to keep every core busy.
+set(ORVO_TEST_UNITY_BATCH 0 CACHE STRING "Sources per unity translation unit of a test program (0: no unity build)")
+
+set(_pch_dir "${CMAKE_BINARY_DIR}/pch")
+file(MAKE_DIRECTORY "${_pch_dir}")
+file(CONFIGURE OUTPUT "${_pch_dir}/pch.cpp" CONTENT "// The precompiled header's own translation unit.\n")
+# A compile may use a precompiled header only if every macro defined when the header was built is
+# defined alike, so the header sees Qt Core's macros (every target links Qt Core) and only the include
+# folders of the other modules, not the macros that name them.
+function(_orvo_pch_target name)
+  add_library(${name} STATIC "${_pch_dir}/pch.cpp")
+  target_link_libraries(${name} PRIVATE Qt6::Core ${ARGN})
+  foreach(_module Gui Widgets DBus)
+    target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::${_module},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+endfunction()
+_orvo_pch_target(OrvoPch)
+target_precompile_headers(OrvoPch PRIVATE ${ORVO_PCH_HEADERS})
+if(ORVO_BUILD_TESTS)
+  _orvo_pch_target(OrvoTestPch GTest::gtest GTest::gmock)
+  target_precompile_headers(OrvoTestPch PRIVATE ${ORVO_TEST_PCH_HEADERS})
+endif()
 
 # orvo_sources(<var> <dir>): every .cpp/.h below <dir>, except tests/ and benchmarks/ folders.
 function(orvo_sources var dir)
@@ -13,19 +47,19 @@ function(orvo_sources var dir)
   set(${var} ${_all} PARENT_SCOPE)
 endfunction()
 
-# orvo_pch(<target> CORE|GUI)
-function(orvo_pch target kind)
-  if(kind STREQUAL "GUI")
-    target_precompile_headers(${target} PRIVATE ${ORVO_PCH_GUI})
+# orvo_pch(<target> [TEST]): the target compiles against the shared precompiled header.
+function(orvo_pch target)
+  if("TEST" IN_LIST ARGN)
+    target_precompile_headers(${target} REUSE_FROM OrvoTestPch)
   else()
-    target_precompile_headers(${target} PRIVATE ${ORVO_PCH_CORE})
+    target_precompile_headers(${target} REUSE_FROM OrvoPch)
   endif()
 endfunction()
 
-# orvo_library(<name> DIR <dir> PCH CORE|GUI LIBS <libs...> [EXCLUDE <subfolders...>])
+# orvo_library(<name> DIR <dir> LIBS <libs...> [EXCLUDE <subfolders...>])
 # EXCLUDE leaves out subfolders that build something else (a build-time tool, say).
 function(orvo_library name)
-  cmake_parse_arguments(A "" "DIR;PCH" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "LIBS;EXCLUDE" ${ARGN})
   orvo_sources(_src "${A_DIR}")
   foreach(_sub IN LISTS A_EXCLUDE)
     list(FILTER _src EXCLUDE REGEX "^${A_DIR}/${_sub}/")
@@ -33,18 +67,21 @@ function(orvo_library name)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC "${A_DIR}")
   target_link_libraries(${name} PUBLIC ${A_LIBS})
-  if(A_PCH)
-    orvo_pch(${name} ${A_PCH})
-  endif()
+  orvo_pch(${name})
 endfunction()
 
-# orvo_test(<name> DIR <tests dir> LIBS <libs...> [GUI] [DBUS])
+# orvo_test(<name> DIR <tests dir> LIBS <libs...> [GUI] [DBUS] [WIDGETS] [SHARDS <n>])
 # One test executable per library; GUI tests get an offscreen QGuiApplication, DBUS tests their own session bus.
+# SHARDS splits a long program into that many CTest entries, each running its share of the cases in a
+# process of its own, so that `ctest -j` spreads it over the cores.
 function(orvo_test name)
   if(NOT ORVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;DBUS;WIDGETS" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;DBUS;WIDGETS" "DIR;SHARDS" "LIBS" ${ARGN})
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${A_DIR}/*.cpp" "${A_DIR}/*.h")
   if(NOT _src)
     return()
@@ -60,17 +97,28 @@ function(orvo_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock)
   target_include_directories(${name} PRIVATE "${A_DIR}")
   target_compile_definitions(${name} PRIVATE ORVO_TEST_DATA_DIR="${A_DIR}/data" ORVO_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-  if(A_GUI OR A_WIDGETS)
-    orvo_pch(${name} GUI)
-  else()
-    orvo_pch(${name} CORE)
+  orvo_pch(${name} TEST)
+  if(ORVO_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVO_TEST_UNITY_BATCH})
   endif()
+  set(_command $<TARGET_FILE:${name}>)
   if(A_DBUS)
-    add_test(NAME ${name} COMMAND dbus-run-session -- $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${name})
+    set(_command dbus-run-session -- $<TARGET_FILE:${name}>)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RUDODOR_RESOURCES=${ORVO_RESOURCE_DIR};QT_LOGGING_RULES=qt.qpa.*=false"
-    TIMEOUT 600)
+  set(_env "QT_QPA_PLATFORM=offscreen;RUDODOR_RESOURCES=${ORVO_RESOURCE_DIR};QT_LOGGING_RULES=qt.qpa.*=false")
+  if(A_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${_command})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)
+  else()
+    math(EXPR _last "${A_SHARDS} - 1")
+    foreach(_i RANGE ${_last})
+      math(EXPR _n "${_i} + 1")
+      set(_test "${name}-${_n}of${A_SHARDS}")
+      add_test(NAME ${_test} COMMAND ${_command})
+      # The long shards start first, so the short programs fill the cores around them.
+      set_tests_properties(${_test} PROPERTIES
+        ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${_i}"
+        COST 100 TIMEOUT 600)
+    endforeach()
+  endif()
 endfunction()

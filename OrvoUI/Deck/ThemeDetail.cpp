@@ -35,6 +35,12 @@ int graphemeCount(const QString& text)
 
 }  // namespace
 
+ThemeDetail::ThemeDetail(const ThemeDetail&) = default;
+ThemeDetail::ThemeDetail(ThemeDetail&&) noexcept = default;
+ThemeDetail& ThemeDetail::operator=(const ThemeDetail&) = default;
+ThemeDetail& ThemeDetail::operator=(ThemeDetail&&) noexcept = default;
+ThemeDetail::~ThemeDetail() = default;
+
 DeckPart ThemeDetail::part() const
 {
     return std::visit(

@@ -242,6 +242,13 @@ struct ThemeDetail {
     ThemeDetail(K k) : kind(std::move(k))
     {
     }
+    // Copying, moving and destroying go through the kind's many cases; defined once in the source
+    // file rather than compiled again in every file that copies a theme.
+    ThemeDetail(const ThemeDetail&);
+    ThemeDetail(ThemeDetail&&) noexcept;
+    ThemeDetail& operator=(const ThemeDetail&);
+    ThemeDetail& operator=(ThemeDetail&&) noexcept;
+    ~ThemeDetail();
 
     std::size_t caseIndex() const { return kind.index(); }
     template <class K>

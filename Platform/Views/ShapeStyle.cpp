@@ -58,6 +58,13 @@ Gradient Gradient::opacity(double amount) const
     return g;
 }
 
+ShapeStyle::ShapeStyle(const ShapeStyle&) = default;
+ShapeStyle::ShapeStyle(ShapeStyle&&) noexcept = default;
+ShapeStyle& ShapeStyle::operator=(const ShapeStyle&) = default;
+ShapeStyle& ShapeStyle::operator=(ShapeStyle&&) noexcept = default;
+ShapeStyle::~ShapeStyle() = default;
+bool ShapeStyle::operator==(const ShapeStyle&) const = default;
+
 ShapeStyle ShapeStyle::opacity(double amount) const
 {
     ShapeStyle s = *this;

@@ -103,6 +103,13 @@ public:
     using Storage = std::variant<ForegroundStyle, Color, LinearGradient, RadialGradient, EllipticalGradient, AngularGradient>;
 
     ShapeStyle() = default;
+    // Copies, moves and comparison visit every kind of style; defined once in the source file rather
+    // than compiled again in every file that draws.
+    ShapeStyle(const ShapeStyle&);
+    ShapeStyle(ShapeStyle&&) noexcept;
+    ShapeStyle& operator=(const ShapeStyle&);
+    ShapeStyle& operator=(ShapeStyle&&) noexcept;
+    ~ShapeStyle();
     ShapeStyle(const Color& c) : s_(c) {}
     ShapeStyle(const LinearGradient& g) : s_(g) {}
     ShapeStyle(const RadialGradient& g) : s_(g) {}
@@ -120,7 +127,7 @@ public:
     QBrush brush(const QRectF& frame, const Environment& env) const;
     const Storage& storage() const { return s_; }
     bool isClearColor() const;
-    bool operator==(const ShapeStyle&) const = default;
+    bool operator==(const ShapeStyle&) const;
 
 private:
     Storage s_;
