@@ -17,7 +17,7 @@ set(ORVO_TEST_PCH_HEADERS ${ORVO_PCH_HEADERS} <QTemporaryDir> <gtest/gtest.h> <g
 
 # How many sources one unity translation unit of a test program gathers: large enough that the shared
 # headers are parsed once for several files, small enough to keep every core busy.
-set(ORVO_TEST_UNITY_BATCH 0 CACHE STRING "Sources per unity translation unit of a test program (0: no unity build)")
+set(ORVO_TEST_UNITY_BATCH 8 CACHE STRING "Sources per unity translation unit of a test program (0: no unity build)")
 
 set(_pch_dir "${CMAKE_BINARY_DIR}/pch")
 file(MAKE_DIRECTORY "${_pch_dir}")
@@ -100,6 +100,9 @@ function(orvo_test name)
   orvo_pch(${name} TEST)
   if(ORVO_TEST_UNITY_BATCH GREATER 0)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVO_TEST_UNITY_BATCH})
+    # A fixture in a file's anonymous namespace is that file's own, also when the file is compiled
+    # inside a unity source; the warning says nothing about it there.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   set(_command $<TARGET_FILE:${name}>)
   if(A_DBUS)

@@ -13,7 +13,7 @@
 #include <set>
 
 namespace {
-const QString token = QStringLiteral("0123456789abcdef0123456789abcdef");
+const QString commandToken = QStringLiteral("0123456789abcdef0123456789abcdef");
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -25,14 +25,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 TEST(PlaybackCommandName, CarriesTheTokenAndTheCommand)
 {
-    EXPECT_EQ(PlaybackCommand::playPause().notificationName(token), "com.brovik.rudodor." + token + ".playPause");
+    EXPECT_EQ(PlaybackCommand::playPause().notificationName(commandToken), "com.brovik.rudodor." + commandToken + ".playPause");
     const struct {
         double fraction;
         const char* suffix;
     } seeks[] = {{0.999, ".seek.9"}, {0.1, ".seek.1"}, {std::numeric_limits<double>::quiet_NaN(), ".seek.0"},
                  {-1, ".seek.0"}};
     for (const auto& s : seeks)
-        EXPECT_TRUE(PlaybackCommand::seek(s.fraction).notificationName(token).endsWith(s.suffix)) << s.fraction;
+        EXPECT_TRUE(PlaybackCommand::seek(s.fraction).notificationName(commandToken).endsWith(s.suffix)) << s.fraction;
 }
 
 TEST(PlaybackCommandName, AllCasesAreSeventeenDistinctNames)
@@ -45,7 +45,7 @@ TEST(PlaybackCommandName, AllCasesAreSeventeenDistinctNames)
     const QStringList expectedPlain{"playPause", "next", "previous", "toggleShuffle", "toggleRepeat", "seekForward", "seekBack"};
     std::set<QString> names;
     for (size_t i = 0; i < all.size(); ++i) {
-        names.insert(all[i].notificationName(token));
+        names.insert(all[i].notificationName(commandToken));
         if (i < 7) EXPECT_EQ(all[i].commandName(), expectedPlain[qsizetype(i)]);
         else EXPECT_EQ(all[i].commandName(), QStringLiteral("seek.%1").arg(i - 7));
     }
@@ -128,7 +128,7 @@ TEST(CommandToken, NewTokenIsWrittenAndReadBack)
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(*first).hasMatch()) << first->toStdString();
     EXPECT_EQ(store.loadCommandToken(), *first);
 
-    QFile file(store.fileURL("command-token"));
+    QFile file(store.fileURL("command-commandToken"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), first->toUtf8());  // no line end
     EXPECT_EQ(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
@@ -143,7 +143,7 @@ TEST(CommandToken, FileContentsThatAreNoToken)
 {
     QTemporaryDir dir;
     const SharedStore store(dir.path());
-    const QByteArray digits = token.toUtf8();
+    const QByteArray digits = commandToken.toUtf8();
     const struct {
         QByteArray content;
         bool valid;
@@ -158,7 +158,7 @@ TEST(CommandToken, FileContentsThatAreNoToken)
         {"", false},
     };
     for (const auto& c : cases) {
-        writeFile(store.fileURL("command-token"), c.content);
+        writeFile(store.fileURL("command-commandToken"), c.content);
         EXPECT_EQ(store.loadCommandToken().has_value(), c.valid) << c.content.toStdString();
     }
 }
@@ -167,7 +167,7 @@ TEST(CommandToken, LaunchWithoutAWritableFileOrAnEarlierTokenHasNone)
 {
     QTemporaryDir dir;
     const SharedStore store(dir.path());
-    ASSERT_TRUE(QDir().mkpath(store.fileURL("command-token")));  // a folder cannot be replaced by a file
+    ASSERT_TRUE(QDir().mkpath(store.fileURL("command-commandToken")));  // a folder cannot be replaced by a file
     const auto written = store.newCommandToken();
     ASSERT_FALSE(written.has_value());
     EXPECT_FALSE(written.error().isEmpty());
@@ -178,12 +178,12 @@ TEST(CommandToken, LaunchKeepsTheLastTokenWhenItCannotWrite)
 {
     QTemporaryDir dir;
     const SharedStore store(dir.path());
-    writeFile(store.fileURL("command-token"), token.toUtf8());
+    writeFile(store.fileURL("command-commandToken"), commandToken.toUtf8());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (QFile file(store.fileURL("probe")); file.open(QIODevice::WriteOnly))
         GTEST_SKIP() << "the folder stays writable (running as root)";
 
     EXPECT_FALSE(store.newCommandToken().has_value());
-    EXPECT_EQ(store.launchCommandToken(), token);
+    EXPECT_EQ(store.launchCommandToken(), commandToken);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -10,9 +10,9 @@
 
 namespace {
 
-const Date t0(700'000'000.25);
+const Date stateT0(700'000'000.25);
 
-PlayerState playing(const QString& trackID = "spotify:track:1", Date at = t0)
+PlayerState playing(const QString& trackID = "spotify:track:1", Date at = stateT0)
 {
     PlayerState s;
     s.player = MusicPlayer::spotify;
@@ -147,13 +147,13 @@ TEST(PlayerStateAngle, PausedKeepsItsAngleAndPlayingStaysWithinATurn)
     PlayerState s = PlayerState::notPlaying();
     for (double stored : {400.0, -25.0, 0.0}) {
         s.pausedAngle = stored;
-        EXPECT_EQ(s.angle(t0), stored);
+        EXPECT_EQ(s.angle(stateT0), stored);
     }
     PlayerState p = playing();
     for (double start : {-720.5, -1.0, 0.0, 359.999, 1000.0})
         for (double dt : {0.0, 0.001, 7.3, 17.999, 1e6}) {
             p.spinStartAngle = start;
-            const double a = p.angle(t0 + dt);
+            const double a = p.angle(stateT0 + dt);
             EXPECT_GE(a, 0.0);
             EXPECT_LT(a, 360.0);
         }
@@ -164,17 +164,17 @@ TEST(PlayerStateAngle, PausingAndPlayingAgainContinuesWhereTheRecordStood)
     for (std::optional<double> period : {std::optional<double>(), std::optional<double>(33.3), std::optional<double>(4.0 / 3.0)}) {
         PlayerState s = playing();
         s.spinPeriod = period;
-        const double before = s.angle(t0 + 3.3);
-        const PlayerState paused = s.togglingPlayback(t0 + 3.3);
+        const double before = s.angle(stateT0 + 3.3);
+        const PlayerState paused = s.togglingPlayback(stateT0 + 3.3);
         EXPECT_FALSE(paused.isPlaying);
         EXPECT_DOUBLE_EQ(paused.pausedAngle, before);
-        const PlayerState resumed = paused.togglingPlayback(t0 + 103.3);
+        const PlayerState resumed = paused.togglingPlayback(stateT0 + 103.3);
         EXPECT_TRUE(resumed.isPlaying);
-        EXPECT_NEAR(resumed.angle(t0 + 103.3), before, 1e-6);
-        EXPECT_EQ(resumed.updatedAt, t0 + 103.3);
+        EXPECT_NEAR(resumed.angle(stateT0 + 103.3), before, 1e-6);
+        EXPECT_EQ(resumed.updatedAt, stateT0 + 103.3);
         // The song did not move while paused.
         EXPECT_NEAR(resumed.progress->position, 53.3, 1e-6);
-        EXPECT_EQ(resumed.progress->date, t0 + 103.3);
+        EXPECT_EQ(resumed.progress->date, stateT0 + 103.3);
     }
 }
 
@@ -183,24 +183,24 @@ TEST(PlayerStateReading, StoppedReadingEmptiesTheDeckButRemembersPlayerAndCover)
     PlayerState s = playing();
     s.artworkTrackID = "spotify:track:1";
     s.isShuffling = true;
-    const PlayerState next = s.applying(PlaybackInfo::stopped(), MusicPlayer::appleMusic, t0 + 5);
+    const PlayerState next = s.applying(PlaybackInfo::stopped(), MusicPlayer::appleMusic, stateT0 + 5);
     PlayerState expected = PlayerState::notPlaying();
     expected.player = MusicPlayer::appleMusic;
-    expected.updatedAt = t0 + 5;
+    expected.updatedAt = stateT0 + 5;
     expected.artworkTrackID = "spotify:track:1";
     EXPECT_EQ(next, expected);
 }
 
 TEST(PlayerStateReading, PausedReadingOfTheSameTrackFreezesTheProgressAtNow)
 {
-    const PlayerState next = playing().applying(reading(PlaybackInfo::Status::paused, "spotify:track:1"), MusicPlayer::spotify, t0 + 10);
+    const PlayerState next = playing().applying(reading(PlaybackInfo::Status::paused, "spotify:track:1"), MusicPlayer::spotify, stateT0 + 10);
     EXPECT_FALSE(next.isPlaying);
     ASSERT_TRUE(next.progress);
-    EXPECT_EQ(*next.progress, (TrackProgress{200, 60, t0 + 10}));
-    EXPECT_DOUBLE_EQ(next.pausedAngle, playing().angle(t0 + 10));
+    EXPECT_EQ(*next.progress, (TrackProgress{200, 60, stateT0 + 10}));
+    EXPECT_DOUBLE_EQ(next.pausedAngle, playing().angle(stateT0 + 10));
     EXPECT_EQ(next.title, "Next");
     EXPECT_EQ(next.trackNumber, 4);
-    EXPECT_EQ(next.updatedAt, t0 + 10);
+    EXPECT_EQ(next.updatedAt, stateT0 + 10);
 }
 
 TEST(PlayerStateReading, NewTrackStartsAtAngleZeroAndDropsProgressAndSingle)
@@ -209,10 +209,10 @@ TEST(PlayerStateReading, NewTrackStartsAtAngleZeroAndDropsProgressAndSingle)
     s.isSingle = true;
     s.spinPeriod = 24;
     s.etching = "TN-0001";
-    const PlayerState next = s.applying(reading(PlaybackInfo::Status::playing, "spotify:track:2"), MusicPlayer::spotify, t0 + 42.7);
+    const PlayerState next = s.applying(reading(PlaybackInfo::Status::playing, "spotify:track:2"), MusicPlayer::spotify, stateT0 + 42.7);
     EXPECT_TRUE(next.isPlaying);
     EXPECT_EQ(next.pausedAngle, 0);
-    EXPECT_NEAR(next.angle(t0 + 42.7), 0.0, 1e-9);
+    EXPECT_NEAR(next.angle(stateT0 + 42.7), 0.0, 1e-9);
     EXPECT_FALSE(next.progress);
     EXPECT_FALSE(next.isSingle);
     // Carried over until the host recomputes them.
@@ -235,7 +235,7 @@ TEST(PlayerStateReading, CoverCarriesOverWithinTheSameAlbumOnly)
         {"no album in the reading", reading(PlaybackInfo::Status::playing, "spotify:track:2", std::nullopt), "spotify:track:1"},
     };
     for (const auto& c : cases) {
-        const PlayerState next = s.applying(c.info, MusicPlayer::spotify, t0 + 1);
+        const PlayerState next = s.applying(c.info, MusicPlayer::spotify, stateT0 + 1);
         EXPECT_EQ(next.artworkTrackID, c.artworkAfter) << c.what;
         EXPECT_EQ(next.hasArtwork(), c.artworkAfter == next.trackID) << c.what;
         EXPECT_EQ(next.needsArtwork(), !next.hasArtwork()) << c.what;
@@ -244,7 +244,7 @@ TEST(PlayerStateReading, CoverCarriesOverWithinTheSameAlbumOnly)
     // A cover that belonged to no track of the old state is not moved on.
     PlayerState stale = s;
     stale.artworkTrackID = "spotify:track:0";
-    EXPECT_EQ(stale.applying(cases[0].info, MusicPlayer::spotify, t0 + 1).artworkTrackID, "spotify:track:0");
+    EXPECT_EQ(stale.applying(cases[0].info, MusicPlayer::spotify, stateT0 + 1).artworkTrackID, "spotify:track:0");
 }
 
 TEST(PlayerStateReading, OnlyAPlayingReadingOrTheDecksOwnPlayerTakesOver)
@@ -260,7 +260,7 @@ TEST(PlayerStateReading, OnlyAPlayingReadingOrTheDecksOwnPlayerTakesOver)
 TEST(PlayerStatePresses, NeedATrack)
 {
     PlayerState empty = PlayerState::notPlaying();
-    EXPECT_EQ(empty.togglingPlayback(t0), empty);
+    EXPECT_EQ(empty.togglingPlayback(stateT0), empty);
     EXPECT_EQ(empty.togglingShuffle(), empty);
     EXPECT_EQ(empty.togglingRepeat(), empty);
 
@@ -274,22 +274,22 @@ TEST(PlayerStatePresses, NeedATrack)
 
 TEST(PlayerStatePosition, CorrectsOnlyWhenMoreThanThreeSecondsOff)
 {
-    const PlayerState s = playing();  // at t0 + 10 the projected position is 60
+    const PlayerState s = playing();  // at stateT0 + 10 the projected position is 60
     const struct {
         double measured;
         bool corrects;
     } cases[] = {{63.0, false}, {57.0, false}, {63.01, true}, {56.99, true}, {60.0, false}};
     for (const auto& c : cases) {
-        const auto corrected = s.correctingPosition(c.measured, t0 + 10);
+        const auto corrected = s.correctingPosition(c.measured, stateT0 + 10);
         ASSERT_EQ(corrected.has_value(), c.corrects) << c.measured;
         if (corrected) {
-            EXPECT_EQ(*corrected->progress, (TrackProgress{200, c.measured, t0 + 10}));
+            EXPECT_EQ(*corrected->progress, (TrackProgress{200, c.measured, stateT0 + 10}));
             EXPECT_EQ(corrected->updatedAt, s.updatedAt);
         }
     }
-    EXPECT_FALSE(PlayerState::notPlaying().correctingPosition(100, t0));
+    EXPECT_FALSE(PlayerState::notPlaying().correctingPosition(100, stateT0));
     // The projection is clamped to the song: far past the end it stands at the duration.
-    EXPECT_FALSE(s.correctingPosition(200, t0 + 1000));
+    EXPECT_FALSE(s.correctingPosition(200, stateT0 + 1000));
 }
 
 TEST(PlayerStateLooksSame, IgnoresUpdateDatePlayCountAndSmallDrift)
@@ -306,10 +306,10 @@ TEST(PlayerStateLooksSame, IgnoresUpdateDatePlayCountAndSmallDrift)
         bool same;
     } cases[] = {
         {"identical", a, true},
-        {"new update date", variant([](PlayerState& b) { b.updatedAt = t0 + 99; }), true},
+        {"new update date", variant([](PlayerState& b) { b.updatedAt = stateT0 + 99; }), true},
         {"new play count", variant([](PlayerState& b) { b.albumPlays = 12; }), true},
-        {"drift 1.4 s", variant([](PlayerState& b) { b.progress = TrackProgress{200, 61.4, t0 + 10}; }), true},
-        {"drift 1.5 s", variant([](PlayerState& b) { b.progress = TrackProgress{200, 61.5, t0 + 10}; }), false},
+        {"drift 1.4 s", variant([](PlayerState& b) { b.progress = TrackProgress{200, 61.4, stateT0 + 10}; }), true},
+        {"drift 1.5 s", variant([](PlayerState& b) { b.progress = TrackProgress{200, 61.5, stateT0 + 10}; }), false},
         {"same position, other duration", variant([](PlayerState& b) { b.progress->duration = 201; }), false},
         {"progress on one side only", variant([](PlayerState& b) { b.progress.reset(); }), false},
         {"other title", variant([](PlayerState& b) { b.title = "Other"; }), false},
@@ -334,10 +334,10 @@ TEST(PlayerStateSkip, WaitsBrieflyForTheCoverOfANewTrack)
         {"no cover yet", next, changed + 0.34, false},
         {"cover wait over", next, changed + 0.35, true},
         {"cover saved", [&] { PlayerState s = next; s.artworkTrackID = s.trackID; return s; }(), changed, true},
-        {"track gone", PlayerState::notPlaying(), t0, true},
+        {"track gone", PlayerState::notPlaying(), stateT0, true},
     };
     for (const auto& c : cases) EXPECT_EQ(c.state.showsSkip(previous, c.now), c.shows) << c.what;
-    EXPECT_FALSE(PlayerState::notPlaying().showsSkip(PlayerState::notPlaying(), t0));
+    EXPECT_FALSE(PlayerState::notPlaying().showsSkip(PlayerState::notPlaying(), stateT0));
 }
 
 TEST(PlayerStateCover, RedrawsAfterAFetchUnlessShownEarlyWithoutTheCover)
@@ -353,30 +353,30 @@ TEST(PlayerStateCover, RedrawsAfterAFetchUnlessShownEarlyWithoutTheCover)
 TEST(PlayerStateSpinning, ChangesThePeriodWithoutMovingTheRecord)
 {
     const PlayerState s = playing();
-    EXPECT_EQ(s.spinning(18, t0 + 3), s);
+    EXPECT_EQ(s.spinning(18, stateT0 + 3), s);
     PlayerState withPeriod = s;
     withPeriod.spinPeriod = 24;
-    EXPECT_EQ(withPeriod.spinning(24, t0 + 3), withPeriod);
+    EXPECT_EQ(withPeriod.spinning(24, stateT0 + 3), withPeriod);
 
     for (double period : {4.0 / 3.0, 7.5, 30.0}) {
-        const PlayerState faster = s.spinning(period, t0 + 3);
+        const PlayerState faster = s.spinning(period, stateT0 + 3);
         EXPECT_EQ(faster.spinPeriod, period);
-        EXPECT_NEAR(faster.angle(t0 + 3), s.angle(t0 + 3), 1e-6) << period;
+        EXPECT_NEAR(faster.angle(stateT0 + 3), s.angle(stateT0 + 3), 1e-6) << period;
         EXPECT_GT(faster.spinStartAngle, -360.0);
         EXPECT_LT(faster.spinStartAngle, 360.0);
     }
-    PlayerState paused = s.togglingPlayback(t0 + 2);
-    const PlayerState slower = paused.spinning(30, t0 + 3);
+    PlayerState paused = s.togglingPlayback(stateT0 + 2);
+    const PlayerState slower = paused.spinning(30, stateT0 + 3);
     EXPECT_EQ(slower.pausedAngle, paused.pausedAngle);
     EXPECT_EQ(slower.spinStartAngle, paused.spinStartAngle);
 }
 
 TEST(TrackProgressProjection, ClampsToTheSong)
 {
-    const TrackProgress p{100, 40, t0};
-    EXPECT_EQ(p.positionAt(t0 + 10, true), 50);
-    EXPECT_EQ(p.positionAt(t0 + 10, false), 40);
-    EXPECT_EQ(p.positionAt(t0 + 500, true), 100);
-    EXPECT_EQ(p.positionAt(t0 - 500, true), 0);
-    EXPECT_EQ((TrackProgress{100, std::nan(""), t0}).positionAt(t0, false), 0);
+    const TrackProgress p{100, 40, stateT0};
+    EXPECT_EQ(p.positionAt(stateT0 + 10, true), 50);
+    EXPECT_EQ(p.positionAt(stateT0 + 10, false), 40);
+    EXPECT_EQ(p.positionAt(stateT0 + 500, true), 100);
+    EXPECT_EQ(p.positionAt(stateT0 - 500, true), 0);
+    EXPECT_EQ((TrackProgress{100, std::nan(""), stateT0}).positionAt(stateT0, false), 0);
 }

@@ -8,6 +8,14 @@ bool CassetteLayout::Key::operator==(const Key& other) const { return sameValue:
 
 void CassetteLayout::Key::hash(ValueHasher& hasher) const { hasher.addFields(fields()); }
 
+CassetteLayout::Layer::Layer() = default;
+CassetteLayout::Layer::Layer(Value v) : value(std::move(v)) {}
+CassetteLayout::Layer::Layer(const Layer&) = default;
+CassetteLayout::Layer::Layer(Layer&&) noexcept = default;
+CassetteLayout::Layer& CassetteLayout::Layer::operator=(const Layer&) = default;
+CassetteLayout::Layer& CassetteLayout::Layer::operator=(Layer&&) noexcept = default;
+CassetteLayout::Layer::~Layer() = default;
+
 bool CassetteLayout::Layer::operator==(const Layer& other) const
 {
     if (value.index() != other.value.index()) return false;

@@ -61,13 +61,24 @@ struct CassetteLayout {
             QString name;
             QRectF rect;
         };
-        std::variant<Art, Reels, Text, Keys, Image> value;
+        using Value = std::variant<Art, Reels, Text, Keys, Image>;
+        Value value;
 
-        static Layer art() { return {Art{}}; }
-        static Layer reels() { return {Reels{}}; }
-        static Layer text() { return {Text{}}; }
-        static Layer keys() { return {Keys{}}; }
-        static Layer image(QString name, QRectF rect) { return {Image{std::move(name), rect}}; }
+        // Copies and moves visit every kind; defined once in the source file rather than compiled
+        // again in every file that copies a theme.
+        Layer();
+        explicit Layer(Value v);
+        Layer(const Layer&);
+        Layer(Layer&&) noexcept;
+        Layer& operator=(const Layer&);
+        Layer& operator=(Layer&&) noexcept;
+        ~Layer();
+
+        static Layer art() { return Layer(Art{}); }
+        static Layer reels() { return Layer(Reels{}); }
+        static Layer text() { return Layer(Text{}); }
+        static Layer keys() { return Layer(Keys{}); }
+        static Layer image(QString name, QRectF rect) { return Layer(Image{std::move(name), rect}); }
 
         const Image* asImage() const { return std::get_if<Image>(&value); }
         bool operator==(const Layer& other) const;

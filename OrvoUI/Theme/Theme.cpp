@@ -110,6 +110,14 @@ std::vector<Theme::Detail> Theme::visibleDetails(const DeckCustomization::Option
 
 // ---- Equality and hashing ----
 
+ThemeLayout::ThemeLayout() = default;
+ThemeLayout::ThemeLayout(Value v) : value(std::move(v)) {}
+ThemeLayout::ThemeLayout(const ThemeLayout&) = default;
+ThemeLayout::ThemeLayout(ThemeLayout&&) noexcept = default;
+ThemeLayout& ThemeLayout::operator=(const ThemeLayout&) = default;
+ThemeLayout& ThemeLayout::operator=(ThemeLayout&&) noexcept = default;
+ThemeLayout::~ThemeLayout() = default;
+
 bool ThemeLayout::operator==(const ThemeLayout& o) const
 {
     if (value.index() != o.value.index()) return false;

@@ -95,10 +95,21 @@ struct ThemeTurntable {
 // A record deck, or a cassette deck with its whole geometry.
 struct ThemeLayout {
     using Turntable = ThemeTurntable;
-    std::variant<Turntable, CassetteLayout> value;
+    using Value = std::variant<Turntable, CassetteLayout>;
+    Value value;
 
-    static ThemeLayout turntable(double textX, ThemeArm arm) { return {Turntable{textX, std::move(arm)}}; }
-    static ThemeLayout cassette(CassetteLayout layout) { return {std::move(layout)}; }
+    // Copies and moves go through the whole cassette geometry; defined once in the source file
+    // rather than compiled again in every file that copies a theme.
+    ThemeLayout();
+    explicit ThemeLayout(Value v);
+    ThemeLayout(const ThemeLayout&);
+    ThemeLayout(ThemeLayout&&) noexcept;
+    ThemeLayout& operator=(const ThemeLayout&);
+    ThemeLayout& operator=(ThemeLayout&&) noexcept;
+    ~ThemeLayout();
+
+    static ThemeLayout turntable(double textX, ThemeArm arm) { return ThemeLayout(Turntable{textX, std::move(arm)}); }
+    static ThemeLayout cassette(CassetteLayout layout) { return ThemeLayout(std::move(layout)); }
 
     bool isCassette() const { return std::holds_alternative<CassetteLayout>(value); }
     const Turntable* asTurntable() const { return std::get_if<Turntable>(&value); }

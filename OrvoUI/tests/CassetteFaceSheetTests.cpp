@@ -22,7 +22,7 @@ namespace {
 
 const Date now(800000000);
 
-QImage cover()
+QImage cassetteCover()
 {
     QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -95,7 +95,7 @@ TEST(CassetteFaceSheets, EveryCassetteThemePlayingAndResting)
 {
     const std::vector<Theme> themes = cassetteThemes();
     EXPECT_EQ(themes.size(), 12u);
-    const QImage art = cover();
+    const QImage art = cassetteCover();
     LastPlayed last;
     last.trackID = QStringLiteral("spotify:track:41");
     last.title = QStringLiteral("Harbour");
@@ -127,7 +127,7 @@ TEST(CassetteFaceSheets, EveryCassetteThemePlayingAndResting)
 
 TEST(CassetteFaceSheets, EveryCassetteThemeVibrantAndTitleOnly)
 {
-    const QImage art = cover();
+    const QImage art = cassetteCover();
     std::vector<View> rows;
     std::vector<View> row;
     int i = 0;

@@ -28,7 +28,7 @@ PlayerState tape(bool loaded, bool playing)
     return s;
 }
 
-LastPlayed lastSong()
+LastPlayed cassetteLastSong()
 {
     LastPlayed l;
     l.trackID = QStringLiteral("spotify:track:0");
@@ -100,7 +100,7 @@ TEST_P(CassetteFaceLabel, TextsSpokenLabelAndVisibility)
     LastPlayedOptions last;
     last.showsSong = c.lastSongShown;
     env.set(lastPlayedOptions, last);
-    env.set(lastPlayedSong, std::optional<LastPlayed>(lastSong()));
+    env.set(lastPlayedSong, std::optional<LastPlayed>(cassetteLastSong()));
     env.set(restingScene, c.scene);
     env.set(showsSong, c.showsSongValue);
     const Theme theme = themetest::cassette(QStringLiteral("test"), QStringLiteral("test"));

@@ -10,7 +10,7 @@ namespace {
 
 TEST(CassetteLayoutKeys, OneKeyPerControlInControlOrder)
 {
-    const CassetteLayout layout = cassetteLayout();
+    const CassetteLayout layout = themetest::cassetteLayout();
     EXPECT_EQ(layout.key(PlaybackControl::shuffle), layout.keys[0]);
     EXPECT_EQ(layout.key(PlaybackControl::playPause), layout.keys[2]);
     EXPECT_EQ(layout.key(PlaybackControl::repeatMode), layout.keys[4]);
@@ -18,7 +18,7 @@ TEST(CassetteLayoutKeys, OneKeyPerControlInControlOrder)
 
 TEST(CassetteLayoutKeys, ALayoutWithFewerKeysHasNoneForTheMissingControls)
 {
-    CassetteLayout layout = cassetteLayout();
+    CassetteLayout layout = themetest::cassetteLayout();
     layout.keys.resize(3);
     EXPECT_EQ(layout.key(PlaybackControl::playPause), layout.keys[2]);
     EXPECT_FALSE(layout.key(PlaybackControl::next).has_value());
@@ -29,7 +29,7 @@ TEST(CassetteLayoutKeys, ALayoutWithFewerKeysHasNoneForTheMissingControls)
 
 TEST(CassetteLayoutEquality, EveryFieldCounts)
 {
-    const CassetteLayout a = cassetteLayout();
+    const CassetteLayout a = themetest::cassetteLayout();
     const std::vector<std::function<void(CassetteLayout&)>> changes{
         [](CassetteLayout& l) { l.title.otherScripts = views::Font::system(11, views::FontWeight::light); },
         [](CassetteLayout& l) { l.artist.glows = true; },

@@ -73,7 +73,7 @@ Environment deckEnvironment()
         .setting(holdsRecordStill, true);
 }
 
-View caption(const QString& text)
+View deckCaption(const QString& text)
 {
     return Text(text).font(Font::system(9, FontWeight::medium)).foregroundColor(Color::white(0.85)).lineLimit(1);
 }
@@ -125,7 +125,7 @@ View themeCells(const Theme& theme)
                             .frame(356, 170)
                             .environment(widgetRenderingMode, WidgetRenderingMode::vibrant));
     }
-    return VStack(HorizontalAlignment::leading(), 3, {caption(theme.id + QStringLiteral(" · ") + theme.name), HStack(8, cells)});
+    return VStack(HorizontalAlignment::leading(), 3, {deckCaption(theme.id + QStringLiteral(" · ") + theme.name), HStack(8, cells)});
 }
 
 TEST(DeckSheetTests, EveryThemePlayingRestingAndVibrant)
@@ -153,7 +153,7 @@ View classicCell(ClassicLook look, WidgetRenderingMode mode, const PlayerState& 
     const View surface = mode == WidgetRenderingMode::fullColor ? View(AlbumSurface{look, kColors, coverArt()})
                                                                 : View(Color::rgb(0.1, 0.12, 0.16));
     return VStack(HorizontalAlignment::leading(), 2,
-                  {caption(json::rawValue(look) + QStringLiteral(" · ") + json::rawValue(options.finish) +
+                  {deckCaption(json::rawValue(look) + QStringLiteral(" · ") + json::rawValue(options.finish) +
                            (mode == WidgetRenderingMode::fullColor ? QString() : QStringLiteral(" · glass"))),
                    ZStack({surface.frame(240, 214), record})});
 }
@@ -206,7 +206,7 @@ TEST(DeckSheetTests, WornRecords)
     for (WearTexture texture : {WearTexture::realistic, WearTexture::subtle}) {
         for (int level = 0; level <= 3; ++level) {
             sleeves.push_back(VStack(HorizontalAlignment::leading(), 2,
-                                     {caption(QStringLiteral("%1 · level %2").arg(json::rawValue(texture)).arg(level)),
+                                     {deckCaption(QStringLiteral("%1 · level %2").arg(json::rawValue(texture)).arg(level)),
                                       ZStack({Image(coverArt()).resizable().frame(108, 108),
                                               View(RingWearOverlay{level, texture, QStringLiteral("Artist|Album")})})
                                           .frame(108, 108)}));

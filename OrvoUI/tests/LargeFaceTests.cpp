@@ -17,7 +17,7 @@ using recordtest::pixelAt;
 
 namespace {
 
-PlayerState playing()
+PlayerState largePlaying()
 {
     PlayerState s;
     s.trackID = QStringLiteral("t");
@@ -85,7 +85,7 @@ TEST(LargeFaceTests, MonochromeRenderingsHandOnNoThemeWhileTheCassetteTestKeepsI
     EXPECT_FALSE(LargeFace::topShowsSong(std::nullopt));
 
     // The deck is told so in every mode.
-    const LargeFace face(tape, playing(), std::nullopt, std::nullopt, std::nullopt, false, [] { return signalDeck(); });
+    const LargeFace face(tape, largePlaying(), std::nullopt, std::nullopt, std::nullopt, false, [] { return signalDeck(); });
     for (WidgetRenderingMode mode : {WidgetRenderingMode::fullColor, WidgetRenderingMode::vibrant}) {
         const QImage drawn = recordtest::draw(View(face), {344, 344}, 1, Environment().setting(widgetRenderingMode, mode));
         EXPECT_TRUE(isGreen(pixelAt(drawn, 172, 80)));
@@ -97,7 +97,7 @@ TEST(LargeFaceTests, TheDeckStandsOverTheBandAndTheBackCoverToTheRight)
     const std::optional<Theme> walnut = Theme::named(QStringLiteral("walnutBare"));
     ASSERT_TRUE(walnut) << "theme images missing";
     int builds = 0;
-    const LargeFace face(walnut, playing(), std::nullopt, std::nullopt, std::nullopt, true, [&] {
+    const LargeFace face(walnut, largePlaying(), std::nullopt, std::nullopt, std::nullopt, true, [&] {
         ++builds;
         return signalDeck();
     });
@@ -119,7 +119,7 @@ TEST(LargeFaceTests, TheDeckStandsOverTheBandAndTheBackCoverToTheRight)
     EXPECT_FALSE(isRed(pixelAt(mirroredLanguage, 350, 80)));
 
     // The large widget: the column takes the whole width and there is no back cover.
-    const LargeFace large(walnut, playing(), std::nullopt, std::nullopt, std::nullopt, false, [] { return signalDeck(); });
+    const LargeFace large(walnut, largePlaying(), std::nullopt, std::nullopt, std::nullopt, false, [] { return signalDeck(); });
     const QImage wide = recordtest::draw(View(large), {688, 688}, 1);
     EXPECT_TRUE(isRed(pixelAt(wide, 680, 300)));
     EXPECT_FALSE(isRed(pixelAt(wide, 680, 340)));

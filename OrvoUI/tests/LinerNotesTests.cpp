@@ -14,7 +14,7 @@ using namespace views;
 
 namespace {
 
-const Date kNow(800000000);
+const Date notesNow(800000000);
 
 PlayerState loaded()
 {
@@ -24,18 +24,18 @@ PlayerState loaded()
     s.artist = QStringLiteral("Pale Fins");
     s.album = QStringLiteral("Harbour");
     s.trackNumber = 3;
-    s.updatedAt = kNow;
+    s.updatedAt = notesNow;
     return s;
 }
 
-PlayerState resting(Date updatedAt = kNow)
+PlayerState notesResting(Date updatedAt = notesNow)
 {
     PlayerState s;
     s.updatedAt = updatedAt;
     return s;
 }
 
-LastPlayed lastSong()
+LastPlayed notesLastSong()
 {
     LastPlayed l;
     l.trackID = QStringLiteral("old");
@@ -66,19 +66,19 @@ TEST(LinerNotesTests, WhatTheColumnSaysForEachState)
         bool running;
         LinerNotes::Lines expected;
     } cases[] = {
-        {"not running", loaded(), withYear, lastSong(), false,
+        {"not running", loaded(), withYear, notesLastSong(), false,
          {QStringLiteral("Rudodor isn't running"), QStringLiteral("Click to open"), false, std::nullopt, std::nullopt}},
-        {"nothing played yet", resting(), withYear, std::nullopt, true,
+        {"nothing played yet", notesResting(), withYear, std::nullopt, true,
          {QStringLiteral("Put a record on"), std::nullopt, true, std::nullopt, std::nullopt}},
-        {"last song at rest", resting(), std::nullopt, lastSong(), true,
-         {QStringLiteral("Evening"), QStringLiteral("Grey Gulls"), true, QStringLiteral("Shore"), SubLine{std::nullopt, kNow}}},
-        {"last song with notes", resting(), withYear, lastSong(), true,
+        {"last song at rest", notesResting(), std::nullopt, notesLastSong(), true,
+         {QStringLiteral("Evening"), QStringLiteral("Grey Gulls"), true, QStringLiteral("Shore"), SubLine{std::nullopt, notesNow}}},
+        {"last song with notes", notesResting(), withYear, notesLastSong(), true,
          {QStringLiteral("Evening"), QStringLiteral("Grey Gulls"), true, QStringLiteral("Harbour (Deluxe)"),
-          SubLine{std::nullopt, kNow}}},
-        {"a state that never changed", resting(Date::distantPast()), std::nullopt, lastSong(), true,
+          SubLine{std::nullopt, notesNow}}},
+        {"a state that never changed", notesResting(Date::distantPast()), std::nullopt, notesLastSong(), true,
          {QStringLiteral("Evening"), QStringLiteral("Grey Gulls"), true, QStringLiteral("Shore"),
           SubLine{QStringLiteral("Last played"), std::nullopt}}},
-        {"playing with year and label", loaded(), withYear, lastSong(), true,
+        {"playing with year and label", loaded(), withYear, notesLastSong(), true,
          {QStringLiteral("Low Tide"), QStringLiteral("Pale Fins"), true, QStringLiteral("Harbour (Deluxe) \u00B7 Track 3 of 4"),
           SubLine{QStringLiteral("1977 \u00B7 Tidal"), std::nullopt}}},
         {"playing, label only", loaded(), albumNotes(std::nullopt, QStringLiteral("Tidal")), std::nullopt, true,
@@ -98,17 +98,17 @@ TEST(LinerNotesTests, WhatTheColumnSaysForEachState)
 
 TEST(LinerNotesTests, TheLastPlayedLineCountsFromTheStateChange)
 {
-    EXPECT_EQ(LinerNotes::subLineText(SubLine{std::nullopt, kNow}, kNow + 180), QStringLiteral("Last played \u00B7 3 min ago"));
-    EXPECT_EQ(LinerNotes::subLineText(SubLine{std::nullopt, kNow}, kNow + 7500),
+    EXPECT_EQ(LinerNotes::subLineText(SubLine{std::nullopt, notesNow}, notesNow + 180), QStringLiteral("Last played \u00B7 3 min ago"));
+    EXPECT_EQ(LinerNotes::subLineText(SubLine{std::nullopt, notesNow}, notesNow + 7500),
               QStringLiteral("Last played \u00B7 2 hr, 5 min ago"));
-    EXPECT_EQ(LinerNotes::subLineText(SubLine{QStringLiteral("Last played"), std::nullopt}, kNow), QStringLiteral("Last played"));
+    EXPECT_EQ(LinerNotes::subLineText(SubLine{QStringLiteral("Last played"), std::nullopt}, notesNow), QStringLiteral("Last played"));
 }
 
 TEST(LinerNotesTests, TextTakesThePaletteAndTheBarSitsAtTheBottom)
 {
     PlayerState s = loaded();
     s.isPlaying = true;
-    s.progress = TrackProgress{200, 100, kNow};
+    s.progress = TrackProgress{200, 100, notesNow};
     NotesPalette palette(nullptr);
     palette.text = Color::rgb(1, 0, 0);
     palette.secondary = Color::rgb(0, 0, 1);
@@ -117,7 +117,7 @@ TEST(LinerNotesTests, TextTakesThePaletteAndTheBarSitsAtTheBottom)
     bar.secondaryText = Color::rgb(0, 1, 0);
     bar.accent = Color::rgb(0, 1, 0);
     const View notes = View(LinerNotes{s, albumNotes(QStringLiteral("1977"), std::nullopt), std::nullopt, palette, bar, 144});
-    const Environment env = Environment().setting(frameDate, std::optional<Date>(kNow)).setting(timelineDate, std::optional<Date>(kNow));
+    const Environment env = Environment().setting(frameDate, std::optional<Date>(notesNow)).setting(timelineDate, std::optional<Date>(notesNow));
     const QImage drawn = recordtest::draw(notes.frame(144, 118), {144, 118}, 2, env);
 
     auto countIn = [&](int y0, int y1, auto test) {

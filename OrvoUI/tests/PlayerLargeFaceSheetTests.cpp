@@ -24,11 +24,11 @@ using namespace views;
 
 namespace {
 
-const Date kNow(800000000);
+const Date kPlayerNow(800000000);
 constexpr QSizeF kLarge{344, 344};
 constexpr QSizeF kExtraLarge{715, 344};
 
-QImage coverArt()
+QImage playerCoverArt()
 {
     QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
@@ -59,24 +59,24 @@ PlayerState stateAt(Moment moment)
     s.album = QStringLiteral("Blue Hour");
     s.trackNumber = 7;
     s.isPlaying = moment == Moment::playing;
-    s.progress = TrackProgress{240, 80, kNow};
-    s.updatedAt = kNow;
+    s.progress = TrackProgress{240, 80, kPlayerNow};
+    s.updatedAt = kPlayerNow;
     return s;
 }
 
-View caption(const QString& text)
+View playerCaption(const QString& text)
 {
     return Text(text).font(Font::system(10, FontWeight::medium)).foregroundColor(Color::white(0.85)).lineLimit(1);
 }
 
-const ControlWrap kPlain = [](PlaybackControl, const View& face) { return face; };
+const ControlWrap kPlayerPlain = [](PlaybackControl, const View& face) { return face; };
 
 // The widget as the desktop shows it: the player look's background behind the face, in its ink.
 View widget(PlayerLayout layout, Moment moment, bool withCover, QSizeF size)
 {
     const PlayerState state = stateAt(moment);
-    const std::optional<QImage> artwork = withCover ? std::optional<QImage>(coverArt()) : std::nullopt;
-    const PlayerLargeFace face(state, artwork, [&] { return View(ControlsRow{std::nullopt, state, kPlain}); });
+    const std::optional<QImage> artwork = withCover ? std::optional<QImage>(playerCoverArt()) : std::nullopt;
+    const PlayerLargeFace face(state, artwork, [&] { return View(ControlsRow{std::nullopt, state, kPlayerPlain}); });
     DeckCustomization::Options options;
     options.playerLayout = layout;
     return ZStack({View(ClassicBackground{artwork}), classicBackgroundInk(View(face), artwork.has_value())})
@@ -89,12 +89,12 @@ View cell(PlayerLayout layout, Moment moment, bool withCover, QSizeF size)
 {
     static const char* const moments[] = {"playing", "paused", "resting"};
     return VStack(HorizontalAlignment::leading(), 3,
-                  {caption(QStringLiteral("%1, %2").arg(QLatin1String(moments[int(moment)]),
+                  {playerCaption(QStringLiteral("%1, %2").arg(QLatin1String(moments[int(moment)]),
                                                         withCover ? QStringLiteral("cover") : QStringLiteral("no cover"))),
                    widget(layout, moment, withCover, size)});
 }
 
-Environment sheetEnvironment()
+Environment playerSheetEnvironment()
 {
     LastPlayedOptions last;
     last.showsCover = true;
@@ -109,8 +109,8 @@ Environment sheetEnvironment()
         .setting(artworkColors, std::vector<ArtworkColor>{{0.91, 0.36, 0.24}, {0.96, 0.74, 0.28}, {0.17, 0.29, 0.63}})
         .setting(lastPlayedOptions, last)
         .setting(lastPlayedSong, std::optional<LastPlayed>(song))
-        .setting(timelineDate, std::optional<Date>(kNow))
-        .setting(frameDate, std::optional<Date>(kNow))
+        .setting(timelineDate, std::optional<Date>(kPlayerNow))
+        .setting(frameDate, std::optional<Date>(kPlayerNow))
         .setting(holdsRecordStill, true);
 }
 
@@ -135,14 +135,14 @@ void saveSheet(PlayerLayout layout, const Environment& env, const QString& file)
 TEST(PlayerLargeFaceSheetTests, ThreeLayoutsTallAndWide)
 {
     for (PlayerLayout layout : {PlayerLayout::centred, PlayerLayout::fullWidth, PlayerLayout::backdrop}) {
-        saveSheet(layout, sheetEnvironment(), QStringLiteral("player-large-%1.png").arg(json::rawValue(layout)));
+        saveSheet(layout, playerSheetEnvironment(), QStringLiteral("player-large-%1.png").arg(json::rawValue(layout)));
     }
 }
 
 TEST(PlayerLargeFaceSheetTests, ThreeLayoutsInTheDarkScheme)
 {
     for (PlayerLayout layout : {PlayerLayout::centred, PlayerLayout::fullWidth, PlayerLayout::backdrop}) {
-        saveSheet(layout, sheetEnvironment().setting(colorScheme, ColorScheme::dark),
+        saveSheet(layout, playerSheetEnvironment().setting(colorScheme, ColorScheme::dark),
                   QStringLiteral("player-large-%1-dark.png").arg(json::rawValue(layout)));
     }
 }

@@ -25,7 +25,7 @@ namespace {
 const QString kTap = QStringLiteral("tap");
 const QString kControls = QStringLiteral("controls");
 
-PlayerState playing()
+PlayerState playerLargePlaying()
 {
     PlayerState s;
     s.trackID = QStringLiteral("t");
@@ -67,7 +67,7 @@ View hostTap()
     return Button([] {}, View(Color::clear())).tag(kTap);
 }
 
-PlayerLargeFace face(PlayerState state = playing(), std::optional<QImage> artwork = std::nullopt)
+PlayerLargeFace face(PlayerState state = playerLargePlaying(), std::optional<QImage> artwork = std::nullopt)
 {
     return PlayerLargeFace(std::move(state), std::move(artwork), hostControls, hostTap);
 }
@@ -94,7 +94,7 @@ int countPixels(const QImage& image, const std::function<bool(const QColor&)>& t
     return n;
 }
 
-bool isRed(const QColor& c)
+bool isRedPixel(const QColor& c)
 {
     return c.alpha() > 100 && c.red() > 200 && c.green() < 60 && c.blue() < 60;
 }
@@ -327,7 +327,7 @@ TEST(PlayerLargeSong, EachArrangementShowsTheTextsItHasRoomFor)
 
 TEST(PlayerLargeSong, TheTrackTextStandsInUnlessTheSongTextIsOff)
 {
-    PlayerState stopped = playing();
+    PlayerState stopped = playerLargePlaying();
     for (PlayerLayout layout : kLayouts) {
         for (QSizeF frame : {QSizeF(344, 344), QSizeF(715, 344)}) {
             SCOPED_TRACE(json::rawValue(layout).toStdString() + " " + std::to_string(int(frame.width())));
@@ -337,7 +337,7 @@ TEST(PlayerLargeSong, TheTrackTextStandsInUnlessTheSongTextIsOff)
             EXPECT_FALSE(notRunning.contains(QStringLiteral("Harbour Lights")));
 
             const QString idle = spoken(ViewLayout::make(View(face(PlayerState{})), frame, 1, withOptions(layout)));
-            EXPECT_TRUE(idle.contains(QStringLiteral("Not playing"))) << idle.toStdString();
+            EXPECT_TRUE(idle.contains(QStringLiteral("Not playerLargePlaying"))) << idle.toStdString();
 
             for (const Environment& env : {withOptions(layout, TrackTextStyle::none),
                                            withOptions(layout, TrackTextStyle::none).setting(isHostRunning, false)}) {
@@ -351,7 +351,7 @@ TEST(PlayerLargeSong, TheTrackTextStandsInUnlessTheSongTextIsOff)
 
 TEST(PlayerLargeCover, TheTileAndBackdropShowOnlyACoverThatBelongsToWhatIsShown)
 {
-    PlayerState stale = playing();
+    PlayerState stale = playerLargePlaying();
     stale.artworkTrackID = QStringLiteral("earlier");
     const QImage cover = solid(Qt::red);
     struct Case {
@@ -362,8 +362,8 @@ TEST(PlayerLargeCover, TheTileAndBackdropShowOnlyACoverThatBelongsToWhatIsShown)
         bool shown;
     };
     const Case cases[] = {
-        {"the track's own cover", playing(), cover, false, true},
-        {"no image", playing(), std::nullopt, true, false},
+        {"the track's own cover", playerLargePlaying(), cover, false, true},
+        {"no image", playerLargePlaying(), std::nullopt, true, false},
         {"a cover of the previous track", stale, cover, true, false},
         {"at rest with the last cover kept", PlayerState{}, cover, true, true},
         {"at rest with the last cover off", PlayerState{}, cover, false, false},
@@ -377,7 +377,7 @@ TEST(PlayerLargeCover, TheTileAndBackdropShowOnlyACoverThatBelongsToWhatIsShown)
             const QImage drawn = recordtest::draw(View(face(c.state, c.artwork)), {344, 344}, 1,
                                                   withOptions(layout).setting(lastPlayedOptions, last));
             const QColor top = drawn.pixelColor(172, 40);
-            EXPECT_EQ(isRed(top), c.shown) << json::rawValue(layout).toStdString();
+            EXPECT_EQ(isRedPixel(top), c.shown) << json::rawValue(layout).toStdString();
             if (c.shown) {
                 // Dimmed to 60 % at rest, whole while a track is loaded.
                 const int alpha = top.alpha();
@@ -391,13 +391,13 @@ TEST(PlayerLargeCover, TheTileAndBackdropShowOnlyACoverThatBelongsToWhatIsShown)
 TEST(PlayerLargeCover, TheBackdropDarkensTheCoverWhereTheSongIsWritten)
 {
     const QImage cover = solid(QColor(240, 240, 240));
-    const QImage tall = recordtest::draw(View(face(playing(), cover)), {344, 344}, 1, withOptions(PlayerLayout::backdrop));
+    const QImage tall = recordtest::draw(View(face(playerLargePlaying(), cover)), {344, 344}, 1, withOptions(PlayerLayout::backdrop));
     // Untouched above 38 %, then eased down to 36 % brightness at 80 % and below.
     EXPECT_GT(tall.pixelColor(10, 100).red(), 235);
     EXPECT_LT(tall.pixelColor(10, 300).red(), 100);
     EXPECT_GT(tall.pixelColor(10, 300).red(), 70);
 
-    const QImage wide = recordtest::draw(View(face(playing(), cover)), {715, 344}, 1, withOptions(PlayerLayout::backdrop));
+    const QImage wide = recordtest::draw(View(face(playerLargePlaying(), cover)), {715, 344}, 1, withOptions(PlayerLayout::backdrop));
     EXPECT_GT(wide.pixelColor(40, 172).red(), 235);
     EXPECT_EQ(wide.pixelColor(40, 172).alpha(), 255);
     // The square fades out towards the column and nothing of it reaches past its side.
@@ -407,13 +407,13 @@ TEST(PlayerLargeCover, TheBackdropDarkensTheCoverWhereTheSongIsWritten)
 
 TEST(PlayerLargeCover, APlaceholderNoteStandsInForAMissingCover)
 {
-    PlayerState stale = playing();
+    PlayerState stale = playerLargePlaying();
     stale.artworkTrackID = QStringLiteral("earlier");
     // The full-width tile fills with a quiet colour; the backdrop leaves the background to show.
     const QImage tile =
         recordtest::draw(View(face(stale, solid(Qt::red))), {344, 344}, 1, withOptions(PlayerLayout::fullWidth).setting(colorScheme, ColorScheme::dark));
     EXPECT_GT(tile.pixelColor(10, 10).alpha(), 0);
-    EXPECT_EQ(countPixels(tile, isRed), 0);
+    EXPECT_EQ(countPixels(tile, isRedPixel), 0);
     auto noteInk = [](const QImage& image, QRectF area) {
         int n = 0;
         for (int y = int(area.top()); y < int(area.bottom()); ++y)
@@ -443,9 +443,9 @@ TEST(PlayerLargeFaceChoice, TheDeckOptionsChooseTheLayout)
         }
         return frames;
     };
-    const View direct[] = {View(PlayerLargeCentred(playing(), std::nullopt, hostControls, hostTap)),
-                           View(PlayerLargeFullWidth(playing(), std::nullopt, hostControls, hostTap)),
-                           View(PlayerLargeBackdrop(playing(), std::nullopt, hostControls, hostTap))};
+    const View direct[] = {View(PlayerLargeCentred(playerLargePlaying(), std::nullopt, hostControls, hostTap)),
+                           View(PlayerLargeFullWidth(playerLargePlaying(), std::nullopt, hostControls, hostTap)),
+                           View(PlayerLargeBackdrop(playerLargePlaying(), std::nullopt, hostControls, hostTap))};
     EXPECT_EQ(covers(View(face()), Environment{}), covers(direct[0], Environment{})) << "centred by default";
     for (int i = 0; i < 3; ++i) {
         const Environment env = withOptions(kLayouts[i]);
@@ -459,7 +459,7 @@ TEST(PlayerLargeFaceChoice, TheHostsBuildersRunOncePerFace)
     int controlsBuilt = 0;
     int tapsBuilt = 0;
     const PlayerLargeFace built(
-        playing(), std::nullopt,
+        playerLargePlaying(), std::nullopt,
         [&] {
             ++controlsBuilt;
             return hostControls();
@@ -477,7 +477,7 @@ TEST(PlayerLargeFaceChoice, TheHostsBuildersRunOncePerFace)
     EXPECT_EQ(tapsBuilt, 1);
 
     // Without a tap target the cover takes no clicks.
-    const PlayerLargeFace bare(playing(), std::nullopt, hostControls);
+    const PlayerLargeFace bare(playerLargePlaying(), std::nullopt, hostControls);
     EXPECT_FALSE(ViewLayout::make(View(bare), {344, 344}, 1).hitTest({172, 100}));
 }
 
@@ -485,12 +485,12 @@ TEST(PlayerLargeFaceChoice, AFrameWithoutAreaDrawsNothing)
 {
     for (PlayerLayout layout : kLayouts) {
         for (QSizeF frame : {QSizeF(0, 200), QSizeF(300, 0)}) {
-            const View placed = View(face(playing(), solid(Qt::red))).frame(frame.width(), frame.height());
+            const View placed = View(face(playerLargePlaying(), solid(Qt::red))).frame(frame.width(), frame.height());
             const QImage drawn = recordtest::draw(placed, {320, 320}, 1, withOptions(layout));
             EXPECT_EQ(recordtest::inkedPixels(drawn), 0) << json::rawValue(layout).toStdString() << " " << frame.width();
         }
         // A frame smaller than the margins still draws inside itself without failing.
-        const QImage tiny = recordtest::draw(View(face(playing(), solid(Qt::red))), {30, 24}, 1, withOptions(layout));
+        const QImage tiny = recordtest::draw(View(face(playerLargePlaying(), solid(Qt::red))), {30, 24}, 1, withOptions(layout));
         EXPECT_FALSE(tiny.isNull());
     }
 }

@@ -21,8 +21,8 @@ namespace {
 
 using Mode = WidgetRenderingMode;
 
-Theme turntable() { return themetest::turntable(QStringLiteral("deck"), QStringLiteral("deck"), 204); }
-Theme cassette(const QString& id = QStringLiteral("tape")) { return themetest::cassette(id, id); }
+Theme smallTurntable() { return themetest::turntable(QStringLiteral("deck"), QStringLiteral("deck"), 204); }
+Theme smallCassette(const QString& id = QStringLiteral("tape")) { return themetest::cassette(id, id); }
 
 CassetteLayout reelsAt(double left, double right, double y, double reelSize, std::vector<QRectF> keys = {})
 {
@@ -54,12 +54,12 @@ TEST(SmallFaceRows, FirstMatchWins)
         Row expected;
     };
     const std::vector<Case> cases{
-        {turntable(), ClassicLook::classic, Mode::fullColor, Row::turntable},
-        {turntable(), ClassicLook::classic, Mode::accented, Row::record},
-        {turntable(), ClassicLook::classic, Mode::vibrant, Row::record},
-        {cassette(), ClassicLook::classic, Mode::fullColor, Row::cassetteDeck},
-        {cassette(), ClassicLook::classic, Mode::vibrant, Row::cassetteDeck},
-        {cassette(), ClassicLook::classic, Mode::accented, Row::glassCassette},
+        {smallTurntable(), ClassicLook::classic, Mode::fullColor, Row::turntable},
+        {smallTurntable(), ClassicLook::classic, Mode::accented, Row::record},
+        {smallTurntable(), ClassicLook::classic, Mode::vibrant, Row::record},
+        {smallCassette(), ClassicLook::classic, Mode::fullColor, Row::cassetteDeck},
+        {smallCassette(), ClassicLook::classic, Mode::vibrant, Row::cassetteDeck},
+        {smallCassette(), ClassicLook::classic, Mode::accented, Row::glassCassette},
         {std::nullopt, ClassicLook::player, Mode::fullColor, Row::playerCover},
         {std::nullopt, ClassicLook::player, Mode::vibrant, Row::record},
         {std::nullopt, ClassicLook::player, Mode::accented, Row::record},
@@ -70,11 +70,11 @@ TEST(SmallFaceRows, FirstMatchWins)
 
 TEST(SmallFaceCrops, TurntablesShareOneSquareAndSomeCassettesHaveFixedCrops)
 {
-    expectRect(smallCrop(turntable()), QRectF(85.55 - 77.5, 7.5, 155, 155));
-    expectRect(smallCrop(cassette(QStringLiteral("silverClassic"))), QRectF(34, 42, 128, 128));
-    expectRect(smallCrop(cassette(QStringLiteral("crystalClear"))), QRectF(34, 42, 128, 128));
-    expectRect(smallCrop(cassette(QStringLiteral("smokeCrystal"))), QRectF(40, 46, 124, 124));
-    expectRect(smallCrop(cassette()), cassetteCrop(themetest::cassetteLayout()));
+    expectRect(smallCrop(smallTurntable()), QRectF(85.55 - 77.5, 7.5, 155, 155));
+    expectRect(smallCrop(smallCassette(QStringLiteral("silverClassic"))), QRectF(34, 42, 128, 128));
+    expectRect(smallCrop(smallCassette(QStringLiteral("crystalClear"))), QRectF(34, 42, 128, 128));
+    expectRect(smallCrop(smallCassette(QStringLiteral("smokeCrystal"))), QRectF(40, 46, 124, 124));
+    expectRect(smallCrop(smallCassette()), cassetteCrop(themetest::cassetteLayout()));
 }
 
 TEST(SmallFaceCrops, TheCassetteSquareGrowsUntilItMeetsAKeyAndStaysOnTheCanvas)
@@ -151,7 +151,7 @@ TEST(SmallDeckScene, PropsBesideTheDeckMoveOntoIt)
 TEST(SmallDeckScene, DetailsCutByTheCropEdgeAreDropped)
 {
     using D = Theme::Detail;
-    Theme theme = cassette();
+    Theme theme = smallCassette();
     theme.details = {D::Led{{50, 50}, 2, Color::red()}, D::Led{{10, 50}, 2, Color::red()}, D::Led{{300, 50}, 2, Color::red()}};
     const QRectF crop(10, 0, 100, 100);  // the second light straddles its left edge
     const Theme trimmed = trimmingDetails(theme, crop);
@@ -176,7 +176,7 @@ TEST(GlassCassetteAccents, TheReelsTakeTheAccentAndTheCoverKeepsItsColours)
     QImage cover(16, 16, QImage::Format_ARGB32);
     cover.fill(QColor(200, 40, 30));
     const Environment env = Environment{}.setting(widgetRenderingMode, Mode::accented).setting(widgetContentMargins, EdgeInsets::all(16));
-    const View face = View(SmallFace{cassette(), state, cover}).widgetAccentedRendering(Color::white(), Color::rgb(0, 0.5, 1));
+    const View face = View(SmallFace{smallCassette(), state, cover}).widgetAccentedRendering(Color::white(), Color::rgb(0, 0.5, 1));
     const QImage image = recordtest::draw(face, {170, 170}, 2, env);
     // The glass cassette is centred: the left reel's rim right of its hub (between two spokes),
     // the cover at (-42, -22) from the centre, the window's lower edge along y 82 of the cassette.
@@ -238,17 +238,17 @@ TEST(SmallBackgroundRows, ByThemeModeAndCoverColours)
         Row expected;
     };
     const std::vector<Case> cases{
-        {cassette(), true, Mode::fullColor, true, true, Row::backdropCrop},
-        {cassette(), false, Mode::accented, true, true, Row::backdropCrop},
-        {cassette(), true, Mode::vibrant, true, true, Row::plain},
-        {cassette(), true, Mode::fullColor, false, true, Row::plain},
-        {turntable(), true, Mode::fullColor, false, true, Row::coverTone},
+        {smallCassette(), true, Mode::fullColor, true, true, Row::backdropCrop},
+        {smallCassette(), false, Mode::accented, true, true, Row::backdropCrop},
+        {smallCassette(), true, Mode::vibrant, true, true, Row::plain},
+        {smallCassette(), true, Mode::fullColor, false, true, Row::plain},
+        {smallTurntable(), true, Mode::fullColor, false, true, Row::coverTone},
         {std::nullopt, true, Mode::fullColor, false, true, Row::coverTone},
-        {turntable(), false, Mode::fullColor, false, true, Row::backdropTone},
-        {turntable(), false, Mode::fullColor, false, false, Row::plain},
+        {smallTurntable(), false, Mode::fullColor, false, true, Row::backdropTone},
+        {smallTurntable(), false, Mode::fullColor, false, false, Row::plain},
         {std::nullopt, false, Mode::fullColor, false, true, Row::plain},
-        {turntable(), true, Mode::accented, false, true, Row::plain},
-        {turntable(), true, Mode::vibrant, false, true, Row::plain},
+        {smallTurntable(), true, Mode::accented, false, true, Row::plain},
+        {smallTurntable(), true, Mode::vibrant, false, true, Row::plain},
     };
     for (const Case& c : cases) {
         const auto average = c.averages ? std::function<std::optional<ArtworkColor>()>(some) : none;

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         Difference{"controls", [](Theme& t) { t.palette.controls = Color::rgb255(0x2E, 0x1C, 0x0E); }},
         Difference{"controlsClear", [](Theme& t) { t.palette.secondaryControls = Color::clear(); }},
         Difference{"textX", [](Theme& t) { t.layout = Theme::Layout::turntable(206, *t.arm()); }},
-        Difference{"layoutKind", [](Theme& t) { t.layout = Theme::Layout::cassette(cassetteLayout()); }},
+        Difference{"layoutKind", [](Theme& t) { t.layout = Theme::Layout::cassette(themetest::cassetteLayout()); }},
         Difference{"category", [](Theme& t) { t.category = Theme::Category::retro; }},
         Difference{"trackFont",
                    [](Theme& t) {

@@ -17,7 +17,7 @@ using recordtest::pixelAt;
 
 namespace {
 
-PlayerState playing(bool isPlaying = true)
+PlayerState deckPlaying(bool isPlaying = true)
 {
     PlayerState s;
     s.trackID = QStringLiteral("t1");
@@ -63,7 +63,7 @@ TEST(ThemedDeckTests, SinglesDropTheClampAndAdapterAndTurnFaster)
     DeckCustomization::Options options;
     options.showsClamp = true;
     options.sevenInch = true;
-    PlayerState single = playing();
+    PlayerState single = deckPlaying();
     single.isSingle = true;
     const Environment env = Environment().setting(deckOptions, options);
     const auto d = ThemedDeck{theme, single, std::nullopt, false}.derived(env);
@@ -73,7 +73,7 @@ TEST(ThemedDeckTests, SinglesDropTheClampAndAdapterAndTurnFaster)
     EXPECT_NEAR(d.spinPeriod, 18 * 0.7407407407407408, 1e-9);
     EXPECT_NEAR(d.discDiameter, 72.33333333333334, 1e-9);
 
-    const auto lp = ThemedDeck{theme, playing(), std::nullopt, false}.derived(env);
+    const auto lp = ThemedDeck{theme, deckPlaying(), std::nullopt, false}.derived(env);
     EXPECT_FALSE(lp.isSevenInchSingle) << "isSingle unknown counts as false";
     EXPECT_EQ(lp.details.size(), 3u);
     EXPECT_EQ(lp.spinPeriod, 18);
@@ -86,13 +86,13 @@ TEST(ThemedDeckTests, PictureDiscOnlyWithCoverInFullColour)
     DeckCustomization::Options options;
     options.finish = RecordFinish::pictureDisc;
     const Environment env = Environment().setting(deckOptions, options);
-    EXPECT_TRUE((ThemedDeck{lit(), playing(), art, false}.derived(env).isPicture));
-    EXPECT_FALSE((ThemedDeck{lit(), playing(), std::nullopt, false}.derived(env).isPicture));
-    EXPECT_FALSE((ThemedDeck{lit(), playing(), art, false}
+    EXPECT_TRUE((ThemedDeck{lit(), deckPlaying(), art, false}.derived(env).isPicture));
+    EXPECT_FALSE((ThemedDeck{lit(), deckPlaying(), std::nullopt, false}.derived(env).isPicture));
+    EXPECT_FALSE((ThemedDeck{lit(), deckPlaying(), art, false}
                       .derived(env.setting(widgetRenderingMode, WidgetRenderingMode::accented))
                       .isPicture));
     // The cover spans 119 points: green well beyond the 21-point label.
-    const QImage deck = drawDeck(ThemedDeck{lit(), playing(false), art, false}, env);
+    const QImage deck = drawDeck(ThemedDeck{lit(), deckPlaying(false), art, false}, env);
     EXPECT_GT(pixelAt(deck, 84 + 50, 85).green(), 150);
 }
 
@@ -103,13 +103,13 @@ TEST(ThemedDeckTests, SlipmatEnlargesTheRecordStackInFullColourOnly)
     const Environment env = Environment().setting(slipmat, std::optional<SlipmatImage>(SlipmatImage{photo}));
     DeckCustomization::Options clear;
     clear.finish = RecordFinish::clear;
-    const auto full = ThemedDeck{lit(), playing(false), std::nullopt, false}.derived(env);
+    const auto full = ThemedDeck{lit(), deckPlaying(false), std::nullopt, false}.derived(env);
     EXPECT_TRUE(full.showsSlipmat);
-    EXPECT_FALSE((ThemedDeck{lit(), playing(false), std::nullopt, false}
+    EXPECT_FALSE((ThemedDeck{lit(), deckPlaying(false), std::nullopt, false}
                       .derived(env.setting(widgetRenderingMode, WidgetRenderingMode::vibrant))
                       .showsSlipmat));
     // The mat shows in the ring between the 124-point record and the 130-point mat.
-    const QImage deck = drawDeck(ThemedDeck{lit(), playing(false), std::nullopt, false}, env.setting(deckOptions, clear));
+    const QImage deck = drawDeck(ThemedDeck{lit(), deckPlaying(false), std::nullopt, false}, env.setting(deckOptions, clear));
     const QColor rim = pixelAt(deck, 84, 85 - 63.5);
     EXPECT_GT(rim.red(), 150);
     EXPECT_GT(rim.green(), 120);
@@ -121,18 +121,18 @@ TEST(ThemedDeckTests, SpeedLight)
     auto colourAt = [&](const ThemedDeck& deck, const Environment& env = {}) {
         return pixelAt(drawDeck(deck, env, 4), light.x(), light.y());
     };
-    EXPECT_GT(colourAt(ThemedDeck{lit(), playing(true), std::nullopt, false}).red(), 240);
-    EXPECT_GT(colourAt(ThemedDeck{lit(), playing(false), std::nullopt, false}).blue(), 240);
+    EXPECT_GT(colourAt(ThemedDeck{lit(), deckPlaying(true), std::nullopt, false}).red(), 240);
+    EXPECT_GT(colourAt(ThemedDeck{lit(), deckPlaying(false), std::nullopt, false}).blue(), 240);
 
     DeckCustomization::Options dark;
     dark.showsLights = false;
-    EXPECT_TRUE(isClear(colourAt(ThemedDeck{lit(), playing(), std::nullopt, false}, Environment().setting(deckOptions, dark))));
-    EXPECT_TRUE(isClear(colourAt(ThemedDeck{lit(), playing(), std::nullopt, false}, Environment().setting(deckLayer, DeckLayer::disc))));
-    EXPECT_FALSE(isClear(colourAt(ThemedDeck{lit(), playing(), std::nullopt, false}, Environment().setting(deckLayer, DeckLayer::top))));
+    EXPECT_TRUE(isClear(colourAt(ThemedDeck{lit(), deckPlaying(), std::nullopt, false}, Environment().setting(deckOptions, dark))));
+    EXPECT_TRUE(isClear(colourAt(ThemedDeck{lit(), deckPlaying(), std::nullopt, false}, Environment().setting(deckLayer, DeckLayer::disc))));
+    EXPECT_FALSE(isClear(colourAt(ThemedDeck{lit(), deckPlaying(), std::nullopt, false}, Environment().setting(deckLayer, DeckLayer::top))));
     Theme none = lit();
     none.showsSpeedLight = false;
-    EXPECT_TRUE(isClear(colourAt(ThemedDeck{none, playing(), std::nullopt, false})));
-    EXPECT_TRUE(isClear(colourAt(ThemedDeck{lit(), playing(), std::nullopt, true}))) << "record-only decks have no light";
+    EXPECT_TRUE(isClear(colourAt(ThemedDeck{none, deckPlaying(), std::nullopt, false})));
+    EXPECT_TRUE(isClear(colourAt(ThemedDeck{lit(), deckPlaying(), std::nullopt, true}))) << "record-only decks have no light";
 
     struct Case {
         RestingScene::Lighting lighting;
@@ -153,9 +153,9 @@ TEST(ThemedDeckTests, SpeedLabelReadsFortyFiveOnASingle)
 {
     DeckCustomization::Options options;
     options.sevenInch = true;
-    PlayerState single = playing();
+    PlayerState single = deckPlaying();
     single.isSingle = true;
-    const QImage lp = drawDeck(ThemedDeck{lit(), playing(), std::nullopt, false}, Environment().setting(deckOptions, options), 4);
+    const QImage lp = drawDeck(ThemedDeck{lit(), deckPlaying(), std::nullopt, false}, Environment().setting(deckOptions, options), 4);
     const QImage seven = drawDeck(ThemedDeck{lit(), single, std::nullopt, false}, Environment().setting(deckOptions, options), 4);
     const QRect label(172 * 4, 140 * 4, 12 * 4, 8 * 4);
     EXPECT_GT(recordtest::inkedPixels(lp.copy(label)), 20);
@@ -176,7 +176,7 @@ TEST(ThemedDeckTests, RecordAwayShowsTheMatButRecordOnlyKeepsTheRecord)
 
 TEST(ThemedDeckTests, LayersKeepTheirPieces)
 {
-    const ThemedDeck deck{lit(), playing(false), std::nullopt, false};
+    const ThemedDeck deck{lit(), deckPlaying(false), std::nullopt, false};
     const QImage disc = drawDeck(deck, Environment().setting(deckLayer, DeckLayer::disc));
     const QImage top = drawDeck(deck, Environment().setting(deckLayer, DeckLayer::top));
     EXPECT_GT(pixelAt(disc, 84, 85 + 15).alpha(), 250) << "the label lies in the disc layer";
@@ -186,7 +186,7 @@ TEST(ThemedDeckTests, LayersKeepTheirPieces)
 TEST(ThemedDeckTests, CassetteThemeDrawsWithoutAnArm)
 {
     const Theme cassette = themetest::cassette(QStringLiteral("tape"), QStringLiteral("tape"));
-    const QImage image = drawDeck(ThemedDeck{cassette, playing(), std::nullopt, false});
+    const QImage image = drawDeck(ThemedDeck{cassette, deckPlaying(), std::nullopt, false});
     EXPECT_FALSE(isClear(pixelAt(image, 84, 85)));
 }
 
@@ -210,7 +210,7 @@ TEST(ThemedDeckTests, EveryThemeRendersInEveryModeAndLayer)
         for (WidgetRenderingMode mode : {WidgetRenderingMode::fullColor, WidgetRenderingMode::accented, WidgetRenderingMode::vibrant}) {
             for (DeckLayer layer : {DeckLayer::all, DeckLayer::disc, DeckLayer::top, DeckLayer::arm}) {
                 const Environment env = Environment().setting(widgetRenderingMode, mode).setting(deckLayer, layer);
-                const QImage image = drawDeck(ThemedDeck{theme, playing(), cover, false}, env);
+                const QImage image = drawDeck(ThemedDeck{theme, deckPlaying(), cover, false}, env);
                 // A cassette theme has no arm, so its arm layer stays empty.
                 if (theme.layout.isCassette() && layer == DeckLayer::arm) {
                     EXPECT_EQ(recordtest::inkedPixels(image), 0) << theme.id.toStdString() << " " << int(mode);

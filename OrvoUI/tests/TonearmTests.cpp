@@ -22,7 +22,7 @@ using namespace views;
 
 namespace {
 
-const Date now = Date(800000000);
+const Date armNow = Date(800000000);
 
 QColor pixel(const QImage& image, double x, double y)
 {
@@ -44,7 +44,7 @@ PlayerState playing(std::optional<double> played)
     PlayerState s;
     s.trackID = QStringLiteral("t");
     s.isPlaying = true;
-    if (played) s.progress = TrackProgress{200, 200 * *played, now};
+    if (played) s.progress = TrackProgress{200, 200 * *played, armNow};
     return s;
 }
 
@@ -107,7 +107,7 @@ double tubeDirection(const QImage& image, QPointF pivot, double radius)
 
 constexpr double drawnTubeDirection = 121.0;  // atan2(95, −57)
 
-QImage drawn(const ThemedTonearm& t, double scale = 3) { return render(t.drawing(now), {356, 170}, scale); }
+QImage drawn(const ThemedTonearm& t, double scale = 3) { return render(t.drawing(armNow), {356, 170}, scale); }
 
 }  // namespace
 
@@ -166,17 +166,17 @@ TEST(ThemedTonearm, StandsAtTheTimelinesAngleInAStillRender)
     ThemedTonearm t = arm(Theme::ArmStyle::straight, playing(0.5));
     Environment env;
     env.set(movesTonearm, true);
-    env.set(timelineDate, std::optional<Date>(now));
-    const QImage halfway = render(View(t), {356, 170}, 3, env, now + 3600);  // the timeline date wins
+    env.set(timelineDate, std::optional<Date>(armNow));
+    const QImage halfway = render(View(t), {356, 170}, 3, env, armNow + 3600);  // the timeline date wins
     EXPECT_NEAR(tubeDirection(halfway, {170, 34}, 50) - drawnTubeDirection, 5.2, 1);
 
     // Without a timeline date the frame's date counts: at the song's end the arm reaches 14.1.
     env.set(timelineDate, std::optional<Date>());
-    const QImage end = render(View(t), {356, 170}, 3, env, now + 100);
+    const QImage end = render(View(t), {356, 170}, 3, env, armNow + 100);
     EXPECT_NEAR(tubeDirection(end, {170, 34}, 50) - drawnTubeDirection, 14.1, 1);
 
     t.state.isPlaying = false;
-    EXPECT_NEAR(tubeDirection(render(View(t), {356, 170}, 3, env, now), {170, 34}, 50) - drawnTubeDirection, -20, 1);
+    EXPECT_NEAR(tubeDirection(render(View(t), {356, 170}, 3, env, armNow), {170, 34}, 50) - drawnTubeDirection, -20, 1);
 }
 
 TEST(ThemedTonearm, GlidesBetweenItsTwoAnglesUnlessMotionIsReduced)
@@ -188,27 +188,27 @@ TEST(ThemedTonearm, GlidesBetweenItsTwoAnglesUnlessMotionIsReduced)
         ThemedTonearm started = stopped;
         started.state.isPlaying = true;  // parked at 0
         FrameRenderer frames({356, 170}, 3);
-        frames.setView(stopped.drawing(now), now - 5);
-        frames.setView(started.drawing(now), now);
+        frames.setView(stopped.drawing(armNow), armNow - 5);
+        frames.setView(started.drawing(armNow), armNow);
         const auto angleAt = [&](Date at) { return tubeDirection(frames.render(at), {170, 34}, 50) - drawnTubeDirection; };
         SCOPED_TRACE(reduce);
         if (reduce) {
-            EXPECT_NEAR(angleAt(now), 0, 1);
+            EXPECT_NEAR(angleAt(armNow), 0, 1);
             continue;
         }
-        EXPECT_NEAR(angleAt(now), -20, 1);
-        const double mid = angleAt(now + 0.1);
+        EXPECT_NEAR(angleAt(armNow), -20, 1);
+        const double mid = angleAt(armNow + 0.1);
         EXPECT_GT(mid, -18);
         EXPECT_LT(mid, -2);
-        EXPECT_GT(angleAt(now + 0.3), mid);
-        EXPECT_NEAR(angleAt(now + 0.45), 0, 1);
+        EXPECT_GT(angleAt(armNow + 0.3), mid);
+        EXPECT_NEAR(angleAt(armNow + 0.45), 0, 1);
     }
 }
 
 TEST(ThemedTonearm, LayersShowTheirOwnPiecesAndTheLatchAlways)
 {
     ThemedTonearm t = arm(Theme::ArmStyle::straight);  // at rest, −20°
-    const QTransform lock = t.lockTransform(t.armAngle(now));
+    const QTransform lock = t.lockTransform(t.armAngle(armNow));
     const QPointF latchEnd = lock.map(QPointF(5.5, 0));  // on the bar, off the tube
     // The tube at 30 % of its length, turned to the rest angle.
     QTransform turn;
@@ -289,7 +289,7 @@ TEST(ThemedTonearm, SmallArmShadowFallsTheSameWayAtEveryAngle)
         t.state.isPlaying = playingNow;  // −14 at rest, 3.4 parked
         t.isSmall = true;
         t.reduceMotion = true;
-        const double angle = t.armAngle(now);
+        const double angle = t.armAngle(armNow);
         const QImage image = drawn(t, 4);
         const double a = (drawnTubeDirection + angle) * std::numbers::pi / 180;
         const QPointF along(std::cos(a), std::sin(a));
@@ -308,10 +308,10 @@ TEST(ThemedTonearm, FlattenedStillsDrawTheSameArm)
 {
     ThemedTonearm t = arm(Theme::ArmStyle::sCurve, playing(0.5));
     t.isLocked = false;
-    const QImage live = render(View(t), {356, 170}, 2, {}, now);
+    const QImage live = render(View(t), {356, 170}, 2, {}, armNow);
     Environment flat;
     flat.set(flattensRecord, true);
-    const QImage still = render(View(t), {356, 170}, 2, flat, now);
+    const QImage still = render(View(t), {356, 170}, 2, flat, armNow);
     int differing = 0;
     for (int y = 0; y < live.height(); y += 2)
         for (int x = 0; x < live.width(); x += 2)
@@ -443,8 +443,8 @@ TEST(LinearArm, CarriageGlidesToANewPlaceUnlessMotionIsReduced)
         ThemedTonearm t = arm(Theme::ArmStyle::linear);
         t.reduceMotion = reduce;
         FrameRenderer frames({356, 170}, 2);
-        frames.setView(t.linearArm(108, 84 + 65), now - 5);
-        frames.setView(t.linearArm(108, 84 + 32), now);
+        frames.setView(t.linearArm(108, 84 + 65), armNow - 5);
+        frames.setView(t.linearArm(108, 84 + 32), armNow);
         // Find the headshell's left edge on the line through it.
         const auto headshellLeft = [&](Date at) {
             const QImage f = frames.render(at);
@@ -453,13 +453,13 @@ TEST(LinearArm, CarriageGlidesToANewPlaceUnlessMotionIsReduced)
             return -1.0;
         };
         if (reduce) {
-            EXPECT_NEAR(headshellLeft(now), 84 + 32 - 9, 1);
+            EXPECT_NEAR(headshellLeft(armNow), 84 + 32 - 9, 1);
         } else {
-            EXPECT_NEAR(headshellLeft(now), 84 + 65 - 9, 1);
-            const double mid = headshellLeft(now + 0.2);
+            EXPECT_NEAR(headshellLeft(armNow), 84 + 65 - 9, 1);
+            const double mid = headshellLeft(armNow + 0.2);
             EXPECT_LT(mid, 84 + 65 - 9 - 2);
             EXPECT_GT(mid, 84 + 32 - 9 + 2);
-            EXPECT_NEAR(headshellLeft(now + 0.5), 84 + 32 - 9, 1);
+            EXPECT_NEAR(headshellLeft(armNow + 0.5), 84 + 32 - 9, 1);
         }
     }
 }
@@ -503,9 +503,9 @@ TEST(ArmLock, LockStandsAtSixtyTwoPercentOfTheTurnedTube)
 TEST(ArmLock, ClampAndLatchAreDrawnInTheMetalAtTheLock)
 {
     ThemedTonearm t = arm(Theme::ArmStyle::straight);  // stopped: at rest, −20°
-    const QTransform lock = t.lockTransform(t.armAngle(now));
-    const QImage clamp = canvas([&](GraphicsContext& ctx) { t.lockClampCanvas(ctx, now); });
-    const QImage latch = canvas([&](GraphicsContext& ctx) { t.lockLatchCanvas(ctx, now); });
+    const QTransform lock = t.lockTransform(t.armAngle(armNow));
+    const QImage clamp = canvas([&](GraphicsContext& ctx) { t.lockClampCanvas(ctx, armNow); });
+    const QImage latch = canvas([&](GraphicsContext& ctx) { t.lockLatchCanvas(ctx, armNow); });
 
     // The slot darkens the clamp's middle; the body outside the jaws is opaque metal.
     const QPointF middle = lock.map(QPointF(0, 0));
@@ -527,8 +527,8 @@ TEST(ArmLock, OneColourMetalFillsPlainly)
 {
     ThemedTonearm t = arm(Theme::ArmStyle::straight);
     t.arm.pivot = {Color::rgb255(200, 40, 40)};
-    const QTransform lock = t.lockTransform(t.armAngle(now));
-    const QImage latch = canvas([&](GraphicsContext& ctx) { t.lockLatchCanvas(ctx, now); });
+    const QTransform lock = t.lockTransform(t.armAngle(armNow));
+    const QImage latch = canvas([&](GraphicsContext& ctx) { t.lockLatchCanvas(ctx, armNow); });
     const QPointF a = lock.map(QPointF(-2, 0.6));
     const QPointF b = lock.map(QPointF(5, 0.6));
     EXPECT_TRUE(near(pixel(latch, a.x(), a.y()), QColor(200, 40, 40)));
@@ -557,7 +557,7 @@ TEST(ArmSheet, LinearArmsAndLocks)
         ThemedTonearm t = arm(Theme::ArmStyle::linear, playing(pose.played));
         t.state.isPlaying = pose.isPlaying;
         t.movesTonearm = true;
-        const double travel = carriageTravel(t.state, t.options, t.shownFraction(now));
+        const double travel = carriageTravel(t.state, t.options, t.shownFraction(armNow));
         const View deck = ZStack(Alignment::topLeading(),
                                  {Circle().fill(Color::rgb255(24, 24, 26)).frame(124, 124).offset(22, 23),
                                   t.linearArm(196 - t.center.x() - 4, t.center.x() + travel)})
@@ -567,7 +567,7 @@ TEST(ArmSheet, LinearArmsAndLocks)
     for (const bool straight : {true, false}) {
         ThemedTonearm t = arm(straight ? Theme::ArmStyle::straight : Theme::ArmStyle::sCurve);
         t.isLocked = true;
-        const double angle = t.armAngle(now);
+        const double angle = t.armAngle(armNow);
         const QImage image = canvas([&](GraphicsContext& ctx) {
             // The parked tube for orientation only: the lock is what this tile shows.
             GraphicsContext tube = ctx;
@@ -578,8 +578,8 @@ TEST(ArmSheet, LinearArmsAndLocks)
             s.lineWidth = 3.6;
             s.lineCap = LineCap::round;
             tube.stroke(ThemedTonearm::fullTubePath(straight), t.arm.tube, s);
-            t.lockClampCanvas(ctx, now);
-            t.lockLatchCanvas(ctx, now);
+            t.lockClampCanvas(ctx, armNow);
+            t.lockLatchCanvas(ctx, armNow);
         }, scale);
         tiles.emplace_back(QStringLiteral("lock, %1 tube at rest").arg(straight ? "straight" : "S-curve"), image);
     }
@@ -638,7 +638,7 @@ TEST(ArmSheet, ThemedArmsOfTheCatalogue)
             Environment env;
             env.set(movesTonearm, true);
             env.set(isSmallWidget, rows[r].small);
-            env.set(timelineDate, std::optional<Date>(now));
+            env.set(timelineDate, std::optional<Date>(armNow));
             std::vector<View> deck;
             if (const auto backdrop = rows[r].theme->backdrop()) deck.push_back(Image(*backdrop).resizable().frame(356, 170));
             deck.push_back(ZStack({Circle().fill(Color::rgb255(20, 20, 22)),
@@ -647,7 +647,7 @@ TEST(ArmSheet, ThemedArmsOfTheCatalogue)
                                .offset(22, 23));
             deck.push_back(View(t));
             QImage image = render(ZStack(Alignment::topLeading(), deck).frame(356, 170, Alignment::topLeading()), {356, 170},
-                                  scale, env, now);
+                                  scale, env, armNow);
             image.setDevicePixelRatio(1);
             const QPoint origin(int(col) * (tile.width() + 10) + 10, int(r) * (tile.height() + 30) + 10);
             painter.drawImage(origin, image);
@@ -677,7 +677,7 @@ TEST(ArmSheet, EveryArmOfTheCatalogueHalfway)
     QPainter painter(&sheet);
     Environment env;
     env.set(movesTonearm, true);
-    env.set(timelineDate, std::optional<Date>(now));
+    env.set(timelineDate, std::optional<Date>(armNow));
     for (std::size_t i = 0; i < themes.size(); ++i) {
         ThemedTonearm t;
         t.arm = *themes[i]->arm();
@@ -687,7 +687,7 @@ TEST(ArmSheet, EveryArmOfTheCatalogueHalfway)
         deck.push_back(Circle().fill(Color::rgb255(20, 20, 22)).frame(124, 124).offset(22, 23));
         deck.push_back(View(t));
         QImage image = render(ZStack(Alignment::topLeading(), deck).frame(356, 170, Alignment::topLeading()), {356, 170},
-                              1.5, env, now);
+                              1.5, env, armNow);
         image.setDevicePixelRatio(1);
         const QPoint origin(int(i % columns) * (tile.width() + 6) + 6, int(i / columns) * (tile.height() + 22) + 6);
         painter.drawImage(origin, image, QRect(int(80 * 1.5), 0, tile.width(), tile.height()));
@@ -740,7 +740,7 @@ double drawnAngle(const QImage& image, QPointF pivot, double radius)
 
 TEST_P(ClassicAngle, FollowsItsRules)
 {
-    EXPECT_NEAR(classic(GetParam()).armAngle(now), GetParam().angle, 1e-9);
+    EXPECT_NEAR(classic(GetParam()).armAngle(armNow), GetParam().angle, 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -771,9 +771,9 @@ TEST(TonearmView, SevenInchOptionAloneKeepsTheLpSweep)
     TonearmView v = classic(c);
     v.options.sevenInch = true;
     v.state.isSingle = std::nullopt;
-    EXPECT_NEAR(v.armAngle(now), 25, 1e-9);
+    EXPECT_NEAR(v.armAngle(armNow), 25, 1e-9);
     v.state.isSingle = false;
-    EXPECT_NEAR(v.armAngle(now), 25, 1e-9);
+    EXPECT_NEAR(v.armAngle(armNow), 25, 1e-9);
 }
 
 TEST(TonearmView, CurvedTubeOnlyAtFullSize)
@@ -806,9 +806,9 @@ TEST(TonearmView, CurvedTubeRunsFromThePivotIntoTheHeadshell)
         v.look = look;
         v.layer = DeckLayer::arm;
         // The record's frame sits 15 points in from the picture's corner, as inside a face.
-        const QImage image = render(ZStack(Alignment::topLeading(), {v.drawing(now)}).padding(15).frame(260, 260, Alignment::topLeading()),
+        const QImage image = render(ZStack(Alignment::topLeading(), {v.drawing(armNow)}).padding(15).frame(260, 260, Alignment::topLeading()),
                                     {260, 260}, 3);
-        const double angle = v.armAngle(now);
+        const double angle = v.armAngle(armNow);
         const QPointF p = v.pivotPoint() + QPointF(15, 15);
         QTransform toScreen;
         toScreen.translate(p.x(), p.y());
@@ -832,7 +832,7 @@ TEST(TonearmView, BodyReadsTheEnvironmentItIsPlacedIn)
     v.recordSize = 200;
     const auto at = [&](const Environment& env, QPointF p) {
         const View placed = ZStack(Alignment::topLeading(), {View(v)}).frame(240, 240, Alignment::topLeading());
-        return pixel(render(placed, {240, 240}, 2, env, now), p.x(), p.y());
+        return pixel(render(placed, {240, 240}, 2, env, armNow), p.x(), p.y());
     };
     // The small widget's bearing ring: radius 17 about (190, 6.2), its band 4 wide.
     const QPointF band(190 - 15.5, 6.2);
@@ -876,7 +876,7 @@ TEST(TonearmView, LayersShowTheirOwnPieces)
     const auto drawn = [&](DeckLayer layer) {
         TonearmView l = v;
         l.layer = layer;
-        return render(l.drawing(now).frame(240, 240, Alignment::topLeading()), {240, 240}, 2);
+        return render(l.drawing(armNow).frame(240, 240, Alignment::topLeading()), {240, 240}, 2);
     };
     const QPointF tubeMid(p.x() - std::sin(-4 * std::numbers::pi / 180) * 100,
                           p.y() + std::cos(-4 * std::numbers::pi / 180) * 100);
@@ -895,7 +895,7 @@ TEST(TonearmView, GlassArmIsTranslucentWithoutShadowOrRing)
     TonearmView v = classic(c);
     v.isGlass = true;
     v.look = ClassicLook::frost;
-    const QImage image = render(v.drawing(now).frame(240, 240, Alignment::topLeading()), {240, 240}, 2);
+    const QImage image = render(v.drawing(armNow).frame(240, 240, Alignment::topLeading()), {240, 240}, 2);
     const QPointF p = v.pivotPoint();
     // Base white at 85 % beside the tube; nothing where the bearing ring would lie round it.
     EXPECT_NEAR(pixel(image, p.x() + 6, p.y() - 2).alpha(), 0.85 * 255, 4);
@@ -1003,20 +1003,20 @@ TEST(TonearmView, StartingASongGlidesTheArmOverFourTenthsOfASecond)
     started.state.isPlaying = true;  // parked at 25°
     const QPointF p = stopped.pivotPoint();
     FrameRenderer frames({240, 240}, 2);
-    frames.setView(stopped.drawing(now).frame(240, 240, Alignment::topLeading()), now - 5);
-    frames.setView(started.drawing(now).frame(240, 240, Alignment::topLeading()), now);
-    EXPECT_NEAR(drawnAngle(frames.render(now), p, 80), -4, 1.5);
-    const double mid = drawnAngle(frames.render(now + 0.2), p, 80);
+    frames.setView(stopped.drawing(armNow).frame(240, 240, Alignment::topLeading()), armNow - 5);
+    frames.setView(started.drawing(armNow).frame(240, 240, Alignment::topLeading()), armNow);
+    EXPECT_NEAR(drawnAngle(frames.render(armNow), p, 80), -4, 1.5);
+    const double mid = drawnAngle(frames.render(armNow + 0.2), p, 80);
     EXPECT_GT(mid, 2);
     EXPECT_LT(mid, 23);
-    EXPECT_NEAR(drawnAngle(frames.render(now + 0.5), p, 80), 25, 1.5);
+    EXPECT_NEAR(drawnAngle(frames.render(armNow + 0.5), p, 80), 25, 1.5);
 
     // Under reduce motion the arm stands at its new angle at once.
     stopped.reduceMotion = started.reduceMotion = true;
     FrameRenderer still({240, 240}, 2);
-    still.setView(stopped.drawing(now).frame(240, 240, Alignment::topLeading()), now - 5);
-    still.setView(started.drawing(now).frame(240, 240, Alignment::topLeading()), now);
-    EXPECT_NEAR(drawnAngle(still.render(now), p, 80), 25, 1.5);
+    still.setView(stopped.drawing(armNow).frame(240, 240, Alignment::topLeading()), armNow - 5);
+    still.setView(started.drawing(armNow).frame(240, 240, Alignment::topLeading()), armNow);
+    EXPECT_NEAR(drawnAngle(still.render(armNow), p, 80), 25, 1.5);
 }
 
 TEST(ArmSheet, ClassicArms)
@@ -1054,7 +1054,7 @@ TEST(ArmSheet, ClassicArms)
             const View record = ZStack({Circle().fill(forms[row].glass ? Color::rgb255(70, 90, 140) : Color::rgb255(22, 22, 24)),
                                         Circle().fill(Color::rgb255(200, 80, 60)).frame(0.33 * r, 0.33 * r)})
                                     .frame(r, r);
-            const View deck = ZStack(Alignment::topLeading(), {record, v.drawing(now)})
+            const View deck = ZStack(Alignment::topLeading(), {record, v.drawing(armNow)})
                                   .padding(15)
                                   .frame(250, 230, Alignment::topLeading())
                                   .background(forms[row].glass ? Color::rgb255(40, 60, 110) : Color::rgb255(150, 140, 128));

@@ -63,6 +63,12 @@ ShapeStyle::ShapeStyle(ShapeStyle&&) noexcept = default;
 ShapeStyle& ShapeStyle::operator=(const ShapeStyle&) = default;
 ShapeStyle& ShapeStyle::operator=(ShapeStyle&&) noexcept = default;
 ShapeStyle::~ShapeStyle() = default;
+ShapeStyle::ShapeStyle(const Color& c) : s_(c) {}
+ShapeStyle::ShapeStyle(const LinearGradient& g) : s_(g) {}
+ShapeStyle::ShapeStyle(const RadialGradient& g) : s_(g) {}
+ShapeStyle::ShapeStyle(const EllipticalGradient& g) : s_(g) {}
+ShapeStyle::ShapeStyle(const AngularGradient& g) : s_(g) {}
+ShapeStyle::ShapeStyle(ForegroundStyle f) : s_(f) {}
 bool ShapeStyle::operator==(const ShapeStyle&) const = default;
 
 ShapeStyle ShapeStyle::opacity(double amount) const

@@ -110,12 +110,12 @@ public:
     ShapeStyle& operator=(const ShapeStyle&);
     ShapeStyle& operator=(ShapeStyle&&) noexcept;
     ~ShapeStyle();
-    ShapeStyle(const Color& c) : s_(c) {}
-    ShapeStyle(const LinearGradient& g) : s_(g) {}
-    ShapeStyle(const RadialGradient& g) : s_(g) {}
-    ShapeStyle(const EllipticalGradient& g) : s_(g) {}
-    ShapeStyle(const AngularGradient& g) : s_(g) {}
-    ShapeStyle(ForegroundStyle f) : s_(f) {}
+    ShapeStyle(const Color& c);
+    ShapeStyle(const LinearGradient& g);
+    ShapeStyle(const RadialGradient& g);
+    ShapeStyle(const EllipticalGradient& g);
+    ShapeStyle(const AngularGradient& g);
+    ShapeStyle(ForegroundStyle f);
 
     static ShapeStyle foreground() { return ShapeStyle(); }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -13,13 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-mode_t modeOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
-    return st.st_mode & 07777;
-}
 
 TEST(AppGroup, ContainerIsBelowTheDataFolderUnlessOverridden)
 {
@@ -57,11 +52,11 @@ TEST(AppGroup, EnsureCreatesOwnerOnlyFolderAndTightensAnExistingOne)
     ASSERT_TRUE(made.has_value()) << made.error().toStdString();
     EXPECT_EQ(*made, container);
     EXPECT_TRUE(QFileInfo(container).isDir());
-    EXPECT_EQ(modeOf(container), 0700u);
+    EXPECT_EQ(testsupport::fileMode(container), 0700u);
 
     ::chmod(QFile::encodeName(container).constData(), 0755);
     ASSERT_TRUE(AppGroup::ensureContainer("group.x").has_value());
-    EXPECT_EQ(modeOf(container), 0700u);
+    EXPECT_EQ(testsupport::fileMode(container), 0700u);
 }
 
 TEST(AppGroup, OpeningTheContainerClearsOutOldLeftoversOfKilledSaves)

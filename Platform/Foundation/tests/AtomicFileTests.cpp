@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -13,13 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-mode_t modeOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
-    return st.st_mode & 07777;
-}
 
 QByteArray contentsOf(const QString& path)
 {
@@ -55,7 +50,7 @@ TEST(AtomicFile, WritesTheWholeFileOwnerOnly)
     const QString path = dir.filePath("state.json");
     ASSERT_TRUE(AtomicFile::write(path, "{\"a\":1}").has_value());
     EXPECT_EQ(contentsOf(path), "{\"a\":1}");
-    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(testsupport::fileMode(path), 0600u);
 }
 
 TEST(AtomicFile, ReplacingTightensAWiderFile)
@@ -70,7 +65,7 @@ TEST(AtomicFile, ReplacingTightensAWiderFile)
     ::chmod(QFile::encodeName(path).constData(), 0644);
     ASSERT_TRUE(AtomicFile::write(path, "new").has_value());
     EXPECT_EQ(contentsOf(path), "new");
-    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(testsupport::fileMode(path), 0600u);
 }
 
 TEST(AtomicFile, AFailedReplaceKeepsTheOldFileAndLeavesNoTemporary)
@@ -112,7 +107,7 @@ TEST(AtomicFile, MarkerIsEmptyAndFreshlyDated)
     const QFileInfo info(path);
     EXPECT_EQ(info.size(), 0);
     EXPECT_GT(info.lastModified(), QDateTime::currentDateTimeUtc().addSecs(-60));
-    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(testsupport::fileMode(path), 0600u);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ QString format(const char* f, const Args&... args)
     }
 }
 
-QByteArray contentsOf(const QString& path)
+QByteArray logContentsOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -90,7 +90,7 @@ TEST_F(LoggerFile, PrivateValuesNeverReachTheFile)
     log.error("Couldn't save state: %{private}s", QString("/home/secret/state.json"));
     log.info("full screen shows %{private,mask.hash}s", "Secret Album");
 
-    const QByteArray file = contentsOf(path());
+    const QByteArray file = logContentsOf(path());
     EXPECT_TRUE(file.contains("Now playing Spotify by <private>"));
     EXPECT_TRUE(file.contains("Couldn't save state: <private>"));
     EXPECT_FALSE(file.contains("Secret"));

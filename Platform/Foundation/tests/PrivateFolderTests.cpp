@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,13 +20,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-mode_t modeOf(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
-    return st.st_mode & 07777;
-}
 
 class ScopedUmask {
 public:
@@ -47,13 +42,13 @@ TEST_P(PrivateFolders, MissingFoldersAreMadeOwnerOnlyAndExistingOnesKeepTheirMod
 {
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     ASSERT_TRUE(Xdg::makePrivateFolder(dir.filePath("a/b/c")));
-    for (const char* made : {"a", "a/b", "a/b/c"}) EXPECT_EQ(modeOf(dir.filePath(made)), 0700u) << made;
-    EXPECT_EQ(modeOf(dir.path()), 0755u);
+    for (const char* made : {"a", "a/b", "a/b/c"}) EXPECT_EQ(testsupport::fileMode(dir.filePath(made)), 0700u) << made;
+    EXPECT_EQ(testsupport::fileMode(dir.path()), 0755u);
 
     // Present already: nothing changes, and that is no failure.
     ::chmod(QFile::encodeName(dir.filePath("a/b")).constData(), 0750);
     ASSERT_TRUE(Xdg::makePrivateFolder(dir.filePath("a/b")));
-    EXPECT_EQ(modeOf(dir.filePath("a/b")), 0750u);
+    EXPECT_EQ(testsupport::fileMode(dir.filePath("a/b")), 0750u);
 
     // A file in the way is named in the error.
     QFile blocker(dir.filePath("file"));
@@ -68,22 +63,22 @@ TEST_P(PrivateFolders, SettingsLogsAndTheContainerComeOutOwnerOnly)
 {
     UserDefaults settings(dir.filePath("config/rudodor/rudodor.json"));
     ASSERT_TRUE(settings.set(true, "k"));
-    EXPECT_EQ(modeOf(dir.filePath("config")), 0700u);
-    EXPECT_EQ(modeOf(dir.filePath("config/rudodor")), 0700u);
+    EXPECT_EQ(testsupport::fileMode(dir.filePath("config")), 0700u);
+    EXPECT_EQ(testsupport::fileMode(dir.filePath("config/rudodor")), 0700u);
 
     {
         ScopedLogFile file(dir.filePath("cache/rudodor/logs/test.log"));
         Logger("test").notice("a line");
         EXPECT_TRUE(QFileInfo::exists(dir.filePath("cache/rudodor/logs/test.log")));
     }
-    EXPECT_EQ(modeOf(dir.filePath("cache")), 0700u);
-    EXPECT_EQ(modeOf(dir.filePath("cache/rudodor")), 0700u);
-    EXPECT_EQ(modeOf(dir.filePath("cache/rudodor/logs")), 0700u);
+    EXPECT_EQ(testsupport::fileMode(dir.filePath("cache")), 0700u);
+    EXPECT_EQ(testsupport::fileMode(dir.filePath("cache/rudodor")), 0700u);
+    EXPECT_EQ(testsupport::fileMode(dir.filePath("cache/rudodor/logs")), 0700u);
 
     ScopedEnvironment env("RUDODOR_APP_GROUP_DIR", dir.filePath("data/group").toUtf8());
     ASSERT_TRUE(AppGroup::ensureContainer("group.x"));
-    EXPECT_EQ(modeOf(dir.filePath("data")), 0700u);
-    EXPECT_EQ(modeOf(dir.filePath("data/group")), 0700u);
+    EXPECT_EQ(testsupport::fileMode(dir.filePath("data")), 0700u);
+    EXPECT_EQ(testsupport::fileMode(dir.filePath("data/group")), 0700u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Umasks, PrivateFolders, ::testing::Values(mode_t(0000), mode_t(0022), mode_t(0777)));

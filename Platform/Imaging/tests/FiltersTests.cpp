@@ -6,7 +6,7 @@ using namespace imaging;
 
 namespace {
 
-void expectColor(QColor actual, int r, int g, int b, int tolerance = 1)
+void expectFilteredColor(QColor actual, int r, int g, int b, int tolerance = 1)
 {
     EXPECT_NEAR(actual.red(), r, tolerance);
     EXPECT_NEAR(actual.green(), g, tolerance);
@@ -42,7 +42,7 @@ TEST(Filters, TonesOnKnownColours)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        expectColor(c.matrix.apply(c.in), c.r, c.g, c.b);
+        expectFilteredColor(c.matrix.apply(c.in), c.r, c.g, c.b);
     }
 }
 
@@ -52,11 +52,11 @@ TEST(Filters, VignetteDarkensOnlyThePeriphery)
     image.fill(QColor(200, 160, 120));
     applyVignette(image, QPointF(100, 100), 60, 0.4, 0.4);
 
-    expectColor(image.pixelColor(100, 100), 200, 160, 120);  // the middle
-    expectColor(image.pixelColor(100, 45), 200, 160, 120);   // just inside the radius
+    expectFilteredColor(image.pixelColor(100, 100), 200, 160, 120);  // the middle
+    expectFilteredColor(image.pixelColor(100, 45), 200, 160, 120);   // just inside the radius
     // Past radius × (1 + falloff) = 84 the colour is at 60 %.
-    expectColor(image.pixelColor(0, 0), 120, 96, 72);
-    expectColor(image.pixelColor(199, 100), 120, 96, 72);
+    expectFilteredColor(image.pixelColor(0, 0), 120, 96, 72);
+    expectFilteredColor(image.pixelColor(199, 100), 120, 96, 72);
     // Between the two the fall is gradual.
     const int partway = image.pixelColor(100, 28).red();  // 72 from the middle
     EXPECT_LT(partway, 200);

@@ -15,7 +15,7 @@ namespace {
 
 QRectF frameIn(const View& v, QSizeF size, const QString& tag = "t") { return ViewLayout::make(v, size).frame(tag).value_or(QRectF()); }
 
-const QString kTitle = QStringLiteral("Somewhere beyond the quiet harbour");
+const QString kImageTitle = QStringLiteral("Somewhere beyond the quiet harbour");
 
 TEST(TextView, TakesTheEnginesSizeForTheEnvironmentsStyle)
 {
@@ -26,9 +26,9 @@ TEST(TextView, TakesTheEnginesSizeForTheEnvironmentsStyle)
     params.tracking = 0.3;
     params.uppercased = true;
     params.multilineAlignment = TextAlignment::center;
-    const TextLayout expected = TextLayout::make(kTitle, params, {120, infinity});
+    const TextLayout expected = TextLayout::make(kImageTitle, params, {120, infinity});
 
-    const View text = Text(kTitle)
+    const View text = Text(kImageTitle)
                           .tag("t")
                           .font(Font::system(15))
                           .fontWeight(FontWeight::semibold)
@@ -43,7 +43,7 @@ TEST(TextView, TakesTheEnginesSizeForTheEnvironmentsStyle)
 
 TEST(TextView, ShrinksBeforeItTruncates)
 {
-    const Text title = Text(kTitle);
+    const Text title = Text(kImageTitle);
     auto sized = [&](double width) {
         return frameIn(title.tag("t").font(Font::system(20)).lineLimit(1).minimumScaleFactor(0.5).frame(width, 100, Alignment::topLeading()), {width, 100});
     };
