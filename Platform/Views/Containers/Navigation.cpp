@@ -405,12 +405,16 @@ View List(const Binding<QString>& selection, std::vector<ListRow> rows)
         std::vector<ElementPtr> elements;
         const QString selected = selection.get();
         const QPalette palette = controlPalette(env[colorScheme]);
+        // The selected label reads on the accent only while the list has focus; otherwise the
+        // selection is a grey the ordinary text reads on.
+        bool focused = false;
+        if (ViewGraph* g = currentGraph()) focused = g->stateFor<ControlState>(currentIdentity(), [] { return ControlState{}; })->value.focused;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             tags.push_back(rows[i].tag);
             SubIdentityScope row(i + 1);
             View label = rows[i].label;
             // The selected row's label reads on the selection's fill.
-            if (rows[i].tag == selected) label = label.foregroundColor(Color::fromQColor(palette.color(QPalette::HighlightedText)));
+            if (focused && rows[i].tag == selected) label = label.foregroundColor(Color::fromQColor(palette.color(QPalette::HighlightedText)));
             elements.push_back(resolveView(label, env));
         }
         return std::make_unique<ListElement>(env, selection, std::move(tags), std::move(elements));

@@ -151,7 +151,13 @@ public:
             o.singleStep = 20;
             o.sliderPosition = o.sliderValue = int(vertical ? state().offset.y() : state().offset.x());
             o.subControls = QStyle::SC_All;
+            // The style draws a scroll bar in its own coordinates, as it measures one.
+            const QPoint origin = o.rect.topLeft();
+            o.rect.moveTopLeft(QPoint());
+            p.save();
+            p.translate(origin);
             QApplication::style()->drawComplexControl(QStyle::CC_ScrollBar, &o, &p, nullptr);
+            p.restore();
         }
     }
     bool hitTest(QPointF p, HitInfo& hit) const override

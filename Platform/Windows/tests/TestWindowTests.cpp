@@ -7,7 +7,10 @@
 #include <Controls/Controls.h>
 #include <Views.h>
 
+#include "WindowScene.h"
+
 #include <QCheckBox>
+#include <QScreen>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -195,4 +198,24 @@ TEST(TestWindow, ShownInAHostItDrawsTheSameAndTogglesRedrawOnlyThemselves)
     EXPECT_LE(redrawn.boundingRect().width(), sw.width() + 4);
     EXPECT_LE(redrawn.boundingRect().height(), sw.height() + 4);
     host->grab().save(testsupport::sheetPath("windows-test-window-host.png"));
+}
+
+// On a real display (run under Xvfb with QT_QPA_PLATFORM=xcb, and QT_SCALE_FACTOR=2 for 2×), the
+// test window as a window scene, grabbed from the screen.
+TEST(TestWindow, OnScreenAsAWindowScene)
+{
+    Model m;
+    WindowScene scene{"test", "Test Window", {760, 640}, {}, true, false, [&] {
+                          return testWindow(m).navigationTitle("Controls").toolbar({ToolbarItem::button("Apply", "checkmark", [] {}), ToolbarItem::flexibleSpacer(),
+                                                                                   {.kind = ToolbarItem::Kind::menu, .title = "More", .menu = {{.title = "Help"}}}});
+                      }};
+    std::unique_ptr<QWidget> window(scene.makeWindow());
+    window->show();
+    auto* w = qobject_cast<SceneWindow*>(window.get());
+    w->host()->updateNow();
+    testsupport::waitUntil([] { return false; }, 300);
+    const QPixmap shot = window->screen()->grabWindow(window->winId());
+    const QString platform = QGuiApplication::platformName();
+    EXPECT_FALSE(shot.isNull());
+    shot.save(testsupport::sheetPath(QString("windows-test-window-screen-%1-%2x.png").arg(platform).arg(window->devicePixelRatioF())));
 }
