@@ -30,6 +30,9 @@ WindowHost::WindowHost(QWidget* parent) : QWidget(parent), presenter_(std::make_
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
+    // Children, so that what keeps a window awake can be listed.
+    spin_.setParent(this);
+    magnifyEnd_.setParent(this);
     // Control with the wheel has no end of its own: a pause ends the zoom.
     magnifyEnd_.setSingleShot(true);
     magnifyEnd_.setInterval(250);

@@ -8,6 +8,7 @@
 #include <Views.h>
 
 #include <QMenu>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -235,4 +236,23 @@ TEST(Hover, ControlsAreHoveredAndLeftAsThePointerMoves)
     hover(*host, centerOf(*host, "b"));
     EXPECT_FALSE(state("a"));
     EXPECT_TRUE(state("b"));
+}
+
+TEST(Idle, AWindowWithNothingMovingKeepsNoTimerRunning)
+{
+    bool spinning = true;
+    auto view = [&] { return VStack({Button("Apply", [] {}), spinning ? ProgressView() : ProgressView(0.5)}); };
+    auto host = shown(view(), {200, 100});
+    auto running = [&] {
+        int n = 0;
+        for (QTimer* t : host->findChildren<QTimer*>()) n += t->isActive();
+        return n;
+    };
+    EXPECT_EQ(running(), 1) << "a spinner turns on a timer";
+    spinning = false;
+    host->setView(view());
+    host->updateNow();
+    EXPECT_EQ(running(), 0);
+    hover(*host, {100, 20});
+    EXPECT_EQ(running(), 0) << "hovering draws once and leaves nothing running";
 }
