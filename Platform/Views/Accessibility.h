@@ -19,6 +19,8 @@ struct AccessibilityNamedAction {
     std::optional<IntentDescriptor> intent;
 };
 
+enum class AccessibilityRole;
+
 struct AccessibilityNode {
     QString label;
     QString value;
@@ -26,6 +28,17 @@ struct AccessibilityNode {
     bool isButton = false;
     std::vector<AccessibilityNamedAction> actions;
     std::vector<AccessibilityNode> children;  // for elements that contain their children
+    // Set by the window controls (Controls/, Input/); plain drawings leave them as they are.
+    std::optional<AccessibilityRole> role;
+    std::size_t identity = 0;
+    bool enabled = true;
+    std::optional<bool> checked;
+    QString hint;
+    std::optional<std::pair<double, double>> range;  // adjustable: minimum and maximum
+    bool selected = false;
+    bool header = false;
+    bool image = false;
+    std::function<void(bool)> adjust;  // increment (true) or decrement (false)
 };
 
 }  // namespace views

@@ -57,6 +57,8 @@ struct HitInfo {
     const ButtonElement* button = nullptr;
     std::optional<QString> label;
     std::optional<QString> value;
+    // The interactive elements (controls, gestures, hover areas) under the point, innermost first.
+    std::vector<Element*> chain;
 };
 
 class Element {
@@ -224,6 +226,9 @@ public:
 private:
     QTransform saved_;
 };
+
+// Whether `p` falls in the area a tap on `e` takes: its content shape when one is set, else its frame.
+bool inHitArea(const Element& e, QPointF p);
 
 // The element of a view in an environment.
 ElementPtr resolveView(const View& v, const Environment& env);

@@ -139,6 +139,12 @@ const ContentShapeElement* contentShapeOf(const Element& e)
 
 }  // namespace
 
+bool inHitArea(const Element& e, QPointF p)
+{
+    const ContentShapeElement* shape = contentShapeOf(e);
+    return shape ? shape->contains(p) : e.frame().contains(p);
+}
+
 void Element::collectAccessibility(std::vector<AccessibilityNode>& out)
 {
     const QString text = accessibilityText();
@@ -161,8 +167,7 @@ bool ButtonElement::hitTest(QPointF p, HitInfo& hit) const
         hit = inner;
         return true;
     }
-    const ContentShapeElement* shape = contentShapeOf(*child_);
-    if (shape ? !shape->contains(p) : !frame_.contains(p)) return false;
+    if (!inHitArea(*child_, p)) return false;
     hit.button = this;
     return true;
 }

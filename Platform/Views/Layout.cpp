@@ -1,6 +1,7 @@
 // Containers and layout modifiers: parent proposes, child chooses, parent places.
 
 #include "Element.h"
+#include "State/Identity.h"
 #include "EnvironmentValues.h"
 #include "Shape.h"
 
@@ -712,7 +713,12 @@ View stack(Axis axis, AlignmentKey cross, std::optional<double> spacing, std::ve
 
 }  // namespace
 
-ElementPtr resolveView(const View& v, const Environment& env) { return v.node()->resolve(env); }
+ElementPtr resolveView(const View& v, const Environment& env)
+{
+    // Under a view graph every resolved view takes a place in the identity path (State/Identity.h).
+    const IdentityScope identity(v.node().get());
+    return v.node()->resolve(env);
+}
 
 bool isRightToLeft(const Environment& env) { return env[layoutDirection] == LayoutDirection::rightToLeft; }
 

@@ -8,6 +8,8 @@
 #include "Geometry.h"
 #include "Text/Font.h"
 #include "Text/TextLayout.h"
+#include "State/ErasedValue.h"
+#include "Controls/ControlStyles.h"
 
 #include <Imaging.h>
 
@@ -37,7 +39,29 @@ struct FillStyle;
 
 namespace detail {
 class Element;
+template <typename V>
+View makeStatefulView(V v);
 }
+
+template <typename S>
+class StateRef;
+template <typename T>
+class Binding;
+struct DragGesture;
+struct MagnifyGesture;
+struct KeyPress;
+struct DropPayload;
+struct MenuItem;
+struct AlertButton;
+struct AlertTextField;
+struct ToolbarItem;
+enum class PopoverEdge;
+enum class AccessibilityTraits : unsigned { none = 0, isButton = 1, isSelected = 2, isHeader = 4, isImage = 8, isStaticText = 16 };
+constexpr AccessibilityTraits operator|(AccessibilityTraits a, AccessibilityTraits b) { return AccessibilityTraits(unsigned(a) | unsigned(b)); }
+constexpr bool operator&(AccessibilityTraits a, AccessibilityTraits b) { return (unsigned(a) & unsigned(b)) != 0; }
+enum class MoveCommandDirection { up, down, left, right };
+class AsyncTask;
+class TaskContextBase;
 
 using BlendMode = imaging::BlendMode;
 
@@ -57,6 +81,12 @@ concept EnvironmentBodyView = requires(const V& v, const Environment& env) {
 template <typename V>
 concept PlainBodyView = requires(const V& v) {
     { v.body() } -> std::convertible_to<View>;
+};
+// A view with state kept at its place in the tree (see State/ViewGraph.h):
+//     struct Counter { struct State { int count = 0; }; View body(const StateRef<State>&, const Environment&) const; };
+template <typename V>
+concept StatefulBodyView = requires(const V& v, const StateRef<typename V::State>& s, const Environment& env) {
+    { v.body(s, env) } -> std::convertible_to<View>;
 };
 
 // The width, height and alignment guides of a laid-out view, for alignmentGuide closures.
@@ -133,6 +163,10 @@ public:
     template <PlainBodyView V>
         requires(!EnvironmentBodyView<V>)
     View(V v);
+    template <StatefulBodyView V>
+    View(V v) : View(detail::makeStatefulView(std::move(v)))
+    {
+    }
 
     // --- Layout -----------------------------------------------------------------------------
     // A fixed frame; a missing side keeps the child's size.
@@ -230,9 +264,93 @@ public:
     View accessibilityElement(AccessibilityChildBehavior children = AccessibilityChildBehavior::ignore) const;
     View accessibilityAction(const QString& name, std::function<void()> action) const;
     View accessibilityAction(const QString& name, const IntentDescriptor& intent) const;
+    // Traits and hints of the element this view makes (Input/AccessibilityTraits.h).
+    View accessibilityAddTraits(AccessibilityTraits traits) const;
+    View accessibilityHint(const QString& hint) const;
+    // Makes the element adjustable: increment (true) and decrement (false) run this.
+    View accessibilityAdjustableAction(std::function<void(bool)> action) const;
 
     // A name to find this view's frame by after layout (ViewLayout::frame).
     View tag(const QString& name) const;
+
+    // --- Identity and lifecycle (State/ViewGraph.h; only a view graph keeps them) -------------
+    // The view's identity: state below is kept while the id stays and starts afresh when it changes.
+    View id(const QString& id) const;
+    View id(qint64 id) const;
+    View onAppear(std::function<void()> action) const;
+    View onDisappear(std::function<void()> action) const;
+    // Runs after a render in which `value` differs from the previous one (and after the first
+    // render too when `initial`), with the old and the new value.
+    template <typename T>
+    View onChange(const T& value, std::type_identity_t<std::function<void(const T&, const T&)>> action, bool initial = false) const
+    {
+        return onChangeOf(ErasedValue(value), [action](const ErasedValue& o, const ErasedValue& n) {
+            action(*std::any_cast<T>(&o.value()), *std::any_cast<T>(&n.value()));
+        }, initial);
+    }
+    template <typename T>
+    View onChange(const T& value, std::function<void()> action, bool initial = false) const
+    {
+        return onChangeOf(ErasedValue(value), [action](const ErasedValue&, const ErasedValue&) { action(); }, initial);
+    }
+    View onChangeOf(const ErasedValue& value, std::function<void(const ErasedValue&, const ErasedValue&)> action, bool initial) const;
+    // Starts `body` when the view appears and each time `id` changes (cancelling the one under
+    // way); cancels it when the view goes.
+    View task(const ErasedValue& id, std::function<AsyncTask(TaskContextBase)> body) const;
+    View task(std::function<AsyncTask(TaskContextBase)> body) const;
+
+    // --- Controls (Controls/Controls.h) -------------------------------------------------------
+    View buttonStyle(ButtonStyleKind style) const;
+    View toggleStyle(ToggleStyleKind style) const;
+    View pickerStyle(PickerStyleKind style) const;
+    View controlSize(ControlSize size) const;
+    // Greys out and switches off the controls below; false leaves them as their ancestors say.
+    View disabled(bool disabled) const;
+    // Presses the button below (the first in tree order) when the window gets the key.
+    View keyboardShortcut(const KeyboardShortcut& shortcut) const;
+    // A tooltip shown while the pointer rests on the view.
+    View help(const QString& text) const;
+
+    // --- Input (Input/Gestures.h) ---------------------------------------------------------------
+    View onTapGesture(int count, std::function<void()> action) const;
+    View onTapGesture(std::function<void()> action) const { return onTapGesture(1, std::move(action)); }
+    // True when the pointer comes in, false when it leaves.
+    View onHover(std::function<void(bool)> action) const;
+    // The pointer's place in the view's own coordinates while it is inside; nothing when it leaves.
+    View onContinuousHover(std::function<void(std::optional<QPointF>)> action) const;
+    View gesture(const DragGesture& gesture) const;
+    View gesture(const MagnifyGesture& gesture) const;
+    // Runs alongside the gestures of the views below instead of in their place.
+    View simultaneousGesture(const DragGesture& gesture) const;
+    // Keys reaching this view or the focused view inside it; the action says whether it used them.
+    View onKeyPress(std::function<bool(const KeyPress&)> action) const;
+    View onKeyPress(int key, std::function<bool()> action) const;
+    // Arrow keys while the view (or a view inside it) has focus.
+    View onMoveCommand(std::function<void(MoveCommandDirection)> action) const;
+    // Takes keyboard focus with Tab and a click, with a focus ring.
+    View focusable(bool focusable = true) const;
+    // Binds focus of the focusable view or control below: true while it has focus; setting it
+    // true moves focus there.
+    View focused(const Binding<bool>& isFocused) const;
+    // Files or an image dropped on the view; the action says whether it took them.
+    View onDrop(std::function<bool(const DropPayload&, QPointF)> action) const;
+    // A menu on a secondary click; no menu when there are no items.
+    View contextMenu(std::vector<MenuItem> items) const;
+
+    // --- Presentation (Presentation/Presentation.h; shown by a window host) -----------------------
+    // A window-modal sheet over the window while `isPresented` holds; closing it sets it false.
+    View sheet(const Binding<bool>& isPresented, std::function<View()> content, std::function<void()> onDismiss = {}) const;
+    // Keeps the sheet this view is in from closing by Escape or its window's close button.
+    View interactiveDismissDisabled(bool disabled = true) const;
+    View alert(const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message = {}) const;
+    // An alert with a text field above its buttons.
+    View alert(const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message,
+               const AlertTextField& textField) const;
+    View confirmationDialog(const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message = {}) const;
+    // A small window pointing at this view from `arrowEdge`; by default a click outside closes it.
+    View popover(const Binding<bool>& isPresented, PopoverEdge arrowEdge, std::function<View()> content, bool closesOnOutsideClick = true) const;
+    View toolbar(std::vector<ToolbarItem> items) const;
+    View navigationTitle(const QString& title) const;
 
     const std::shared_ptr<const ViewNode>& node() const;
 

@@ -1,0 +1,333 @@
+#include "Gestures.h"
+
+#include "Color.h"
+#include "Controls/ControlElement.h"
+#include "Shape.h"
+#include "State/ViewGraph.h"
+
+#include <QMenu>
+#include <QPainter>
+
+#include <cmath>
+
+namespace views {
+
+using namespace detail;
+
+namespace {
+
+struct GestureState {
+    bool dragging = false;
+    bool pressed = false;
+    bool hovered = false;
+    double magnification = 1;
+    bool magnifying = false;
+    bool focused = false;
+    int clicks = 1;  // of the press under way (2 for a double click)
+    bool operator==(const GestureState&) const = default;
+};
+
+// One element for every input modifier: which of its parts are set says what it does.
+class InputElement final : public ModifierElement, public Interactive, public DropTarget {
+public:
+    struct Spec {
+        int tapCount = 0;
+        std::function<void()> tap;
+        std::function<void(bool)> hover;
+        std::function<void(std::optional<QPointF>)> continuousHover;
+        std::optional<DragGesture> drag;
+        bool simultaneous = false;
+        std::optional<MagnifyGesture> magnify;
+        std::function<bool(const KeyPress&)> key;
+        std::function<void(MoveCommandDirection)> move;
+        bool focusable = false;
+        std::function<bool(const DropPayload&, QPointF)> drop;
+        std::vector<MenuItem> menu;
+        QString tooltip;
+    };
+
+    InputElement(ElementPtr child, const Environment& env, std::size_t salt, Spec spec)
+        : ModifierElement(std::move(child)), key_(mixKey(currentIdentity(), salt)), spec_(std::move(spec)), enabled_(env[isEnabled]),
+          ring_(controlPalette(env[colorScheme]).color(QPalette::Highlight)), focusBinding_(spec_.focusable ? env[focusBindingKey] : nullptr)
+    {
+        if (ViewGraph* g = currentGraph()) box_ = g->stateFor<GestureState>(key_, [] { return GestureState{}; });
+        else box_ = std::make_shared<StateBox<GestureState>>();
+    }
+
+    std::size_t interactionKey() const override { return key_; }
+    QRectF interactionFrame() const override { return frame_; }
+    bool interactionEnabled() const override { return enabled_; }
+    bool acceptsFocus() const override { return spec_.focusable && enabled_; }
+    bool requestsFocus() const override { return focusBinding_ && focusBinding_->get(); }
+    bool isSimultaneous() const override { return spec_.simultaneous; }
+    bool acceptsPress(const PointerEvent& e) const override
+    {
+        if (e.button == Qt::RightButton) return !spec_.menu.empty();
+        return e.button == Qt::LeftButton && (spec_.tap || spec_.drag || spec_.focusable);
+    }
+    bool wantsHover() const override { return spec_.hover || spec_.continuousHover; }
+    QString tooltip() const override { return spec_.tooltip; }
+
+    void pointerPressed(const PointerEvent& e) override
+    {
+        if (e.button == Qt::RightButton) {
+            openMenu(e);
+            return;
+        }
+        StateRef<GestureState>(box_).update([&](GestureState& s) {
+            s.pressed = true;
+            s.dragging = false;
+            s.clicks = e.clickCount;
+        });
+    }
+    void pointerDragged(const PointerEvent& e) override
+    {
+        if (!spec_.drag || !box_->value.pressed) return;
+        const QPointF t = e.location - e.startLocation;
+        if (!box_->value.dragging) {
+            if (std::hypot(t.x(), t.y()) < spec_.drag->minimumDistance) return;
+            box_->value.dragging = true;  // no redraw: the gesture draws nothing itself
+        }
+        if (spec_.drag->changed) spec_.drag->changed(value(e));
+    }
+    void pointerReleased(const PointerEvent& e, bool inside) override
+    {
+        const bool dragging = box_->value.dragging;
+        box_->value.pressed = false;
+        box_->value.dragging = false;
+        if (dragging) {
+            if (spec_.drag->ended) spec_.drag->ended(value(e));
+            return;
+        }
+        if (inside && spec_.tap && box_->value.clicks >= spec_.tapCount) spec_.tap();
+    }
+    void pointerCancelled() override
+    {
+        box_->value.pressed = false;
+        box_->value.dragging = false;
+    }
+    void hoverChanged(bool inside, QPointF at) override
+    {
+        if (spec_.hover) spec_.hover(inside);
+        if (spec_.continuousHover) spec_.continuousHover(inside ? std::optional(at - frame_.topLeft()) : std::nullopt);
+    }
+    void hoverMoved(QPointF at) override
+    {
+        if (spec_.continuousHover) spec_.continuousHover(at - frame_.topLeft());
+    }
+    bool magnify(double factor) override
+    {
+        if (!spec_.magnify) return false;
+        GestureState& s = box_->value;
+        s.magnification = s.magnifying ? s.magnification * factor : factor;
+        s.magnifying = true;
+        if (spec_.magnify->changed) spec_.magnify->changed(s.magnification);
+        return true;
+    }
+    void magnifyEnded() override
+    {
+        GestureState& s = box_->value;
+        if (!s.magnifying) return;
+        s.magnifying = false;
+        if (spec_.magnify && spec_.magnify->ended) spec_.magnify->ended(s.magnification);
+    }
+    bool keyPressed(const KeyPress& k) override
+    {
+        if (spec_.key && spec_.key(k)) return true;
+        if (spec_.move) {
+            switch (k.key) {
+            case Qt::Key_Up: spec_.move(MoveCommandDirection::up); return true;
+            case Qt::Key_Down: spec_.move(MoveCommandDirection::down); return true;
+            case Qt::Key_Left: spec_.move(MoveCommandDirection::left); return true;
+            case Qt::Key_Right: spec_.move(MoveCommandDirection::right); return true;
+            default: break;
+            }
+        }
+        return false;
+    }
+    bool listensToKeys() const override { return bool(spec_.key) || bool(spec_.move); }
+    void focusChanged(bool focused) override
+    {
+        StateRef<GestureState>(box_).update([&](GestureState& s) { s.focused = focused; });
+        if (focusBinding_ && focusBinding_->get() != focused) focusBinding_->set(focused);
+    }
+    bool acceptsDrop(const DropPayload& p) const override { return spec_.drop && (!p.files.isEmpty() || !p.image.isNull()); }
+    bool drop(const DropPayload& p, QPointF at) override { return spec_.drop && spec_.drop(p, at - frame_.topLeft()); }
+
+    bool hitTest(QPointF p, HitInfo& hit) const override
+    {
+        if (child_->hitTest(p, hit)) {
+            hit.chain.push_back(const_cast<InputElement*>(this));
+            return true;
+        }
+        if (!inHitArea(*child_, p)) return false;
+        hit.chain.push_back(const_cast<InputElement*>(this));
+        return true;
+    }
+    void draw(DrawContext& ctx) override
+    {
+        child_->draw(ctx);
+        if (spec_.focusable && box_->value.focused) {
+            QPainter& p = *ctx.painter;
+            p.save();
+            p.setRenderHint(QPainter::Antialiasing);
+            QColor c = ring_;
+            c.setAlphaF(0.75f);
+            p.setPen(QPen(c, 3));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(frame_.adjusted(-2, -2, 2, 2), 5, 5);
+            p.restore();
+        }
+    }
+    QRectF computeVisualBounds() override { return child_->visualBounds() | frame_.adjusted(-4, -4, 4, 4); }
+
+private:
+    DragValue value(const PointerEvent& e) const
+    {
+        const QPointF origin = spec_.drag->coordinateSpace == CoordinateSpace::local ? frame_.topLeft() : QPointF();
+        return {e.location - origin, e.startLocation - origin, e.location - e.startLocation, e.modifiers};
+    }
+    void openMenu(const PointerEvent& e)
+    {
+        auto* menu = new QMenu(e.host);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        fillMenu(menu, spec_.menu);
+        const QPoint at = e.host ? e.host->mapToGlobal(e.location.toPoint()) : e.location.toPoint();
+        menu->popup(at);
+    }
+
+    std::size_t key_;
+    Spec spec_;
+    bool enabled_;
+    QColor ring_;
+    std::shared_ptr<Binding<bool>> focusBinding_;
+    std::shared_ptr<StateBox<GestureState>> box_;
+};
+
+enum Salt : std::size_t { tapSalt = 0x7a9, hoverSalt = 0x40e, dragSalt = 0xd7a, magnifySalt = 0x3a9, keySalt = 0x6e1, focusSalt = 0xf0c, dropSalt = 0xd20, menuSalt = 0x3e4 };
+
+View input(const View& v, std::size_t salt, InputElement::Spec spec)
+{
+    return modified(v, [salt, spec = std::move(spec)](ElementPtr c, const Environment& env) -> ElementPtr {
+        auto e = std::make_unique<InputElement>(std::move(c), env, salt, spec);
+        const std::size_t key = e->interactionKey();
+        return makeComponentElement(std::move(e), key);
+    });
+}
+
+}  // namespace
+
+void detail::fillMenu(QMenu* m, const std::vector<MenuItem>& items)
+{
+    for (const MenuItem& item : items) {
+        if (item.isSeparator()) {
+            m->addSeparator();
+        } else if (!item.submenu.empty()) {
+            fillMenu(m->addMenu(item.title), item.submenu);
+        } else {
+            QAction* a = m->addAction(item.title);
+            a->setEnabled(item.enabled);
+            QObject::connect(a, &QAction::triggered, m, [f = item.action] {
+                if (f) f();
+            });
+        }
+    }
+}
+
+View View::onTapGesture(int count, std::function<void()> action) const
+{
+    InputElement::Spec s;
+    s.tapCount = std::max(1, count);
+    s.tap = std::move(action);
+    return input(*this, tapSalt + std::size_t(count), std::move(s));
+}
+
+View View::onHover(std::function<void(bool)> action) const
+{
+    InputElement::Spec s;
+    s.hover = std::move(action);
+    return input(*this, hoverSalt, std::move(s));
+}
+
+View View::onContinuousHover(std::function<void(std::optional<QPointF>)> action) const
+{
+    InputElement::Spec s;
+    s.continuousHover = std::move(action);
+    return input(*this, hoverSalt + 1, std::move(s));
+}
+
+View View::gesture(const DragGesture& gesture) const
+{
+    InputElement::Spec s;
+    s.drag = gesture;
+    return input(*this, dragSalt, std::move(s));
+}
+
+View View::simultaneousGesture(const DragGesture& gesture) const
+{
+    InputElement::Spec s;
+    s.drag = gesture;
+    s.simultaneous = true;
+    return input(*this, dragSalt + 1, std::move(s));
+}
+
+View View::gesture(const MagnifyGesture& gesture) const
+{
+    InputElement::Spec s;
+    s.magnify = gesture;
+    return input(*this, magnifySalt, std::move(s));
+}
+
+View View::onKeyPress(std::function<bool(const KeyPress&)> action) const
+{
+    InputElement::Spec s;
+    s.key = std::move(action);
+    return input(*this, keySalt, std::move(s));
+}
+
+View View::onKeyPress(int key, std::function<bool()> action) const
+{
+    return onKeyPress([key, action = std::move(action)](const KeyPress& k) { return k.key == key && action(); });
+}
+
+View View::onMoveCommand(std::function<void(MoveCommandDirection)> action) const
+{
+    InputElement::Spec s;
+    s.move = std::move(action);
+    return input(*this, keySalt + 1, std::move(s));
+}
+
+View View::focusable(bool focusable) const
+{
+    if (!focusable) return *this;
+    InputElement::Spec s;
+    s.focusable = true;
+    return input(*this, focusSalt, std::move(s));
+}
+
+View View::focused(const Binding<bool>& isFocused) const { return environment(focusBindingKey, std::make_shared<Binding<bool>>(isFocused)); }
+
+View View::onDrop(std::function<bool(const DropPayload&, QPointF)> action) const
+{
+    InputElement::Spec s;
+    s.drop = std::move(action);
+    return input(*this, dropSalt, std::move(s));
+}
+
+View View::contextMenu(std::vector<MenuItem> items) const
+{
+    if (items.empty()) return *this;
+    InputElement::Spec s;
+    s.menu = std::move(items);
+    return input(*this, menuSalt, std::move(s));
+}
+
+View View::help(const QString& text) const
+{
+    // Controls below show it as their own tooltip; any other view through its area.
+    InputElement::Spec s;
+    s.tooltip = text;
+    return input(environment(helpKey, text), hoverSalt + 2, std::move(s));
+}
+
+}  // namespace views

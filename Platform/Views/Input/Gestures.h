@@ -1,0 +1,93 @@
+#pragma once
+// Gestures, hover, keys, focus, drops and context menus on any view (the View members under
+// "Input"). A gesture's area is the view's content shape when one is set, else its frame.
+
+#include "Input/Interactive.h"
+#include "State/Binding.h"
+
+#include <QImage>
+#include <QList>
+#include <QUrl>
+
+class QMenu;
+
+namespace views {
+
+enum class CoordinateSpace { local, global };
+
+struct DragValue {
+    QPointF location;       // in the gesture's coordinate space
+    QPointF startLocation;
+    QPointF translation;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+struct DragGesture {
+    // The pointer must move this far (points) before the drag begins; a shorter press is a tap.
+    double minimumDistance = 10;
+    CoordinateSpace coordinateSpace = CoordinateSpace::local;
+    std::function<void(const DragValue&)> changed;
+    std::function<void(const DragValue&)> ended;
+
+    DragGesture onChanged(std::function<void(const DragValue&)> f) const
+    {
+        DragGesture g = *this;
+        g.changed = std::move(f);
+        return g;
+    }
+    DragGesture onEnded(std::function<void(const DragValue&)> f) const
+    {
+        DragGesture g = *this;
+        g.ended = std::move(f);
+        return g;
+    }
+};
+
+// A pinch (or Control with the wheel): the scale since the gesture began.
+struct MagnifyGesture {
+    std::function<void(double)> changed;
+    std::function<void(double)> ended;
+    MagnifyGesture onChanged(std::function<void(double)> f) const
+    {
+        MagnifyGesture g = *this;
+        g.changed = std::move(f);
+        return g;
+    }
+    MagnifyGesture onEnded(std::function<void(double)> f) const
+    {
+        MagnifyGesture g = *this;
+        g.ended = std::move(f);
+        return g;
+    }
+};
+
+struct DropPayload {
+    QList<QUrl> files;  // local files only
+    QImage image;
+};
+
+struct MenuItem {
+    QString title;
+    std::function<void()> action;
+    bool enabled = true;
+    ButtonRole role = ButtonRole::none;
+    std::vector<MenuItem> submenu;
+    static MenuItem separator() { return {}; }
+    bool isSeparator() const { return title.isEmpty() && submenu.empty(); }
+};
+
+namespace detail {
+// Views that take files: the host accepts a drag while one under the pointer does.
+class DropTarget {
+public:
+    virtual ~DropTarget() = default;
+    virtual bool acceptsDrop(const DropPayload&) const = 0;
+    virtual bool drop(const DropPayload&, QPointF location) = 0;
+};
+// Adds the items to a menu (submenus and separators too); triggered items run their actions.
+void fillMenu(QMenu* menu, const std::vector<MenuItem>& items);
+// A focus binding, as the environment hands it to the control below.
+inline const EnvironmentKey<std::shared_ptr<Binding<bool>>> focusBindingKey{nullptr};
+}  // namespace detail
+
+}  // namespace views

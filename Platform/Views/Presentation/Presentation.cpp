@@ -1,0 +1,112 @@
+#include "Presentation.h"
+
+#include "State/Identity.h"
+
+namespace views {
+
+using namespace detail;
+
+namespace {
+
+View present(const View& v, std::size_t salt, PresentationSpec spec)
+{
+    auto shared = std::make_shared<const PresentationSpec>(std::move(spec));
+    return modified(v, [salt, shared](ElementPtr c, const Environment&) -> ElementPtr {
+        return std::make_unique<PresentationElement>(std::move(c), mixKey(currentIdentity(), salt), shared);
+    });
+}
+
+}  // namespace
+
+std::vector<const PresentationElement*> detail::presentations(Element& root)
+{
+    std::vector<const PresentationElement*> out;
+    std::function<void(Element&)> visit = [&](Element& e) {
+        if (auto* p = dynamic_cast<PresentationElement*>(&e)) out.push_back(p);
+        e.forEachChild(visit);
+    };
+    visit(root);
+    return out;
+}
+
+View View::sheet(const Binding<bool>& isPresented, std::function<View()> content, std::function<void()> onDismiss) const
+{
+    PresentationSpec s;
+    s.kind = PresentationSpec::Kind::sheet;
+    s.isPresented = isPresented;
+    s.content = std::move(content);
+    s.onDismiss = std::move(onDismiss);
+    return present(*this, 0x5ee7, std::move(s));
+}
+
+View View::interactiveDismissDisabled(bool disabled) const
+{
+    PresentationSpec s;
+    s.kind = PresentationSpec::Kind::dismissDisabled;
+    s.flag = disabled;
+    return present(*this, 0xd15d, std::move(s));
+}
+
+View View::alert(const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message) const
+{
+    return alertWith(*this, title, isPresented, std::move(buttons), message, std::nullopt);
+}
+
+View View::alert(const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message,
+                 const AlertTextField& textField) const
+{
+    return alertWith(*this, title, isPresented, std::move(buttons), message, textField);
+}
+
+View detail::alertWith(const View& v, const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message,
+                       std::optional<AlertTextField> textField)
+{
+    PresentationSpec s;
+    s.kind = PresentationSpec::Kind::alert;
+    s.isPresented = isPresented;
+    s.title = title;
+    s.message = message;
+    s.buttons = std::move(buttons);
+    s.textField = std::move(textField);
+    return present(v, 0xa1e7, std::move(s));
+}
+
+View View::confirmationDialog(const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message) const
+{
+    PresentationSpec s;
+    s.kind = PresentationSpec::Kind::confirmationDialog;
+    s.isPresented = isPresented;
+    s.title = title;
+    s.message = message;
+    s.buttons = std::move(buttons);
+    return present(*this, 0xc0f1, std::move(s));
+}
+
+View View::popover(const Binding<bool>& isPresented, PopoverEdge arrowEdge, std::function<View()> content, bool closesOnOutsideClick) const
+{
+    PresentationSpec s;
+    s.kind = PresentationSpec::Kind::popover;
+    s.isPresented = isPresented;
+    s.arrowEdge = arrowEdge;
+    s.content = std::move(content);
+    s.closesOnOutsideClick = closesOnOutsideClick;
+    return present(*this, 0x90b0, std::move(s));
+}
+
+View View::toolbar(std::vector<ToolbarItem> items) const
+{
+    PresentationSpec s;
+    s.kind = PresentationSpec::Kind::toolbar;
+    s.toolbar = std::move(items);
+    return present(*this, 0x7001, std::move(s));
+}
+
+View View::navigationTitle(const QString& title) const
+{
+    PresentationSpec s;
+    s.kind = PresentationSpec::Kind::title;
+    s.title = title;
+    return present(*this, 0x717e, std::move(s));
+}
+
+}  // namespace views

@@ -1,0 +1,410 @@
+#include "Presenter.h"
+
+#include "WindowHost.h"
+
+#include <Controls/Controls.h>
+#include <Element.h>
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace views {
+
+using namespace detail;
+
+QSize idealSize(const View& view, const Environment& env)
+{
+    const QSizeF s = resolveView(view, env)->sizeThatFits({});
+    auto side = [](double v, int fallback) { return std::isfinite(v) && v > 0 ? int(std::ceil(v)) : fallback; };
+    return {side(s.width(), 480), side(s.height(), 320)};
+}
+
+// --- Sheet -------------------------------------------------------------------------------------
+
+SheetWindow::SheetWindow(QWidget* parent, std::function<void()> dismissed) : QDialog(parent), dismissed_(std::move(dismissed))
+{
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    host_ = new WindowHost(this);
+    layout->addWidget(host_);
+    // However it ends (Escape, the close button, its own dismiss), its binding hears once.
+    connect(this, &QDialog::finished, this, [this] {
+        if (!quiet_ && dismissed_) {
+            quiet_ = true;
+            dismissed_();
+        }
+    });
+}
+
+void SheetWindow::closeQuietly()
+{
+    quiet_ = true;
+    dismissDisabled_ = false;
+    done(QDialog::Rejected);
+}
+
+void SheetWindow::reject()
+{
+    // Escape and the close button; a sheet that says so stays until its own buttons close it.
+    if (dismissDisabled_) return;
+    QDialog::reject();
+}
+
+void SheetWindow::closeEvent(QCloseEvent* event)
+{
+    if (dismissDisabled_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+// --- Popover -------------------------------------------------------------------------------------
+
+namespace {
+constexpr int arrowSize = 9;
+constexpr int popoverRadius = 8;
+}  // namespace
+
+PopoverWindow::PopoverWindow(QWidget* parent, bool closesOnOutsideClick, PopoverEdge edge, std::function<void()> dismissed)
+    : QWidget(parent, (closesOnOutsideClick ? Qt::Popup : Qt::Tool) | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), edge_(edge),
+      dismissed_(std::move(dismissed))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    host_ = new WindowHost(this);
+    host_->setAutoFillBackground(false);
+}
+
+void PopoverWindow::placeAt(const QRect& anchor, QSize content)
+{
+    // The arrow sits on the edge facing the anchor; the popover opens away from it.
+    const bool vertical = edge_ == PopoverEdge::top || edge_ == PopoverEdge::bottom;
+    const QSize total = content + (vertical ? QSize(0, arrowSize) : QSize(arrowSize, 0));
+    QPoint at;
+    switch (edge_) {
+    case PopoverEdge::top: at = QPoint(anchor.center().x() - total.width() / 2, anchor.bottom() + 1); break;
+    case PopoverEdge::bottom: at = QPoint(anchor.center().x() - total.width() / 2, anchor.top() - total.height()); break;
+    case PopoverEdge::leading: at = QPoint(anchor.right() + 1, anchor.center().y() - total.height() / 2); break;
+    case PopoverEdge::trailing: at = QPoint(anchor.left() - total.width(), anchor.center().y() - total.height() / 2); break;
+    }
+    setGeometry(QRect(at, total));
+    host_->setGeometry(QRect(QPoint(edge_ == PopoverEdge::leading ? arrowSize : 0, edge_ == PopoverEdge::top ? arrowSize : 0), content));
+}
+
+void PopoverWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(host_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(body, popoverRadius, popoverRadius);
+    QPolygonF arrow;
+    const QPointF c = body.center();
+    switch (edge_) {
+    case PopoverEdge::top: arrow << QPointF(c.x() - arrowSize, body.top() + 1) << QPointF(c.x(), body.top() - arrowSize) << QPointF(c.x() + arrowSize, body.top() + 1); break;
+    case PopoverEdge::bottom: arrow << QPointF(c.x() - arrowSize, body.bottom() - 1) << QPointF(c.x(), body.bottom() + arrowSize) << QPointF(c.x() + arrowSize, body.bottom() - 1); break;
+    case PopoverEdge::leading: arrow << QPointF(body.left() + 1, c.y() - arrowSize) << QPointF(body.left() - arrowSize, c.y()) << QPointF(body.left() + 1, c.y() + arrowSize); break;
+    case PopoverEdge::trailing: arrow << QPointF(body.right() - 1, c.y() - arrowSize) << QPointF(body.right() + arrowSize, c.y()) << QPointF(body.right() - 1, c.y() + arrowSize); break;
+    }
+    QPainterPath a;
+    a.addPolygon(arrow);
+    path = path.united(a);
+    const QPalette pal = controlPalette(host_->environment().contains(colorScheme) ? host_->environment()[colorScheme]
+                                                                                    : (palette().color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light));
+    p.setPen(QPen(pal.color(QPalette::Mid), 1));
+    p.setBrush(pal.color(QPalette::Window));
+    p.drawPath(path);
+}
+
+void PopoverWindow::closeQuietly()
+{
+    quiet_ = true;
+    close();
+}
+
+void PopoverWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!quiet_ && dismissed_) {
+        quiet_ = true;
+        dismissed_();
+    }
+}
+
+void PopoverWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// --- Presenter -----------------------------------------------------------------------------------
+
+Presenter::~Presenter()
+{
+    for (auto& [k, s] : sheets_) {
+        if (s) s->closeQuietly();
+    }
+    for (auto& [k, p] : popovers_) {
+        if (p) p->closeQuietly();
+    }
+    for (auto& [k, a] : alerts_) {
+        if (a) a->deleteLater();
+    }
+}
+
+SheetWindow* Presenter::sheet(std::size_t key) const
+{
+    auto it = sheets_.find(key);
+    return it == sheets_.end() ? nullptr : it->second.data();
+}
+
+PopoverWindow* Presenter::popover(std::size_t key) const
+{
+    auto it = popovers_.find(key);
+    return it == popovers_.end() ? nullptr : it->second.data();
+}
+
+QDialog* Presenter::alert(std::size_t key) const
+{
+    auto it = alerts_.find(key);
+    return it == alerts_.end() ? nullptr : it->second.data();
+}
+
+std::vector<QWidget*> Presenter::windows() const
+{
+    std::vector<QWidget*> out;
+    for (auto& [k, s] : sheets_) {
+        if (s) out.push_back(s);
+    }
+    for (auto& [k, p] : popovers_) {
+        if (p) out.push_back(p);
+    }
+    for (auto& [k, a] : alerts_) {
+        if (a) out.push_back(a);
+    }
+    return out;
+}
+
+namespace {
+
+QMessageBox::ButtonRole roleOf(ButtonRole role)
+{
+    switch (role) {
+    case ButtonRole::cancel: return QMessageBox::RejectRole;
+    case ButtonRole::destructive: return QMessageBox::DestructiveRole;
+    case ButtonRole::none: break;
+    }
+    return QMessageBox::AcceptRole;
+}
+
+// An alert with a text field: the message box has none, so a small dialog of the same parts.
+QDialog* textFieldAlert(QWidget* parent, const PresentationSpec& spec, std::function<void(int)> chosen)
+{
+    auto* d = new QDialog(parent);
+    d->setWindowTitle(spec.title);
+    auto* layout = new QVBoxLayout(d);
+    auto* title = new QLabel(spec.title, d);
+    QFont f = title->font();
+    f.setBold(true);
+    title->setFont(f);
+    layout->addWidget(title);
+    if (!spec.message.isEmpty()) {
+        auto* message = new QLabel(spec.message, d);
+        message->setWordWrap(true);
+        layout->addWidget(message);
+    }
+    auto* edit = new QLineEdit(d);
+    edit->setPlaceholderText(spec.textField->placeholder);
+    edit->setText(spec.textField->text.get());
+    QObject::connect(edit, &QLineEdit::textEdited, d, [binding = spec.textField->text](const QString& t) { binding.set(t); });
+    layout->addWidget(edit);
+    auto* box = new QDialogButtonBox(d);
+    for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
+        const AlertButton& b = spec.buttons[i];
+        QPushButton* button = box->addButton(b.title, b.role == ButtonRole::cancel ? QDialogButtonBox::RejectRole : QDialogButtonBox::AcceptRole);
+        QObject::connect(button, &QPushButton::clicked, d, [d, chosen, i] {
+            chosen(int(i));
+            d->done(QDialog::Accepted);
+        });
+    }
+    layout->addWidget(box);
+    return d;
+}
+
+}  // namespace
+
+void Presenter::sync(const std::vector<const PresentationElement*>& requests)
+{
+    std::map<std::size_t, bool> seen;
+    QWidget* parent = host_->window();
+    for (const PresentationElement* r : requests) {
+        const PresentationSpec& spec = r->spec();
+        const std::size_t key = r->key();
+        if (!spec.isPresented) continue;
+        const bool wanted = spec.isPresented->get();
+        switch (spec.kind) {
+        case PresentationSpec::Kind::sheet: {
+            QPointer<SheetWindow>& s = sheets_[key];
+            if (!wanted) {
+                if (s) {
+                    s->closeQuietly();
+                    if (spec.onDismiss) spec.onDismiss();
+                }
+                s.clear();
+                break;
+            }
+            seen[key] = true;
+            const Binding<bool> presented = *spec.isPresented;
+            const auto onDismiss = spec.onDismiss;
+            if (!s) {
+                s = new SheetWindow(parent, [presented, onDismiss] {
+                    presented.set(false);
+                    if (onDismiss) onDismiss();
+                });
+                Environment env = host_->environment();
+                QPointer<SheetWindow> self = s;
+                env.set(dismiss, DismissAction([self] {
+                    if (self) {
+                        self->setDismissDisabled(false);
+                        self->close();
+                    }
+                }));
+                s->host()->setEnvironment(env);
+                const View content = spec.content();
+                s->host()->setView(content);
+                s->resize(idealSize(content, env));
+                s->open();
+            } else {
+                s->host()->setView(spec.content());
+            }
+            s->host()->updateNow();
+            bool disabled = false;
+            for (const PresentationElement* inner : presentations(s->host()->layout().root())) {
+                if (inner->spec().kind == PresentationSpec::Kind::dismissDisabled) disabled = disabled || inner->spec().flag;
+            }
+            s->setDismissDisabled(disabled);
+            break;
+        }
+        case PresentationSpec::Kind::popover: {
+            QPointer<PopoverWindow>& p = popovers_[key];
+            if (!wanted) {
+                if (p) p->closeQuietly();
+                p.clear();
+                break;
+            }
+            seen[key] = true;
+            const View content = spec.content();
+            if (!p) {
+                const Binding<bool> presented = *spec.isPresented;
+                p = new PopoverWindow(parent, spec.closesOnOutsideClick, spec.arrowEdge, [presented] { presented.set(false); });
+                Environment env = host_->environment();
+                QPointer<PopoverWindow> self = p;
+                env.set(dismiss, DismissAction([self] {
+                    if (self) self->close();
+                }));
+                p->host()->setEnvironment(env);
+                p->host()->setView(content);
+                const QSize size = idealSize(content, env);
+                const QRect anchor(host_->mapToGlobal(r->frame().topLeft().toPoint()), r->frame().size().toSize());
+                p->placeAt(anchor, size);
+                p->show();
+            } else {
+                p->host()->setView(content);
+            }
+            break;
+        }
+        case PresentationSpec::Kind::alert:
+        case PresentationSpec::Kind::confirmationDialog: {
+            QPointer<QDialog>& a = alerts_[key];
+            if (!wanted) {
+                if (a) {
+                    a->disconnect();
+                    a->close();
+                    a->deleteLater();
+                }
+                a.clear();
+                break;
+            }
+            seen[key] = true;
+            if (a) break;
+            const Binding<bool> presented = *spec.isPresented;
+            const std::vector<AlertButton> buttons = spec.buttons;
+            // The chosen button's action runs after the binding clears, as the alert is gone by then.
+            auto chosen = [presented, buttons](int i) {
+                presented.set(false);
+                if (i >= 0 && i < int(buttons.size()) && buttons[std::size_t(i)].action) buttons[std::size_t(i)].action();
+            };
+            QDialog* dialog = nullptr;
+            if (spec.textField) {
+                dialog = textFieldAlert(parent, spec, chosen);
+            } else {
+                auto* box = new QMessageBox(parent);
+                box->setIcon(spec.kind == PresentationSpec::Kind::alert ? QMessageBox::Warning : QMessageBox::Question);
+                box->setText(spec.title);
+                box->setInformativeText(spec.message);
+                std::vector<AlertButton> shown = buttons;
+                bool hasCancel = false;
+                for (const AlertButton& b : shown) hasCancel = hasCancel || b.role == ButtonRole::cancel;
+                // A confirmation always offers a way out; an alert with no buttons gets an OK.
+                if (spec.kind == PresentationSpec::Kind::confirmationDialog && !hasCancel) shown.push_back({QObject::tr("Cancel"), ButtonRole::cancel, nullptr});
+                if (shown.empty()) shown.push_back({QObject::tr("OK"), ButtonRole::none, nullptr});
+                for (std::size_t i = 0; i < shown.size(); ++i) {
+                    QPushButton* b = box->addButton(shown[i].title, roleOf(shown[i].role));
+                    if (shown[i].role == ButtonRole::cancel) box->setEscapeButton(b);
+                    const std::function<void()> action = shown[i].action;
+                    QObject::connect(b, &QPushButton::clicked, box, [presented, action] {
+                        presented.set(false);
+                        if (action) action();
+                    });
+                }
+                dialog = box;
+            }
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->setWindowModality(Qt::WindowModal);
+            // Closed some other way (the window's close button): the binding still clears.
+            QObject::connect(dialog, &QDialog::rejected, dialog, [presented] {
+                if (presented.get()) presented.set(false);
+            });
+            a = dialog;
+            dialog->open();
+            break;
+        }
+        default: break;
+        }
+    }
+    // Presentations whose view left the tree close with it.
+    for (auto& [k, s] : sheets_) {
+        if (!seen.contains(k) && s) s->closeQuietly();
+    }
+    for (auto& [k, p] : popovers_) {
+        if (!seen.contains(k) && p) p->closeQuietly();
+    }
+    for (auto& [k, a] : alerts_) {
+        if (!seen.contains(k) && a) {
+            a->disconnect();
+            a->close();
+        }
+    }
+    std::erase_if(sheets_, [&](const auto& e) { return !seen.contains(e.first); });
+    std::erase_if(popovers_, [&](const auto& e) { return !seen.contains(e.first); });
+    std::erase_if(alerts_, [&](const auto& e) { return !seen.contains(e.first); });
+}
+
+}  // namespace views

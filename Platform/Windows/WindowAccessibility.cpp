@@ -1,0 +1,329 @@
+#include "WindowAccessibility.h"
+
+#include "WindowHost.h"
+
+#include <Controls/ControlElement.h>
+
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include <map>
+
+namespace views {
+
+using namespace detail;
+
+namespace {
+
+QAccessible::Role qtRole(const AccessibilityNode& n)
+{
+    if (n.role) {
+        switch (*n.role) {
+        case AccessibilityRole::none: break;
+        case AccessibilityRole::button: return QAccessible::Button;
+        case AccessibilityRole::checkBox: return QAccessible::CheckBox;
+        case AccessibilityRole::toggleSwitch: return QAccessible::CheckBox;
+        case AccessibilityRole::radioButton: return QAccessible::RadioButton;
+        case AccessibilityRole::slider: return QAccessible::Slider;
+        case AccessibilityRole::spinBox: return QAccessible::SpinBox;
+        case AccessibilityRole::comboBox: return QAccessible::ComboBox;
+        case AccessibilityRole::pageTab: return QAccessible::PageTab;
+        case AccessibilityRole::textField: return QAccessible::EditableText;
+        case AccessibilityRole::progress: return QAccessible::ProgressBar;
+        case AccessibilityRole::link: return QAccessible::Link;
+        case AccessibilityRole::staticText: return QAccessible::StaticText;
+        case AccessibilityRole::image: return QAccessible::Graphic;
+        case AccessibilityRole::group: return QAccessible::Grouping;
+        case AccessibilityRole::list: return QAccessible::List;
+        case AccessibilityRole::listItem: return QAccessible::ListItem;
+        case AccessibilityRole::scrollArea: return QAccessible::Pane;
+        case AccessibilityRole::header: return QAccessible::Heading;
+        case AccessibilityRole::window: return QAccessible::Window;
+        case AccessibilityRole::dialog: return QAccessible::Dialog;
+        case AccessibilityRole::menuButton: return QAccessible::ButtonMenu;
+        case AccessibilityRole::colorWell: return QAccessible::ColorChooser;
+        }
+    }
+    if (n.isButton) return QAccessible::Button;
+    if (!n.children.empty()) return QAccessible::Grouping;
+    return QAccessible::StaticText;
+}
+
+// The tree a host shows now, with each node's path of indices, rebuilt after every render.
+struct Snapshot {
+    std::vector<AccessibilityNode> roots;
+};
+
+class HostAccessible;
+
+// One node, found again in the host's current tree by its path.
+class NodeAccessible final : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleValueInterface {
+public:
+    NodeAccessible(HostAccessible* host, std::vector<int> path) : host_(host), path_(std::move(path)) {}
+
+    bool isValid() const override;
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int index) const override;
+    int childCount() const override
+    {
+        const AccessibilityNode* n = node();
+        return n ? int(n->children.size()) : 0;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        const AccessibilityNode* n = node();
+        if (!n) return {};
+        switch (t) {
+        case QAccessible::Name: return n->label;
+        case QAccessible::Value: return n->value;
+        case QAccessible::Description: return n->hint;
+        case QAccessible::Help: return n->hint;
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override
+    {
+        const AccessibilityNode* n = node();
+        return n ? qtRole(*n) : QAccessible::NoRole;
+    }
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface) return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::ValueInterface && node() && node()->range) return static_cast<QAccessibleValueInterface*>(this);
+        return nullptr;
+    }
+
+    QStringList actionNames() const override;
+    void doAction(const QString& name) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    QVariant currentValue() const override
+    {
+        const AccessibilityNode* n = node();
+        return n ? QVariant(n->value.toDouble()) : QVariant();
+    }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return node() && node()->range ? QVariant(node()->range->second) : QVariant(); }
+    QVariant minimumValue() const override { return node() && node()->range ? QVariant(node()->range->first) : QVariant(); }
+    QVariant minimumStepSize() const override { return QVariant(); }
+
+    const AccessibilityNode* node() const;
+    const std::vector<int>& path() const { return path_; }
+
+private:
+    HostAccessible* host_;
+    std::vector<int> path_;
+};
+
+class HostAccessible final : public QAccessibleWidget {
+public:
+    explicit HostAccessible(WindowHost* host) : QAccessibleWidget(host, QAccessible::Pane), host_(host)
+    {
+        QObject::connect(host, &WindowHost::rendered, host, [this] { stale_ = true; });
+    }
+    ~HostAccessible() override
+    {
+        for (auto& [p, id] : ids_) QAccessible::deleteAccessibleInterface(id);
+    }
+    WindowHost* host() const { return host_; }
+
+    const std::vector<AccessibilityNode>& roots() const
+    {
+        if (stale_ && host_) {
+            stale_ = false;
+            roots_ = host_->layout().accessibilityElements();
+        }
+        return roots_;
+    }
+    const AccessibilityNode* at(const std::vector<int>& path) const
+    {
+        const std::vector<AccessibilityNode>* level = &roots();
+        const AccessibilityNode* n = nullptr;
+        for (int i : path) {
+            if (i < 0 || i >= int(level->size())) return nullptr;
+            n = &(*level)[std::size_t(i)];
+            level = &n->children;
+        }
+        return n;
+    }
+    // Interfaces are made once per path and kept (Qt hands out their ids).
+    QAccessibleInterface* nodeAt(const std::vector<int>& path) const
+    {
+        if (!at(path)) return nullptr;
+        auto it = ids_.find(path);
+        if (it != ids_.end()) return QAccessible::accessibleInterface(it->second);
+        auto* iface = new NodeAccessible(const_cast<HostAccessible*>(this), path);
+        ids_[path] = QAccessible::registerAccessibleInterface(iface);
+        return iface;
+    }
+
+    int childCount() const override { return int(roots().size()) + int(host_ ? host_->presenter().windows().size() : 0); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < int(roots().size())) return nodeAt({index});
+        const auto windows = host_->presenter().windows();
+        const int w = index - int(roots().size());
+        return w >= 0 && w < int(windows.size()) ? QAccessible::queryAccessibleInterface(windows[std::size_t(w)]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            if (this->child(i) == child) return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < int(roots().size()); ++i) {
+            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y)) return c;
+        }
+        return nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description && !announcement.isEmpty()) return announcement;
+        return QAccessibleWidget::text(t);
+    }
+
+    QString announcement;
+
+private:
+    QPointer<WindowHost> host_;
+    mutable bool stale_ = true;
+    mutable std::vector<AccessibilityNode> roots_;
+    mutable std::map<std::vector<int>, QAccessible::Id> ids_;
+};
+
+bool NodeAccessible::isValid() const { return host_ && host_->host() && node(); }
+QWindow* NodeAccessible::window() const { return host_->window(); }
+const AccessibilityNode* NodeAccessible::node() const { return host_->host() ? host_->at(path_) : nullptr; }
+
+QAccessibleInterface* NodeAccessible::parent() const
+{
+    if (path_.size() <= 1) return host_;
+    return host_->nodeAt(std::vector<int>(path_.begin(), path_.end() - 1));
+}
+
+QAccessibleInterface* NodeAccessible::child(int index) const
+{
+    std::vector<int> p = path_;
+    p.push_back(index);
+    return host_->nodeAt(p);
+}
+
+int NodeAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    for (int i = 0; i < childCount(); ++i) {
+        if (this->child(i) == child) return i;
+    }
+    return -1;
+}
+
+QRect NodeAccessible::rect() const
+{
+    const AccessibilityNode* n = node();
+    if (!n || !host_->host()) return {};
+    return QRect(host_->host()->mapToGlobal(n->frame.topLeft().toPoint()), n->frame.size().toSize());
+}
+
+QAccessible::State NodeAccessible::state() const
+{
+    QAccessible::State s;
+    const AccessibilityNode* n = node();
+    if (!n) {
+        s.invalid = true;
+        return s;
+    }
+    WindowHost* h = host_->host();
+    s.disabled = !n->enabled;
+    Interactive* i = n->identity && h ? h->interactive(n->identity) : nullptr;
+    s.focusable = i && i->acceptsFocus();
+    s.focused = h && n->identity && h->focusedKey() == n->identity;
+    if (n->checked) {
+        s.checkable = true;
+        s.checked = *n->checked;
+        if (n->role == AccessibilityRole::listItem || n->role == AccessibilityRole::pageTab) {
+            s.selectable = true;
+            s.selected = *n->checked;
+        }
+    }
+    if (n->selected) s.selected = true;
+    return s;
+}
+
+QStringList NodeAccessible::actionNames() const
+{
+    QStringList names;
+    const AccessibilityNode* n = node();
+    if (!n) return names;
+    WindowHost* h = host_->host();
+    Interactive* i = n->identity && h ? h->interactive(n->identity) : nullptr;
+    const bool pressable = n->isButton || n->role == AccessibilityRole::link || n->role == AccessibilityRole::checkBox ||
+                           n->role == AccessibilityRole::toggleSwitch || n->role == AccessibilityRole::colorWell;
+    if (pressable && i) names << (n->checked ? toggleAction() : pressAction());
+    if (n->role == AccessibilityRole::comboBox && i) names << showMenuAction();
+    const bool adjustable = n->adjust || n->range || n->role == AccessibilityRole::spinBox || n->role == AccessibilityRole::comboBox;
+    if (adjustable) names << increaseAction() << decreaseAction();
+    for (const auto& a : n->actions) names << a.name;
+    return names;
+}
+
+void NodeAccessible::doAction(const QString& name)
+{
+    const AccessibilityNode* n = node();
+    WindowHost* h = host_->host();
+    if (!n || !h) return;
+    Interactive* i = n->identity ? h->interactive(n->identity) : nullptr;
+    if ((name == pressAction() || name == toggleAction() || name == showMenuAction()) && i) {
+        i->activate(h);
+    } else if (name == increaseAction() || name == decreaseAction()) {
+        const bool up = name == increaseAction();
+        if (n->adjust) n->adjust(up);
+        else if (auto* c = dynamic_cast<ControlElement*>(i)) c->adjust(up ? 1 : -1);
+    } else {
+        for (const auto& a : n->actions) {
+            if (a.name == name && a.action) {
+                auto run = a.action;
+                run();
+                break;
+            }
+        }
+    }
+    h->updateNow();
+}
+
+QAccessibleInterface* factory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("views::WindowHost") && object && object->isWidgetType()) {
+        return new HostAccessible(static_cast<WindowHost*>(object));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void installWindowAccessibility()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(factory);
+}
+
+void announce(WindowHost* host, const QString& text)
+{
+    auto* iface = dynamic_cast<HostAccessible*>(QAccessible::queryAccessibleInterface(host));
+    if (!iface) return;
+    iface->announcement = text;
+    QAccessibleEvent event(host, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace views

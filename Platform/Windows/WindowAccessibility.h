@@ -1,0 +1,20 @@
+#pragma once
+// A window host's view tree as assistive technology reads it (AT-SPI on the desktop): one
+// accessible object per element of the tree, with its role, name, value, hint, states and
+// actions, and its children where it contains them.
+
+#include <QAccessible>
+#include <QString>
+
+namespace views {
+
+class WindowHost;
+
+// Installs the accessibility factory for window hosts (once per process; hosts call it).
+void installWindowAccessibility();
+
+// Tells assistive technology about a change that shows nowhere else (as far as Qt carries it:
+// the host's description changes and the change is announced as such).
+void announce(WindowHost* host, const QString& text);
+
+}  // namespace views

@@ -1,0 +1,631 @@
+#include "WindowHost.h"
+
+#include "WindowAccessibility.h"
+
+#include <Controls/ControlElement.h>
+#include <Controls/TextField.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace views {
+
+using namespace detail;
+
+WindowHost::WindowHost(QWidget* parent) : QWidget(parent), presenter_(std::make_unique<Presenter>(this))
+{
+    installWindowAccessibility();
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+    // Children, so that what keeps a window awake can be listed.
+    spin_.setParent(this);
+    magnifyEnd_.setParent(this);
+    // Control with the wheel has no end of its own: a pause ends the zoom.
+    magnifyEnd_.setSingleShot(true);
+    magnifyEnd_.setInterval(250);
+    connect(&magnifyEnd_, &QTimer::timeout, this, [this] {
+        if (magnifying_) {
+            if (Interactive* i = interactive(*magnifying_)) i->magnifyEnded();
+        }
+        magnifying_.reset();
+    });
+    live_.setInvalidationHandler([this] { scheduleUpdate(); });
+    connect(&spin_, &QTimer::timeout, this, [this] {
+        for (std::size_t key : spinning_) graph().core()->markDirty(key);
+    });
+}
+
+WindowHost::~WindowHost()
+{
+    presenter_.reset();
+    // Disappear handlers and tasks end while the host they may reach still stands.
+    live_.setInvalidationHandler({});
+    graph().tearDown();
+}
+
+void WindowHost::setView(const View& view) { live_.setView(view); }
+
+void WindowHost::setEnvironment(const Environment& env)
+{
+    env_ = env;
+    scheduleUpdate();
+}
+
+Environment WindowHost::effectiveEnvironment() const
+{
+    Environment env = env_;
+    if (!env.contains(colorScheme)) {
+        env.set(colorScheme, palette().color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light);
+    }
+    if (!env[views::undoManager]) env.set(views::undoManager, const_cast<UndoManager*>(&undo_));
+    if (!env[openURL]) {
+        static const OpenURLAction desktop([](const QUrl& url) { QDesktopServices::openUrl(url); });
+        env.set(openURL, desktop);
+    }
+    return env;
+}
+
+void WindowHost::scheduleUpdate()
+{
+    if (scheduled_) return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (scheduled_) updateNow();
+    });
+}
+
+void WindowHost::updateNow()
+{
+    scheduled_ = false;
+    const Environment env = effectiveEnvironment();
+    live_.setEnvironment(env);
+    live_.setBackground(controlPalette(env[colorScheme]).color(QPalette::Window));
+    live_.setSize(QSizeF(size()), devicePixelRatioF());
+    const QRegion area = live_.update();
+    if (!live_.layout()) return;
+    index_.reset();
+    const InteractiveIndex& index = interactiveIndex();
+    if (focused_ && !index.find(*focused_)) focused_.reset();
+    if (grabbed_ && !index.find(*grabbed_)) grabbed_.reset();
+    std::erase_if(hovered_, [&](std::size_t k) { return !index.find(k); });
+    syncEditors();
+    syncAnimation();
+    for (const auto& [e, i] : index.inOrder) {
+        if (i->requestsFocus() && focused_ != i->interactionKey()) {
+            setFocusedKey(i->interactionKey());
+            break;
+        }
+    }
+    presenter_->sync(presentations(live_.layout()->root()));
+    if (!area.isEmpty()) update(area);
+    if (!area.isEmpty() && QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&changed);
+    }
+    emit rendered(area);
+}
+
+const ViewLayout& WindowHost::layout()
+{
+    if (live_.needsUpdate() || !live_.layout() || live_.size() != QSizeF(size())) updateNow();
+    return *live_.layout();
+}
+
+const InteractiveIndex& WindowHost::interactiveIndex()
+{
+    if (!index_) index_ = indexInteractive(layout().root());
+    return *index_;
+}
+
+Interactive* WindowHost::interactive(std::size_t key) { return interactiveIndex().find(key); }
+
+std::optional<std::size_t> WindowHost::keyOfTag(const QString& tag)
+{
+    const auto frame = layout().frame(tag);
+    if (!frame) return std::nullopt;
+    for (const auto& [e, i] : interactiveIndex().inOrder) {
+        if (i->interactionFrame().intersects(*frame) && frame->contains(i->interactionFrame().center())) return i->interactionKey();
+    }
+    return std::nullopt;
+}
+
+QLineEdit* WindowHost::editor(std::size_t key) const
+{
+    auto it = editors_.find(key);
+    return it == editors_.end() ? nullptr : it->second.edit.data();
+}
+
+void WindowHost::paintEvent(QPaintEvent* event)
+{
+    if (live_.needsUpdate()) scheduleUpdate();
+    QPainter p(this);
+    const QImage& image = live_.image();
+    if (image.isNull()) {
+        p.fillRect(event->rect(), palette().color(QPalette::Window));
+        return;
+    }
+    p.setClipRegion(event->region());
+    p.drawImage(QPointF(0, 0), image);
+}
+
+void WindowHost::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    scheduleUpdate();
+}
+
+void WindowHost::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange || event->type() == QEvent::EnabledChange) {
+        live_.invalidateAll();
+    }
+}
+
+// --- Pointer -----------------------------------------------------------------------------------
+
+std::vector<Element*> WindowHost::chainAt(QPointF p)
+{
+    HitInfo hit;
+    layout().root().hitTest(p, hit);
+    return hit.chain;
+}
+
+PointerEvent WindowHost::pointerEvent(const QMouseEvent* e) const
+{
+    PointerEvent pe;
+    pe.location = e->position();
+    pe.startLocation = grabbed_ ? pressAt_ : e->position();
+    pe.button = e->button() == Qt::NoButton ? Qt::LeftButton : e->button();
+    pe.modifiers = e->modifiers();
+    pe.host = const_cast<WindowHost*>(this);
+    return pe;
+}
+
+void WindowHost::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    PointerEvent pe = pointerEvent(event);
+    pressAt_ = event->position();
+    pe.startLocation = pressAt_;
+    for (Element* e : chainAt(event->position())) {
+        auto* i = dynamic_cast<Interactive*>(e);
+        if (!i || !i->interactionEnabled() || !i->acceptsPress(pe)) continue;
+        QToolTip::hideText();
+        grabbed_ = i->interactionKey();
+        simultaneous_.clear();
+        for (Element* other : chainAt(event->position())) {
+            auto* o = dynamic_cast<Interactive*>(other);
+            if (o && o != i && o->isSimultaneous() && o->interactionEnabled() && o->acceptsPress(pe)) simultaneous_.push_back(o->interactionKey());
+        }
+        if (i->acceptsFocus()) setFocusedKey(i->interactionKey());
+        i->pointerPressed(pe);
+        for (std::size_t k : simultaneous_) {
+            if (Interactive* o = interactive(k)) o->pointerPressed(pe);
+        }
+        return;
+    }
+}
+
+void WindowHost::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    PointerEvent pe = pointerEvent(event);
+    pe.clickCount = 2;
+    pressAt_ = event->position();
+    for (Element* e : chainAt(event->position())) {
+        auto* i = dynamic_cast<Interactive*>(e);
+        if (!i || !i->interactionEnabled() || !i->acceptsPress(pe)) continue;
+        grabbed_ = i->interactionKey();
+        i->pointerPressed(pe);
+        return;
+    }
+}
+
+void WindowHost::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (grabbed_) {
+        const PointerEvent pe = pointerEvent(event);
+        if (Interactive* i = interactive(*grabbed_)) i->pointerDragged(pe);
+        for (std::size_t k : simultaneous_) {
+            if (Interactive* o = interactive(k)) o->pointerDragged(pe);
+        }
+        return;
+    }
+    updateHover(event->position(), true);
+}
+
+void WindowHost::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!grabbed_) return;
+    const std::size_t key = *grabbed_;
+    const PointerEvent pe = pointerEvent(event);
+    grabbed_.reset();
+    bool inside = false;
+    for (Element* e : chainAt(event->position())) {
+        if (auto* i = dynamic_cast<Interactive*>(e); i && i->interactionKey() == key) inside = true;
+    }
+    if (Interactive* i = interactive(key)) i->pointerReleased(pe, inside);
+    for (std::size_t k : std::exchange(simultaneous_, {})) {
+        if (Interactive* o = interactive(k)) o->pointerReleased(pe, inside);
+    }
+    updateHover(event->position(), rect().contains(event->position().toPoint()));
+}
+
+void WindowHost::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (!grabbed_) updateHover({}, false);
+}
+
+void WindowHost::updateHover(QPointF p, bool inside)
+{
+    std::vector<std::size_t> now;  // outermost first
+    std::optional<Qt::CursorShape> shape;
+    if (inside) {
+        const std::vector<Element*> chain = chainAt(p);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            auto* i = dynamic_cast<Interactive*>(*it);
+            if (i && i->wantsHover()) now.push_back(i->interactionKey());
+        }
+        for (Element* e : chain) {
+            if (auto* i = dynamic_cast<Interactive*>(e); i && !shape) shape = i->cursor();
+        }
+    }
+    // Leaving runs before entering, innermost first, so a view is left before its neighbour is entered.
+    for (auto it = hovered_.rbegin(); it != hovered_.rend(); ++it) {
+        if (std::find(now.begin(), now.end(), *it) != now.end()) continue;
+        if (Interactive* i = interactive(*it)) i->hoverChanged(false, p);
+    }
+    for (std::size_t key : now) {
+        Interactive* i = interactive(key);
+        if (!i) continue;
+        if (std::find(hovered_.begin(), hovered_.end(), key) == hovered_.end()) i->hoverChanged(true, p);
+        else i->hoverMoved(p);
+    }
+    hovered_ = std::move(now);
+    if (shape) setCursor(*shape);
+    else unsetCursor();
+}
+
+void WindowHost::wheelEvent(QWheelEvent* event)
+{
+    const std::vector<Element*> chain = chainAt(event->position());
+    // Control with the wheel zooms where no pinch gesture arrives.
+    if (event->modifiers() & Qt::ControlModifier) {
+        const double factor = std::pow(1.0015, event->angleDelta().y());
+        for (Element* e : chain) {
+            auto* i = dynamic_cast<Interactive*>(e);
+            if (!i || !i->interactionEnabled() || !i->magnify(factor)) continue;
+            magnifying_ = i->interactionKey();
+            magnifyEnd_.start();
+            return event->accept();
+        }
+    }
+    QPointF delta = event->pixelDelta();
+    if (delta.isNull()) delta = QPointF(event->angleDelta()) / 8.0 * (20.0 / 15.0);  // a notch: 15 degrees, 20 points
+    if (event->modifiers() & Qt::ShiftModifier && delta.x() == 0) delta = QPointF(delta.y(), 0);
+    for (Element* e : chain) {
+        if (auto* i = dynamic_cast<Interactive*>(e); i && i->interactionEnabled() && i->wheel(delta, event->modifiers())) return event->accept();
+    }
+    event->ignore();
+}
+
+bool WindowHost::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        for (Element* e : chainAt(help->pos())) {
+            auto* i = dynamic_cast<Interactive*>(e);
+            if (!i || i->tooltip().isEmpty()) continue;
+            QToolTip::showText(help->globalPos(), i->tooltip(), this, i->interactionFrame().toAlignedRect());
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::NativeGesture) {
+        auto* g = static_cast<QNativeGestureEvent*>(event);
+        if (g->gestureType() == Qt::ZoomNativeGesture) {
+            for (Element* e : chainAt(g->position())) {
+                if (auto* i = dynamic_cast<Interactive*>(e); i && i->interactionEnabled() && i->magnify(1 + g->value())) {
+                    magnifying_ = i->interactionKey();
+                    return true;
+                }
+            }
+        }
+        if (g->gestureType() == Qt::EndNativeGesture && magnifying_) {
+            if (Interactive* i = interactive(*magnifying_)) i->magnifyEnded();
+            magnifying_.reset();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+// --- Keys and focus ------------------------------------------------------------------------------
+
+namespace {
+bool matches(const KeyboardShortcut& s, const QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    int key = e->key();
+    if (key == Qt::Key_Enter) key = Qt::Key_Return;
+    return key == s.key && mods == s.modifiers;
+}
+}  // namespace
+
+std::vector<Interactive*> WindowHost::pathTo(std::size_t key)
+{
+    std::vector<Interactive*> path;
+    std::function<bool(Element&)> visit = [&](Element& e) {
+        auto* i = dynamic_cast<Interactive*>(&e);
+        if (i) path.push_back(i);
+        if (i && i->interactionKey() == key) return true;
+        bool found = false;
+        e.forEachChild([&](Element& c) {
+            if (!found) found = visit(c);
+        });
+        if (!found && i) path.pop_back();
+        return found;
+    };
+    visit(layout().root());
+    return path;
+}
+
+void WindowHost::keyPressEvent(QKeyEvent* event)
+{
+    KeyPress k{event->key(), event->text(), event->modifiers(), event->isAutoRepeat(), this};
+    auto shortcuts = [&](bool withModifiers) {
+        for (const auto& [e, i] : interactiveIndex().inOrder) {
+            const auto s = i->shortcut();
+            if (!s || (s->modifiers != Qt::NoModifier) != withModifiers || !i->interactionEnabled() || !matches(*s, event)) continue;
+            i->activate(this);
+            return true;
+        }
+        return false;
+    };
+    // Command keys come first, as menu keys do; then the focused view and the views around it;
+    // then Return and Escape for the default and cancel buttons; then the scroll views.
+    if (shortcuts(true)) return event->accept();
+    if (event->matches(QKeySequence::Undo) && undo_.canUndo()) {
+        undo_.undo();
+        return event->accept();
+    }
+    if (event->matches(QKeySequence::Redo) && undo_.canRedo()) {
+        undo_.redo();
+        return event->accept();
+    }
+    std::vector<Interactive*> path = focused_ ? pathTo(*focused_) : std::vector<Interactive*>();
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        Interactive* i = *it;
+        const bool own = focused_ && i->interactionKey() == *focused_;
+        if ((own || i->listensToKeys()) && i->interactionEnabled() && i->keyPressed(k)) return event->accept();
+    }
+    if (shortcuts(false)) return event->accept();
+    if (path.empty()) {
+        for (const auto& [e, i] : interactiveIndex().inOrder) {
+            if (i->listensToKeys() && i->interactionEnabled() && i->keyPressed(k)) return event->accept();
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool WindowHost::focusNextPrevChild(bool next)
+{
+    if (moveFocus(next)) return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool WindowHost::moveFocus(bool forward)
+{
+    std::vector<std::size_t> order;
+    for (const auto& [e, i] : interactiveIndex().inOrder) {
+        if (i->acceptsFocus() && i->interactionEnabled()) order.push_back(i->interactionKey());
+    }
+    if (order.empty()) return false;
+    auto it = focused_ ? std::find(order.begin(), order.end(), *focused_) : order.end();
+    std::size_t next;
+    if (it == order.end()) next = forward ? order.front() : order.back();
+    else if (forward) next = std::next(it) == order.end() ? order.front() : *std::next(it);
+    else next = it == order.begin() ? order.back() : *std::prev(it);
+    setFocusedKey(next);
+    return true;
+}
+
+void WindowHost::setFocusedKey(std::optional<std::size_t> key)
+{
+    if (key != focused_) {
+        if (focused_) {
+            if (Interactive* i = interactive(*focused_)) i->focusChanged(false);
+        }
+        focused_ = key;
+        if (key) {
+            if (Interactive* i = interactive(*key)) i->focusChanged(true);
+        }
+    }
+    if (QLineEdit* edit = key ? editor(*key) : nullptr) {
+        if (!edit->hasFocus()) edit->setFocus(Qt::TabFocusReason);
+    } else if (!hasFocus()) {
+        setFocus(Qt::TabFocusReason);
+    }
+}
+
+bool WindowHost::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            moveFocus(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    if (edit && event->type() == QEvent::FocusIn) {
+        for (const auto& [key, ed] : editors_) {
+            if (ed.edit == edit && focused_ != key) {
+                if (focused_) {
+                    if (Interactive* i = interactive(*focused_)) i->focusChanged(false);
+                }
+                focused_ = key;
+                if (Interactive* i = interactive(key)) i->focusChanged(true);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Presentation --------------------------------------------------------------------------------
+
+std::vector<ToolbarItem> WindowHost::toolbarItems()
+{
+    std::vector<ToolbarItem> items;
+    for (const PresentationElement* p : presentations(layout().root())) {
+        if (p->spec().kind == PresentationSpec::Kind::toolbar) items.insert(items.end(), p->spec().toolbar.begin(), p->spec().toolbar.end());
+    }
+    return items;
+}
+
+std::optional<QString> WindowHost::navigationTitle()
+{
+    std::optional<QString> title;
+    for (const PresentationElement* p : presentations(layout().root())) {
+        if (p->spec().kind == PresentationSpec::Kind::title) title = p->spec().title;
+    }
+    return title;
+}
+
+// --- Drops -----------------------------------------------------------------------------------------
+
+namespace {
+DropPayload payloadOf(const QMimeData* mime)
+{
+    DropPayload p;
+    if (!mime) return p;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) p.files << url;
+    }
+    if (mime->hasImage()) p.image = qvariant_cast<QImage>(mime->imageData());
+    return p;
+}
+}  // namespace
+
+DropTarget* WindowHost::dropTargetAt(QPointF p, const DropPayload& payload)
+{
+    for (Element* e : chainAt(p)) {
+        auto* t = dynamic_cast<DropTarget*>(e);
+        auto* i = dynamic_cast<Interactive*>(e);
+        if (t && (!i || i->interactionEnabled()) && t->acceptsDrop(payload)) return t;
+    }
+    return nullptr;
+}
+
+void WindowHost::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (dropTargetAt(event->position(), payloadOf(event->mimeData()))) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void WindowHost::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (dropTargetAt(event->position(), payloadOf(event->mimeData()))) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void WindowHost::dropEvent(QDropEvent* event)
+{
+    const DropPayload payload = payloadOf(event->mimeData());
+    DropTarget* t = dropTargetAt(event->position(), payload);
+    if (t && t->drop(payload, event->position())) event->acceptProposedAction();
+    else event->ignore();
+}
+
+// --- Text fields and motion ------------------------------------------------------------------------
+
+void WindowHost::syncEditors()
+{
+    std::unordered_map<std::size_t, bool> seen;
+    for (const auto& [e, i] : interactiveIndex().inOrder) {
+        auto* field = dynamic_cast<TextFieldControl*>(e);
+        if (!field) continue;
+        const std::size_t key = field->interactionKey();
+        seen[key] = true;
+        Editor& ed = editors_[key];
+        ed.text = field->binding();
+        ed.options = field->options();
+        if (!ed.edit) {
+            ed.edit = new QLineEdit(this);
+            ed.edit->installEventFilter(this);
+            connect(ed.edit, &QLineEdit::textEdited, this, [this, key](const QString& typed) {
+                auto it = editors_.find(key);
+                if (it == editors_.end()) return;
+                Editor& e = it->second;
+                const QString kept = e.options.filter ? e.options.filter(typed) : typed;
+                if (kept != typed) {
+                    const int cursor = e.edit->cursorPosition() - int(typed.size() - kept.size());
+                    e.edit->setText(kept);
+                    e.edit->setCursorPosition(std::clamp(cursor, 0, int(kept.size())));
+                }
+                e.text.set(kept);
+            });
+            connect(ed.edit, &QLineEdit::returnPressed, this, [this, key] {
+                auto it = editors_.find(key);
+                if (it != editors_.end() && it->second.options.onSubmit) it->second.options.onSubmit();
+            });
+        }
+        QLineEdit* edit = ed.edit;
+        edit->setGeometry(field->interactionFrame().toAlignedRect());
+        edit->setPlaceholderText(field->placeholder());
+        edit->setFont(field->font());
+        edit->setPalette(field->palette());
+        edit->setEchoMode(ed.options.secure ? QLineEdit::Password : QLineEdit::Normal);
+        edit->setEnabled(field->interactionEnabled());
+        if (edit->text() != field->text()) {
+            const int cursor = edit->cursorPosition();
+            edit->setText(field->text());
+            edit->setCursorPosition(std::min(cursor, int(field->text().size())));
+        }
+        if (!edit->isVisible() && isVisible()) edit->show();
+    }
+    for (auto it = editors_.begin(); it != editors_.end();) {
+        if (seen.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.edit) it->second.edit->deleteLater();
+        it = editors_.erase(it);
+    }
+}
+
+void WindowHost::syncAnimation()
+{
+    spinning_.clear();
+    int interval = 0;
+    for (const auto& [e, i] : interactiveIndex().inOrder) {
+        if (const int ms = i->animationInterval(); ms > 0) {
+            spinning_.push_back(i->interactionKey());
+            interval = interval ? std::min(interval, ms) : ms;
+        }
+    }
+    // An idle window keeps no timer running.
+    if (spinning_.empty() || !isVisible()) spin_.stop();
+    else if (!spin_.isActive() || spin_.interval() != interval) spin_.start(interval);
+}
+
+}  // namespace views

@@ -1,0 +1,143 @@
+#include "WindowScene.h"
+
+#include <Logger.h>
+#include <UserDefaults.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QSizePolicy>
+#include <QToolButton>
+
+namespace views {
+
+namespace {
+
+std::function<void(const QString&)>& opener()
+{
+    static std::function<void(const QString&)> f;
+    return f;
+}
+
+// Toolbar items are compared by what they show: the toolbar is built again only when it changes.
+QString signature(const std::vector<ToolbarItem>& items)
+{
+    QStringList parts;
+    for (const ToolbarItem& i : items) {
+        parts << QString::number(int(i.kind)) + i.title + i.systemImage + (i.enabled ? "1" : "0") + (i.isOn ? (i.isOn->get() ? "+" : "-") : "") +
+                     QString::number(i.menu.size());
+    }
+    return parts.join('|');
+}
+
+}  // namespace
+
+QWidget* WindowScene::makeWindow() const { return new SceneWindow(*this); }
+
+void SceneWindow::setSceneOpener(std::function<void(const QString&)> f) { opener() = std::move(f); }
+
+SceneWindow::SceneWindow(WindowScene scene, QWidget* parent) : QMainWindow(parent), scene_(std::move(scene))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(scene_.title);
+    setObjectName(scene_.id);
+    toolbar_ = addToolBar(scene_.title);
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar_->hide();
+    host_ = new WindowHost(this);
+    setCentralWidget(host_);
+    Environment env;
+    env.set(openWindow, OpenWindowAction([](const QString& id) {
+        if (opener()) opener()(id);
+    }));
+    QPointer<SceneWindow> self = this;
+    env.set(dismiss, DismissAction([self] {
+        if (self) self->close();
+    }));
+    host_->setEnvironment(env);
+    if (scene_.content) host_->setView(scene_.content());
+    if (scene_.minimumSize.isValid()) setMinimumSize(scene_.minimumSize);
+    resize(scene_.defaultSize);
+    if (!scene_.resizable) setFixedSize(scene_.defaultSize);
+    if (scene_.restoresFrame) {
+        if (auto data = UserDefaults::standard().dataForKey(frameKey(scene_.id))) restoreGeometry(*data);
+    }
+    connect(host_, &WindowHost::rendered, this, [this] { syncChrome(); });
+}
+
+void SceneWindow::syncChrome()
+{
+    if (auto title = host_->navigationTitle()) setWindowTitle(*title);
+    const std::vector<ToolbarItem> items = host_->toolbarItems();
+    const QString sig = signature(items);
+    if (sig == shownItems_) return;
+    shownItems_ = sig;
+    toolbar_->clear();
+    toolbar_->setVisible(!items.empty());
+    for (const ToolbarItem& item : items) {
+        switch (item.kind) {
+        case ToolbarItem::Kind::spacer: {
+            auto* gap = new QWidget(toolbar_);
+            gap->setFixedWidth(12);
+            toolbar_->addWidget(gap);
+            break;
+        }
+        case ToolbarItem::Kind::flexibleSpacer: {
+            auto* gap = new QWidget(toolbar_);
+            gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            toolbar_->addWidget(gap);
+            break;
+        }
+        case ToolbarItem::Kind::menu: {
+            auto* button = new QToolButton(toolbar_);
+            button->setText(item.title);
+            button->setToolTip(item.help);
+            button->setPopupMode(QToolButton::InstantPopup);
+            auto* menu = new QMenu(button);
+            detail::fillMenu(menu, item.menu);
+            button->setMenu(menu);
+            button->setEnabled(item.enabled);
+            toolbar_->addWidget(button);
+            break;
+        }
+        case ToolbarItem::Kind::view: {
+            auto* h = new WindowHost(toolbar_);
+            h->setView(*item.view);
+            h->setFixedSize(idealSize(*item.view, host_->environment()));
+            toolbar_->addWidget(h);
+            break;
+        }
+        case ToolbarItem::Kind::toggle:
+        case ToolbarItem::Kind::button: {
+            QAction* a = toolbar_->addAction(item.title);
+            a->setToolTip(item.help.isEmpty() ? item.title : item.help);
+            a->setEnabled(item.enabled);
+            if (item.isOn) {
+                a->setCheckable(true);
+                a->setChecked(item.isOn->get());
+                connect(a, &QAction::toggled, this, [binding = *item.isOn](bool on) { binding.set(on); });
+            } else {
+                connect(a, &QAction::triggered, this, [f = item.action] {
+                    if (f) f();
+                });
+            }
+            break;
+        }
+        }
+    }
+}
+
+void SceneWindow::closeEvent(QCloseEvent* event)
+{
+    if (scene_.restoresFrame) {
+        if (auto r = UserDefaults::standard().set(saveGeometry(), frameKey(scene_.id)); !r) {
+            static const Logger log("windows");
+            log.error("Couldn't keep the window frame: %{public}s", r.error());
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace views

@@ -1,0 +1,238 @@
+// Hit testing with overlays, hover order, drags with a minimum distance, taps, keys, focus
+// bindings, magnification, context menus and undo.
+
+#include "HostTestSupport.h"
+
+#include <Controls/Controls.h>
+#include <Input/Gestures.h>
+#include <State/UndoManager.h>
+#include <Views.h>
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace views;
+using namespace hosttest;
+
+TEST(HitTesting, OverlaysTakeClicksUnlessHitTestingIsOff)
+{
+    for (bool overlayHits : {true, false}) {
+        int under = 0, over = 0;
+        auto view = Rectangle()
+                        .fill(Color::rgb(0, 0, 1))
+                        .frame(100, 100)
+                        .onTapGesture([&] { ++under; })
+                        .overlay(Rectangle().fill(Color::rgb(1, 0, 0).opacity(0.3)).frame(50, 50).onTapGesture([&] { ++over; }).allowsHitTesting(overlayHits));
+        auto host = shown(view, {100, 100});
+        click(*host, {50, 50});
+        click(*host, {5, 5});
+        EXPECT_EQ(over, overlayHits ? 1 : 0);
+        EXPECT_EQ(under, overlayHits ? 1 : 2);
+    }
+}
+
+TEST(HitTesting, TheContentShapeBoundsATapArea)
+{
+    int taps = 0;
+    auto host = shown(Rectangle().fill(Color::clear()).frame(100, 100).contentShape(Circle()).onTapGesture([&] { ++taps; }).tag("c"), {100, 100});
+    click(*host, {3, 3});
+    EXPECT_EQ(taps, 0) << "the corner lies outside the circle";
+    click(*host, {50, 50});
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(Hover, LeavingComesBeforeEnteringAndNestedViewsStayHovered)
+{
+    QStringList log;
+    auto cell = [&](const QString& n) { return Rectangle().fill(Color::white(0.5)).frame(50, 50).onHover([&log, n](bool in) { log << (in ? "enter " : "leave ") + n; }); };
+    auto view = HStack(0, {cell("a"), cell("b")}).onHover([&log](bool in) { log << (in ? QString("enter row") : QString("leave row")); });
+    auto host = shown(view, {100, 50});
+    hover(*host, {25, 25});
+    hover(*host, {30, 25});
+    hover(*host, {75, 25});
+    EXPECT_EQ(log, (QStringList{"enter row", "enter a", "leave a", "enter b"}));
+}
+
+TEST(Hover, ContinuousHoverReportsLocalPlaces)
+{
+    std::vector<std::optional<QPointF>> seen;
+    auto view = HStack(0, {Rectangle().frame(50, 50), Rectangle().frame(50, 50).onContinuousHover([&](std::optional<QPointF> p) { seen.push_back(p); })});
+    auto host = shown(view, {100, 50});
+    hover(*host, {60, 10});
+    hover(*host, {70, 20});
+    hover(*host, {10, 10});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(*seen[0], QPointF(10, 10));
+    EXPECT_EQ(*seen[1], QPointF(20, 20));
+    EXPECT_FALSE(seen[2].has_value());
+}
+
+TEST(Drags, BeginAfterTheMinimumDistanceAndReportBothSpaces)
+{
+    std::vector<DragValue> changes;
+    std::optional<DragValue> end;
+    int taps = 0;
+    for (CoordinateSpace space : {CoordinateSpace::local, CoordinateSpace::global}) {
+        changes.clear();
+        end.reset();
+        DragGesture g{.minimumDistance = 10, .coordinateSpace = space};
+        auto view = Rectangle()
+                        .frame(100, 100)
+                        .gesture(g.onChanged([&](const DragValue& v) { changes.push_back(v); }).onEnded([&](const DragValue& v) { end = v; }))
+                        .onTapGesture([&] { ++taps; })
+                        .padding(20);
+        auto host = shown(view, {140, 140});
+        drag(*host, {40, 40}, {46, 40}, 3);
+        EXPECT_TRUE(changes.empty()) << "six points is a tap, not a drag";
+        drag(*host, {40, 40}, {80, 60}, 4);
+        ASSERT_FALSE(changes.empty());
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->translation, QPointF(40, 20));
+        EXPECT_EQ(end->location, space == CoordinateSpace::local ? QPointF(60, 40) : QPointF(80, 60));
+        EXPECT_EQ(end->startLocation, space == CoordinateSpace::local ? QPointF(20, 20) : QPointF(40, 40));
+    }
+    EXPECT_EQ(taps, 0) << "the tap gesture above the drag is not under the pointer first";
+}
+
+TEST(Drags, ModifiersAreReadableAndSimultaneousGesturesBothRun)
+{
+    std::optional<DragValue> inner;
+    std::optional<DragValue> outer;
+    auto view = Rectangle()
+                    .frame(100, 100)
+                    .gesture(DragGesture{.minimumDistance = 0}.onEnded([&](const DragValue& v) { inner = v; }))
+                    .simultaneousGesture(DragGesture{.minimumDistance = 0}.onEnded([&](const DragValue& v) { outer = v; }));
+    auto host = shown(view, {100, 100});
+    host->updateNow();
+    mouse(host.get(), QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::ShiftModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 10), host->mapToGlobal(QPointF(30, 10)), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(host.get(), &move);
+    mouse(host.get(), QEvent::MouseButtonRelease, {30, 10}, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_TRUE(inner && outer);
+    EXPECT_TRUE(inner->modifiers & Qt::ShiftModifier);
+    EXPECT_EQ(outer->translation, QPointF(20, 0));
+}
+
+TEST(Taps, DoubleTapsNeedTwoClicks)
+{
+    int doubles = 0;
+    auto host = shown(Rectangle().frame(100, 100).onTapGesture(2, [&] { ++doubles; }), {100, 100});
+    click(*host, {50, 50});
+    EXPECT_EQ(doubles, 0);
+    mouse(host.get(), QEvent::MouseButtonPress, {50, 50});
+    mouse(host.get(), QEvent::MouseButtonRelease, {50, 50});
+    mouse(host.get(), QEvent::MouseButtonDblClick, {50, 50});
+    mouse(host.get(), QEvent::MouseButtonRelease, {50, 50});
+    EXPECT_EQ(doubles, 1);
+}
+
+TEST(Keys, KeyPressesReachTheFocusedViewAndItsAncestorsWithRepeat)
+{
+    QList<std::pair<int, bool>> keys;
+    QList<MoveCommandDirection> moves;
+    bool focused = false;
+    Binding<bool> focus([&] { return focused; }, [&](const bool& f) { focused = f; });
+    auto view = [&] {
+        return VStack({Rectangle().frame(50, 50).focusable().focused(focus).onKeyPress([&](const KeyPress& k) {
+                           if (k.key != Qt::Key_A) return false;
+                           keys << std::make_pair(k.key, k.isRepeat);
+                           return true;
+                       })})
+            .onMoveCommand([&](MoveCommandDirection d) { moves << d; });
+    };
+    auto host = shown(view(), {100, 100});
+    focused = true;  // focus moved by the binding
+    host->setView(view());
+    host->updateNow();
+    ASSERT_TRUE(host->focusedKey().has_value());
+    type(*host, Qt::Key_A, Qt::NoModifier, "a");
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a", true);
+    QApplication::sendEvent(host.get(), &repeat);
+    type(*host, Qt::Key_Left);
+    EXPECT_EQ(keys, (QList<std::pair<int, bool>>{{Qt::Key_A, false}, {Qt::Key_A, true}}));
+    EXPECT_EQ(moves, QList<MoveCommandDirection>{MoveCommandDirection::left});
+    host->setFocusedKey(std::nullopt);
+    EXPECT_FALSE(focused) << "losing focus clears the binding";
+}
+
+TEST(Magnification, ControlWithTheWheelZoomsAndEnds)
+{
+    std::vector<double> changes;
+    std::optional<double> ended;
+    auto host = shown(Rectangle().frame(100, 100).gesture(MagnifyGesture{}.onChanged([&](double m) { changes.push_back(m); }).onEnded([&](double m) { ended = m; })),
+                      {100, 100});
+    for (int i = 0; i < 2; ++i) {
+        QWheelEvent e(QPointF(50, 50), host->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(host.get(), &e);
+    }
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_GT(changes[1], changes[0]);
+    EXPECT_GT(changes[0], 1);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ended.has_value(); }, 2000));
+    EXPECT_DOUBLE_EQ(*ended, changes[1]);
+}
+
+TEST(ContextMenus, ShowTheirItemsAndNoneWhenEmpty)
+{
+    int deleted = 0;
+    auto host = shown(HStack(0, {Rectangle().frame(50, 50).contextMenu({{.title = "Delete", .action = [&] { ++deleted; }}}), Rectangle().frame(50, 50).contextMenu({})}),
+                      {100, 50});
+    mouse(host.get(), QEvent::MouseButtonPress, {75, 25}, Qt::RightButton);
+    mouse(host.get(), QEvent::MouseButtonRelease, {75, 25}, Qt::RightButton);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    mouse(host.get(), QEvent::MouseButtonPress, {25, 25}, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    menu->actions()[0]->trigger();
+    menu->close();
+    mouse(host.get(), QEvent::MouseButtonRelease, {25, 25}, Qt::RightButton);
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST(Undo, ActionsUndoRedoAndGoByTarget)
+{
+    UndoManager undo;
+    int value = 0;
+    int other = 0;
+    std::function<void(int)> setValue = [&](int v) {
+        const int old = value;
+        value = v;
+        undo.registerUndo(&value, [&, old] { setValue(old); });
+        undo.setActionName("Move");
+    };
+    setValue(1);
+    setValue(2);
+    undo.registerUndo(&other, [&] { other = -1; });
+    undo.removeAllActions(&other);
+    EXPECT_EQ(undo.undoActionName(), "Move");
+    undo.undo();
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(undo.redoActionName(), "Move");
+    undo.redo();
+    EXPECT_EQ(value, 2);
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(undo.canUndo());
+    setValue(5);
+    EXPECT_FALSE(undo.canRedo()) << "a new change drops what could be redone";
+    EXPECT_EQ(other, 0);
+}
+
+TEST(Undo, ControlZAndControlShiftZReachTheWindowsManager)
+{
+    int value = 0;
+    auto host = shown(Rectangle().frame(10, 10), {50, 50});
+    std::function<void(int)> setValue = [&](int v) {
+        const int old = value;
+        value = v;
+        host->undoManager().registerUndo(&value, [&, old] { setValue(old); });
+    };
+    setValue(3);
+    type(*host, Qt::Key_Z, Qt::ControlModifier, "z");
+    EXPECT_EQ(value, 0);
+    type(*host, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Z");
+    EXPECT_EQ(value, 3);
+}
