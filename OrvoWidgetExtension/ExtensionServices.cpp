@@ -5,6 +5,7 @@
 
 #include <QThread>
 
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -32,6 +33,10 @@ ExtensionServices ExtensionServices::live()
         .sleep =
             [](TimeInterval seconds) {
                 if (seconds > 0 && std::isfinite(seconds)) QThread::usleep(static_cast<unsigned long>(seconds * 1e6));
+            },
+        .uptime =
+            [] {
+                return std::chrono::duration<TimeInterval>(std::chrono::steady_clock::now().time_since_epoch()).count();
             },
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the extension asks of the system beyond the view layer: the shared folder, whether the main
-// program runs, and a pause for the skip wait. One set per process, replaced by tests (a temporary
+// program runs, and a pause and a steady clock for the skip wait. One set per process, replaced by tests (a temporary
 // folder, a fake clock) and used by the provider, the intents and the controls alike.
 
 #include "Store/SharedStore.h"
@@ -17,8 +17,10 @@ struct ExtensionServices {
     std::function<bool()> isHostRunning;
     // Blocks the calling (non-GUI) thread for the interval.
     std::function<void(TimeInterval)> sleep;
+    // Seconds on a clock that only moves forward, whatever is done to the wall clock; for timing waits.
+    std::function<TimeInterval()> uptime;
 
-    // The program's own container, the session bus and the thread's sleep.
+    // The program's own container, the session bus, the thread's sleep and the steady clock.
     static ExtensionServices live();
 
     // The process's set (live() until one is set); safe from any thread.

@@ -12,7 +12,8 @@ namespace {
 constexpr TimeInterval skipWaitLimit = 1.5;
 constexpr TimeInterval skipPollInterval = 0.04;
 
-qint64 wholeMilliseconds(Date from, Date to) { return static_cast<qint64>(std::trunc((to - from) * 1000.0)); }
+// Between two readings of the steady clock.
+qint64 wholeMilliseconds(TimeInterval from, TimeInterval to) { return static_cast<qint64>(std::trunc((to - from) * 1000.0)); }
 
 void openMainProgram() { URLOpener::shared()->open(mainProgramURL()); }
 
@@ -77,19 +78,20 @@ void waitForSkip(const PlaybackCommand& command)
     }
     const auto store = services.store();
     const std::optional<PlayerState> previous = store ? store->load() : std::nullopt;
-    const Date start = Date::now();
+    // The wait is timed on the steady clock: a wall clock set back would stretch it without end, one
+    // set forward would cut it short.
+    const TimeInterval start = services.uptime();
     sendPlaybackCommand(command);
     if (!store || !previous) return;
     for (;;) {
-        if (Date::now() - start >= skipWaitLimit) {
+        if (services.uptime() - start >= skipWaitLimit) {
             Logger::latency().notice("skip not seen within 1.5 s");
             return;
         }
         services.sleep(skipPollInterval);
-        const Date now = Date::now();
         const auto state = store->load();
-        if (state && state->showsSkip(*previous, now)) {
-            Logger::latency().notice("skip ready %ld ms after tap", wholeMilliseconds(start, Date::now()));
+        if (state && state->showsSkip(*previous, Date::now())) {
+            Logger::latency().notice("skip ready %ld ms after tap", wholeMilliseconds(start, services.uptime()));
             return;
         }
     }
@@ -97,16 +99,17 @@ void waitForSkip(const PlaybackCommand& command)
 
 std::expected<void, QString> PlayPauseIntent::perform()
 {
-    const Date start = Date::now();
+    const ExtensionServices services = ExtensionServices::shared();
+    const TimeInterval start = services.uptime();
     Logger::latency().notice("play/pause pressed");
-    if (!ExtensionServices::shared().isHostRunning()) {
+    if (!services.isHostRunning()) {
         openMainProgram();
         return {};
     }
     const auto written = writeOptimisticState([](const PlayerState& s, Date now) { return s.togglingPlayback(now); });
     if (!written) return std::unexpected(written.error());
     Logger::latency().notice("play/pause %{public}s %ld ms after press", *written ? "saved" : "not shown early",
-                             wholeMilliseconds(start, Date::now()));
+                             wholeMilliseconds(start, services.uptime()));
     sendPlaybackCommand(PlaybackCommand::playPause());
     return {};
 }

@@ -41,8 +41,19 @@ size_t nearest(const Sample& sample, const std::vector<Sample>& centres)
     return best;
 }
 
-std::vector<Sample> samples(const QImage& image)
+// The picture in sRGB, so a picture in a wider space (Display P3, Adobe RGB) ranks like its sRGB copy;
+// a picture without a profile is taken as sRGB.
+QImage inSRGB(const QImage& image)
 {
+    const QColorSpace space = image.colorSpace();
+    if (!space.isValid() || space == QColorSpace(QColorSpace::SRgb)) return image;
+    QImage converted = image.convertToFormat(QImage::Format_ARGB32).convertedToColorSpace(QColorSpace::SRgb);
+    return converted.isNull() ? image : converted;
+}
+
+std::vector<Sample> samples(const QImage& picture)
+{
+    const QImage image = inSRGB(picture);
     QImage bitmap(side, side, QImage::Format_RGBA8888_Premultiplied);
     if (bitmap.isNull()) return {};
     bitmap.setColorSpace(QColorSpace::SRgb);

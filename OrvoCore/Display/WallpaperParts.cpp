@@ -30,6 +30,9 @@ std::optional<QPointF> pair(const QJsonValue& v)
     return QPointF(*x, *y);
 }
 
+// A key holding null counts as absent, as in every stored record.
+bool present(const QJsonObject& o, const char* key) { return o.contains(key) && !o.value(key).isNull(); }
+
 std::optional<Region> decodeRegion(const QJsonValue& value)
 {
     if (!value.isObject()) return std::nullopt;
@@ -41,7 +44,7 @@ std::optional<Region> decodeRegion(const QJsonValue& value)
     region.part = *part;
     region.editable = o.value("editable").toBool();
 
-    const bool hasPoints = o.contains("points"), hasCenter = o.contains("center"), hasRadius = o.contains("radius");
+    const bool hasPoints = present(o, "points"), hasCenter = present(o, "center"), hasRadius = present(o, "radius");
     if (hasPoints) {
         if (hasCenter || hasRadius || !o.value("points").isArray()) return std::nullopt;
         const QJsonArray points = o.value("points").toArray();
@@ -58,7 +61,7 @@ std::optional<Region> decodeRegion(const QJsonValue& value)
         if (!region.center || !region.radius || !(*region.radius > 0)) return std::nullopt;
     }
 
-    if (o.contains("matrix")) {
+    if (present(o, "matrix")) {
         if (!o.value("matrix").isArray() || o.value("matrix").toArray().size() != 16) return std::nullopt;
         std::vector<double> matrix;
         for (const QJsonValue& m : o.value("matrix").toArray()) {

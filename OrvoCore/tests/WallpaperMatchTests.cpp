@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QColorSpace>
 #include <QImage>
 #include <QPainter>
 
@@ -94,6 +95,31 @@ TEST(WallpaperMatch, LargerAreaComesFirstAndNearColoursMerge)
     ASSERT_EQ(colours.size(), 2u);
     expectNear(colours[0], 20 / 255.0, 60 / 255.0, 200 / 255.0);
     expectNear(colours[1], 230 / 255.0, 200 / 255.0, 40 / 255.0);
+}
+
+TEST(WallpaperMatch, PicturesInOtherColourSpacesRankLikeTheirSRGBCopies)
+{
+    QImage original = halves(QColor(214, 60, 40), QColor(40, 150, 90));
+    original.setColorSpace(QColorSpace::SRgb);
+    const auto expected = palette(original, 2);
+    ASSERT_EQ(expected.size(), 2u);
+    for (const auto space : {QColorSpace::DisplayP3, QColorSpace::AdobeRgb}) {
+        const QImage copy = original.convertedToColorSpace(space);
+        ASSERT_FALSE(copy.isNull());
+        // The stored numbers differ from the sRGB ones: read as they stand they would give other colours.
+        ASSERT_GT(std::abs(QColor(copy.pixel(0, 0)).red() - 214) + std::abs(QColor(copy.pixel(0, 0)).green() - 60), 10);
+        const auto colours = palette(copy, 2);
+        ASSERT_EQ(colours.size(), 2u) << int(space);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR(colours[i].red, expected[i].red, 2.0 / 255) << int(space);
+            EXPECT_NEAR(colours[i].green, expected[i].green, 2.0 / 255) << int(space);
+            EXPECT_NEAR(colours[i].blue, expected[i].blue, 2.0 / 255) << int(space);
+        }
+    }
+    // A picture without a profile is taken as sRGB.
+    QImage untagged = halves(QColor(214, 60, 40), QColor(40, 150, 90));
+    untagged.setColorSpace(QColorSpace());
+    expectNear(palette(untagged, 2)[0], 214 / 255.0, 60 / 255.0, 40 / 255.0);
 }
 
 TEST(WallpaperMatch, HueAffinityBands)

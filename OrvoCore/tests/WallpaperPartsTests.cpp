@@ -95,6 +95,29 @@ TEST(WallpaperParts, DecodesWholeLayoutsOnly)
     EXPECT_EQ(decoded->regions[1].radius, 3);
 }
 
+TEST(WallpaperParts, NullInAnOptionalRegionKeyReadsAsAbsent)
+{
+    QJsonObject plain = square();
+    plain.insert("matrix", QJsonValue::Null);
+    plain.insert("center", QJsonValue::Null);
+    plain.insert("radius", QJsonValue::Null);
+    QJsonObject disc{{"part", "record"}, {"editable", true}, {"center", QJsonArray{5, 5}}, {"radius", 3},
+                     {"points", QJsonValue::Null}, {"matrix", QJsonValue::Null}};
+    const auto decoded = WallpaperParts::decode(layout({plain, disc}));
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->regions.size(), 2u);
+    EXPECT_EQ(decoded->regions[0], polygon(Part::record, true, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    EXPECT_EQ(decoded->regions[1], circle(Part::record, true, {5, 5}, 3));
+
+    // Null stands for nothing, so it cannot make up a shape or stand in for a required key.
+    QJsonObject nullShape{{"part", "record"}, {"editable", true}, {"points", QJsonValue::Null},
+                          {"center", QJsonValue::Null}, {"radius", QJsonValue::Null}};
+    QJsonObject halfCircle{{"part", "record"}, {"editable", true}, {"center", QJsonArray{5, 5}}, {"radius", QJsonValue::Null}};
+    QJsonObject nullEditable = square();
+    nullEditable.insert("editable", QJsonValue::Null);
+    for (const QJsonObject& bad : {nullShape, halfCircle, nullEditable}) EXPECT_FALSE(WallpaperParts::decode(layout({bad})));
+}
+
 TEST(WallpaperParts, Containment)
 {
     const Region sq = polygon(Part::record, true, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});

@@ -103,7 +103,7 @@ View ThemedDeck::recordStack(const Derived& d, const Environment& env) const
     if (d.isSevenInchSingle) {
         stack.push_back(View(SingleRecord{state, artwork, false, d.isPicture, surface}));
     } else {
-        // The record keeps its 124 points on a slipmat, so the mat's rim shows around it.
+        // The record fills the stack: on a slipmat it covers the 130-point mat to its rim.
         const double labelSide = d.isPicture ? kPictureLabel : 2 * d.labelRadius;
         stack.push_back(ZStack({
                                    surface,
@@ -113,8 +113,7 @@ View ThemedDeck::recordStack(const Derived& d, const Environment& env) const
                                        .clipShape(Circle()),
                                    d.isPicture ? View(PictureDiscGrooves{9.5, 59.5}) : View(),
                                    View(RunOutEtching{state, d.labelRadius, d.isPicture}),
-                               })
-                            .frame(124, 124));
+                               }));
     }
     return ZStack(std::move(stack));
 }

@@ -143,6 +143,8 @@ const QTransform& smallArmTransform()
 View SmallCanvasScaler::body() const
 {
     const QRectF c = crop;
+    // An empty crop has nothing to enlarge into the frame (its scale would be infinite).
+    if (!(c.width() > 0) || !(c.height() > 0)) return View();
     const View inner = content;
     return GeometryReader([c, inner](const GeometryProxy& proxy) {
                const double w = proxy.size.width();

@@ -50,8 +50,12 @@ std::vector<MirrorTile::Copy> MirrorTile::copies(QSizeF frame, const QRectF& rec
     const double w = frame.width(), h = frame.height();
     if (!(tw > 0) || !(th > 0) || !std::isfinite(tw) || !std::isfinite(th)) return {};
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return {};
-    const int n = int(std::ceil(w / tw));
-    const int m = int(std::ceil(h / th));
+    // A sliver of a tile would need more copies than a frame has pixels (or than an int holds).
+    constexpr double maxCopies = 1 << 16;
+    const double columns = std::ceil(w / tw), rows = std::ceil(h / th);
+    if (!(columns * rows <= maxCopies)) return {};
+    const int n = int(columns);
+    const int m = int(rows);
     std::vector<Copy> out;
     out.reserve(std::size_t(n) * std::size_t(m));
     for (int i = 0; i < n * m; ++i) {

@@ -1,8 +1,9 @@
 #include "Record/DodazSpin.h"
 
 #include "Player/Spin.h"
+#include "PowerSource.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -14,15 +15,27 @@ namespace {
 
 std::atomic<bool> spinEnabled{true};
 
-std::mutex lowPowerMutex;
-LowPowerQuery& lowPowerQuery()
+// The daemons' answer, watched from the first question on for the rest of the process (never freed:
+// the watch must not outlive the bus connection at exit).
+bool systemLowPower()
 {
-    // The kernel's platform profile is what the power-profiles daemon switches for its power saver.
-    static LowPowerQuery query = [] {
-        QFile profile(QStringLiteral("/sys/firmware/acpi/platform_profile"));
-        if (!profile.open(QIODevice::ReadOnly)) return false;
-        return profile.read(64).trimmed() == "low-power";
-    };
+    static const LowPowerQuery* const system = [] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return new LowPowerQuery([] { return false; });
+        std::shared_ptr<PowerSource> source = PowerSource::system();
+        auto* object = dynamic_cast<QObject*>(source.get());
+        auto* query = new LowPowerQuery(lowPowerQuery(std::move(source)));
+        // Widget hosts draw on a pool thread; the daemons' change signals must reach a thread with an event loop.
+        if (object && object->thread() != app->thread()) object->moveToThread(app->thread());
+        return query;
+    }();
+    return (*system)();
+}
+
+std::mutex lowPowerMutex;
+LowPowerQuery& currentQuery()
+{
+    static LowPowerQuery query = systemLowPower;
     return query;
 }
 
@@ -43,7 +56,7 @@ bool holdsStill(const SpinConditions& c)
 void setLowPowerQuery(LowPowerQuery query)
 {
     std::lock_guard lock(lowPowerMutex);
-    lowPowerQuery() = std::move(query);
+    currentQuery() = std::move(query);
 }
 
 bool isLowPowerModeOn()
@@ -51,9 +64,18 @@ bool isLowPowerModeOn()
     LowPowerQuery query;
     {
         std::lock_guard lock(lowPowerMutex);
-        query = lowPowerQuery();
+        query = currentQuery();
     }
     return query && query();
+}
+
+LowPowerQuery lowPowerQuery(std::shared_ptr<PowerSource> source)
+{
+    if (!source) return [] { return false; };
+    auto on = std::make_shared<std::atomic<bool>>(source->isLowPowerModeEnabled());
+    // The handler lives in the source, so the plain pointer is valid whenever it runs.
+    source->setChangeHandler([on, raw = source.get()] { on->store(raw->isLowPowerModeEnabled()); });
+    return [on, source] { return on->load(); };
 }
 
 QJsonObject clockHandDescription(double period, const QString& timeZoneID)

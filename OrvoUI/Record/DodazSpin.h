@@ -17,6 +17,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class PowerSource;
 
 inline const views::EnvironmentKey<bool> holdsRecordStill{false};
 inline const views::EnvironmentKey<bool> spinsInLowPower{false};
@@ -38,10 +41,14 @@ struct SpinConditions {
 bool holdsStill(const SpinConditions& conditions);
 
 // Whether the system runs in its power-saving mode, asked at each evaluation. Tests and hosts may
-// replace the question; the default reads the platform's power profile.
+// replace the question; the default follows the power-profiles daemon's "power-saver" profile, as the
+// player observer does.
 using LowPowerQuery = std::function<bool()>;
 void setLowPowerQuery(LowPowerQuery query);
 bool isLowPowerModeOn();
+// A question answered from a power source's Low Power Mode, as its change handler (which this takes
+// over) last reported it; safe to ask from any thread.
+LowPowerQuery lowPowerQuery(std::shared_ptr<PowerSource> source);
 
 // The clock-hand rotation's description: a full turn every `period` seconds about the centre, on the
 // wall clock of the given time zone.

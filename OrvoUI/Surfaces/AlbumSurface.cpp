@@ -43,10 +43,12 @@ View frostSurface(const AlbumSurface& s, const OKLCH& primary, double E)
 
 View prismSurface(const std::vector<OKLCH>& vivid, double E)
 {
+    OKLCH picked = kNeutral;
     OKLCH chosen = kNeutral;
     if (!vivid.empty()) {
         const auto it = std::find_if(vivid.begin(), vivid.end(), [](const OKLCH& c) { return c.h < 60 || c.h > 115; });
-        chosen = it != vivid.end() ? *it : vivid.front();
+        picked = it != vivid.end() ? *it : vivid.front();
+        chosen = picked;
         chosen.c = std::max(chosen.c, 0.14);
     }
     const double Cp = chosen.c, hp = chosen.h;
@@ -56,7 +58,9 @@ View prismSurface(const std::vector<OKLCH>& vivid, double E)
         double B = std::fmod(hp + 35, 360);
         if (inYellowBand(B)) B = std::fmod(hp + 325, 360);
         layers.push_back(View(glow({0.45, std::max(0.14, Cp), B}, 0.55, UnitPoint::bottomLeading(), 0.75 * E)));
-        const auto other = std::find_if(vivid.begin(), vivid.end(), [&](const OKLCH& c) { return !(c == chosen); });
+        // "Another" colour is told apart from the colour as the cover gave it: its deepened copy would
+        // make the cover's own colour count as a second one.
+        const auto other = std::find_if(vivid.begin(), vivid.end(), [&](const OKLCH& c) { return !(c == picked); });
         if (other != vivid.end()) {
             layers.push_back(View(glow({0.62, std::max(0.14, other->c), other->h}, 0.4, UnitPoint::topLeading(), 0.9 * E)));
         }

@@ -11,8 +11,3 @@ View SlipmatDisc::body() const
 {
     return Image(image).resizable(ImageResizingMode::stretch).frame(130, 130).clipShape(Circle());
 }
-
-Slipmat::Duotone slipmatDuotone(const PaletteColors& palette)
-{
-    return Slipmat::duotone(rgbComponents(palette.button), rgbComponents(palette.accent));
-}

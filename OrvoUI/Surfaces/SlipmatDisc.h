@@ -14,6 +14,3 @@ struct SlipmatDisc {
 
     views::View body() const;
 };
-
-// The two colours a theme's slipmat photo is toned with, from its palette's button and accent colours.
-Slipmat::Duotone slipmatDuotone(const PaletteColors& palette);

@@ -3,6 +3,7 @@
 #include "Bundle.h"
 #include "Deck/DesignCanvas.h"
 #include "Display/WallpaperMatch.h"
+#include "Surfaces/RestingMat.h"
 #include "Theme/ThemeImageCache.h"
 
 #include <QImageReader>
@@ -55,6 +56,11 @@ double Theme::textX() const
 {
     const auto* turntable = layout.asTurntable();
     return turntable ? turntable->textX : 0;
+}
+
+Slipmat::Duotone Theme::slipmatDuotone() const
+{
+    return Slipmat::duotone(rgbComponents(palette.button), rgbComponents(palette.accent));
 }
 
 std::optional<Theme::Arm> Theme::arm() const

@@ -9,6 +9,7 @@
 #include "Deck/ThemeDetail.h"
 #include "Faces/CassetteLayout.h"
 #include "Options/DeckCustomization.h"
+#include "Slipmat/Slipmat.h"
 #include "Text/Font.h"
 #include "Theme/SongCard.h"
 #include "Theme/ValueHash.h"
@@ -164,6 +165,15 @@ struct Theme {
     double textX() const;
     // The turntable's arm; none for a cassette deck, which has no arm.
     std::optional<Arm> arm() const;
+    // Whether the deck is a turntable, with a platter a record and a slipmat lie on; false for a
+    // cassette deck.
+    bool hasPlatter() const { return !layout.isCassette(); }
+
+    // ---- Slipmat ----
+
+    // The shadow and highlight the slipmat photo is toned with on this deck: the darker of the
+    // palette's button and accent colours as the shadow (the button on equal luma).
+    Slipmat::Duotone slipmatDuotone() const;
 
     // ---- Part images ----
 

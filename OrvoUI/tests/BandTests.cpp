@@ -110,6 +110,22 @@ TEST(MirrorTileTests, TilesWithoutAreaOrFramesWithoutAFiniteSizeMakeNoCopies)
     EXPECT_EQ(recordtest::inkedPixels(drawn), 0);
 }
 
+TEST(MirrorTileTests, SliversOfATileMakeNoCopiesRatherThanCountlessOnes)
+{
+    // So narrow (or so flat) a tile that covering the frame would take millions of copies, or more
+    // than an int can count.
+    for (const QRectF sliver : {QRectF(0, 0, 1e-300, 20), QRectF(0, 0, 1e-9, 20), QRectF(0, 0, 1e-4, 20), QRectF(0, 0, 30, 1e-200)}) {
+        SCOPED_TRACE(testing::Message() << sliver.width() << "x" << sliver.height());
+        std::vector<MirrorTile::Copy> copies;
+        ASSERT_NO_THROW(copies = MirrorTile::copies({300, 200}, sliver, false));
+        EXPECT_TRUE(copies.empty());
+    }
+    const QImage drawn = recordtest::draw(View(MirrorTile{orientedPicture({0, 0, 30, 20}), {0, 0, 1e-9, 20}, false}), {60, 40});
+    EXPECT_EQ(recordtest::inkedPixels(drawn), 0);
+    // A small tile that still fits a sensible count is drawn as ever: 2-point columns over 300 points.
+    EXPECT_EQ(MirrorTile::copies({300, 20}, {0, 0, 2 / canvasToColumn, 20 / canvasToColumn}, false).size(), 150u);
+}
+
 TEST(MirrorTileTests, CopiesShowTheRectangleMirroredAndStopAtTheFrame)
 {
     const QRectF rect(10, 20, 30 / canvasToColumn, 20 / canvasToColumn);

@@ -39,6 +39,26 @@ TEST(CassetteLayoutEquality, EveryFieldCounts)
         [](CassetteLayout& l) { l.layers.push_back(CassetteLayout::Layer::image("layer3", {0, 0, 356, 170})); },
         [](CassetteLayout& l) { l.reels.pop_back(); },
         [](CassetteLayout& l) { l.artFillsLabel = true; },
+        [](CassetteLayout& l) { l.art.setWidth(23); },
+        [](CassetteLayout& l) { l.artCornerRadius = 2; },
+        [](CassetteLayout& l) { l.artOpacity = 0.9; },
+        [](CassetteLayout& l) { l.reels[1].rx() += 1; },
+        [](CassetteLayout& l) { l.reelSize = 22; },
+        [](CassetteLayout& l) { l.title.origin.ry() += 1; },
+        [](CassetteLayout& l) { l.title.width = 90; },
+        [](CassetteLayout& l) { l.artist.isCentred = true; },
+        [](CassetteLayout& l) { l.artist.font = views::Font::custom("American Typewriter", 11); },
+        [](CassetteLayout& l) { l.title.color = Color::rgb255(0x1F, 0x25, 0x31); },
+        [](CassetteLayout& l) { l.title.tracking = 0.5; },
+        [](CassetteLayout& l) { l.artist.isUppercased = true; },
+        [](CassetteLayout& l) { l.keys[0].frame.translate(0, 1); },
+        [](CassetteLayout& l) { l.keys[2].color = Color::white(); },
+        [](CassetteLayout& l) { l.keys.pop_back(); },
+        [](CassetteLayout& l) { l.latch.setHeight(2); },
+        [](CassetteLayout& l) { l.pressDepth = 4; },
+        [](CassetteLayout& l) { l.pressedKey.moveLeft(144); },
+        [](CassetteLayout& l) { l.layers[2] = CassetteLayout::Layer::image("layer9", {25, 56, 172, 85}); },
+        [](CassetteLayout& l) { l.layers[0] = CassetteLayout::Layer::art(); },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         CassetteLayout b = a;
@@ -46,11 +66,28 @@ TEST(CassetteLayoutEquality, EveryFieldCounts)
         EXPECT_NE(a, b) << "change " << i;
         EXPECT_NE(a.hashValue(), b.hashValue()) << "change " << i;
     }
-    CassetteLayout c = a;
-    c.pressDepth = 3.8;
-    c.artCornerRadius = 1.5;
-    EXPECT_EQ(a, c);
-    EXPECT_EQ(a.hashValue(), c.hashValue());
+}
+
+TEST(CassetteLayoutEquality, WhatEqualityFoldsTogetherHashesAlike)
+{
+    // Each pair holds the same layout written two ways: equal, and hashed alike so sets and caches
+    // keyed by themes find one from the other.
+    const std::vector<std::pair<const char*, std::function<void(CassetteLayout&, CassetteLayout&)>>> spellings{
+        {"negative zero", [](CassetteLayout& a, CassetteLayout& b) { a.title.tracking = 0.0; b.title.tracking = -0.0; }},
+        {"a rectangle drawn from its far corner",
+         [](CassetteLayout& a, CassetteLayout& b) { b.latch = QRectF(a.latch.bottomRight(), a.latch.topLeft()); }},
+        {"a composed and a decomposed image name",
+         [](CassetteLayout& a, CassetteLayout& b) {
+             a.layers[2] = CassetteLayout::Layer::image(QStringLiteral("caf\u00e9"), {25, 56, 172, 85});
+             b.layers[2] = CassetteLayout::Layer::image(QStringLiteral("cafe\u0301"), {25, 56, 172, 85});
+         }},
+    };
+    for (const auto& [name, spell] : spellings) {
+        CassetteLayout a = cassetteLayout(), b = cassetteLayout();
+        spell(a, b);
+        EXPECT_EQ(a, b) << name;
+        EXPECT_EQ(a.hashValue(), b.hashValue()) << name;
+    }
 }
 
 TEST(PlaybackControlCoding, EveryCaseRoundTrips)

@@ -1,5 +1,6 @@
 #include "Record/DodazGloss.h"
 #include "RecordTestSupport.h"
+#include "Record/OKLCH.h"
 #include "Surfaces/AlbumSurface.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,29 @@ using namespace views;
 using recordtest::pixelAt;
 
 namespace {
+
+ArtworkColor coverColour(const OKLCH& c)
+{
+    const ResolvedColor r = c.color().resolve();
+    return {r.red, r.green, r.blue};
+}
+
+// The prism surface alone (no glass over it), drawn square.
+QImage prism(const std::vector<ArtworkColor>& colors)
+{
+    constexpr double side = 200;
+    return recordtest::draw(AlbumSurface{ClassicLook::prism, colors, std::nullopt}.surface({side, side}), {side, side});
+}
+
+// The mean colour of a region given in points, as OKLCH.
+OKLCH meanColour(const QImage& image, QRectF region)
+{
+    const recordtest::MeanColour m = recordtest::meanColour(image, [&](QPointF p) { return region.contains(p); });
+    return OKLCH::fromRGB(m.red / 255, m.green / 255, m.blue / 255);
+}
+
+// Where the glow of a second colour is strongest: near the top leading corner, clear of nothing else.
+const QRectF nearTopLeading(10, 10, 30, 30);
 
 TEST(DodazGlossTests, LobesAndGrooveMask)
 {
@@ -88,6 +112,30 @@ TEST(AlbumSurfaceTests, EveryLookDrawsWithAndWithoutColours)
     const QImage sorbet = recordtest::draw(View(AlbumSurface{ClassicLook::sorbet, cover, std::nullopt}), {160, 80});
     const QImage classic = recordtest::draw(View(AlbumSurface{ClassicLook::classic, cover, std::nullopt}), {160, 80});
     EXPECT_EQ(sorbet, classic);
+}
+
+TEST(AlbumSurfaceTests, PrismWithOneMutedColourGlowsOnceInItsDeepenedHue)
+{
+    // A muted colour is deepened to chroma 0.14; the cover has no other colour, so the surface is the
+    // one a cover of the deepened colour gets: no second glow of the cover's own hue.
+    const QImage muted = prism({coverColour({0.6, 0.08, 30})});
+    const QImage deep = prism({coverColour({0.6, 0.14, 30})});
+    const OKLCH a = meanColour(muted, nearTopLeading), b = meanColour(deep, nearTopLeading);
+    EXPECT_NEAR(a.l, b.l, 0.004);
+    EXPECT_NEAR(a.c, b.c, 0.004);
+    // The second glow's reach, over the middle of the surface, too.
+    EXPECT_NEAR(meanColour(muted, {60, 60, 40, 40}).l, meanColour(deep, {60, 60, 40, 40}).l, 0.004);
+}
+
+TEST(AlbumSurfaceTests, PrismOfHuesEightyAndHundredGlowsInTheSecondColour)
+{
+    // Both hues lie in 60…115, so the first (80) is chosen; the top leading glow is the hue-100 colour.
+    const ArtworkColor eighty = coverColour({0.6, 0.1, 80}), hundred = coverColour({0.6, 0.1, 100});
+    const double both = meanColour(prism({eighty, hundred}), nearTopLeading).h;
+    const double alone = meanColour(prism({eighty}), nearTopLeading).h;
+    EXPECT_GT(both - alone, 3) << "the corner leans towards hue 100: " << alone << " → " << both;
+    // Far from both glows the surface keeps the chosen colour's hue.
+    EXPECT_NEAR(meanColour(prism({eighty, hundred}), {180, 90, 15, 15}).h, 80, 6);
 }
 
 }  // namespace

@@ -130,18 +130,4 @@ TEST(SlipmatDiscTests, ThePhotoReplacesTheMaterialOnlyInFullColour)
     EXPECT_FALSE(cork.blue() > 200 || (cork.red() > 200 && cork.green() > 180));
 }
 
-TEST(SlipmatDiscTests, DuotoneTakesTheDarkerColourAsShadow)
-{
-    PaletteColors palette = PaletteColors::neutral(true);
-    palette.button = Color::rgb255(58, 58, 60);
-    palette.accent = Color::rgb255(30, 215, 96);
-    const auto d = slipmatDuotone(palette);
-    EXPECT_NEAR(d.shadow.red, 58 / 255.0, 1e-9);
-    EXPECT_NEAR(d.highlight.green, 215 / 255.0, 1e-9);
-    palette.button = Color::rgb(0.95, 0.95, 0.95);
-    const auto swapped = slipmatDuotone(palette);
-    EXPECT_NEAR(swapped.shadow.green, 215 / 255.0, 1e-9);
-    EXPECT_NEAR(swapped.highlight.red, 0.95, 1e-9);
-}
-
 }  // namespace

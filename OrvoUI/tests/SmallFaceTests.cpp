@@ -108,6 +108,24 @@ TEST(SmallFaceCrops, TheCassetteSquareGrowsUntilItMeetsAKeyAndStaysOnTheCanvas)
     expectRect(cassetteCrop(noReels), QRectF(100, 45, 30, 30));
 }
 
+TEST(SmallFaceCrops, AnEmptyCropShowsNothingInsteadOfAnEndlessEnlargement)
+{
+    // A cassette deck without reels whose cover window has no size crops to an empty square.
+    CassetteLayout bare = themetest::cassetteLayout();
+    bare.reels.clear();
+    bare.art = QRectF(120, 80, 0, 0);
+    const QRectF crop = cassetteCrop(bare);
+    EXPECT_EQ(crop.width(), 0);
+    const View red = Color::rgb(1, 0, 0).frame(356, 170);
+    for (const QRectF empty : {crop, QRectF(30, 40, 0, 60), QRectF(30, 40, 60, 0)}) {
+        const QImage drawn = recordtest::draw(View(SmallCanvasScaler{empty, red}), {80, 80});
+        EXPECT_EQ(recordtest::inkedPixels(drawn), 0) << empty.width() << "x" << empty.height();
+    }
+    // A crop with an area fills the frame with what it shows.
+    const QImage filled = recordtest::draw(View(SmallCanvasScaler{QRectF(30, 40, 60, 60), red}), {80, 80});
+    EXPECT_EQ(recordtest::inkedPixels(filled), 160 * 160);
+}
+
 TEST(SmallFaceArm, CarriesThePivotAndTheStylusIntoTheCrop)
 {
     const QTransform& t = smallArmTransform();

@@ -1,3 +1,4 @@
+#include "PowerSource.h"
 #include "Record/DodazSpin.h"
 #include "Record/FlatStill.h"
 #include "RecordTestSupport.h"
@@ -181,6 +182,32 @@ TEST(DodazSpinTests, APlayingRecordTurnsWithTheClockAndHoldsStillWhenAsked)
     setDodazSpinEnabled(false);
     EXPECT_NEAR(turnDifference(markAngle(render(record, {100, 100}, 1, {}, t)), 0), 0, 1);
     setDodazSpinEnabled(true);
+}
+
+TEST(DodazSpinTests, ThePowerSaverProfileOfThePowerSourceStopsTheRecord)
+{
+    PlayerState state;
+    state.isPlaying = true;
+    state.spinPeriod = 18;
+    state.updatedAt = Date(800000000);
+    const View record = dodazSpin(markedRecord(), state, 6);
+    const Date t(800000100), later(800000101.5);
+    const auto turn = [&] {
+        return turnDifference(markAngle(render(record, {100, 100}, 1, {}, t)), markAngle(render(record, {100, 100}, 1, {}, later)));
+    };
+
+    auto power = std::make_shared<TestPowerSource>();
+    power->lowPower = true;
+    setLowPowerQuery(lowPowerQuery(power));
+    EXPECT_TRUE(isLowPowerModeOn()) << "the profile in force when the watch starts";
+    EXPECT_NEAR(turn(), 0, 1);
+    power->set(false, true);
+    EXPECT_FALSE(isLowPowerModeOn());
+    EXPECT_NEAR(turn(), 90, 3);
+    power->set(true, false);
+    EXPECT_TRUE(isLowPowerModeOn());
+    EXPECT_NEAR(turn(), 0, 1);
+    setLowPowerQuery([] { return false; });
 }
 
 View square(const Color& c) { return Rectangle().fill(c).frame(20, 20); }

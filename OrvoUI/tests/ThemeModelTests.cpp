@@ -46,6 +46,41 @@ TEST(ThemeValue, LayoutGivesTextXAndArmOnlyForTurntables)
     EXPECT_FALSE(tape.arm().has_value());
 }
 
+TEST(ThemeValue, OnlyTurntablesHaveAPlatter)
+{
+    EXPECT_TRUE(turntable("t", "t").hasPlatter());
+    EXPECT_FALSE(cassette("c", "c").hasPlatter());
+    int tapes = 0;
+    for (const Theme& theme : Theme::library()) {
+        EXPECT_EQ(theme.hasPlatter(), theme.layout.asTurntable() != nullptr) << theme.id.toStdString();
+        tapes += !theme.hasPlatter();
+    }
+    EXPECT_EQ(tapes, 12) << "the cassette shelf";
+}
+
+void expectComponents(const AlbumGlow::RGB& c, double red, double green, double blue)
+{
+    EXPECT_NEAR(c.red, red, 1e-9);
+    EXPECT_NEAR(c.green, green, 1e-9);
+    EXPECT_NEAR(c.blue, blue, 1e-9);
+}
+
+TEST(ThemeValue, SlipmatDuotoneTakesTheDarkerOfButtonAndAccentAsShadow)
+{
+    Theme theme = turntable("t", "t");
+    theme.palette.button = Color::rgb255(58, 58, 60);
+    theme.palette.accent = Color::rgb255(30, 215, 96);
+    const Slipmat::Duotone d = theme.slipmatDuotone();
+    expectComponents(d.shadow, 58 / 255.0, 58 / 255.0, 60 / 255.0);
+    expectComponents(d.highlight, 30 / 255.0, 215 / 255.0, 96 / 255.0);
+
+    // A button lighter than the accent swaps them.
+    theme.palette.button = Color::rgb(0.95, 0.95, 0.95);
+    const Slipmat::Duotone swapped = theme.slipmatDuotone();
+    expectComponents(swapped.shadow, 30 / 255.0, 215 / 255.0, 96 / 255.0);
+    expectComponents(swapped.highlight, 0.95, 0.95, 0.95);
+}
+
 struct Difference {
     const char* name;
     std::function<void(Theme&)> change;

@@ -108,11 +108,26 @@ TEST(ThemedDeckTests, SlipmatEnlargesTheRecordStackInFullColourOnly)
     EXPECT_FALSE((ThemedDeck{lit(), deckPlaying(false), std::nullopt, false}
                       .derived(env.setting(widgetRenderingMode, WidgetRenderingMode::vibrant))
                       .showsSlipmat));
-    // The mat shows in the ring between the 124-point record and the 130-point mat.
-    const QImage deck = drawDeck(ThemedDeck{lit(), deckPlaying(false), std::nullopt, false}, env.setting(deckOptions, clear));
-    const QColor rim = pixelAt(deck, 84, 85 - 63.5);
-    EXPECT_GT(rim.red(), 150);
-    EXPECT_GT(rim.green(), 120);
+    // The record fills the 130-point stack: a black record hides the yellow mat to its rim, where the
+    // mat would show around a 124-point record.
+    DeckCustomization::Options black;
+    black.finish = RecordFinish::classicBlack;
+    const QImage deck = drawDeck(ThemedDeck{lit(), deckPlaying(false), std::nullopt, false}, env.setting(deckOptions, black));
+    for (const QPointF at : {QPointF(84, 85 - 63.5), QPointF(84 + 63.5, 85), QPointF(84, 85 + 63.5), QPointF(84 - 63.5, 85)}) {
+        const QColor rim = pixelAt(deck, at.x(), at.y());
+        EXPECT_LT(rim.red(), 90) << at.x() << "," << at.y();
+        EXPECT_LT(rim.green(), 90) << at.x() << "," << at.y();
+    }
+    // Without a slipmat the record is 124 points across: nothing of it lies 63.5 points out.
+    const QImage bareRecordOnly = drawDeck(ThemedDeck{lit(), deckPlaying(false), std::nullopt, true}, Environment().setting(deckOptions, black));
+    EXPECT_TRUE(isClear(pixelAt(bareRecordOnly, 84 + 63.5, 85)));
+    EXPECT_LT(pixelAt(bareRecordOnly, 84 + 60, 85).red(), 90);
+
+    // A clear record lets the mat through, darkened by the disc beneath it to 124 points only.
+    const QImage clearDeck = drawDeck(ThemedDeck{lit(), deckPlaying(false), std::nullopt, true}, env.setting(deckOptions, clear));
+    const QColor inside = pixelAt(clearDeck, 84 + 50, 85), outside = pixelAt(clearDeck, 84 + 63.5, 85);
+    EXPECT_GT(outside.red(), inside.red() + 40) << "the darkened mat stops at the 124-point disc";
+    EXPECT_GT(outside.green(), 120);
 }
 
 TEST(ThemedDeckTests, SpeedLight)

@@ -3,9 +3,6 @@
 #include "ExtensionServices.h"
 #include "Logger.h"
 
-#include <mutex>
-#include <set>
-
 LargeEntry largeEntry(const OrvoEntry& base)
 {
     const auto store = ExtensionServices::shared().store();
@@ -35,19 +32,23 @@ void LargeProvider::getTimeline(const TimelineProviderContext& context, std::fun
     completion(timeline(context));
 }
 
-bool LargeProvider::logsSizeOnce(const TimelineProviderContext& context)
+bool WidgetSizeLog::logsOnce(const TimelineProviderContext& context)
 {
-    static std::mutex lock;
-    static std::set<WidgetFamily> logged;
     bool first = false;
     {
-        std::lock_guard guard(lock);
-        first = logged.insert(context.family).second;
+        std::lock_guard guard(lock_);
+        first = logged_.insert(context.family).second;
     }
     if (first)
         Logger::latency().info("large widget %{public}s is %f × %f pt", WidgetFamilies::rawValue(context.family),
                                context.displaySize.width(), context.displaySize.height());
     return first;
+}
+
+bool LargeProvider::logsSizeOnce(const TimelineProviderContext& context)
+{
+    static WidgetSizeLog process;
+    return process.logsOnce(context);
 }
 
 Timeline<LargeEntry> LargeProvider::timeline(const TimelineProviderContext& context) const

@@ -6,6 +6,9 @@
 #include "Notes/AlbumNotes.h"
 #include "Provider.h"
 
+#include <mutex>
+#include <set>
+
 struct LargeEntry {
     Date date;  // the base entry's
     OrvoEntry base;
@@ -16,6 +19,17 @@ struct LargeEntry {
 // The entry's notes and last played song, read from the container.
 LargeEntry largeEntry(const OrvoEntry& base);
 
+// The families whose size has been logged: each is logged the first time it is seen.
+class WidgetSizeLog {
+public:
+    // True, and the size logged, the first time the family is seen.
+    bool logsOnce(const TimelineProviderContext& context);
+
+private:
+    std::mutex lock_;
+    std::set<WidgetFamily> logged_;
+};
+
 struct LargeProvider {
     using Entry = LargeEntry;
     Provider provider;
@@ -25,6 +39,6 @@ struct LargeProvider {
     void getTimeline(const TimelineProviderContext& context, std::function<void(Timeline<Entry>)> completion) const;
     Timeline<Entry> timeline(const TimelineProviderContext& context) const;
 
-    // Whether this process has logged the family's size, and logs it the first time (true then).
+    // The process's log of sizes: the first timeline of each family logs its size.
     static bool logsSizeOnce(const TimelineProviderContext& context);
 };

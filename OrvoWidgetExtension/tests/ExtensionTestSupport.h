@@ -1,6 +1,6 @@
 #pragma once
 // A small container of the test's own with a fake clock: the extension's services point at it, the
-// main program's presence is a flag, and the skip wait's pauses move the clock instead of sleeping.
+// main program's presence is a flag, and the skip wait's pauses move the clocks instead of sleeping.
 
 #include "ExtensionServices.h"
 #include "Record/DodazSpin.h"
@@ -62,8 +62,10 @@ protected:
                 [this](TimeInterval seconds) {
                     ++sleeps;
                     clock.advance(seconds);
+                    steadyTime.store(steadyTime.load() + seconds);
                     if (onSleep) onSleep();
                 },
+            .uptime = [this] { return steadyTime.load(); },
         });
     }
     void TearDown() override
@@ -114,6 +116,8 @@ protected:
     std::atomic<bool> hostRunning{true};
     std::atomic<bool> lowPower{false};
     std::atomic<int> sleeps{0};
+    // The steady clock: moves with the pauses only, never with the wall clock set by a test.
+    std::atomic<TimeInterval> steadyTime{5000};
     std::function<void()> onSleep;
 };
 

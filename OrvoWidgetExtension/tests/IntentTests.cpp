@@ -231,6 +231,24 @@ TEST_F(IntentTest, NextWaitsUntilTheNewTrackShowsButNeverLongerThanASecondAndAHa
     EXPECT_NEAR(sleeps, 38, 1);
     EXPECT_EQ(arrived(main, 3), (std::vector<PlaybackCommand>{PlaybackCommand::next(), PlaybackCommand::previous(), PlaybackCommand::next()}));
 
+    // The wall clock set an hour back during the wait stretches it no further, and an hour forward
+    // cuts it no shorter: the 1.5 s run on the steady clock, some 38 looks either way.
+    for (const TimeInterval jump : {-3600.0, 3600.0}) {
+        SCOPED_TRACE(jump);
+        sleeps = 0;
+        onSleep = [&] {
+            if (sleeps == 1) clock.advance(jump);
+            // A runaway wait ends here instead of hanging the test.
+            if (sleeps == 500) save(playing(QStringLiteral("spotify:track:9")));
+        };
+        const TimeInterval steadyStart = steadyTime.load();
+        ASSERT_TRUE(NextTrackIntent().perform());
+        EXPECT_NEAR(sleeps, 38, 1);
+        EXPECT_NEAR(steadyTime.load() - steadyStart, 1.52, 0.05);
+    }
+    onSleep = {};
+    EXPECT_EQ(arrived(main, 5).size(), 5u);
+
     // No state to compare with: the command goes and the intent ends at once.
     QFile::remove(path(QStringLiteral("state.json")));
     sleeps = 0;

@@ -74,7 +74,7 @@ TEST_F(LargeWidgetTest, AtRestTheLastPlayedSongAndItsAlbumByTitle)
     EXPECT_EQ(e.notes->album, QStringLiteral("Low-Life")) << "the album that lists the song, not the artist's newest";
 }
 
-TEST_F(LargeWidgetTest, TheFaceAndTheSizeLine)
+TEST_F(LargeWidgetTest, ThePlayerFaceOnlyForThePlayerLookInFullColour)
 {
     OrvoEntry base = Provider().entry(clock.now());
     base.theme.reset();
@@ -85,9 +85,23 @@ TEST_F(LargeWidgetTest, TheFaceAndTheSizeLine)
     base.classicLook = ClassicLook::frost;
     EXPECT_FALSE(LargeWidgetView::usesPlayerFace(base, WidgetRenderingMode::fullColor));
 
+}
+
+TEST_F(LargeWidgetTest, EachFamilysSizeIsLoggedOnce)
+{
     const TimelineProviderContext xl{WidgetFamily::systemExtraLarge, {752, 382}, false};
-    EXPECT_TRUE(LargeProvider::logsSizeOnce(xl));
-    EXPECT_FALSE(LargeProvider::logsSizeOnce(xl)) << "once per family per process";
+    const TimelineProviderContext large{WidgetFamily::systemLarge, {364, 382}, false};
+    WidgetSizeLog log;
+    EXPECT_TRUE(log.logsOnce(xl));
+    EXPECT_FALSE(log.logsOnce(xl));
+    EXPECT_FALSE(log.logsOnce({WidgetFamily::systemExtraLarge, {700, 300}, false})) << "a new size of a logged family";
+    EXPECT_TRUE(log.logsOnce(large));
+    EXPECT_FALSE(log.logsOnce(large));
+
+    // The process's log: once a family's timeline has been built, its size has been logged, whichever
+    // test built the first one.
+    (void)LargeProvider().timeline(xl);
+    EXPECT_FALSE(LargeProvider::logsSizeOnce(xl));
 }
 
 TEST_F(LargeWidgetTest, SheetAndClicksOfTheLargeWidgets)
