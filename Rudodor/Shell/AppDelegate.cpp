@@ -12,6 +12,7 @@
 #include "UserDefaults.h"
 #include "UserNotificationCenter.h"
 #include "WindowRegistry.h"
+#include "DesktopWords.h"
 
 #include <QFileInfo>
 
@@ -330,8 +331,9 @@ void AppDelegate::automaticUpdatesTick()
         if (s_.defaults) (void)s_.defaults->set(true, AutoUpdateAsk::askedKey());
         if (s_.alerts)
             s_.alerts->run({QStringLiteral("Install Rudodor updates automatically?"),
-                            QStringLiteral("Updates download in the background and install the next time Rudodor quits or your "
-                                           "Mac restarts. You can change this in Settings."),
+                            DesktopWords::adapted(
+                                QStringLiteral("Updates download in the background and install the next time Rudodor quits or your "
+                                               "Mac restarts. You can change this in Settings.")),
                             {QStringLiteral("Install Automatically"), QStringLiteral("Ask Me First")},
                             1});
         return;
