@@ -284,6 +284,12 @@ void AppDelegate::finishRepair(const std::vector<QString>& notTrashed)
 
 void AppDelegate::howToAddWidget()
 {
+    // Here the desktop's widget gallery is ours: it adds the widgets and says how to move and remove
+    // them, which is what the question asks.
+    if (s_.hooks.showWidgetGallery) {
+        s_.hooks.showWidgetGallery();
+        return;
+    }
     ShellFlags::welcomeRequested() = true;
     post(ShellNames::showWelcome());
     post(ShellNames::showGallery());
