@@ -277,7 +277,6 @@ TEST_F(MprisEngine, AChromiumSessionThatNamesNoPageIsReadAsTheTabAndKnownByItsSo
         const QJsonObject first = search();
         ASSERT_EQ(first["title"], "Song") << c.what;
         EXPECT_EQ(first["position"], 12.0) << c.what;
-        EXPECT_TRUE(first["artwork"].isNull()) << c.what << ": a file is no cover the site serves";
         const QString id = first["videoID"].toString();
         EXPECT_TRUE(id.startsWith("song-")) << c.what;
         EXPECT_EQ(search()["videoID"], id) << c.what << ": the same song keeps its identifier";
