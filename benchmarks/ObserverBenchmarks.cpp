@@ -37,6 +37,7 @@ public:
     void artwork(MusicPlayer, const QString&, int, ArtworkCompletion done) override { done(std::optional<QByteArray>{}); }
     void checkAutomation(MusicPlayer, bool, std::function<void(bool)> done) override { done(true); }
     bool youTubeMusicMayHaveChanged() override { return false; }
+    bool readingAsksConsent() override { return false; }
 
     QString trackID;
 };

@@ -23,7 +23,10 @@
 namespace {
 
 // Runs the helper as its child in a group of its own, and kills that group as soon as its standard
-// input (our lifetime pipe) becomes readable: we never write, so that means closed or died.
+// input (our lifetime pipe) becomes readable: we never write, so that means closed or died. It sleeps
+// in select until the pipe or the child's process descriptor wakes it, so an idle program wakes no
+// more often than its own timers ask; only a kernel without process descriptors makes it look at the
+// child ten times a second.
 constexpr const char* watchdog = R"PERL(use strict;
 use warnings;
 use POSIX ();
@@ -40,6 +43,7 @@ if ($child == 0) {
 POSIX::setpgid($child, $child);
 close STDOUT;
 close STDERR;
+my $ends = syscall(434, $child, 0);
 my $status = 1;
 while (!$stopping) {
     my $ended = waitpid($child, POSIX::WNOHANG());
@@ -50,8 +54,9 @@ while (!$stopping) {
     last if $ended < 0;
     my $in = '';
     vec($in, fileno(STDIN), 1) = 1;
-    my $ready = select($in, undef, undef, 0.1);
-    last if $ready > 0;
+    vec($in, $ends, 1) = 1 if $ends >= 0;
+    my $ready = select($in, undef, undef, $ends >= 0 ? undef : 0.1);
+    last if $ready > 0 && vec($in, fileno(STDIN), 1);
     # A lifetime pipe that cannot be watched cannot tell us when to stop: stop now rather than spin.
     last if $ready < 0 && !$!{EINTR};
 }

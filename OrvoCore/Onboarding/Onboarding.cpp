@@ -1,4 +1,5 @@
 #include "Onboarding/Onboarding.h"
+#include "DesktopWords.h"
 
 #include <algorithm>
 
@@ -92,7 +93,7 @@ QString fixInstructions(const std::vector<MusicPlayer>& players, const std::opti
     }
     QStringList sentences;
     if (!names.isEmpty())
-        sentences << QStringLiteral("In System Settings › Privacy & Security › Automation, turn on ") +
+        sentences << DesktopWords::adapted(QStringLiteral("In System Settings › Privacy & Security › Automation, turn on ")) +
                          names.join(QStringLiteral(" and ")) + QStringLiteral(" under Rudodor.");
     if (javaScript && youTubeMusic) {
         const Browser b = refusal->browser();

@@ -1,4 +1,5 @@
 #include "Player/Browser.h"
+#include "DesktopWords.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ std::optional<Browser> Browsers::fromBundleID(const std::optional<QString>& id)
 QString BrowserRefusal::message() const
 {
     if (kind_ == Kind::automation)
-        return QStringLiteral("In System Settings › Privacy & Security › Automation, turn on ") + displayName(browser_) +
+        return DesktopWords::adapted(QStringLiteral("In System Settings › Privacy & Security › Automation, turn on ")) +
+               displayName(browser_) +
                QStringLiteral(" under Rudodor.");
     return QStringLiteral("Turn on Allow JavaScript from Apple Events in ") + displayName(browser_) + QStringLiteral(": ") +
            javaScriptSettingPath(browser_) + QStringLiteral(".");

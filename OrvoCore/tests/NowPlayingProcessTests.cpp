@@ -204,6 +204,34 @@ TEST(AdapterProcess, ReleasingTheRunEndsTheHelper)
     EXPECT_TRUE(waitFor([&] { return isGone(helper); }));
 }
 
+// How often a process has gone to sleep and woken since it started.
+qint64 wakeUps(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toLongLong();
+    return -1;
+}
+
+TEST(AdapterProcess, AnIdleWatchdogSleepsUntilThePipeOrTheHelperWakesIt)
+{
+    QTemporaryDir dir;
+    AdapterProcess run({writeScript(dir, "helper.pl", R"(print "$$\n"; sleep 2; exit 4;)"), "f", "t", "stream"});
+    const auto watch = Watch::on(run);
+    ASSERT_TRUE(run.launch());
+    ASSERT_TRUE(waitFor([&] { return !watch->lines().isEmpty(); }));
+    const qint64 watchdog = *run.processIdentifier();
+    const qint64 before = wakeUps(watchdog);
+    ASSERT_GE(before, 0);
+    QThread::msleep(1000);
+    EXPECT_LE(wakeUps(watchdog) - before, 2) << "the watchdog polled instead of waiting";
+
+    // The helper's own end still reaches the watchdog at once.
+    ASSERT_TRUE(waitFor([&] { return watch->ended(); }, 2500));
+    EXPECT_EQ(watch->result().status, 4);
+}
+
 TEST(AdapterProcess, ARunThatCannotStartItsThreadsReportsFailure)
 {
     QTemporaryDir dir;

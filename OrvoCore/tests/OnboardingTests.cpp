@@ -103,7 +103,7 @@ TEST(PlayerNames, StatusNameAndWhereARefusalIsFixed)
 
 TEST(PlayerNames, FixInstructions)
 {
-    const QString settings = "In System Settings › Privacy & Security › Automation, turn on ";
+    const QString settings = "In Settings › Privacy & Security › Automation, turn on ";
     const struct {
         std::vector<MusicPlayer> players;
         std::optional<BrowserRefusal> refusal;

@@ -8,6 +8,7 @@
 #include "Record/DeckEnvironment.h"
 #include "SmallWidget/SmallWidget.h"
 #include "WidgetViews/OrvoWidgetView.h"
+#include "DesktopWords.h"
 
 using namespace views;
 
@@ -27,8 +28,9 @@ WidgetConfiguration OrvoWidget()
 {
     return StaticConfiguration(QStringLiteral("OrvoWidget"), Provider(), orvoWidgetContent)
         .configurationDisplayName(QStringLiteral("Rudodor"))
-        .description(QStringLiteral("What's playing in Spotify, Apple Music or YouTube Music, on a spinning record. Double-click outside "
-                                    "the record (or use the menu bar icon) to open the Theme Gallery and choose its look."))
+        .description(DesktopWords::adapted(
+            QStringLiteral("What's playing in Spotify, Apple Music or YouTube Music, on a spinning record. Double-click outside "
+                           "the record (or use the menu bar icon) to open the Theme Gallery and choose its look.")))
         .supportedFamilies({WidgetFamily::systemMedium})
         .contentMarginsDisabled();
 }

@@ -13,13 +13,16 @@
 #include "WidgetCenter.h"
 #include "WidgetChrome.h"
 #include "WidgetClicks.h"
+#include "WidgetGallery.h"
 #include "WidgetHost.h"
 #include "WidgetHostService.h"
+#include "WidgetPlacements.h"
 #include "WidgetWindow.h"
 
 #include <Render.h>
 
 #include <QDBusConnection>
+#include <QLabel>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -61,6 +64,16 @@ struct ButtonMap {
         return n;
     }
 };
+
+// A host that keeps its placements in `config`, touches no login entry and runs requests at once.
+WidgetHost::Options hostOptions(const QTemporaryDir& config)
+{
+    WidgetHost::Options options;
+    options.placementsPath = config.filePath(QStringLiteral("widgets.json"));
+    options.autostart = [](bool) {};
+    options.runRequest = [](std::function<void()> job) { job(); };
+    return options;
+}
 
 ViewLayout layoutOf(const WidgetContent& content, WidgetFamily family, WidgetRenderingMode mode = WidgetRenderingMode::fullColor)
 {
@@ -251,15 +264,51 @@ TEST_F(WidgetTest, TheBundleListsItsMembersInOrderAndKnowsEveryIntent)
     EXPECT_EQ(bundle.intents.title(QStringLiteral("SeekIntent")), QStringLiteral("Jump in the Song"));
 }
 
+TEST_F(WidgetTest, TheGalleryListsEachWidgetOnceInThisDesktopsWordsAndSaysHowToUseThem)
+{
+    save(playing());
+    QTemporaryDir config;
+    WidgetHost host(OrvoWidgetBundle(), hostOptions(config));
+    host.start();
+    host.showGallery();
+    WidgetGallery* gallery = host.gallery();
+    ASSERT_TRUE(gallery);
+
+    // The second small kind is the same widget: one entry, one picture, one button.
+    std::vector<std::pair<QString, QString>> tiles;
+    for (const auto& tile : gallery->tiles()) tiles.emplace_back(tile.kind, tile.family);
+    const QString control = WidgetPlacements::controlFamily();
+    EXPECT_EQ(tiles, (std::vector<std::pair<QString, QString>>{{"OrvoWidget", "systemMedium"},
+                                                               {"OrvoSmallWidget", "systemSmall"},
+                                                               {"OrvoLargeWidget", "systemLarge"},
+                                                               {"OrvoLargeWidget", "systemExtraLarge"},
+                                                               {"OrvoPlayPause", control},
+                                                               {"OrvoNextTrack", control}}));
+    QStringList texts;
+    for (const QLabel* label : gallery->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts << label->text();
+    EXPECT_EQ(texts.count(QStringLiteral("Rudodor Turntable")), 1);
+    EXPECT_TRUE(texts.contains(WidgetGallery::howToUse())) << "how to place, move and remove widgets here";
+    for (const QString& text : texts) {
+        EXPECT_FALSE(text.contains(QStringLiteral("menu bar"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("System Settings"))) << text.toStdString();
+    }
+    EXPECT_EQ(texts.filter(QStringLiteral("(or use the tray icon)")).size(), 2) << "the medium and the small widget";
+
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QImage image = gallery->tiles()[1].preview->pixmap().toImage();
+        return !image.isNull();
+    }));
+    gallery->resize(820, 900);
+    gallery->grab().save(testsupport::sheetPath(QStringLiteral("widget-gallery.png")));
+    gallery->close();
+}
+
 TEST_F(WidgetTest, AReloadRequestRedrawsAPlacedWidgetWithTheNewSong)
 {
     save(playing());
     QTemporaryDir config;
-    WidgetHost::Options options;
-    options.placementsPath = config.filePath(QStringLiteral("widgets.json"));
-    options.autostart = [](bool) {};
-    options.runRequest = [](std::function<void()> job) { job(); };
-    WidgetHost host(OrvoWidgetBundle(), options);
+    WidgetHost host(OrvoWidgetBundle(), hostOptions(config));
     WidgetHostService service(QDBusConnection::sessionBus(),
                               {.reloadAllTimelines = [&] { host.reloadAllTimelines(); },
                                .reloadTimelines = [&](const QString& kind) { host.reloadTimelines(kind); },

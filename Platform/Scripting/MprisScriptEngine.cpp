@@ -4,6 +4,7 @@
 #include "BrowserSessions.h"
 #include "Logger.h"
 
+#include <QCryptographicHash>
 #include <QDBusObjectPath>
 #include <QFile>
 #include <QFileInfo>
@@ -189,8 +190,10 @@ bool hostMatches(const QUrl& url, const ScriptRequest::Site& site)
            (!site.thumbnailHost.isEmpty() && host == site.thumbnailHost.toLower());
 }
 
-// A session is YouTube Music's when its page address is on the site or, when it names no page, when
-// its cover comes from the site's image hosts.
+// A session is YouTube Music's when its page address is on the site. Without a page address, its
+// cover decides: one from the site's image hosts is the site's, one from any other web host is not.
+// Chromium names no page and hands its covers over as files of its own, so a browser's session that
+// tells nothing else is taken for the tab: that is as far as the media interface can tell.
 std::optional<Session> youTubeMusicSession(const QVariantMap& properties, const ScriptRequest::Site& site)
 {
     Session s{properties, metadataOf(properties), {}};
@@ -200,7 +203,10 @@ std::optional<Session> youTubeMusicSession(const QVariantMap& properties, const 
         s.address = url;
         return s;
     }
-    if (!hostMatches(QUrl(text(s.metadata.value(QStringLiteral("mpris:artUrl")))), site)) return std::nullopt;
+    const QUrl art(text(s.metadata.value(QStringLiteral("mpris:artUrl"))));
+    const QString scheme = art.scheme().toLower();
+    const bool fromTheWeb = scheme == QLatin1StringView("https") || scheme == QLatin1StringView("http");
+    if (fromTheWeb && !hostMatches(art, site)) return std::nullopt;
     s.address = site.address;
     return s;
 }
@@ -211,10 +217,19 @@ QString videoID(const Session& s, const ScriptRequest::Site& site)
     if (!fromPage.isEmpty()) return fromPage;
     // A video picture's path names its video: "/vi/ID/file".
     const QUrl art(text(s.metadata.value(QStringLiteral("mpris:artUrl"))));
-    if (art.host().toLower() != site.thumbnailHost.toLower()) return {};
-    const QStringList parts = art.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.size() == 3 && (parts[0] == QLatin1StringView("vi") || parts[0] == QLatin1StringView("vi_webp"))) return parts[1];
-    return {};
+    if (art.host().toLower() == site.thumbnailHost.toLower()) {
+        const QStringList parts = art.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (parts.size() == 3 && (parts[0] == QLatin1StringView("vi") || parts[0] == QLatin1StringView("vi_webp")))
+            return parts[1];
+    }
+    // A session that names no video: the song stands for it, so a song keeps one identifier while it
+    // plays and the next one gets another, and its position and length can be matched to it.
+    const QString title = text(s.metadata.value(QStringLiteral("xesam:title")));
+    if (title.isEmpty()) return {};
+    const QString song = title + QLatin1Char('\n') + text(s.metadata.value(QStringLiteral("xesam:artist"))) + QLatin1Char('\n') +
+                         text(s.metadata.value(QStringLiteral("xesam:album")));
+    return QStringLiteral("song-") +
+           QString::fromLatin1(QCryptographicHash::hash(song.toUtf8(), QCryptographicHash::Sha256).toHex().left(20));
 }
 
 bool isPlaying(const Session& s) { return s.properties.value(QStringLiteral("PlaybackStatus")).toString() == QLatin1StringView("Playing"); }

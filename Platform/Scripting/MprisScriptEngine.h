@@ -6,7 +6,9 @@
 //
 // A browser's media session stands in for its YouTube Music tab: its title, artist, album, cover,
 // playing state, position and duration are read from it; shuffle, repeat, advertisements and the
-// page's playback mode cannot be read, and the shuffle and repeat buttons cannot be pressed.
+// page's playback mode cannot be read, and the shuffle and repeat buttons cannot be pressed. A
+// session that names neither its page nor a web cover (Chromium's) cannot be told from another
+// site's and is read as the tab; one that names no video is known by its song.
 
 #include "MprisBus.h"
 #include "ScriptEngine.h"
@@ -37,6 +39,8 @@ public:
     // Not running (-600) when no media-player name of the application has an owner, else granted:
     // the bus asks nobody's consent, so asking the user does nothing.
     int permissionToAutomate(const QString& bundleID, bool askUserIfNeeded) const override;
+    // Nobody is asked: any program of the session may read and control a player on its bus.
+    bool asksUserForConsent() const override { return false; }
 
     // Carries out one request synchronously.
     std::expected<ScriptValue, ScriptError> perform(const ScriptRequest& request) const;

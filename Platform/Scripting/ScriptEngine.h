@@ -29,4 +29,8 @@ public:
     // running, or another number (such as -1744, not decided). Safe to call from any thread; it may
     // wait for the user when asking is allowed.
     virtual int permissionToAutomate(const QString& bundleID, bool askUserIfNeeded) const = 0;
+
+    // Whether the system asks the user before this program may read or control another application.
+    // Where it never does, a player is readable from the first launch.
+    virtual bool asksUserForConsent() const { return true; }
 };

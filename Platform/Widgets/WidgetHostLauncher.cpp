@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,18 +51,27 @@ Operations live(const QString& programFolder)
         const QDBusReply<bool> reply = bus->isServiceRegistered(WidgetCenter::hostBusName());
         return reply.isValid() && reply.value();
     };
-    o.launch = [programFolder] {
+    const auto start = [programFolder](const QStringList& arguments) {
         const auto path = locate(programFolder);
         if (!path) {
             log().error("The widget host %{public}s wasn't found", executableName());
             return false;
         }
-        // No arguments and no shell: the path is run as it stands.
-        if (!QProcess::startDetached(*path, {})) {
+        // No shell: the path and our own fixed arguments are run as they stand.
+        if (!QProcess::startDetached(*path, arguments)) {
             log().error("Couldn't start the widget host");
             return false;
         }
         return true;
+    };
+    o.launch = [start] { return start({}); };
+    o.launchWithGallery = [start] { return start({QStringLiteral("--gallery")}); };
+    o.askForGallery = [] {
+        QDBusMessage ask = QDBusMessage::createMethodCall(WidgetCenter::hostBusName(), WidgetCenter::objectPath(),
+                                                          WidgetCenter::interfaceName(), QStringLiteral("ShowGallery"));
+        ask.setAutoStartService(false);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(ask, QDBus::Block, 2000);
+        return reply.type() == QDBusMessage::ReplyMessage;
     };
     return o;
 }
@@ -74,6 +84,15 @@ bool startIfNeeded(const Operations& operations)
     const bool started = operations.launch();
     if (started) log().notice("Started the widget host");
     return started;
+}
+
+bool showGallery(const Operations& operations)
+{
+    // A host that ends between the question and the request is started afresh.
+    if (operations.hostRunning && operations.hostRunning() && operations.askForGallery && operations.askForGallery()) return true;
+    if (!operations.launchWithGallery || !operations.launchWithGallery()) return false;
+    log().notice("Started the widget host for its gallery");
+    return true;
 }
 
 }  // namespace WidgetHostLauncher

@@ -19,6 +19,10 @@ struct Operations {
     std::function<bool()> widgetsPlaced;
     std::function<bool()> hostRunning;
     std::function<bool()> launch;  // true when the process started
+    // Starts the host with its gallery open ("--gallery"); true when the process started.
+    std::function<bool()> launchWithGallery;
+    // Asks the running host to show its gallery; true when the host took the request.
+    std::function<bool()> askForGallery;
 };
 
 // The placement file and the session bus of this user; the host found beside `programFolder`.
@@ -26,5 +30,9 @@ Operations live(const QString& programFolder);
 
 // Starts the host when widgets are placed and no host runs. True when it started one.
 bool startIfNeeded(const Operations& operations);
+
+// Brings the widget gallery up: the running host shows it, or a host started for it does, whether
+// or not any widget is placed yet. False when neither could be done.
+bool showGallery(const Operations& operations);
 
 }  // namespace WidgetHostLauncher

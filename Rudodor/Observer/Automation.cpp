@@ -6,6 +6,7 @@
 #include "System/LinuxWorkspace.h"
 #include "UserDefaults.h"
 #include "Scripting/ScriptingEnvironment.h"
+#include "DesktopWords.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -118,7 +119,7 @@ Alert Alert::forPlayers(const std::set<MusicPlayer>& players, const std::optiona
         MusicPlayers::fixInstructions(alert.players, refusal);
     alert.fixedInBrowser = everyFixedInBrowser(alert.players, refusal);
     alert.firstButton = alert.fixedInBrowser && refusal ? QStringLiteral("Open ") + displayName(refusal->browser())
-                                                        : QStringLiteral("Open System Settings");
+                                                        : DesktopWords::adapted(QStringLiteral("Open System Settings"));
     alert.secondButton = QStringLiteral("Not Now");
     return alert;
 }

@@ -129,7 +129,7 @@ void PlayerObserver::readNow()
         syncRefusals();
         return;
     }
-    if (!store_.hasSeenWelcome()) {
+    if (!readsEveryPlayer()) {
         syncRefusals();
         return;
     }
@@ -152,7 +152,9 @@ void PlayerObserver::pollTick(bool triggered)
 {
     const auto state = store_.load();
     if (!state) return;
-    if (!youTubeMusicReadable()) return;
+    // Readability alone: a browser that has just ended must still be read, so that its tab reads as a
+    // stop, and a browser's first tab must be read before YouTube Music can count as allowed.
+    if (!isReadable(MusicPlayer::youTubeMusic)) return;
     reschedulePoll(*state);
     if (state->player != MusicPlayer::youTubeMusic && state->isPlaying) return;
     const Date now = Date::now();

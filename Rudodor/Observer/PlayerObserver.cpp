@@ -35,9 +35,13 @@ QString PlayerObserver::listeningHistoryClearedNotification()
     return QStringLiteral("com.brovik.rudodor.listeningHistoryCleared");
 }
 
+// The welcome's gate exists so that no consent prompt appears before the welcome explains it; where
+// reading a player asks nobody, there is nothing to wait for.
+bool PlayerObserver::readsEveryPlayer() const { return !effects_.players->readingAsksConsent() || store_.hasSeenWelcome(); }
+
 bool PlayerObserver::isReadable(MusicPlayer player) const
 {
-    return store_.hasSeenWelcome() || MusicPlayers::answeredAutomation().contains(player);
+    return readsEveryPlayer() || MusicPlayers::answeredAutomation().contains(player);
 }
 
 std::optional<TimeInterval> PlayerObserver::pollInterval() const
@@ -199,7 +203,7 @@ void PlayerObserver::start()
 
 void PlayerObserver::confirmAutomation(MusicPlayer player)
 {
-    if (store_.hasSeenWelcome() || MusicPlayers::answeredAutomation().contains(player)) return;
+    if (readsEveryPlayer() || MusicPlayers::answeredAutomation().contains(player)) return;
     if (!effects_.players->isRunning(player) || confirming_.contains(player)) return;
     if (!effects_.defaults || !Automation::allowedPlayers(&store_, *effects_.defaults).contains(player)) return;
     confirming_.insert(player);

@@ -145,9 +145,11 @@ public:
     static QString automationAnsweredNotification();    // "com.brovik.rudodor.automationAnswered"
     static QString listeningHistoryClearedNotification();  // "com.brovik.rudodor.listeningHistoryCleared"
 
-    // Whether a reading of this player is allowed now: the welcome was seen or the player answered
-    // the Automation question during this launch.
+    // Whether a reading of this player is allowed now: reading asks nobody, the welcome was seen, or
+    // the player answered the Automation question during this launch.
     bool isReadable(MusicPlayer player) const;
+    // Whether every player may be read whatever it answered: reading asks nobody or the welcome was seen.
+    bool readsEveryPlayer() const;
 
     // ---- Steps (public so that the scenario tests can drive them one by one) ----
     void playerNotified(const QVariantMap& userInfo, MusicPlayer player);

@@ -2,6 +2,7 @@
 
 #include "Scripting/AutomationPermission.h"
 #include "Scripting/PlayerTransport.h"
+#include "Scripting/ScriptingEnvironment.h"
 #include "YouTubeMusic/YouTubeMusicPlayer.h"
 
 namespace {
@@ -39,6 +40,11 @@ public:
         MusicPlayerScripting::checkAutomation(player, askingUser, std::move(done));
     }
     bool youTubeMusicMayHaveChanged() override { return MusicPlayerScripting::youTubeMusicMayHaveChanged(); }
+    bool readingAsksConsent() override
+    {
+        const auto& engine = scriptingEnvironment().engine;
+        return !engine || engine->asksUserForConsent();
+    }
 };
 
 }  // namespace

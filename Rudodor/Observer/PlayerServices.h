@@ -35,6 +35,9 @@ public:
     // `done` runs once the permission is known (or could not be learnt); the process-wide sets follow it.
     virtual void checkAutomation(MusicPlayer player, bool askingUser, std::function<void(bool)> done) = 0;
     virtual bool youTubeMusicMayHaveChanged() = 0;
+    // Whether reading a player asks the user first (the consent the welcome explains); where nobody is
+    // asked, every player is readable from the first launch.
+    virtual bool readingAsksConsent() = 0;
 
     // The players over the session bus, through the script runner and the tab reader.
     static std::unique_ptr<PlayerServices> live();

@@ -12,6 +12,7 @@
 #include "UserDefaults.h"
 #include "UserNotificationCenter.h"
 #include "WindowRegistry.h"
+#include "DesktopWords.h"
 
 #include <QFileInfo>
 
@@ -283,6 +284,12 @@ void AppDelegate::finishRepair(const std::vector<QString>& notTrashed)
 
 void AppDelegate::howToAddWidget()
 {
+    // Here the desktop's widget gallery is ours: it adds the widgets and says how to move and remove
+    // them, which is what the question asks.
+    if (s_.hooks.showWidgetGallery) {
+        s_.hooks.showWidgetGallery();
+        return;
+    }
     ShellFlags::welcomeRequested() = true;
     post(ShellNames::showWelcome());
     post(ShellNames::showGallery());
@@ -330,8 +337,9 @@ void AppDelegate::automaticUpdatesTick()
         if (s_.defaults) (void)s_.defaults->set(true, AutoUpdateAsk::askedKey());
         if (s_.alerts)
             s_.alerts->run({QStringLiteral("Install Rudodor updates automatically?"),
-                            QStringLiteral("Updates download in the background and install the next time Rudodor quits or your "
-                                           "Mac restarts. You can change this in Settings."),
+                            DesktopWords::adapted(
+                                QStringLiteral("Updates download in the background and install the next time Rudodor quits or your "
+                                               "Mac restarts. You can change this in Settings.")),
                             {QStringLiteral("Install Automatically"), QStringLiteral("Ask Me First")},
                             1});
         return;

@@ -73,4 +73,7 @@ struct ShellHooks {
     std::function<void(const SharedStore&)> startSceneMirror;
     std::function<void(Date now)> askForFeedbackIfDue;
     std::function<void(bool openingForm)> finishFeedbackAsk;
+    // Opens the desktop's widget gallery, which on this desktop is the widget host's own (started
+    // for it when it does not run).
+    std::function<void()> showWidgetGallery;
 };

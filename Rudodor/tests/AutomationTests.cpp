@@ -59,7 +59,7 @@ TEST_F(AutomationTest, AlertTextsFollowThePlayersAndTheRefusal)
                                                     BrowserRefusal::automation(Browser::chrome));
     EXPECT_EQ(both.message, QStringLiteral("Allow Rudodor to control Apple Music and YouTube Music"));
     EXPECT_TRUE(both.informativeText.startsWith(QStringLiteral("The widget can show what's playing, but its buttons")));
-    EXPECT_EQ(both.firstButton, QStringLiteral("Open System Settings"));
+    EXPECT_EQ(both.firstButton, QStringLiteral("Open Settings")) << "this desktop's name for its settings";
 }
 
 TEST_F(AutomationTest, ExplainingRecordsTheTimeAndOpensTheFixOnlyWhenAsked)

@@ -5,10 +5,16 @@
 #include "TestSupport.h"
 
 #include "MprisChangeNotices.h"
+#include "WorkspaceEvents.h"
+#include "YouTubeMusic/YouTubeMusicPlayer.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QEventLoop>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +34,122 @@ QVariantMap spotifyProperties(const QString& status, const QString& id, const QS
 
 
 const QString spotifyName = QStringLiteral("org.mpris.MediaPlayer2.spotify");
+
+// The live players over the test's bus, except that covers are asked for and answered here.
+class LivePlayersWithCovers final : public PlayerServices {
+public:
+    std::unique_ptr<PlayerServices> live = PlayerServices::live();
+    QStringList coversAsked;
+
+    std::optional<PlaybackInfo> currentInfo(MusicPlayer p, bool fresh) override { return live->currentInfo(p, fresh); }
+    std::pair<std::optional<Modes>, std::optional<Progress>> modesAndProgress(MusicPlayer p) override
+    {
+        return live->modesAndProgress(p);
+    }
+    std::optional<Modes> playbackModes(MusicPlayer p) override { return live->playbackModes(p); }
+    std::optional<Progress> progress(MusicPlayer p) override { return live->progress(p); }
+    std::optional<Position> position(MusicPlayer p) override { return live->position(p); }
+    bool isInStore(MusicPlayer p, const QString& id) override { return live->isInStore(p, id); }
+    bool isRunning(MusicPlayer p) override { return live->isRunning(p); }
+    MusicPlayer preferred(std::optional<MusicPlayer> last) override { return live->preferred(last); }
+    void perform(MusicPlayer p, const PlaybackCommand& c, std::function<void(bool)> done) override
+    {
+        live->perform(p, c, std::move(done));
+    }
+    void artwork(MusicPlayer, const QString& trackID, int, ArtworkCompletion done) override
+    {
+        coversAsked << trackID;
+        done(std::optional<QByteArray>(coverJPEG()));
+    }
+    void checkAutomation(MusicPlayer p, bool ask, std::function<void(bool)> done) override
+    {
+        live->checkAutomation(p, ask, std::move(done));
+    }
+    bool youTubeMusicMayHaveChanged() override { return live->youTubeMusicMayHaveChanged(); }
+    bool readingAsksConsent() override { return live->readingAsksConsent(); }
+};
+
+// The observer as the program makes it, over the test's private bus, on a first launch: the welcome
+// has not been seen and nothing answered yet.
+struct LiveObserver {
+    QTemporaryDir folder;
+    SharedStore store{folder.path()};
+    UserDefaults defaults{folder.filePath(QStringLiteral("settings.json"))};
+    TestDistributedNotificationCenter distributed;
+    NotificationCenter local;
+    std::shared_ptr<LivePlayersWithCovers> players = std::make_shared<LivePlayersWithCovers>();
+    std::shared_ptr<WorkspaceEvents> workspace = std::make_shared<TestWorkspaceEvents>();
+    std::shared_ptr<TestWidgetCenter> widgets = std::make_shared<TestWidgetCenter>();
+    std::shared_ptr<PlayerObserver> observer;
+
+    LiveObserver()
+    {
+        widgets->configurations = std::vector<WidgetInfo>{{QStringLiteral("OrvoWidget"), QStringLiteral("systemMedium")}};
+        MusicPlayers::answeredAutomation().clear();
+        MusicPlayers::deniedAutomation().clear();
+        MusicPlayerScripting::setYouTubeMusicBridge(BrowserTabBridge::live());
+    }
+    ~LiveObserver()
+    {
+        if (observer) observer->finish();
+    }
+
+    void start()
+    {
+        PlayerObserver::Effects e;
+        e.scheduler = Scheduler::mainLoop();
+        e.players = players;
+        e.widgets = widgets;
+        e.power = std::make_shared<TestPowerSource>();
+        e.workspace = workspace;
+        e.windows = std::make_shared<TestWindowList>();
+        e.distributed = &distributed;
+        e.local = &local;
+        e.defaults = &defaults;
+        e.makeChangeNotices = [](PlayerChangeNotices::Handler handler) -> std::unique_ptr<PlayerChangeNotices> {
+            return std::make_unique<MprisChangeNotices>(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
+                                                        std::move(handler));
+        };
+        e.offMain = [](std::function<void()> work, std::function<void()> then) {
+            work();
+            then();
+        };
+        observer = std::make_shared<PlayerObserver>(store, std::move(e));
+        observer->start();
+    }
+    std::optional<PlayerState> state() const { return store.load(); }
+};
+
+// Names this process like the browser for the length of a test: Chromium's media sessions are told
+// from other programs' by the process that owns them.
+class ProcessNamed {
+public:
+    explicit ProcessNamed(const char* name)
+    {
+        ::prctl(PR_GET_NAME, previous_);
+        ::prctl(PR_SET_NAME, name);
+    }
+    ~ProcessNamed() { ::prctl(PR_SET_NAME, previous_); }
+
+private:
+    char previous_[17] = {};
+};
+
+QVariantMap chromiumSession(const QString& status, const QString& title, qlonglong positionMicros)
+{
+    // What Chromium publishes: no page address, and the cover as a file of its own.
+    return {{"PlaybackStatus", status},
+            {"Position", positionMicros},
+            {"Rate", 1.0},
+            {"CanSeek", true},
+            {"Metadata",
+             QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/org/chromium/MediaPlayer2/TrackList/Track7f3a"))},
+                         {"xesam:title", title},
+                         {"xesam:artist", QStringList{"Nina Vale"}},
+                         {"xesam:album", "Harbour Lights"},
+                         {"mpris:artUrl", "file:///tmp/.org.chromium.Chromium.Qz81Xa"},
+                         {"mpris:length", qlonglong(240'000'000)}}}};
+}
 
 }  // namespace
 
@@ -70,43 +192,19 @@ TEST(MprisChangeNotices, OnlyTheOwnerOfThePlayersNameIsHeard)
 TEST(ObserverEndToEnd, WritesTheStateOfAPlayerOnTheSessionBus)
 {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
-    QTemporaryDir folder;
-    const SharedStore store(folder.path());
-    store.setHasSeenWelcome(true);
-    UserDefaults defaults(folder.filePath(QStringLiteral("settings.json")));
+    LiveObserver run;
+    run.store.setHasSeenWelcome(true);
     FakeMprisPlayer spotify(spotifyName);
     spotify.setPlayer(spotifyProperties("Paused", "first", "Harbour Song", 12'000'000));
-
-    TestDistributedNotificationCenter distributed;
-    NotificationCenter local;
-    PlayerObserver::Effects e;
-    e.scheduler = Scheduler::mainLoop();
-    e.players = PlayerServices::live();
-    e.widgets = std::make_shared<TestWidgetCenter>();
-    e.power = std::make_shared<TestPowerSource>();
-    e.workspace = std::make_shared<TestWorkspaceEvents>();
-    e.windows = std::make_shared<TestWindowList>();
-    e.distributed = &distributed;
-    e.local = &local;
-    e.defaults = &defaults;
-    e.makeChangeNotices = [](PlayerChangeNotices::Handler handler) -> std::unique_ptr<PlayerChangeNotices> {
-        return std::make_unique<MprisChangeNotices>(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
-                                                    std::move(handler));
-    };
-    e.offMain = [](std::function<void()> work, std::function<void()> then) {
-        work();
-        then();
-    };
-    const auto observer = std::make_shared<PlayerObserver>(store, std::move(e));
-    observer->start();
-    ASSERT_TRUE(store.load());
-    EXPECT_EQ(store.load()->title, QStringLiteral("Harbour Song")) << "the first reading at start";
+    run.start();
+    ASSERT_TRUE(run.state());
+    EXPECT_EQ(run.state()->title, QStringLiteral("Harbour Song")) << "the first reading at start";
 
     spotify.setPlayer(spotifyProperties("Playing", "second", "Lantern", 42'000'000));
     spotify.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return store.load() && store.load()->title == QStringLiteral("Lantern"); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->title == QStringLiteral("Lantern"); }));
 
-    const PlayerState state = *store.load();
+    const PlayerState state = *run.state();
     EXPECT_EQ(state.player, MusicPlayer::spotify);
     EXPECT_EQ(state.trackID, QStringLiteral("spotify:track:second"));
     EXPECT_EQ(state.artist, QStringLiteral("Nina Vale"));
@@ -116,6 +214,86 @@ TEST(ObserverEndToEnd, WritesTheStateOfAPlayerOnTheSessionBus)
     ASSERT_TRUE(state.progress);
     EXPECT_DOUBLE_EQ(state.progress->duration, 240);
     EXPECT_NEAR(state.progress->position, 42, 0.5);
-    observer->finish();
-    EXPECT_TRUE(store.hostQuit());
+    run.observer->finish();
+    EXPECT_TRUE(run.store.hostQuit());
+}
+
+TEST(ObserverEndToEnd, APlayerPlayingAtTheFirstLaunchIsShownAtOnce)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    LiveObserver run;
+    ASSERT_FALSE(run.store.hasSeenWelcome());
+    FakeMprisPlayer spotify(spotifyName);
+    spotify.setPlayer(spotifyProperties("Playing", "first", "Harbour Song", 12'000'000));
+    run.start();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->title == QStringLiteral("Harbour Song"); },
+                                       2000))
+        << "reading a player over the bus asks nobody, so nothing waits for the welcome";
+    ASSERT_TRUE(run.state());
+    EXPECT_TRUE(run.state()->isPlaying);
+    EXPECT_EQ(run.state()->player, MusicPlayer::spotify);
+}
+
+TEST(ObserverEndToEnd, APlayerStartedLaterIsReadWholeWithItsFirstReading)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    LiveObserver run;
+    run.start();
+
+    FakeMprisPlayer spotify(spotifyName);
+    QVariantMap playing = spotifyProperties("Playing", "later", "Lantern", 42'000'000);
+    playing["LoopStatus"] = "Track";
+    spotify.setPlayer(playing);
+    spotify.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->title == QStringLiteral("Lantern"); }));
+
+    // All of it with the first reading, no command needed.
+    const PlayerState state = *run.state();
+    EXPECT_TRUE(state.isShuffling);
+    EXPECT_TRUE(state.isRepeating);
+    ASSERT_TRUE(state.progress) << "position and duration";
+    EXPECT_DOUBLE_EQ(state.progress->duration, 240);
+    EXPECT_NEAR(state.progress->position, 42, 0.5);
+    EXPECT_EQ(run.players->coversAsked, QStringList{"spotify:track:later"});
+    EXPECT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->hasArtwork(); })) << "the cover is shown";
+}
+
+TEST(ObserverEndToEnd, AYouTubeMusicTabInChromiumIsShownDrivenAndStopsWithTheBrowser)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    const ProcessNamed chromium("chromium");
+    LiveObserver run;
+    run.workspace = WorkspaceEvents::system();
+    auto tab = std::make_unique<FakeMprisPlayer>(QStringLiteral("org.mpris.MediaPlayer2.chromium.instance%1").arg(::getpid()));
+    tab->setRoot({{"Identity", "Chromium"}, {"CanQuit", false}, {"CanRaise", false}});
+    tab->setPlayer(chromiumSession("Playing", "Midnight Tide", 83'000'000));
+    run.start();
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->title == QStringLiteral("Midnight Tide"); }, 2000))
+        << "a tab that plays when the program starts";
+    PlayerState state = *run.state();
+    EXPECT_EQ(state.player, MusicPlayer::youTubeMusic);
+    EXPECT_EQ(state.artist, QStringLiteral("Nina Vale"));
+    EXPECT_TRUE(state.isPlaying);
+    ASSERT_TRUE(state.trackID);
+    ASSERT_TRUE(state.progress);
+    EXPECT_DOUBLE_EQ(state.progress->duration, 240);
+    EXPECT_NEAR(state.progress->position, 83, 1);
+
+    // A widget's press reaches the tab.
+    const auto token = run.store.loadCommandToken();
+    ASSERT_TRUE(token);
+    run.distributed.deliver(PlaybackCommand::playPause().notificationName(*token));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return tab->calls().contains(QStringLiteral("PlayPause")); }));
+
+    // The next song, as the poll finds it.
+    tab->setPlayer(chromiumSession("Playing", "Lantern", 5'000'000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->title == QStringLiteral("Lantern"); }, 5000));
+    EXPECT_NE(run.state()->trackID, state.trackID);
+
+    // The browser ends: its session leaves the bus, and the record stops.
+    tab.reset();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return run.state() && !run.state()->isPlaying; }, 3000));
+    EXPECT_EQ(run.state()->player, MusicPlayer::youTubeMusic);
 }

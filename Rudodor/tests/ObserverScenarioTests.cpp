@@ -479,6 +479,51 @@ TEST_F(ObserverTest, QuittingPlayerReadsAsAStop)
     EXPECT_FALSE(stored().isPlaying);
 }
 
+TEST_F(ObserverTest, QuittingBrowserReadsAsAStopOfItsTabBeforeYouTubeMusicCountsAsAllowed)
+{
+    players->running = {MusicPlayer::youTubeMusic};
+    players->current[MusicPlayer::youTubeMusic] =
+        reading(PlaybackInfo::Status::playing, QStringLiteral("dQw4w9WgXcQ"), QStringLiteral("Tide"));
+    startObserver();
+    ASSERT_EQ(stored().player, MusicPlayer::youTubeMusic);
+    ASSERT_TRUE(stored().isPlaying);
+
+    // The browser goes, and its tab with it: the tab can no longer be found.
+    players->running.clear();
+    players->current[MusicPlayer::youTubeMusic] = PlaybackInfo::stopped();
+    players->mayHaveChanged = true;
+    workspace->handlers.applicationTerminated(QStringLiteral("com.google.Chrome"));
+    scheduler->runDue();
+    EXPECT_FALSE(stored().isPlaying);
+    EXPECT_EQ(stored().player, MusicPlayer::youTubeMusic);
+}
+
+TEST_F(ObserverTest, BeforeTheWelcomePlayersAreReadWhereReadingAsksNobody)
+{
+    const struct {
+        bool asksConsent;
+        bool read;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        QTemporaryDir fresh;
+        store = SharedStore(fresh.path());
+        ASSERT_FALSE(store.hasSeenWelcome());
+        players->asksConsent = c.asksConsent;
+        players->current[MusicPlayer::spotify] =
+            reading(PlaybackInfo::Status::playing, QStringLiteral("spotify:track:1"), QStringLiteral("One"));
+        players->modes[MusicPlayer::spotify] = {true, false};
+        players->progressOf[MusicPlayer::spotify] = {QStringLiteral("spotify:track:1"), 200, 31};
+        startObserver();
+        EXPECT_EQ(store.load().has_value(), c.read) << "asks consent: " << c.asksConsent;
+        if (c.read) {
+            EXPECT_TRUE(stored().isShuffling);
+            ASSERT_TRUE(stored().progress);
+            EXPECT_DOUBLE_EQ(stored().progress->duration, 200);
+        }
+        observer.reset();
+    }
+}
+
 // ---- Automation refusals ----
 
 TEST_F(ObserverTest, NewRefusalIsSavedAndExplainedOnce)

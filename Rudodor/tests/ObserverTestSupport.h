@@ -34,6 +34,7 @@ public:
     std::set<QString> inStore;  // track ids of catalogue tracks (all when empty)
     MusicPlayer preferredPlayer = MusicPlayer::spotify;
     bool mayHaveChanged = false;
+    bool asksConsent = true;  // as where reading a player needs the user's consent
 
     int currentInfoCalls = 0;
     int modesAndProgressCalls = 0;
@@ -92,6 +93,7 @@ public:
         done(true);
     }
     bool youTubeMusicMayHaveChanged() override { return mayHaveChanged; }
+    bool readingAsksConsent() override { return asksConsent; }
 
     void answerCommand(bool accepted)
     {

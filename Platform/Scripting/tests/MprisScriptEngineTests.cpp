@@ -251,6 +251,40 @@ TEST_F(MprisEngine, ASessionWithoutPageAddressIsKnownByItsCoverHost)
     EXPECT_EQ(run(ScriptRequest{kChrome, 0.75, ScriptRequest::SearchTabs{kSite}})->stringValue(), "");
 }
 
+TEST_F(MprisEngine, AChromiumSessionThatNamesNoPageIsReadAsTheTabAndKnownByItsSong)
+{
+    // Chromium names no page and hands its covers over as files of its own.
+    FakeMprisPlayer music("org.mpris.MediaPlayer2.chrome");
+    const auto search = [&] {
+        const auto result = run(ScriptRequest{kChrome, 0.75, ScriptRequest::SearchTabs{kSite}});
+        const QStringList fields = result ? result->stringValue()->trimmed().split('\t') : QStringList();
+        return fields.size() == 4 ? QJsonDocument::fromJson(fields[3].toUtf8()).object() : QJsonObject();
+    };
+    const auto session = [](const QString& title, const QString& cover) {
+        QVariantMap properties = youTubeMusicSession({}, cover);
+        QVariantMap metadata = properties["Metadata"].toMap();
+        metadata["xesam:title"] = title;
+        if (cover.isEmpty()) metadata.remove("mpris:artUrl");
+        properties["Metadata"] = metadata;
+        return properties;
+    };
+    const struct {
+        const char* what;
+        QString cover;
+    } cases[] = {{"a cover in a file", "file:///tmp/.org.chromium.Chromium.Xa81Qz"}, {"no cover", ""}};
+    for (const auto& c : cases) {
+        music.setPlayer(session("Song", c.cover));
+        const QJsonObject first = search();
+        ASSERT_EQ(first["title"], "Song") << c.what;
+        EXPECT_EQ(first["position"], 12.0) << c.what;
+        const QString id = first["videoID"].toString();
+        EXPECT_TRUE(id.startsWith("song-")) << c.what;
+        EXPECT_EQ(search()["videoID"], id) << c.what << ": the same song keeps its identifier";
+        music.setPlayer(session("Next Song", c.cover));
+        EXPECT_NE(search()["videoID"], id) << c.what;
+    }
+}
+
 TEST_F(MprisEngine, ActsOnAKnownTab)
 {
     FakeMprisPlayer music("org.mpris.MediaPlayer2.chrome");

@@ -5,14 +5,16 @@
 #include "WidgetHost.h"
 #include "WidgetPlacements.h"
 
-#include <QHideEvent>
 #include <QCoreApplication>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,7 +47,19 @@ QLabel* caption(const QString& text, bool wraps)
     return label;
 }
 
+// Two widgets a person cannot tell apart in the gallery: the same name, description and sizes.
+bool looksTheSame(const WidgetConfiguration& a, const WidgetConfiguration& b)
+{
+    return a.displayName() == b.displayName() && a.descriptionText() == b.descriptionText() && a.families() == b.families();
+}
+
 }  // namespace
+
+QString WidgetGallery::howToUse()
+{
+    return QStringLiteral("Click Add Widget under a widget to put it on your desktop. Drag a widget to move it. Right-click a "
+                          "widget to remove it, or choose Edit Widgets\u2026 there to come back to this gallery.");
+}
 
 WidgetGallery::WidgetGallery(WidgetHost& host, QWidget* parent) : QWidget(parent, Qt::Window), host_(host)
 {
@@ -86,7 +100,17 @@ void WidgetGallery::build()
     };
 
     bool any = false;
+    std::vector<const WidgetConfiguration*> listed;
     for (const WidgetBundleMember& member : host_.bundle().body) {
+        if (const auto* widget = std::get_if<WidgetConfiguration>(&member)) {
+            // The same widget under a second kind would show twice, alike in every word and picture.
+            if (std::any_of(listed.begin(), listed.end(), [widget](const WidgetConfiguration* earlier) {
+                    return looksTheSame(*earlier, *widget);
+                }))
+                continue;
+            listed.push_back(widget);
+        }
+        if (!any) list->addWidget(caption(howToUse(), true));
         any = true;
         auto* row = new QHBoxLayout;
         row->setSpacing(24);

@@ -1,6 +1,8 @@
 #pragma once
 // The widget gallery: every widget of the bundle in each of its sizes, and every control, drawn from
-// a live snapshot, each with a button that adds it to the desktop.
+// a live snapshot, each with a button that adds it to the desktop, under a line that says how to
+// place, move and remove widgets here. A widget offered under a second kind that looks the same in
+// every respect is listed once.
 
 #include <QLabel>
 #include <QWidget>
@@ -14,6 +16,9 @@ class WidgetGallery : public QWidget {
     Q_OBJECT
 public:
     explicit WidgetGallery(WidgetHost& host, QWidget* parent = nullptr);
+
+    // The line at the top: how to place, move and remove widgets on this desktop.
+    static QString howToUse();
 
     // The previews' scale against the desktop's size.
     static double previewScale() { return 0.55; }

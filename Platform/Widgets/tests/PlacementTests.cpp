@@ -129,6 +129,43 @@ TEST(WidgetHostLauncher, StartsTheHostOnlyWhenWidgetsArePlacedAndNoHostRuns)
     }
 }
 
+TEST(WidgetHostLauncher, TheGalleryOpensInTheRunningHostOrInOneStartedForIt)
+{
+    struct Case {
+        const char* what;
+        bool running, hostTakesRequest, opened;
+        QStringList steps;
+    };
+    const Case cases[] = {
+        {"a running host shows it", true, true, true, {"ask"}},
+        {"no host: one starts with its gallery, placed widgets or not", false, true, true, {"launch --gallery"}},
+        {"a host that ended meanwhile is started afresh", true, false, true, {"ask", "launch --gallery"}},
+    };
+    for (const Case& c : cases) {
+        QStringList steps;
+        WidgetHostLauncher::Operations o;
+        o.widgetsPlaced = [] { return false; };
+        o.hostRunning = [&] { return c.running; };
+        o.launch = [&] {
+            steps << "launch";
+            return true;
+        };
+        o.launchWithGallery = [&] {
+            steps << "launch --gallery";
+            return true;
+        };
+        o.askForGallery = [&] {
+            steps << "ask";
+            return c.hostTakesRequest;
+        };
+        EXPECT_EQ(WidgetHostLauncher::showGallery(o), c.opened) << c.what;
+        EXPECT_EQ(steps, c.steps) << c.what;
+    }
+    WidgetHostLauncher::Operations nothing;
+    nothing.launchWithGallery = [] { return false; };
+    EXPECT_FALSE(WidgetHostLauncher::showGallery(nothing)) << "a host that cannot start opens nothing";
+}
+
 TEST(WidgetHostLauncher, FindsTheHostBesideTheProgram)
 {
     QTemporaryDir dir;

@@ -235,9 +235,16 @@ TEST_F(Launch, RepairMovesOtherCopiesToTheTrashAndListsTheOnesThatStay)
     EXPECT_EQ(alerts.shown[1].informativeText, QStringLiteral("If the widget is still blank, remove it and add it again.\n\n"
                                                               "Couldn't move to the Trash:\n/usr/bin/rudodor"));
     EXPECT_THAT(steps, ElementsAre("unregister /usr/bin/rudodor", "unregister /home/me/old/rudodor", "trash /usr/bin/rudodor",
-                                   "trash /home/me/old/rudodor", "register application", "reload host", "post OrvoShowWelcome",
-                                   "post OrvoShowGallery"));
-    EXPECT_TRUE(ShellFlags::welcomeRequested());
+                                   "trash /home/me/old/rudodor", "register application", "reload host", "widget gallery"));
+    EXPECT_FALSE(ShellFlags::welcomeRequested()) << "the widget gallery answers how to add the widget";
+}
+
+TEST_F(Launch, HowToAddTheWidgetOpensTheDesktopsWidgetGallery)
+{
+    AppDelegate delegate(services());
+    delegate.howToAddWidget();
+    EXPECT_THAT(steps, ElementsAre("widget gallery"));
+    EXPECT_FALSE(ShellFlags::welcomeRequested());
 }
 
 TEST_F(Launch, RepairOnlyAndCancel)

@@ -115,6 +115,7 @@ struct ShellFixture {
         s.hooks.sendSetupCount = [this](SetupCount step) { steps.push_back(QStringLiteral("setup count ") + json::rawValue(step)); };
         s.hooks.startSceneMirror = [this](const SharedStore&) { steps.push_back(QStringLiteral("scene mirror")); };
         s.hooks.askForFeedbackIfDue = [this](Date) { steps.push_back(QStringLiteral("feedback if due")); };
+        s.hooks.showWidgetGallery = [this] { steps.push_back(QStringLiteral("widget gallery")); };
         return s;
     }
 
