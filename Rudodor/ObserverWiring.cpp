@@ -111,6 +111,12 @@ ShellProgram::Parts parts()
     parts.automation.fixInstructions = [](const std::vector<MusicPlayer>& players) {
         return MusicPlayers::fixInstructions(players, MusicPlayers::youTubeMusicRefusal());
     };
+    parts.automation.youTubeMusicSetup = [](const std::set<MusicPlayer>& denied, const std::set<MusicPlayer>& connected) {
+        return currentYouTubeMusicSetup(denied, connected);
+    };
+    parts.automation.askYouTubeMusicAccess = [](const YouTubeMusicSetup& setup, std::function<void()> done) {
+        Automation::askYouTubeMusicAccess(setup, Automation::Presenter::live(), std::move(done));
+    };
     return parts;
 }
 

@@ -26,6 +26,18 @@ bool AutomationAccess::explainsAgain(std::optional<Date> lastExplained, Date now
     return since < 0 || since >= 86400;
 }
 
+std::optional<YouTubeMusicSetup> currentYouTubeMusicSetup(const std::set<MusicPlayer>& denied, const std::set<MusicPlayer>& connected,
+                                                          const Workspace& workspace)
+{
+    std::vector<Browser> installed, running;
+    for (Browser b : json::allCases<Browser>()) {
+        if (isInstalled(b, workspace)) installed.push_back(b);
+        if (isRunning(b, workspace)) running.push_back(b);
+    }
+    return MusicPlayers::youTubeMusicSetup(AutomationAccess::of(MusicPlayer::youTubeMusic, denied, connected), installed, running,
+                                           MusicPlayers::youTubeMusicBrowser());
+}
+
 QString statusName(MusicPlayer player, const std::optional<Browser>& browser)
 {
     if (player == MusicPlayer::youTubeMusic && browser)

@@ -58,6 +58,12 @@ private:
     std::optional<Browser> browser_;
 };
 
+// The next step of the YouTube Music setup now, from the refused and allowed players, the supported
+// browsers installed and running, and the browser the tab was last seen in; nothing when there is
+// nothing to do.
+std::optional<YouTubeMusicSetup> currentYouTubeMusicSetup(const std::set<MusicPlayer>& denied, const std::set<MusicPlayer>& connected,
+                                                          const Workspace& workspace = Workspace::shared());
+
 // The player's name in status lines: "YouTube Music (Arc)" when the browser is known.
 QString statusName(MusicPlayer player, const std::optional<Browser>& browser);
 // Only a browser's JavaScript refusal for YouTube Music is cured in the browser's own menus.

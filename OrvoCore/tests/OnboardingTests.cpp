@@ -76,6 +76,39 @@ TEST(YouTubeMusicSetup, NextStep)
     EXPECT_NE(YouTubeMusicSetup::ask(Browser::arc), YouTubeMusicSetup::ask(Browser::edge));
 }
 
+TEST(YouTubeMusicSetup, CurrentStepAsksTheBrowsersOfThisSession)
+{
+    using B = Browser;
+    const auto installAll = [](TableWorkspace& w) {
+        for (B b : json::allCases<B>()) w.install(bundleID(b));
+    };
+    const std::set<MusicPlayer> none, ytm{MusicPlayer::youTubeMusic};
+    struct Case {
+        const char* what;
+        bool installed;
+        std::vector<B> running;
+        std::optional<B> seenIn;
+        std::set<MusicPlayer> denied, connected;
+        std::optional<YouTubeMusicSetup> step;
+    };
+    const Case cases[] = {
+        {"allowed", true, {B::chrome}, std::nullopt, none, ytm, std::nullopt},
+        {"refused", true, {B::chrome}, std::nullopt, ytm, none, std::nullopt},
+        {"no browser installed", false, {}, std::nullopt, none, none, std::nullopt},
+        {"installed, none running", true, {}, std::nullopt, none, none, YouTubeMusicSetup::openSite()},
+        {"the browser it was seen in", true, {B::chrome, B::brave}, B::brave, none, none, YouTubeMusicSetup::ask(B::brave)},
+        {"seen in one that is closed", true, {B::edge}, B::chrome, none, none, YouTubeMusicSetup::ask(B::edge)},
+    };
+    for (const Case& c : cases) {
+        TableWorkspace workspace;
+        if (c.installed) installAll(workspace);
+        for (B b : c.running) workspace.run(bundleID(b));
+        MusicPlayers::youTubeMusicBrowser() = c.seenIn;
+        EXPECT_EQ(currentYouTubeMusicSetup(c.denied, c.connected, workspace), c.step) << c.what;
+    }
+    MusicPlayers::youTubeMusicBrowser().reset();
+}
+
 TEST(PlayerSuggestions, Alternatives)
 {
     using V = std::vector<MusicPlayer>;

@@ -15,9 +15,9 @@ Frames frames(std::span<const WindowInfo> windows, qint64 widgetHostPID)
     Frames result;
     for (const WindowInfo& w : windows) {
         if (!w.isViewable || w.bounds.isEmpty()) continue;
-        if (widgetHostPID > 0 && w.pid == widgetHostPID)
+        if (widgetHostPID > 0 && w.pid == widgetHostPID && w.level == WindowInfo::Level::below)
             result.widgets.push_back(w.bounds);
-        else if (w.level == WindowInfo::Level::normal || w.isFullScreen)
+        else if ((w.level == WindowInfo::Level::normal || w.isFullScreen) && w.alpha > opaqueAlpha)
             result.covering.push_back(w.bounds);
     }
     return result;
@@ -46,10 +46,10 @@ ReplyPtr<Reply> own(Reply* reply)
 // any answer is awaited, so a check costs a few round trips whatever the number of windows.
 class X11WindowList final : public WindowList {
 public:
-    X11WindowList()
+    explicit X11WindowList(const QByteArray& display)
     {
         int screenNumber = 0;
-        connection_ = xcb_connect(nullptr, &screenNumber);
+        connection_ = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
         if (xcb_connection_has_error(connection_)) return;
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
         for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
@@ -62,6 +62,7 @@ public:
         below_ = atom("_NET_WM_STATE_BELOW");
         above_ = atom("_NET_WM_STATE_ABOVE");
         hidden_ = atom("_NET_WM_STATE_HIDDEN");
+        opacity_ = atom("_NET_WM_WINDOW_OPACITY");
         ready_ = stacking_ != XCB_ATOM_NONE;
     }
     ~X11WindowList() override
@@ -84,6 +85,7 @@ public:
             xcb_translate_coordinates_cookie_t origin;
             xcb_get_property_cookie_t pid;
             xcb_get_property_cookie_t state;
+            xcb_get_property_cookie_t opacity;
         };
         std::vector<Pending> pending(count);
         for (int i = 0; i < count; ++i) {
@@ -92,6 +94,7 @@ public:
             pending[i].origin = xcb_translate_coordinates(connection_, ids[i], root_, 0, 0);
             pending[i].pid = xcb_get_property(connection_, 0, ids[i], pid_, XCB_ATOM_CARDINAL, 0, 1);
             pending[i].state = xcb_get_property(connection_, 0, ids[i], state_, XCB_ATOM_ATOM, 0, 32);
+            pending[i].opacity = xcb_get_property(connection_, 0, ids[i], opacity_, XCB_ATOM_CARDINAL, 0, 1);
         }
         std::vector<WindowInfo> result;
         result.reserve(count);
@@ -101,12 +104,16 @@ public:
             auto origin = own(xcb_translate_coordinates_reply(connection_, pending[i].origin, nullptr));
             auto pid = own(xcb_get_property_reply(connection_, pending[i].pid, nullptr));
             auto state = own(xcb_get_property_reply(connection_, pending[i].state, nullptr));
+            auto opacity = own(xcb_get_property_reply(connection_, pending[i].opacity, nullptr));
             if (!attributes || !geometry || !origin) continue;  // the window went away meanwhile
             WindowInfo info;
             info.bounds = QRectF(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
             info.isViewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
             if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4)
                 info.pid = *static_cast<const quint32*>(xcb_get_property_value(pid.get()));
+            // The compositor's opacity: 0xffffffff is opaque; a window without it is opaque too.
+            if (opacity && opacity->format == 32 && xcb_get_property_value_length(opacity.get()) >= 4)
+                info.alpha = double(*static_cast<const quint32*>(xcb_get_property_value(opacity.get()))) / 4294967295.0;
             if (state && state->format == 32) {
                 const int n = xcb_get_property_value_length(state.get()) / 4;
                 const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(state.get()));
@@ -134,6 +141,7 @@ private:
     xcb_window_t root_ = 0;
     xcb_atom_t stacking_ = XCB_ATOM_NONE, pid_ = XCB_ATOM_NONE, state_ = XCB_ATOM_NONE;
     xcb_atom_t fullScreen_ = XCB_ATOM_NONE, below_ = XCB_ATOM_NONE, above_ = XCB_ATOM_NONE, hidden_ = XCB_ATOM_NONE;
+    xcb_atom_t opacity_ = XCB_ATOM_NONE;
     bool ready_ = false;
 };
 
@@ -141,6 +149,8 @@ private:
 
 std::unique_ptr<WindowList> WindowList::system()
 {
-    if (QGuiApplication::platformName() == QLatin1StringView("xcb")) return std::make_unique<X11WindowList>();
+    if (QGuiApplication::platformName() == QLatin1StringView("xcb")) return x11();
     return std::make_unique<NoWindowList>();
 }
+
+std::unique_ptr<WindowList> WindowList::x11(const QByteArray& display) { return std::make_unique<X11WindowList>(display); }

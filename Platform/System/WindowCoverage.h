@@ -3,6 +3,7 @@
 // window manager's stacking list on X11; Wayland gives no list, so there the widgets are never
 // covered. The rule takes the list as a parameter so it runs without a display.
 
+#include <QByteArray>
 #include <QRectF>
 
 #include <memory>
@@ -17,6 +18,8 @@ struct WindowInfo {
     bool isFullScreen = false;
     // Below ordinary windows (the widget host keeps its windows there), or above them (docks, panels).
     enum class Level { below, normal, above } level = Level::normal;
+    // 1 for an opaque window; what the window asks the compositor for otherwise.
+    double alpha = 1.0;
 
     bool operator==(const WindowInfo&) const = default;
 };
@@ -29,6 +32,8 @@ public:
 
     // The X11 list when the program runs on X11; otherwise a list that is never readable.
     static std::unique_ptr<WindowList> system();
+    // The list of an X display ("" for $DISPLAY); unreadable when the display cannot be reached.
+    static std::unique_ptr<WindowList> x11(const QByteArray& display = {});
 };
 
 namespace WindowCoverage {
@@ -38,9 +43,13 @@ struct Frames {
     std::vector<QRectF> covering;
 };
 
-// The widgets are the viewable windows of the widget host's process; the covering windows are
-// viewable windows of other processes at the ordinary level, or shown full screen. Windows kept
-// above the others (docks, panels, notifications) do not count, nor do hidden ones.
+// A window lets the widgets show through unless its alpha is above this.
+inline constexpr double opaqueAlpha = 0.9;
+
+// The widgets are the widget host's viewable windows below the ordinary level (its other windows,
+// such as its gallery, are ordinary windows). The covering windows are viewable, opaque windows at
+// the ordinary level or shown full screen, whoever owns them. Windows kept above the others (docks,
+// panels, notifications), translucent ones and hidden ones do not count.
 Frames frames(std::span<const WindowInfo> windows, qint64 widgetHostPID);
 
 }  // namespace WindowCoverage

@@ -1,10 +1,12 @@
 #include "Automation.h"
 
+#include "Bundle.h"
 #include "Onboarding/Onboarding.h"
 #include "PlayerServices.h"
 #include "Store/SharedStore.h"
 #include "System/LinuxWorkspace.h"
 #include "UserDefaults.h"
+#include "Scripting/AutomationPermission.h"
 #include "Scripting/ScriptingEnvironment.h"
 #include "DesktopWords.h"
 
@@ -151,6 +153,29 @@ void explain(const std::set<MusicPlayer>& players, UserDefaults& defaults, const
     if (presenter.runAlert && presenter.runAlert(alert)) openFix(alert.players, defaults, presenter);
 }
 
+std::optional<QUrl> youTubeMusicAddress()
+{
+    const QUrl url(Bundle::main().objectForInfoDictionaryKey(QStringLiteral("YOUTUBE_MUSIC_ADDRESS")).toString(), QUrl::StrictMode);
+    // Handed to the desktop to open: a web page only, never a local program or file.
+    if (!url.isValid() || url.scheme() != QLatin1StringView("https") || url.host().isEmpty()) return std::nullopt;
+    return url;
+}
+
+void askYouTubeMusicAccess(const YouTubeMusicSetup& setup, const Presenter& presenter, std::function<void()> done)
+{
+    const auto finish = [done = std::move(done)](bool) {
+        if (done) done();
+    };
+    switch (setup.kind()) {
+    case YouTubeMusicSetup::Kind::openSite:
+        if (const auto site = youTubeMusicAddress(); site && presenter.openAddress) presenter.openAddress(*site);
+        return finish(true);
+    case YouTubeMusicSetup::Kind::ask:
+        if (!setup.browser() || !presenter.askBrowser) return finish(false);
+        return presenter.askBrowser(*setup.browser(), finish);
+    }
+}
+
 Presenter Presenter::live()
 {
     Presenter p;
@@ -171,6 +196,9 @@ Presenter Presenter::live()
         if (const auto entry = Workspace::shared().urlForApplication(bundleID(browser))) launchDesktopEntry(*entry);
     };
     p.openAddress = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    p.askBrowser = [](Browser browser, std::function<void(bool)> done) {
+        MusicPlayerScripting::askForAutomation(MusicPlayer::youTubeMusic, browser, std::move(done));
+    };
     return p;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Date.h"
 #include "Player/Browser.h"
+#include "Onboarding/Onboarding.h"
 #include "Player/MusicPlayer.h"
 
 #include <QString>
@@ -62,6 +63,10 @@ struct FixTarget {
 FixTarget fixTarget(const std::vector<MusicPlayer>& players, const std::optional<BrowserRefusal>& refusal,
                     bool browserInstalled, const std::optional<QUrl>& settingsAddress);
 
+// The YouTube Music site the setup opens in the default browser: the build's setting, and only when
+// it is a web address.
+std::optional<QUrl> youTubeMusicAddress();
+
 // The effects of explaining and fixing, passed in so that the flow runs in tests.
 struct Presenter {
     // Shows the alert modally; true when the first button was chosen.
@@ -69,14 +74,20 @@ struct Presenter {
     std::function<void(Browser)> openBrowser;
     std::function<void(const QUrl&)> openAddress;
     std::function<bool(Browser)> isInstalled;
+    // Asks for access to YouTube Music in the browser; `done` gets whether the browser answered.
+    std::function<void(Browser, std::function<void(bool)> done)> askBrowser;
 
-    // A message box, the browser's desktop entry and the desktop's address handler.
+    // A message box, the browser's desktop entry, the desktop's address handler and the browser's
+    // media session on the bus.
     static Presenter live();
 };
 
 // Records the time under "automationExplainedAt", shows the alert and opens the fix when asked.
 void explain(const std::set<MusicPlayer>& players, UserDefaults& defaults, const Presenter& presenter, Date now);
 void openFix(const std::vector<MusicPlayer>& players, const UserDefaults& defaults, const Presenter& presenter);
+// The next step of the YouTube Music setup: open the site, or ask the browser. `done` runs once the
+// step has returned, so that the caller can look again.
+void askYouTubeMusicAccess(const YouTubeMusicSetup& setup, const Presenter& presenter, std::function<void()> done);
 
 }  // namespace Automation
 

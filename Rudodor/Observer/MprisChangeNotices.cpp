@@ -49,27 +49,48 @@ MprisChangeNotices::MprisChangeNotices(QDBusConnection connection, std::vector<S
     : connection_(std::move(connection)), sources_(std::move(sources)), handler_(std::move(handler))
 {
     if (!connection_.isConnected()) return;
+    // Heard before the names are listed, so no change of owner falls between the two.
+    connection_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                        SLOT(nameOwnerChanged(QString, QString, QString)));
     // Any sender may emit on this path; deliverFrom() keeps only the owner of a player's name.
     connection_.connect(QString(), MprisBus::objectPath(), QStringLiteral("org.freedesktop.DBus.Properties"),
                         QStringLiteral("PropertiesChanged"), this,
                         SLOT(propertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
     connection_.connect(QString(), MprisBus::objectPath(), MprisBus::playerInterface(), QStringLiteral("Seeked"), this,
                         SLOT(seeked(qlonglong, QDBusMessage)));
+
+    QDBusConnectionInterface* bus = connection_.interface();
+    if (!bus) return;
+    const QDBusReply<QStringList> names = bus->registeredServiceNames();
+    if (!names.isValid()) return;
+    for (const QString& name : names.value()) {
+        if (!sourceOf(name)) continue;
+        const QDBusReply<QString> owner = bus->serviceOwner(name);
+        if (owner.isValid() && !owner.value().isEmpty()) owners_[name] = owner.value();
+    }
+}
+
+const MprisChangeNotices::Source* MprisChangeNotices::sourceOf(const QString& busName) const
+{
+    for (const Source& source : sources_)
+        if (busName == source.busName || busName.startsWith(source.busName + QLatin1Char('.'))) return &source;
+    return nullptr;
 }
 
 const MprisChangeNotices::Source* MprisChangeNotices::sourceOwnedBy(const QString& sender) const
 {
-    QDBusConnectionInterface* bus = connection_.interface();
-    if (!bus || sender.isEmpty()) return nullptr;
-    const QDBusReply<QStringList> names = bus->registeredServiceNames();
-    if (!names.isValid()) return nullptr;
-    for (const Source& source : sources_)
-        for (const QString& name : names.value()) {
-            if (name != source.busName && !name.startsWith(source.busName + QLatin1Char('.'))) continue;
-            const QDBusReply<QString> owner = bus->serviceOwner(name);
-            if (owner.isValid() && owner.value() == sender) return &source;
-        }
+    if (sender.isEmpty()) return nullptr;
+    for (const auto& [name, owner] : owners_)
+        if (owner == sender) return sourceOf(name);
     return nullptr;
+}
+
+void MprisChangeNotices::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    if (!sourceOf(name)) return;
+    if (newOwner.isEmpty()) owners_.erase(name);
+    else owners_[name] = newOwner;
 }
 
 void MprisChangeNotices::deliverFrom(const QString& sender)

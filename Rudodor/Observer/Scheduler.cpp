@@ -30,6 +30,9 @@ public:
             timer_ = nullptr;
         }
         task_ = nullptr;
+        // A one-shot timer keeps itself only while it may still fire; released last, since this may be
+        // the final reference.
+        auto release = std::move(self);
     }
     bool isValid() const override { return timer_ != nullptr; }
     TimeInterval interval() const override { return interval_; }
@@ -49,7 +52,6 @@ private:
             timer_->start();
         } else {
             invalidate();
-            self.reset();
         }
         if (task) task();
     }

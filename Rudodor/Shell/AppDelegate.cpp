@@ -2,11 +2,13 @@
 
 #include "AppAddress.h"
 #include "DistributedNotifying.h"
+#include "Faces/Handwriting.h"
 #include "Host/AutoUpdateAsk.h"
 #include "Host/HostApp.h"
 #include "Logger.h"
 #include "NotificationCenter.h"
 #include "Onboarding/NewFeaturesTour.h"
+#include "Record/DodazSpin.h"
 #include "ShellNames.h"
 #include "UpdateReminder.h"
 #include "UserDefaults.h"
@@ -15,6 +17,7 @@
 #include "DesktopWords.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace {
 
@@ -50,6 +53,9 @@ AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), 
         updateReminder_ = std::make_unique<UpdateReminder>(none);
     }
     g_current = this;
+    // The gallery and the full-screen turntable write song titles in the cassette themes' hand. Only a
+    // process with a GUI has a font database to add it to.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) Handwriting::registerFont();
 }
 
 AppDelegate::~AppDelegate()
@@ -68,7 +74,9 @@ void AppDelegate::post(const QString& name)
 
 AppDelegate::LaunchOutcome AppDelegate::applicationDidFinishLaunching(const QStringList& urls)
 {
-    if (HostApp::needsMove(s_.executablePath) && s_.mover && s_.mover->moveToApplications()) return LaunchOutcome::moving;
+    // Records drawn by this program hold still; only the desktop widgets turn theirs.
+    setDodazSpinEnabled(false);
+    if (awaitsMove() && s_.mover->moveToApplications()) return LaunchOutcome::moving;
     if (!decideSingleInstance(urls)) return LaunchOutcome::handedOver;
     runLaunchTasks();
     if (!store_) return LaunchOutcome::stopped;
@@ -77,12 +85,18 @@ AppDelegate::LaunchOutcome AppDelegate::applicationDidFinishLaunching(const QStr
     return LaunchOutcome::running;
 }
 
+bool AppDelegate::awaitsMove() const
+{
+    return s_.mover && s_.mover->offersMove() && HostApp::needsMove(s_.executablePath);
+}
+
 bool AppDelegate::decideSingleInstance(const QStringList& urls)
 {
     const std::vector<RunningCopy> others = s_.instances.others ? s_.instances.others() : std::vector<RunningCopy>{};
+    const auto judged = [this](const QString& path) { return s_.launchPath ? s_.launchPath(path) : path; };
     std::vector<std::optional<QString>> paths;
-    for (const RunningCopy& copy : others) paths.push_back(copy.executablePath);
-    switch (HostApp::launchAction(s_.executablePath, paths)) {
+    for (const RunningCopy& copy : others) paths.push_back(copy.executablePath.transform(judged));
+    switch (HostApp::launchAction(judged(s_.executablePath), paths)) {
     case HostApp::LaunchAction::proceed:
         return true;
     case HostApp::LaunchAction::handOver:
@@ -111,7 +125,7 @@ void AppDelegate::runLaunchTasks()
     // 1. Hand-overs from later launches.
     observeHandOvers();
 
-    const bool needsMove = HostApp::needsMove(s_.executablePath);
+    const bool needsMove = awaitsMove();
     // 2. The login item, tried once per user whatever the outcome.
     if (!needsMove && s_.defaults && !s_.defaults->boolForKey(ShellNames::hasRegisteredLoginItemKey())) {
         (void)s_.defaults->set(true, ShellNames::hasRegisteredLoginItemKey());
@@ -355,6 +369,7 @@ MenuState AppDelegate::menuState() const
     state.updatePending = updateReminder_->isPending();
     state.updatesEnabled = updatesEnabled;
     state.hasGallery = s_.windows && s_.windows->hasScene(ShellNames::galleryID());
+    if (s_.fullScreen.isUp) state.fullScreenUp = s_.fullScreen.isUp();
     state.loginStatus = s_.loginItem ? s_.loginItem->status() : LoginItem::Status::notFound;
     return state;
 }
@@ -368,6 +383,15 @@ MenuActions AppDelegate::menuActions()
     };
     actions.showGallery = [self] {
         if (self) self->post(ShellNames::showGallery());
+    };
+    actions.toggleFullScreen = [self] {
+        if (!self || !self->s_.fullScreen.isUp) return;
+        const FullScreenLink& fullScreen = self->s_.fullScreen;
+        if (fullScreen.isUp()) {
+            if (fullScreen.close) fullScreen.close();
+        } else if (fullScreen.open) {
+            fullScreen.open(false);
+        }
     };
     actions.repairWidget = [self] {
         if (self) self->repairWidget();

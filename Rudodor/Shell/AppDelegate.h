@@ -57,6 +57,9 @@ public:
         // Runs the work on the main thread after a delay in seconds.
         std::function<void(double seconds, std::function<void()> work)> after;
         QString executablePath;
+        // Where the single-instance rule takes an executable to live (this copy's and the running
+        // copies' alike); the path itself when empty.
+        std::function<QString(const QString& executable)> launchPath;
         QString buildVersion;
         std::function<std::optional<SharedStore>()> openStore;
         // Ends the process with the message (it does not return in the real program).
@@ -71,6 +74,7 @@ public:
         std::function<void()> quitApplication;
         AutomationLink automation;
         RefusalsLink refusals;
+        FullScreenLink fullScreen;
         ShellHooks hooks;
     };
 
@@ -121,6 +125,8 @@ public:
 
 private:
     void post(const QString& name);
+    // This copy runs where it would be offered the move into place.
+    bool awaitsMove() const;
 
     Services s_;
     std::unique_ptr<ObserverLink> observer_;

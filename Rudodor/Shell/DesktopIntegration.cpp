@@ -44,16 +44,38 @@ bool isOurs(const QFileInfo& file, const std::map<QString, QString>& keys)
     return keys.contains(programKey()) || file.fileName() == entryFileName();
 }
 
-}  // namespace
-
-bool isInstalled(const QString& executable)
+// The path with its links followed, as the process table names a running executable.
+QString resolved(const QString& path)
 {
-    return QFileInfo(executable).absoluteDir().dirName() == QLatin1StringView("bin") && QFileInfo::exists(installedEntry(executable));
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString canonical = QFileInfo(absolute).canonicalFilePath();
+    return canonical.isEmpty() ? absolute : canonical;
 }
 
-QString launchPath(const QString& executable)
+QString userEntryPath() { return Xdg::dataHome() + QStringLiteral("/applications/") + entryFileName(); }
+
+}  // namespace
+
+bool isInstalled(const QString& executable, const QStringList& folders)
 {
-    return isInstalled(executable) ? QStringLiteral("/Applications/") + QFileInfo(executable).fileName() : executable;
+    if (QFileInfo(executable).absoluteDir().dirName() == QLatin1StringView("bin") && QFileInfo::exists(installedEntry(executable)))
+        return true;
+    const QString running = resolved(executable);
+    const QString ownEntry = QFileInfo(userEntryPath()).absoluteFilePath();
+    for (const QString& folder : folders)
+        for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files)) {
+            if (file.absoluteFilePath() == ownEntry) continue;
+            const auto keys = DesktopEntry::readMainGroup(file.absoluteFilePath());
+            if (!isOurs(file, keys)) continue;
+            const std::optional<QString> program = programOf(keys);
+            if (program && resolved(*program) == running) return true;
+        }
+    return false;
+}
+
+QString launchPath(const QString& executable, const QStringList& folders)
+{
+    return isInstalled(executable, folders) ? QStringLiteral("/Applications/") + QFileInfo(executable).fileName() : executable;
 }
 
 QStringList applicationFolders()
@@ -87,7 +109,7 @@ bool registerUserEntry(const QString& executable, const ToolRunner& run)
     if (isInstalled(executable)) return false;
     const QString folder = Xdg::dataHome() + QStringLiteral("/applications");
     if (!QDir().mkpath(folder)) return false;
-    const auto written = DesktopEntry::write(folder + QLatin1Char('/') + entryFileName(),
+    const auto written = DesktopEntry::write(userEntryPath(),
                                              {
                                                  {QStringLiteral("Type"), QStringLiteral("Application")},
                                                  {QStringLiteral("Name"), QStringLiteral("Rudodor")},

@@ -17,14 +17,17 @@ inline QString schemeMimeType() { return QStringLiteral("x-scheme-handler/rudodo
 // A key of our own in every entry we write, so copies are found whatever their file is called.
 inline QString programKey() { return QStringLiteral("X-Rudodor-Program"); }
 
-// Installed: the entry lies in the share folder beside the executable's "bin" folder.
-bool isInstalled(const QString& executable);
-// The location the single-instance rule judges: an installed executable counts as living in the
-// Applications folder, every other one stays where it is.
-QString launchPath(const QString& executable);
-
 // The folders searched for entries: $XDG_DATA_HOME, then $XDG_DATA_DIRS, each with "/applications".
 QStringList applicationFolders();
+
+// Installed: our entry lies in the share folder beside the executable's "bin" folder (where an install
+// into a prefix puts it), or one of our entries in the application folders starts this executable.
+// The entry a copy writes for itself ($XDG_DATA_HOME/applications/com.brovik.rudodor.desktop) makes
+// nothing installed.
+bool isInstalled(const QString& executable, const QStringList& folders = applicationFolders());
+// The location the single-instance rule judges, for this copy and the running ones alike: an installed
+// executable counts as living in the Applications folder, every other one stays where it is.
+QString launchPath(const QString& executable, const QStringList& folders = applicationFolders());
 
 // Runs a tool with arguments (never through a shell) and waits for it; failures are ignored.
 using ToolRunner = std::function<void(const QString& program, const QStringList& arguments)>;

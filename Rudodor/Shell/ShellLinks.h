@@ -66,6 +66,14 @@ public:
     virtual void reloadHost() = 0;
 };
 
+// The full-screen turntable as the menu reaches it, once the launch tasks have made its controller.
+struct FullScreenLink {
+    // Whether its window is up; empty while there is no controller.
+    std::function<bool()> isUp;
+    std::function<void(bool idle)> open;
+    std::function<void()> close;
+};
+
 // Operations of later parts of the program that the launch tasks, the menu and the notifications
 // reach when they exist; an empty one is simply not run.
 struct ShellHooks {

@@ -29,35 +29,28 @@ QStringList launchURLs(const QStringList& arguments)
     return out;
 }
 
-int run(QApplication& app, Parts parts)
+AppDelegate::Services services(Live& live, Parts& parts, const QString& executable)
 {
-    const Logger log("app");
-    ProgramLifecycle lifecycle;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString executable = QCoreApplication::applicationFilePath();
-
-    WindowRegistry windows;
-    if (parts.addScenes) parts.addScenes(windows);
-    MessageBoxAlerts alerts;
-    UserNotificationCenter userNotifications(bus);
-    StayInPlace mover;
-
     AppDelegate::Services s;
     s.defaults = &UserDefaults::standard();
     s.distributed = &DistributedNotificationCenter::defaultCenter();
     s.center = &NotificationCenter::defaultCenter();
-    s.windows = &windows;
-    s.alerts = &alerts;
-    s.userNotifications = &userNotifications;
-    s.mover = &mover;
+    s.windows = &live.windows;
+    s.alerts = &live.alerts;
+    s.userNotifications = &live.userNotifications;
+    s.mover = &live.mover;
     s.widgets = parts.widgets;
     s.loginItem = &LoginItem::shared();
     s.now = [] { return Date::now(); };
-    s.after = [&app](double seconds, std::function<void()> work) { QTimer::singleShot(int(seconds * 1000), &app, std::move(work)); };
+    s.after = [](double seconds, std::function<void()> work) {
+        QTimer::singleShot(int(seconds * 1000), QCoreApplication::instance(), std::move(work));
+    };
     s.executablePath = executable;
+    s.launchPath = [](const QString& path) { return DesktopIntegration::launchPath(path); };
     s.buildVersion = Bundle::main().objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion")).toString();
     s.openStore = [] { return SharedStore::appGroup(Bundle::main()); };
-    s.fatal = [&log](const char* message) { ProgramLifecycle::fatal(log, message); };
+    s.fatal = [](const char* message) { ProgramLifecycle::fatal(Logger("app"), message); };
     s.makeObserver = std::move(parts.makeObserver);
     s.instances.others = [bus] { return RunningInstances::others(bus, qint32(QCoreApplication::applicationPid())); };
     s.instances.forwardURLs = [bus](const RunningCopy& copy, const QStringList& urls) {
@@ -72,9 +65,22 @@ int run(QApplication& app, Parts parts)
     s.quitApplication = [] { QCoreApplication::quit(); };
     s.automation = std::move(parts.automation);
     s.refusals = std::move(parts.refusals);
+    s.fullScreen = std::move(parts.fullScreen);
     s.hooks = std::move(parts.hooks);
-    // The single-instance rule judges an installed copy as the one in the Applications folder.
-    s.executablePath = DesktopIntegration::launchPath(executable);
+    return s;
+}
+
+int run(QApplication& app, Parts parts)
+{
+    const Logger log("app");
+    ProgramLifecycle lifecycle;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString executable = QCoreApplication::applicationFilePath();
+
+    Live live;
+    WindowRegistry& windows = live.windows;
+    if (parts.addScenes) parts.addScenes(windows);
+    AppDelegate::Services s = services(live, parts, executable);
 
     AppDelegate delegate(std::move(s));
     InstanceService instance(

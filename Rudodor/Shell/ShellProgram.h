@@ -3,12 +3,16 @@
 // single-instance service on the bus, and the quit hook on every way out (the menu, a Quit call from
 // another copy, SIGTERM or SIGINT, the end of the session).
 
+#include "Alerts.h"
+#include "AppDelegate.h"
 #include "ShellLinks.h"
+#include "UserNotificationCenter.h"
+#include "WindowRegistry.h"
 
+#include <QDBusConnection>
 #include <QStringList>
 
 class QApplication;
-class WindowRegistry;
 
 namespace ShellProgram {
 
@@ -17,6 +21,7 @@ struct Parts {
     ObserverFactory makeObserver;
     AutomationLink automation;
     RefusalsLink refusals;
+    FullScreenLink fullScreen;
     WidgetCenterLink* widgets = nullptr;
     ShellHooks hooks;
     // Windows register their scenes here as they are built.
@@ -27,6 +32,18 @@ struct Parts {
 
 // The addresses among the arguments a launch was given (the desktop passes one per "%u").
 QStringList launchURLs(const QStringList& arguments);
+
+// The real objects behind the delegate's services, alive as long as the program runs.
+struct Live {
+    WindowRegistry windows;
+    MessageBoxAlerts alerts;
+    UserNotificationCenter userNotifications{QDBusConnection::sessionBus()};
+    StayInPlace mover;
+};
+
+// The delegate's services as the program runs them, for the copy whose executable is `executable`;
+// takes over the program's parts.
+AppDelegate::Services services(Live& live, Parts& parts, const QString& executable);
 
 // Runs the program to its end and returns the exit status.
 int run(QApplication& app, Parts parts);

@@ -19,20 +19,25 @@ TEST(BusNameMatches, NameOrInstancesOfIt)
     EXPECT_FALSE(busNameMatches(QStringLiteral("org.mpris.MediaPlayer2"), spotify));
 }
 
-TEST(WindowCoverage, WidgetsAreTheHostsWindowsAndOnlyOrdinaryWindowsCover)
+TEST(WindowCoverage, WidgetsAreTheHostsWindowsBelowTheOthersAndOnlyOpaqueOrdinaryWindowsCover)
 {
     using L = WindowInfo::Level;
     const std::vector<WindowInfo> windows{
-        {QRectF(10, 10, 100, 100), 7, true, false, L::below},     // a widget
-        {QRectF(200, 10, 100, 100), 7, false, false, L::below},   // a hidden widget window
-        {QRectF(0, 0, 500, 500), 9, true, false, L::normal},      // an editor
-        {QRectF(0, 0, 500, 30), 9, true, false, L::above},        // a panel
-        {QRectF(0, 0, 800, 600), 11, false, false, L::normal},    // a minimised window
-        {QRectF(0, 0, 800, 600), 12, true, true, L::above},       // a full-screen video
+        {QRectF(10, 10, 100, 100), 7, true, false, L::below},          // a widget
+        {QRectF(200, 10, 100, 100), 7, false, false, L::below},        // a hidden widget window
+        {QRectF(300, 300, 400, 300), 7, true, false, L::normal},       // the widget host's gallery
+        {QRectF(0, 0, 500, 500), 9, true, false, L::normal},           // an editor
+        {QRectF(0, 0, 500, 30), 9, true, false, L::above},             // a panel
+        {QRectF(0, 0, 800, 600), 11, false, false, L::normal},         // a minimised window
+        {QRectF(0, 0, 800, 600), 12, true, true, L::above},            // a full-screen video
+        {QRectF(5, 5, 300, 300), 13, true, false, L::normal, 0.9},     // a terminal at 90 %
+        {QRectF(6, 6, 300, 300), 14, true, false, L::normal, 0.91},    // a window just above the limit
+        {QRectF(0, 0, 900, 900), 15, true, true, L::normal, 0.5},      // a see-through full-screen overlay
     };
     const auto frames = WindowCoverage::frames(windows, 7);
     EXPECT_EQ(frames.widgets, std::vector<QRectF>{QRectF(10, 10, 100, 100)});
-    EXPECT_EQ(frames.covering, (std::vector<QRectF>{QRectF(0, 0, 500, 500), QRectF(0, 0, 800, 600)}));
+    EXPECT_EQ(frames.covering, (std::vector<QRectF>{QRectF(300, 300, 400, 300), QRectF(0, 0, 500, 500), QRectF(0, 0, 800, 600),
+                                                    QRectF(6, 6, 300, 300)}));
     EXPECT_TRUE(WindowCoverage::frames(windows, 0).widgets.empty()) << "no host, no widgets";
 }
 

@@ -1,4 +1,6 @@
+#include "Faces/Handwriting.h"
 #include "Host/AutoUpdateAsk.h"
+#include "Record/DodazSpin.h"
 #include "ShellNames.h"
 #include "GalleryOpener.h"
 #include "ShellTestSupport.h"
@@ -119,6 +121,61 @@ TEST_F(Launch, QuitLetsTheObserverWriteItsFinalStateOnce)
     EXPECT_THAT(steps, ElementsAre("observer finish"));
 }
 
+TEST_F(Launch, RecordsHoldStillInTheMainProgramAndItsHandwritingIsRegistered)
+{
+    setDodazSpinEnabled(true);
+    AppDelegate delegate(services());
+    EXPECT_TRUE(Handwriting::registeredFontID().has_value()) << "registered as the delegate is made";
+    // Even a launch that goes no further than handing over draws no turning record.
+    others = {{4242, QStringLiteral("com.brovik.rudodor.Instance_4242"), QStringLiteral("/opt/other/rudodor")}};
+    AppDelegate second(services());
+    EXPECT_TRUE(isDodazSpinEnabled());
+    EXPECT_EQ(second.applicationDidFinishLaunching(), AppDelegate::LaunchOutcome::handedOver);
+    EXPECT_FALSE(isDodazSpinEnabled());
+}
+
+// ---- Where the copy runs ----
+
+TEST_F(Launch, OnlyACopyOfferedTheMoveHoldsBackItsLoginItemAndWidgetRefresh)
+{
+    struct DecliningMover final : ApplicationMover {
+        int asked = 0;
+        bool offersMove() const override { return true; }
+        bool moveToApplications() override
+        {
+            ++asked;
+            return false;
+        }
+    };
+    enum class Mover { none, stayInPlace, declining };
+    struct Case {
+        const char* name;
+        const char* executable;
+        Mover mover;
+        bool registers;
+    };
+    const Case cases[] = {
+        {"downloads, never offered", "/home/me/Downloads/rudodor/rudodor", Mover::stayInPlace, true},
+        {"downloads, no mover", "/home/me/Downloads/rudodor/rudodor", Mover::none, true},
+        {"downloads, move declined", "/home/me/Downloads/rudodor/rudodor", Mover::declining, false},
+        {"build folder, mover that offers", "/home/me/build/rudodor", Mover::declining, true},
+    };
+    for (const Case& c : cases) {
+        ShellFixture f;
+        StayInPlace stay;
+        DecliningMover declining;
+        AppDelegate::Services s = f.services(QString::fromUtf8(c.executable));
+        s.mover = c.mover == Mover::none ? nullptr : c.mover == Mover::stayInPlace ? static_cast<ApplicationMover*>(&stay) : &declining;
+        AppDelegate delegate(std::move(s));
+        EXPECT_EQ(delegate.applicationDidFinishLaunching(), AppDelegate::LaunchOutcome::running) << c.name;
+        EXPECT_EQ(f.defaults.boolForKey(QStringLiteral("hasRegisteredLoginItem")), c.registers) << c.name;
+        EXPECT_EQ(f.defaults.stringForKey(QStringLiteral("lastLaunchedBuild")).has_value(), c.registers) << c.name;
+        EXPECT_EQ(std::count(f.steps.begin(), f.steps.end(), QStringLiteral("register application")), c.registers ? 1 : 0) << c.name;
+        EXPECT_EQ(declining.asked, c.mover == Mover::declining && QString::fromUtf8(c.executable).contains(u"/Downloads/") ? 1 : 0)
+            << c.name;
+    }
+}
+
 // ---- Single instance ----
 
 TEST_F(Launch, SecondLaunchHandsOverAndRunsNoTask)
@@ -141,13 +198,34 @@ TEST_F(Launch, ALaunchWithAddressesForwardsThemInsteadOfHandingOver)
     EXPECT_TRUE(distributed.posts().isEmpty());
 }
 
-TEST_F(Launch, TheInstalledCopyReplacesACopyRunFromElsewhere)
+TEST_F(Launch, InstalledCopiesAreJudgedAlikeWhicheverRuns)
 {
-    others = {{4242, QStringLiteral("com.brovik.rudodor.Instance_4242"), QStringLiteral("/home/me/build/rudodor")}};
-    AppDelegate delegate(services(QStringLiteral("/Applications/rudodor")));
-    EXPECT_TRUE(delegate.decideSingleInstance({}));
-    EXPECT_THAT(steps, ElementsAre("quit copy 4242"));
-    EXPECT_TRUE(distributed.posts().isEmpty());
+    // Installed copies are told by where they live; the rule sees them as living in Applications.
+    const auto installed = [](const QString& path) {
+        return path.startsWith(u"/opt/") ? QStringLiteral("/Applications/rudodor") : path;
+    };
+    struct Case {
+        const char* name;
+        const char* own;
+        const char* running;
+        bool handsOver;
+    };
+    const Case cases[] = {
+        {"both installed: the running one wins", "/opt/a/bin/rudodor", "/opt/b/bin/rudodor", true},
+        {"installed over a build copy", "/opt/a/bin/rudodor", "/home/me/build/rudodor", false},
+        {"build copy over an installed one", "/home/me/build/rudodor", "/opt/a/bin/rudodor", true},
+        {"two build copies", "/home/me/build/rudodor", "/home/me/old/rudodor", true},
+    };
+    for (const Case& c : cases) {
+        ShellFixture f;
+        f.others = {{4242, QStringLiteral("com.brovik.rudodor.Instance_4242"), QString::fromUtf8(c.running)}};
+        AppDelegate::Services s = f.services(QString::fromUtf8(c.own));
+        s.launchPath = installed;
+        AppDelegate delegate(std::move(s));
+        EXPECT_EQ(delegate.decideSingleInstance({}), !c.handsOver) << c.name;
+        EXPECT_EQ(f.distributed.posts().size(), c.handsOver ? 1 : 0) << c.name;
+        EXPECT_EQ(f.steps, c.handsOver ? std::vector<QString>{} : std::vector<QString>{QStringLiteral("quit copy 4242")}) << c.name;
+    }
 }
 
 TEST_F(Launch, HandOversWithinFiveSecondsBringTheGalleryOnce)
@@ -289,6 +367,50 @@ TEST_F(Launch, TheToggleShowsWhatTheFileSystemSays)
     ASSERT_EQ(alerts.shown.size(), 1u);
     EXPECT_EQ(alerts.shown[0].message, QStringLiteral("Couldn't turn on Open at Login"));
     EXPECT_EQ(other.menuState().loginStatus, LoginItem::Status::notRegistered);
+}
+
+// ---- Full-screen turntable ----
+
+TEST_F(Launch, TheFullScreenEntryIsACheckableToggleOnceTheTurntableExists)
+{
+    bool up = false;
+    std::vector<QString> calls;
+    AppDelegate::Services s = services();
+    AppDelegate without(services());
+    s.fullScreen.isUp = [&] { return up; };
+    s.fullScreen.open = [&](bool idle) {
+        calls.push_back(idle ? QStringLiteral("open idle") : QStringLiteral("open"));
+        up = true;
+    };
+    s.fullScreen.close = [&] {
+        calls.push_back(QStringLiteral("close"));
+        up = false;
+    };
+    AppDelegate delegate(std::move(s));
+    GalleryOpener opener(center, windows);
+
+    const auto entry = [](ShellTray& tray) -> QAction* {
+        QMetaObject::invokeMethod(&tray.menu(), "aboutToShow");
+        for (QAction* a : tray.menu().actions())
+            if (a->text() == QStringLiteral("Full-Screen Turntable")) return a;
+        return nullptr;
+    };
+    ShellTray none(without, opener);
+    EXPECT_EQ(entry(none), nullptr) << "no turntable yet, no entry";
+
+    ShellTray tray(delegate, opener);
+    QAction* toggle = entry(tray);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isCheckable());
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return calls.size() == 1; }));
+    toggle = entry(tray);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isChecked()) << "the entry shows the turntable up";
+    toggle->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return calls.size() == 2; }));
+    EXPECT_THAT(calls, ElementsAre("open", "close"));
 }
 
 // ---- Automatic updates ----

@@ -44,6 +44,37 @@ TEST_F(Folders, AnInstalledCopyHasItsEntryBesideItsBinFolder)
     EXPECT_FALSE(DesktopIntegration::isInstalled(root.path() + QStringLiteral("/build/Rudodor/rudodor")));
 }
 
+TEST_F(Folders, OurEntriesInTheApplicationFoldersMakeTheirProgramsInstalled)
+{
+    const QString system = root.path() + QStringLiteral("/system/applications");
+    const QString user = data() + QStringLiteral("/applications");
+    const QStringList folders{user, system};
+    writeFile(root.path() + QStringLiteral("/opt/real/rudodor"), "x");
+    QDir().mkpath(root.path() + QStringLiteral("/bin"));
+    ASSERT_TRUE(QFile::link(root.path() + QStringLiteral("/opt/real/rudodor"), root.path() + QStringLiteral("/bin/rudodor")));
+    writeFile(system + QStringLiteral("/rudodor.desktop"),
+              "[Desktop Entry]\nExec=" + root.path().toUtf8() + "/bin/rudodor %u\nX-Rudodor-Program=com.brovik.rudodor\n");
+    writeFile(system + QStringLiteral("/player.desktop"), "[Desktop Entry]\nExec=/opt/player/rudodor\n");
+    writeFile(user + QStringLiteral("/old-build.desktop"), "[Desktop Entry]\nExec=/home/me/old/rudodor\nX-Rudodor-Program=com.brovik.rudodor\n");
+    // The entry a build copy writes for itself.
+    writeFile(user + QStringLiteral("/com.brovik.rudodor.desktop"), "[Desktop Entry]\nExec=/home/me/build/rudodor %u\n");
+
+    const struct {
+        QString executable;
+        bool installed;
+    } cases[] = {
+        {root.path() + QStringLiteral("/opt/real/rudodor"), true},  // started through a link the entry names
+        {QStringLiteral("/home/me/old/rudodor"), true},             // an entry of ours the user put there
+        {QStringLiteral("/home/me/build/rudodor"), false},          // only its own entry names it
+        {QStringLiteral("/opt/player/rudodor"), false},             // an entry that is not ours
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DesktopIntegration::isInstalled(c.executable, folders), c.installed) << c.executable.toStdString();
+        EXPECT_EQ(DesktopIntegration::launchPath(c.executable, folders),
+                  c.installed ? QStringLiteral("/Applications/rudodor") : c.executable);
+    }
+}
+
 TEST_F(Folders, ABuildTreeCopyKeepsItsUserEntryCurrent)
 {
     std::vector<QString> tools;

@@ -1,0 +1,135 @@
+// The players' change notices judged against the bus's own record of name owners: the calls this
+// process makes are watched with the bus monitor of the test's private session bus.
+
+#include "../../Platform/Scripting/tests/FakeMprisPlayer.h"
+#include "MprisChangeNotices.h"
+#include "TestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+const QString spotifyName = QStringLiteral("org.mpris.MediaPlayer2.spotify");
+
+QVariantMap playing(const QString& title)
+{
+    return {{"PlaybackStatus", "Playing"},
+            {"Metadata", QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/com/spotify/track/t1"))},
+                                     {"xesam:title", title}}}};
+}
+
+// The method calls this process sends between two marks, as "member destination".
+class OwnCalls {
+public:
+    bool start()
+    {
+        const QString monitor = QStandardPaths::findExecutable(QStringLiteral("dbus-monitor"));
+        if (monitor.isEmpty()) return false;
+        const QString own = QDBusConnection::sessionBus().baseService();
+        monitor_.start(monitor, {QStringLiteral("--session"), QStringLiteral("type='method_call',sender='%1'").arg(own)});
+        if (!monitor_.waitForStarted(5000)) return false;
+        // The monitor is listening once a mark sent now shows up.
+        return testsupport::waitUntil(
+            [&] {
+                mark(QStringLiteral("rudodor.test.begin"));
+                return output().contains("rudodor.test.begin");
+            },
+            10000);
+    }
+
+    QStringList stop()
+    {
+        mark(QStringLiteral("rudodor.test.end"));
+        testsupport::waitUntil([&] { return output().contains("rudodor.test.end"); }, 10000);
+        monitor_.kill();
+        monitor_.waitForFinished(3000);
+        const QByteArray text = output();
+        const QByteArray between = text.mid(text.lastIndexOf("rudodor.test.begin"));
+        QStringList calls;
+        for (const QByteArray& line : between.split('\n')) {
+            if (!line.startsWith("method call")) continue;
+            const QString header = QString::fromUtf8(line);
+            const auto field = [&](const QString& key) {
+                const qsizetype at = header.indexOf(key + u'=');
+                return at < 0 ? QString() : header.mid(at + key.size() + 1).section(QRegularExpression(QStringLiteral("[ ;]")), 0, 0);
+            };
+            calls << field(QStringLiteral("member")) + u' ' + field(QStringLiteral("destination"));
+        }
+        calls.removeLast();  // the end mark
+        return calls;
+    }
+
+private:
+    static void mark(const QString& name) { (void)QDBusConnection::sessionBus().interface()->isServiceRegistered(name); }
+    QByteArray output()
+    {
+        buffer_ += monitor_.readAllStandardOutput();
+        return buffer_;
+    }
+
+    QProcess monitor_;
+    QByteArray buffer_;
+};
+
+}  // namespace
+
+TEST(MprisChangeNotices, SignalsOfOtherProgramsCostNoBusCall)
+{
+    FakeMprisPlayer spotify(spotifyName);
+    spotify.setPlayer(playing(QStringLiteral("Tide")));
+    FakeMprisPlayer impostor(QStringLiteral("org.mpris.MediaPlayer2.impostor"));
+    impostor.setPlayer(playing(QStringLiteral("Forged")));
+    std::vector<QString> heard;
+    MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
+                               [&](const QString&, const QVariantMap& info) { heard.push_back(info.value("Name").toString()); });
+
+    OwnCalls calls;
+    if (!calls.start()) GTEST_SKIP() << "no bus monitor";
+    for (int i = 0; i < 25; ++i) impostor.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+    spotify.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !heard.empty(); }));
+    testsupport::waitUntil([] { return false; }, 150);  // any late signal of the impostor's
+    const QStringList made = calls.stop();
+
+    EXPECT_THAT(heard, ElementsAre("Tide"));
+    // The one call is the reading of the player's own state, sent to the owner's unique name.
+    ASSERT_EQ(made.size(), 1) << made.join(u'\n').toStdString();
+    EXPECT_TRUE(made[0].startsWith(QStringLiteral("GetAll :"))) << made[0].toStdString();
+}
+
+TEST(MprisChangeNotices, TheOwnerFollowsTheNameAsItChangesHands)
+{
+    std::vector<QString> heard;
+    auto first = std::make_unique<FakeMprisPlayer>(spotifyName);
+    first->setPlayer(playing(QStringLiteral("First")));
+    MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
+                               [&](const QString&, const QVariantMap& info) { heard.push_back(info.value("Name").toString()); });
+    first->emitPropertiesChanged({});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return heard.size() == 1; }));
+
+    // The first owner gives the name up but keeps talking; a second player takes the name.
+    first->setBehaviour(FakeMprisPlayer::Behaviour::leave);  // at its next call
+    QDBusMessage poke = QDBusMessage::createMethodCall(spotifyName, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    poke << QStringLiteral("org.mpris.MediaPlayer2.Player");
+    QDBusConnection::sessionBus().send(poke);
+    ASSERT_TRUE(testsupport::waitUntil([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(spotifyName).value(); }));
+    FakeMprisPlayer second(spotifyName);
+    second.setPlayer(playing(QStringLiteral("Second")));
+    ASSERT_TRUE(testsupport::waitUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(spotifyName).value(); }));
+
+    first->setBehaviour(FakeMprisPlayer::Behaviour::answer);
+    first->emitPropertiesChanged({});
+    second.emitPropertiesChanged({});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return heard.size() == 2; }));
+    testsupport::waitUntil([] { return false; }, 150);
+    EXPECT_THAT(heard, ElementsAre("First", "Second")) << "the former owner is no longer heard";
+}
