@@ -59,22 +59,25 @@ void releaseProfile()
 
 namespace WebProfile {
 
+QByteArray engineFlags(const QByteArray& existing, bool runsAsRoot, bool gpu)
+{
+    QByteArray flags = existing.trimmed();
+    auto add = [&](const char* flag) {
+        if (flags.split(' ').contains(flag)) return;
+        if (!flags.isEmpty()) flags += ' ';
+        flags += flag;
+    };
+    if (runsAsRoot) add("--no-sandbox");
+    if (!gpu) add("--disable-gpu");
+    return flags;
+}
+
 void prepareProcess()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    auto add = [&](const char* flag) {
-        if (!flags.contains(flag)) flags += (flags.isEmpty() ? "" : " ") + QByteArray(flag);
-    };
-    if (::geteuid() == 0) {
-        g_sandboxOff = true;
-        add("--no-sandbox");
-    }
-    if (!hasGpu()) {
-        g_softwareRendering = true;
-        add("--disable-gpu");
-    }
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    g_sandboxOff = ::geteuid() == 0;
+    g_softwareRendering = !hasGpu();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), g_sandboxOff, !g_softwareRendering));
 }
 
 void setReadableFolder(const QString& folder)

@@ -2,6 +2,7 @@
 // The program's one web profile: kept in memory only, and able to read no file outside the one folder
 // its pages come from. Also the engine's process-wide settings, made before the application object.
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -14,6 +15,10 @@ namespace WebProfile {
 // process that runs as root (CI, containers) cannot have it, so there it is turned off, and the log
 // says so once the profile is made. Without a GPU the engine renders in software.
 void prepareProcess();
+
+// The engine's command-line flags for a process: `existing` plus no sandbox only for root, and software
+// rendering only without a GPU; a flag already there is not repeated.
+QByteArray engineFlags(const QByteArray& existing, bool runsAsRoot, bool hasGpu);
 
 // The folder whose files pages may read (canonical). The first page fixes it for the process.
 void setReadableFolder(const QString& folder);

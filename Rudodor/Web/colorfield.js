@@ -93,12 +93,14 @@
     ctx.globalAlpha = 1;
   }
 
-  function drawSurface(ctx, w, h) {
+  function drawSurface(ctx, w) {
     var c = w / 2, r = (w / 2) / 1.12;
-    ctx.save();
-    ctx.shadowColor = 'rgba(0,0,0,0.45)';
-    ctx.shadowBlur = r * 0.12;
-    ctx.shadowOffsetY = r * 0.04;
+    // The platter's shadow as a soft ring: a blurred shadow of this size costs far more to paint.
+    var shadow = ctx.createRadialGradient(c, c + r * 0.03, r * 0.9, c, c + r * 0.03, r * 1.11);
+    shadow.addColorStop(0, 'rgba(0,0,0,0.5)');
+    shadow.addColorStop(1, 'rgba(0,0,0,0)');
+    ctx.fillStyle = shadow;
+    ctx.fillRect(0, 0, w, w);
     var g = ctx.createRadialGradient(c, c, r * 0.2, c, c, r);
     g.addColorStop(0, '#3a3a3e');
     g.addColorStop(0.92, '#2a2a2e');
@@ -107,7 +109,6 @@
     ctx.beginPath();
     ctx.arc(c, c, r, 0, Math.PI * 2);
     ctx.fill();
-    ctx.restore();
     ctx.strokeStyle = 'rgba(255,255,255,0.18)';
     ctx.lineWidth = Math.max(1, r * 0.008);
     ctx.beginPath();
@@ -117,22 +118,25 @@
 
   function drawRecord(ctx, w) {
     var c = w / 2, r = w / 2;
-    var g = ctx.createRadialGradient(c, c, 0, c, c, r);
-    g.addColorStop(0, '#161618');
-    g.addColorStop(1, '#0b0b0c');
-    ctx.fillStyle = g;
+    ctx.fillStyle = '#0c0c0d';
     ctx.beginPath();
     ctx.arc(c, c, r, 0, Math.PI * 2);
     ctx.fill();
-    // Grooves, with the gaps between songs a little brighter.
-    ctx.lineWidth = Math.max(0.5, r * 0.003);
-    for (var rr = r * 0.36; rr < r * 0.96; rr += r * 0.008) {
-      var gap = Math.abs(((rr / r) * 7.3) % 1 - 0.5) < 0.03;
-      ctx.strokeStyle = gap ? 'rgba(255,255,255,0.09)' : 'rgba(255,255,255,0.035)';
-      ctx.beginPath();
-      ctx.arc(c, c, rr, 0, Math.PI * 2);
-      ctx.stroke();
+    // Grooves as the stops of one radial gradient (one fill instead of a stroke per groove), with
+    // the gaps between songs a little brighter.
+    var grooves = ctx.createRadialGradient(c, c, 0, c, c, r);
+    var clear = 'rgba(255,255,255,0)';
+    grooves.addColorStop(0, clear);
+    var step = 0.008, half = 0.0016;
+    for (var f = 0.36; f < 0.96; f += step) {
+      var gap = Math.abs((f * 7.3) % 1 - 0.5) < 0.03;
+      grooves.addColorStop(f - half, clear);
+      grooves.addColorStop(f, gap ? 'rgba(255,255,255,0.10)' : 'rgba(255,255,255,0.045)');
+      grooves.addColorStop(f + half, clear);
     }
+    grooves.addColorStop(1, clear);
+    ctx.fillStyle = grooves;
+    ctx.fill();
     ctx.strokeStyle = 'rgba(255,255,255,0.12)';
     ctx.lineWidth = Math.max(1, r * 0.01);
     ctx.beginPath();
@@ -283,7 +287,7 @@
         name: 'surface',
         rect: square(platter),
         key: 'surface:' + px,
-        draw: function (ctx, w) { drawSurface(ctx, w, w); }
+        draw: function (ctx, w) { drawSurface(ctx, w); }
       },
       {
         name: 'rotor',

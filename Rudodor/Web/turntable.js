@@ -108,16 +108,31 @@
     return Math.min(1, Math.max(0, position / payload.duration));
   }
 
-  function makeCanvas(layer) {
-    var canvas = document.createElement('canvas');
-    var r = layer.rect;
-    canvas.width = Math.max(1, Math.round(r[2] * state.scale));
-    canvas.height = Math.max(1, Math.round(r[3] * state.scale));
+  function pixels(points) { return Math.max(1, Math.round(points * state.scale)); }
+
+  function place(canvas, r) {
     canvas.style.left = r[0] + 'px';
     canvas.style.top = r[1] + 'px';
     canvas.style.width = r[2] + 'px';
     canvas.style.height = r[3] + 'px';
+  }
+
+  function makeCanvas(layer) {
+    var canvas = document.createElement('canvas');
+    canvas.width = pixels(layer.rect[2]);
+    canvas.height = pixels(layer.rect[3]);
     canvas.dataset.name = layer.name;
+    place(canvas, layer.rect);
+    return canvas;
+  }
+
+  // A canvas of the same size is painted over: making a new one costs far more than drawing it.
+  function reusedCanvas(canvas, layer) {
+    if (!canvas || canvas.width !== pixels(layer.rect[2]) || canvas.height !== pixels(layer.rect[3])) return null;
+    place(canvas, layer.rect);
+    canvas.style.transform = '';
+    canvas.style.transformOrigin = '';
+    canvas.className = '';
     return canvas;
   }
 
@@ -161,10 +176,12 @@
       state.layers.forEach(function (layer, i) { layer.pose = composition.layers[i].pose; });
     } else {
       var root = stage();
+      var old = {};
+      state.layers.forEach(function (layer) { old[layer.name] = layer.canvas; });
       root.textContent = '';
       state.layers = composition.layers;
       state.layers.forEach(function (layer) {
-        layer.canvas = makeCanvas(layer);
+        layer.canvas = reusedCanvas(old[layer.name], layer) || makeCanvas(layer);
         layer.painted = false;
         root.appendChild(layer.canvas);
       });

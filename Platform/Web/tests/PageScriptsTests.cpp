@@ -77,3 +77,22 @@ TEST(WebProfile, FileRequestsStayInsideTheFolder)
     for (const auto& c : cases) EXPECT_EQ(WebProfile::allows(c.url, folder), c.allowed) << c.url.toString().toStdString();
     EXPECT_FALSE(WebProfile::allows(QUrl::fromLocalFile(dir.filePath("Web/index.html")), QString()));
 }
+
+TEST(WebProfile, TheSandboxGoesOffOnlyForRoot)
+{
+    struct Case {
+        QByteArray existing;
+        bool root;
+        bool gpu;
+        QByteArray flags;
+    };
+    const Case cases[] = {
+        {"", false, true, ""},
+        {"", true, true, "--no-sandbox"},
+        {"", false, false, "--disable-gpu"},
+        {"", true, false, "--no-sandbox --disable-gpu"},
+        {"--lang=en", false, true, "--lang=en"},
+        {"--no-sandbox --lang=en", true, false, "--no-sandbox --lang=en --disable-gpu"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WebProfile::engineFlags(c.existing, c.root, c.gpu), c.flags) << c.existing.toStdString();
+}
