@@ -116,7 +116,7 @@
     ctx.stroke();
   }
 
-  function drawRecord(ctx, w) {
+  function drawRecord(ctx, w, scale) {
     var c = w / 2, r = w / 2;
     ctx.fillStyle = '#0c0c0d';
     ctx.beginPath();
@@ -127,7 +127,8 @@
     var grooves = ctx.createRadialGradient(c, c, 0, c, c, r);
     var clear = 'rgba(255,255,255,0)';
     grooves.addColorStop(0, clear);
-    var step = 0.008, half = 0.0016;
+    // At least three device pixels from groove to groove, or the rings break into moiré.
+    var step = Math.max(0.008, 3 / (r * scale)), half = step * 0.22;
     for (var f = 0.36; f < 0.96; f += step) {
       var gap = Math.abs((f * 7.3) % 1 - 0.5) < 0.03;
       grooves.addColorStop(f - half, clear);
@@ -294,7 +295,7 @@
         rect: square(D),
         key: 'rotor:' + px,
         spins: true,
-        draw: function (ctx, w) { drawRecord(ctx, w); }
+        draw: function (ctx, w) { drawRecord(ctx, w, scale); }
       },
       {
         name: 'label',

@@ -151,6 +151,17 @@ TEST_F(TurntablePage, AnswersTheProbeAndDescribesItsSceneToTheDeck)
     EXPECT_EQ(arm.value("base").isUndefined(), true);
     // The base fills the page.
     EXPECT_EQ(entries.first().toObject().value("rect").toArray(), QJsonArray({0, 0, 640, 400}));
+
+    // Until the deck takes over, the page shows the scene itself: the cover on the record's label.
+    QImage shot;
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        shot = web->snapshot();
+        const QJsonArray label = entries.at(3).toObject().value("rect").toArray();
+        const QPointF centre(label.at(0).toDouble() + label.at(2).toDouble() * 0.75, label.at(1).toDouble() + label.at(3).toDouble() / 2);
+        const QColor c = shot.isNull() ? QColor() : shot.pixelColor((centre * shot.devicePixelRatio()).toPoint());
+        return c.red() > 150 && c.green() < 80;
+    }, 5000));
+    shot.save(testsupport::sheetPath("turntable-page-native.png"));
 }
 
 TEST_F(TurntablePage, LayerImagesAndShowsAnswerOnlyTheCurrentGeneration)
