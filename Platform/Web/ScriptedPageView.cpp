@@ -23,7 +23,7 @@ void ScriptedPageView::evaluate(const QString& script, Answer answer)
     }
     if (!reply || !answer) return;
     QPointer<ScriptedPageView> self(this);
-    QTimer::singleShot(0, this, [self, answer, value = *reply] {
+    QTimer::singleShot(answerDelayMs_, this, [self, answer, value = *reply] {
         if (self) answer(value);
     });
 }

@@ -34,6 +34,8 @@ public:
     bool tryNavigation(const QUrl& url) const { return !policy_ || policy_(url); }
 
     void setSnapshotImage(QImage image) { snapshot_ = std::move(image); }
+    // Answers come this much later (a slow page).
+    void setAnswerDelay(int ms) { answerDelayMs_ = ms; }
 
     void load(const QUrl& url) override;
     void reload() override { ++reloads_; }
@@ -56,6 +58,7 @@ private:
     QUrl url_;
     NavigationPolicy policy_;
     QImage snapshot_;
+    int answerDelayMs_ = 0;
     double alpha_ = 1;
     bool hidden_ = false;
 };

@@ -218,12 +218,14 @@ TEST_F(ScriptedHost, LivenessCheckReloadsOnlyAWrongOrMissingAnswer)
 {
     make(pagePath);
     const QString probe = "!!window.Rudodor && !!document.querySelector('.stage')";
+    // The check is over once it reloaded, or well after the answer's wait ran out (40 + 80 ms here).
     auto reloadsAfterCheck = [&](std::optional<ScriptAnswer> answer) {
         make(pagePath);
         if (answer) page_->answer(probe, *answer);
         const size_t before = page_->loads().size();
         view->checkAlive("screens woke");
-        testsupport::waitUntil([] { return false; }, 250);
+        testsupport::waitUntil([&] { return page_->loads().size() > before; }, 600);
+        testsupport::waitUntil([] { return false; }, 150);
         EXPECT_EQ(page_->evaluations(), QStringList{probe});
         return page_->loads().size() - before;
     };
@@ -242,7 +244,19 @@ TEST_F(ScriptedHost, ANewerCheckReplacesTheOlder)
     // Neither probe is answered: only the second check may reload, once.
     view->checkAlive("display changed");
     view->checkAlive("screen unlocked");
-    testsupport::waitUntil([] { return false; }, 300);
+    testsupport::waitUntil([&] { return page_->loads().size() > 1; }, 1000);
+    testsupport::waitUntil([] { return false; }, 200);
     EXPECT_EQ(page_->evaluations().size(), 1);
     EXPECT_EQ(page_->loads().size(), 2u);
+}
+
+TEST_F(ScriptedHost, AnAnswerAfterTheWaitChangesNothing)
+{
+    make(pagePath);
+    page_->answer("!!window.Rudodor && !!document.querySelector('.stage')", ScriptAnswer::of(false));
+    page_->setAnswerDelay(300);  // after the 80 ms the check waits for it
+    view->checkAlive("screens woke");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page_->loads().size() == 2; }, 1000));
+    testsupport::waitUntil([] { return false; }, 500);
+    EXPECT_EQ(page_->loads().size(), 2u);  // only the reload for no answer
 }
