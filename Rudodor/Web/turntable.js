@@ -199,8 +199,8 @@
     state.drawnScene = payload.scene;
   }
 
-  // Paints the layers that show and poses them; the record turns only while the page shows a playing
-  // song itself. Inside the program, the images the deck already holds are painted only when asked for.
+  // Paints the layers that show and poses them. Inside the program the images the deck already holds are
+  // painted only when asked for, and the page stands still while the deck takes its scene over.
   function applyMode() {
     var root = stage();
     var showing = state.mode === 'page';
@@ -208,7 +208,8 @@
     root.classList.toggle('capturing', state.mode === 'capture');
     var p = state.payload || {};
     var skipHeld = !!window.RudodorNative && !state.fellBack;
-    var moving = showing && !p.reduceMotion && !state.demo;
+    // Inside the program the deck turns the record; the page turns it only once the deck gave up.
+    var moving = showing && !p.reduceMotion && !state.demo && !skipHeld;
     state.layers.forEach(function (layer) {
       if (showing && !(skipHeld && layer.key && state.held[layer.key])) paint(layer);
       if (layer.pose) layer.pose(layer.canvas);

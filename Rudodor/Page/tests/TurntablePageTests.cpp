@@ -208,6 +208,8 @@ TEST_F(TurntablePage, AfterTheHandOverThePageIsStillAndClear)
 {
     open();
     const auto layers = sendAndWaitForLayers(songPayload());
+    // While the deck takes the scene over, the page already stands still.
+    EXPECT_EQ(evaluate("document.getAnimations().length").value, QVariant(0));
     EXPECT_TRUE(evaluate(PageCalls::handOver(PageCalls::held({"rotor:none"}), layers.gen)).isTrue());
     EXPECT_EQ(evaluate("document.getAnimations().filter((a) => a.playState == 'running').length").value, QVariant(0));
     QImage image;
