@@ -1,5 +1,6 @@
 #include "ObserverWiring.h"
 #include "ProgramLifecycle.h"
+#include "WebProfile.h"
 #include "ShellProgram.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     ProgramLifecycle::prepare(QStringLiteral("rudodor"), ProgramLifecycle::Display::wanted);
+    WebProfile::prepareProcess();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // a tray program keeps running without windows
     app.setDesktopFileName(QStringLiteral("com.brovik.rudodor"));

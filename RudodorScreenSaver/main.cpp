@@ -1,12 +1,14 @@
 #include "Bundle.h"
 #include "Logger.h"
 #include "ProgramLifecycle.h"
+#include "WebProfile.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     ProgramLifecycle::prepare(QStringLiteral("rudodor-saver"), ProgramLifecycle::Display::wanted);
+    WebProfile::prepareProcess();
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     ProgramLifecycle lifecycle;

@@ -1,0 +1,123 @@
+#include "WebProfile.h"
+
+#include "Logger.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSet>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include <unistd.h>
+
+namespace {
+
+const Logger& webLog()
+{
+    static const Logger logger("web");
+    return logger;
+}
+
+bool g_sandboxOff = false;
+bool g_softwareRendering = false;
+QString g_folder;
+QWebEngineProfile* g_profile = nullptr;
+QSet<QWebEnginePage*>& pages()
+{
+    static QSet<QWebEnginePage*> set;
+    return set;
+}
+
+bool hasGpu()
+{
+    return !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty();
+}
+
+class FolderInterceptor final : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (!WebProfile::allows(info.requestUrl(), g_folder)) info.block(true);
+    }
+};
+
+void releaseProfile()
+{
+    // The engine expects every page gone before its profile.
+    const auto open = pages();
+    pages().clear();
+    for (QWebEnginePage* page : open) delete page;
+    delete g_profile;
+    g_profile = nullptr;
+}
+
+}  // namespace
+
+namespace WebProfile {
+
+QByteArray engineFlags(const QByteArray& existing, bool runsAsRoot, bool gpu)
+{
+    QByteArray flags = existing.trimmed();
+    auto add = [&](const char* flag) {
+        if (flags.split(' ').contains(flag)) return;
+        if (!flags.isEmpty()) flags += ' ';
+        flags += flag;
+    };
+    if (runsAsRoot) add("--no-sandbox");
+    if (!gpu) add("--disable-gpu");
+    return flags;
+}
+
+void prepareProcess()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    g_sandboxOff = ::geteuid() == 0;
+    g_softwareRendering = !hasGpu();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), g_sandboxOff, !g_softwareRendering));
+}
+
+void setReadableFolder(const QString& folder)
+{
+    if (!g_folder.isEmpty()) return;
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    g_folder = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+}
+
+QString readableFolder() { return g_folder; }
+
+bool allows(const QUrl& url, const QString& folder)
+{
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) return true;
+    if (folder.isEmpty() || !url.host().isEmpty()) return false;
+    const QString local = url.toLocalFile();
+    if (local.isEmpty()) return false;
+    // A file that does not exist has no canonical path; its cleaned path decides, and it reads nothing.
+    QFileInfo info(local);
+    QString path = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(local);
+    if (path.isEmpty()) return false;
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+QWebEngineProfile* shared()
+{
+    if (g_profile) return g_profile;
+    if (g_sandboxOff) webLog().notice("Web pages run without the browser sandbox: the process runs as root");
+    if (g_softwareRendering) webLog().notice("Web pages render in software: no GPU found");
+    // No storage name: cookies, caches and storage stay in memory and leave nothing on disk.
+    g_profile = new QWebEngineProfile();
+    g_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    g_profile->setUrlRequestInterceptor(new FolderInterceptor(g_profile));
+    if (auto* app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app, &releaseProfile);
+    }
+    return g_profile;
+}
+
+void registerPage(QWebEnginePage* page) { pages().insert(page); }
+void unregisterPage(QWebEnginePage* page) { pages().remove(page); }
+
+}  // namespace WebProfile

@@ -1,0 +1,39 @@
+#pragma once
+// The program's one web profile: kept in memory only, and able to read no file outside the one folder
+// its pages come from. Also the engine's process-wide settings, made before the application object.
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+class QWebEngineProfile;
+class QWebEnginePage;
+
+namespace WebProfile {
+
+// Call before the application object exists. Chromium's sandbox stays on for a user's session; a
+// process that runs as root (CI, containers) cannot have it, so there it is turned off, and the log
+// says so once the profile is made. Without a GPU the engine renders in software.
+void prepareProcess();
+
+// The engine's command-line flags for a process: `existing` plus no sandbox only for root, and software
+// rendering only without a GPU; a flag already there is not repeated.
+QByteArray engineFlags(const QByteArray& existing, bool runsAsRoot, bool hasGpu);
+
+// The folder whose files pages may read (canonical). The first page fixes it for the process.
+void setReadableFolder(const QString& folder);
+QString readableFolder();
+
+// Whether a request may go ahead: "file:" addresses only inside `folder` (after resolving "..", links
+// and the like); every other scheme is left to the page's own navigation rules.
+bool allows(const QUrl& url, const QString& folder);
+
+// The profile, made on first use (after the application object); it goes away when the application
+// quits, after every page made on it.
+QWebEngineProfile* shared();
+
+// Pages are registered so that they can be deleted before the profile that they use.
+void registerPage(QWebEnginePage* page);
+void unregisterPage(QWebEnginePage* page);
+
+}  // namespace WebProfile

@@ -1,0 +1,189 @@
+#include "TestSupport.h"
+#include "WebPageView.h"
+#include "WebProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonObject>
+#include <QPalette>
+#include <QWebEnginePage>
+#include <QWidget>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+QString webFolder() { return QDir(QStringLiteral(ORVO_TEST_DATA_DIR "/web")).canonicalPath(); }
+QUrl testPage() { return QUrl::fromLocalFile(webFolder() + "/index.html"); }
+
+// One loaded test page with everything it posts.
+class LoadedPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WebProfile::setReadableFolder(webFolder());
+        view = std::make_unique<WebPageView>(PageConfiguration{});
+        QObject::connect(view.get(), &PageView::messageReceived, [this](const QJsonValue& body) { messages.push_back(body.toObject()); });
+        QObject::connect(view.get(), &PageView::loadFinished, [this](bool ok) { loaded = ok; });
+        view->renderOffScreen(QSize(120, 80));
+        view->load(testPage());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return loaded; }, 15000));
+    }
+
+    ScriptAnswer evaluate(const QString& script)
+    {
+        std::optional<ScriptAnswer> answer;
+        view->evaluate(script, [&](const ScriptAnswer& a) { answer = a; });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 5000)) << script.toStdString();
+        return answer.value_or(ScriptAnswer::failure("no answer in time"));
+    }
+
+    std::vector<QString> typesPosted() const
+    {
+        std::vector<QString> types;
+        for (const auto& m : messages) types.push_back(m.value("type").toString());
+        return types;
+    }
+
+    std::unique_ptr<WebPageView> view;
+    std::vector<QJsonObject> messages;
+    bool loaded = false;
+};
+
+}  // namespace
+
+TEST_F(LoadedPage, EvaluationsTellValuesUndefinedAndThrowsApart)
+{
+    EXPECT_TRUE(evaluate("values.t").isTrue());
+    const ScriptAnswer no = evaluate("values.f");
+    EXPECT_EQ(no.kind, ScriptAnswer::Kind::value);
+    EXPECT_EQ(no.value, QVariant(false));
+    EXPECT_EQ(evaluate("values.s").text(), std::optional<QString>("text"));
+    EXPECT_EQ(evaluate("values.missing").kind, ScriptAnswer::Kind::undefined);
+    EXPECT_EQ(evaluate("void 0").kind, ScriptAnswer::Kind::undefined);
+    const ScriptAnswer null = evaluate("null");
+    EXPECT_EQ(null.kind, ScriptAnswer::Kind::value);
+    EXPECT_FALSE(null.value.isValid());
+    const ScriptAnswer thrown = evaluate("undefinedFunction()");
+    ASSERT_TRUE(thrown.isError());
+    EXPECT_TRUE(thrown.error.startsWith("ReferenceError: ")) << thrown.error.toStdString();
+    EXPECT_TRUE(evaluate("throw 'plain'").isError());
+    EXPECT_TRUE(evaluate("this is not a script").error.startsWith("SyntaxError"));
+    // A call text with quotes, line breaks and statements of its own runs as written, in the page's scope.
+    EXPECT_EQ(evaluate("var made = \"a'b\";\nmade + '\\n'").text(), std::optional<QString>("a'b\n"));
+    EXPECT_EQ(evaluate("typeof made").text(), std::optional<QString>("string"));
+}
+
+TEST_F(LoadedPage, MessagesArriveInTheOrderPosted)
+{
+    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 10; }, 5000));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(messages[i].value("type").toString(), "early");
+        EXPECT_EQ(messages[i].value("n").toInt(-1), i);
+    }
+    evaluate("for (var i = 0; i < 50; i++) webkit.messageHandlers.rudodor.postMessage({ type: 'burst', n: i })");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 60; }, 5000));
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(messages[10 + i].value("n").toInt(-1), i);
+}
+
+TEST_F(LoadedPage, OnlyPlainObjectsOfTheMainFrameArePosted)
+{
+    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 10; }, 5000));
+    evaluate("postFromBlankFrame()");
+    evaluate("['text', 4, [1, 2], null].forEach(function (b) { webkit.messageHandlers.rudodor.postMessage(b); });"
+             "webkit.messageHandlers.rudodor.postMessage({ type: 'last' })");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return typesPosted().back() == "last"; }, 5000));
+    const auto types = typesPosted();
+    EXPECT_EQ(std::count(types.begin(), types.end(), QString("frame")), 0);
+    EXPECT_EQ(std::count(types.begin(), types.end(), QString("after-frame")), 1);
+    EXPECT_EQ(messages.size(), 12u);  // the ten early ones, after-frame and last: nothing else got through
+    // The frame whose document would post never loaded, and the handler cannot be replaced.
+    EXPECT_EQ(evaluate("document.getElementById('framed').contentDocument.body.innerHTML").text(), std::optional<QString>(""));
+    evaluate("try { window.webkit = { messageHandlers: {} }; } catch (e) {}");
+    EXPECT_TRUE(evaluate("typeof webkit.messageHandlers.rudodor.postMessage === 'function'").isTrue());
+    EXPECT_EQ(evaluate("typeof QWebChannel").text(), std::optional<QString>("undefined"));
+}
+
+TEST_F(LoadedPage, FilesOutsideTheWebFolderCannotBeRead)
+{
+    EXPECT_EQ(evaluate("readText('inside.txt')").text(), std::optional<QString>("read:inside the web folder"));
+    EXPECT_EQ(evaluate("readText('../outside.txt')").text(), std::optional<QString>("blocked"));
+    EXPECT_EQ(evaluate("readText('file:///etc/hostname')").text(), std::optional<QString>("blocked"));
+}
+
+TEST_F(LoadedPage, NavigationFollowsThePolicy)
+{
+    view->setNavigationPolicy([](const QUrl& url) { return url.fileName() == "index.html"; });
+    evaluate("location.href = 'inside.txt'");
+
+    testsupport::waitUntil([] { return false; }, 300);
+    EXPECT_EQ(view->url().fileName(), "index.html");
+    evaluate("location.hash = 'moved'");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return view->url().fragment() == "moved"; }, 3000));
+}
+
+TEST_F(LoadedPage, OffScreenSnapshotShowsThePageOverNothing)
+{
+    QImage image;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        image = view->snapshot();
+        return !image.isNull() && qRed(image.pixel(10, 10)) > 200 && qGreen(image.pixel(10, 10)) < 20;
+    }, 5000));
+    EXPECT_EQ(image.size(), QSize(120, 80) * image.devicePixelRatio());
+    const QRgb square = image.pixel(10, 10);
+    EXPECT_EQ(qAlpha(square), 255);
+    EXPECT_LT(qGreen(square), 20);
+    // The page's transparent body leaves the view transparent around the square.
+    EXPECT_EQ(qAlpha(image.pixel(100, 70)), 0);
+    const QImage part = view->snapshot(QRect(40, 40, 20, 20));
+    EXPECT_EQ(part.size(), QSize(20, 20) * part.devicePixelRatio());
+    EXPECT_EQ(qAlpha(part.pixel(2, 2)), 255);
+    EXPECT_EQ(qAlpha(part.pixel(part.width() - 2, part.height() - 2)), 0);
+}
+
+TEST_F(LoadedPage, TransparentPageShowsTheWidgetBeneath)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(120, 80);
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0, 0, 255));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    view->widget()->setParent(&window);
+    view->widget()->setGeometry(0, 0, 120, 80);
+    window.show();
+    view->widget()->show();
+    QImage image;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        image = window.grab().toImage();
+        return qRed(image.pixel(10, 10)) > 200 && qGreen(image.pixel(10, 10)) < 20;
+    }, 5000));
+    EXPECT_GT(qBlue(image.pixel(100, 70)), 200);
+    EXPECT_LT(qRed(image.pixel(100, 70)), 20);
+    view->widget()->setParent(nullptr);
+}
+
+TEST_F(LoadedPage, HiddenPagesAreFrozenAndComeBack)
+{
+    view->setHidden(true);
+    EXPECT_TRUE(view->isHidden());
+    EXPECT_FALSE(view->widget()->isVisible());
+    EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Frozen);
+    view->setHidden(false);
+    EXPECT_EQ(view->page()->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    EXPECT_TRUE(evaluate("values.t").isTrue());
+}
+
+TEST_F(LoadedPage, AnEndedProcessIsReported)
+{
+    bool ended = false;
+    QObject::connect(view.get(), &PageView::processEnded, [&] { ended = true; });
+    const qint64 pid = view->renderProcessId();
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ended; }, 5000));
+}
