@@ -13,6 +13,7 @@
 #include <cstring>
 #include <list>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace views::detail {
 
@@ -240,10 +241,28 @@ struct KeptBlur {
 struct KeptBlurs {
     QMutex mutex;
     std::list<KeptBlur> entries;  // most recent first
+    // The entries by hash: a busy scene keeps hundreds of small shadows, and a lookup must not
+    // walk them all.
+    std::unordered_multimap<std::uint64_t, std::list<KeptBlur>::iterator> byHash;
     std::size_t bytes = 0;
+
+    void dropOldest()
+    {
+        const auto oldest = std::prev(entries.end());
+        for (auto [at, end] = byHash.equal_range(oldest->hash); at != end; ++at) {
+            if (at->second == oldest) {
+                byHash.erase(at);
+                break;
+            }
+        }
+        entries.pop_back();
+    }
 };
 
-constexpr std::size_t keptBlurEntries = 32;
+// Bounded by their bytes above all: a scene drawn again finds every result it kept only while
+// all of them fit, and a count bound below the number of shadows in a scene would have every
+// render compute (and keep) each one afresh. The count bound only stops a flood of tiny entries.
+constexpr std::size_t keptBlurEntries = 1024;
 constexpr std::size_t keptBlurBytes = 32u << 20;
 
 KeptBlurs& keptBlurs()
@@ -303,9 +322,10 @@ imaging::Shadow keptOr(KeptBlur key, const std::function<imaging::Shadow()>& mak
     KeptBlurs& k = keptBlurs();
     {
         QMutexLocker lock(&k.mutex);
-        for (auto it = k.entries.begin(); it != k.entries.end(); ++it) {
-            if (it->kind == key.kind && it->hash == key.hash && it->radius == key.radius && it->edge == key.edge &&
-                it->colour == key.colour && it->size == key.size && it->at == key.at && samePixels(it->input, key.input) &&
+        for (auto [at, end] = k.byHash.equal_range(key.hash); at != end; ++at) {
+            const auto it = at->second;
+            if (it->kind == key.kind && it->radius == key.radius && it->edge == key.edge && it->colour == key.colour &&
+                it->size == key.size && it->at == key.at && samePixels(it->input, key.input) &&
                 it->backdrop.isNull() == key.backdrop.isNull() && (key.backdrop.isNull() || samePixels(it->backdrop, key.backdrop))) {
                 k.entries.splice(k.entries.begin(), k.entries, it);
                 return it->result;
@@ -318,10 +338,11 @@ imaging::Shadow keptOr(KeptBlur key, const std::function<imaging::Shadow()>& mak
     const imaging::Shadow result = key.result;
     QMutexLocker lock(&k.mutex);
     k.entries.push_front(std::move(key));
+    k.byHash.emplace(k.entries.front().hash, k.entries.begin());
     k.bytes += bytes;
     while (k.entries.size() > keptBlurEntries || k.bytes > keptBlurBytes) {
         k.bytes -= keptBytes(k.entries.back());
-        k.entries.pop_back();
+        k.dropOldest();
     }
     return result;
 }
@@ -397,7 +418,15 @@ void clearKeptBlurs()
     KeptBlurs& k = keptBlurs();
     QMutexLocker lock(&k.mutex);
     k.entries.clear();
+    k.byHash.clear();
     k.bytes = 0;
+}
+
+std::size_t keptBlurCount()
+{
+    KeptBlurs& k = keptBlurs();
+    QMutexLocker lock(&k.mutex);
+    return k.entries.size();
 }
 
 void drawLayer(const DrawContext& ctx, const QImage& image, QPoint origin)

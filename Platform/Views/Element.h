@@ -284,6 +284,8 @@ QImage softBlurReduced(const QImage& small, double radius, QSize size);
 imaging::Shadow softShadow(const QImage& image, const QColor& color, double radius);
 // Results of both are kept (bounded) for pixels blurred again; this forgets them.
 void clearKeptBlurs();
+// How many results are kept (tests).
+std::size_t keptBlurCount();
 
 // The QPainter mode the view layer draws a blend mode with, or nothing where it composes the mode
 // itself through a layer: the modes QPainter lacks, and soft light, whose QPainter pass costs

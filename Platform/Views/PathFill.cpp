@@ -11,6 +11,7 @@
 #include <list>
 #include <numbers>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace views::detail {
@@ -66,14 +67,17 @@ struct Key {
     }
 };
 
-// Kept images, most recent first; bounded by count and bytes.
+// Kept images, most recent first, found by the hash of their key; bounded by bytes above all, so
+// a scene with more gradients than a small count keeps every one (a count bound under the
+// scene's gradients has each render paint all of them afresh).
 struct Cache {
     QMutex mutex;
     std::list<std::pair<Key, QImage>> entries;
+    std::unordered_multimap<std::size_t, std::list<std::pair<Key, QImage>>::iterator> byHash;
     std::size_t bytes = 0;
 };
 
-constexpr std::size_t cacheEntries = 24;
+constexpr std::size_t cacheEntries = 512;
 constexpr std::size_t cacheBytes = 12u << 20;
 
 Cache& cache()
@@ -127,6 +131,19 @@ void mix(std::size_t& h, const T& v)
     h ^= std::hash<T>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
 }
 
+std::size_t keyHash(const Key& key)
+{
+    std::size_t h = std::size_t(key.size.width()) << 20 ^ std::size_t(key.size.height());
+    for (double v : key.m) mix(h, v);
+    mix(h, key.angle);
+    mix(h, key.interpolation);
+    for (const QGradientStop& stop : key.stops) {
+        mix(h, stop.first);
+        mix(h, stop.second.rgba());
+    }
+    return h;
+}
+
 QImage paint(const Key& key, const QGradient& g)
 {
     const std::vector<QRgb> table = colourTable(g);
@@ -174,13 +191,14 @@ QImage conicGradientImage(const QBrush& brush, const QTransform& world, const QR
     key.m[5] = back.dy();
     key.size = area.size();
 
+    const std::size_t hash = keyHash(key);
     Cache& c = cache();
     {
         QMutexLocker lock(&c.mutex);
-        for (auto it = c.entries.begin(); it != c.entries.end(); ++it) {
-            if (it->first == key) {
-                c.entries.splice(c.entries.begin(), c.entries, it);
-                return it->second;
+        for (auto [at, end] = c.byHash.equal_range(hash); at != end; ++at) {
+            if (at->second->first == key) {
+                c.entries.splice(c.entries.begin(), c.entries, at->second);
+                return at->second->second;
             }
         }
     }
@@ -190,9 +208,17 @@ QImage conicGradientImage(const QBrush& brush, const QTransform& world, const QR
     if (size > cacheBytes / 2) return image;
     QMutexLocker lock(&c.mutex);
     c.entries.emplace_front(key, image);
+    c.byHash.emplace(hash, c.entries.begin());
     c.bytes += size;
     while (c.entries.size() > cacheEntries || c.bytes > cacheBytes) {
-        c.bytes -= std::size_t(c.entries.back().second.sizeInBytes());
+        const auto oldest = std::prev(c.entries.end());
+        c.bytes -= std::size_t(oldest->second.sizeInBytes());
+        for (auto [at, end] = c.byHash.equal_range(keyHash(oldest->first)); at != end; ++at) {
+            if (at->second == oldest) {
+                c.byHash.erase(at);
+                break;
+            }
+        }
         c.entries.pop_back();
     }
     return image;
@@ -444,6 +470,7 @@ void clearFillImages()
         Cache& c = cache();
         QMutexLocker lock(&c.mutex);
         c.entries.clear();
+        c.byHash.clear();
         c.bytes = 0;
     }
     PathCache& c = pathCache();

@@ -283,3 +283,35 @@ TEST(DrawingCaches, SoftLightInACanvasLooksAsThePainterDrawsIt)
     again.setDevicePixelRatio(1);
     EXPECT_EQ(again, ours);
 }
+
+// A busy scene has more shadows and conic gradients than a few dozen; drawn again, it must find
+// every one of them kept (a bound below the scene's count had each render work all of them out
+// afresh), and the kept results must look as the fresh ones did.
+TEST(DrawingCaches, ABusySceneKeepsEveryShadowAndGradientAndLooksTheSameFromThem)
+{
+    clearDrawingCaches();
+    constexpr int shadows = 90, gradients = 45;
+    std::vector<View> layers{Color::white(0.9)};
+    for (int i = 0; i < shadows; ++i) {
+        layers.push_back(Circle()
+                             .fill(Color::hsb(i / double(shadows), 0.6, 0.8))
+                             .frame(6 + i % 5, 6 + i % 5)
+                             .shadow(Color::black().opacity(0.4), 1 + i % 4, 0, 1)
+                             .position(8 + (i % 15) * 20, 8 + (i / 15) * 20));
+    }
+    for (int i = 0; i < gradients; ++i) {
+        layers.push_back(Circle()
+                             .fill(AngularGradient::fullTurn(Gradient{Color::white(0.3), Color::white(0.9), Color::white(0.3)}, UnitPoint::center(),
+                                                             Angle::degrees(i * 7.0)))
+                             .frame(12, 12)
+                             .position(10 + (i % 15) * 20, 135 + (i / 15) * 18));
+    }
+    const View scene = ZStack(Alignment::topLeading(), std::move(layers)).frame(300, 190, Alignment::topLeading());
+    const QImage fresh = render(scene, {300, 190}, 2);
+    EXPECT_GE(detail::keptBlurCount(), std::size_t(shadows));
+    EXPECT_GE(detail::gradientImageCount(), std::size_t(gradients));
+    const std::size_t kept = detail::keptBlurCount();
+    const QImage again = render(scene, {300, 190}, 2);
+    EXPECT_EQ(detail::keptBlurCount(), kept) << "a second render found what it needed kept";
+    EXPECT_EQ(compare(fresh, again).worst, 0);
+}
