@@ -302,8 +302,17 @@ TEST(ViewLayers, ALiveTextIsDrawnAgainAloneWhileItKeepsItsSize)
     EXPECT_TRUE(QRectF(15, 15, 80, 30).contains(*changed)) << "only the timer's own area";
     EXPECT_EQ(tree.contentRenders(), renders + 1);
     EXPECT_EQ(tree.nextTextChange(), start + 63);
+    // The same pixels as the view laid out and drawn whole a second later, and new digits.
+    ViewLayers whole({200, 150}, 2);
+    whole.frames().setView(scene, start + 62);
+    whole.update(start + 62, 0);
+    ViewLayers earlier({200, 150}, 2);
+    earlier.frames().setView(scene, start + 61.2);
+    earlier.update(start + 61.2, 0);
     layers::LayerRenderer renderer;
-    EXPECT_LE(testsupport::worstDifference(renderer.render(*tree.root(), {200, 150}, 2, 0), views::render(scene, {200, 150}, 2, {}, start + 62)), 2);
+    const QImage shown = renderer.render(*tree.root(), {200, 150}, 2, 0);
+    EXPECT_EQ(testsupport::worstDifference(shown, layers::LayerRenderer().render(*whole.root(), {200, 150}, 2, 0)), 0);
+    EXPECT_GT(testsupport::worstDifference(shown, layers::LayerRenderer().render(*earlier.root(), {200, 150}, 2, 0)), 100);
 
     // From "9:59" to "10:00" the text grows: the view is laid out again.
     tree.update(start + 599.5, 0);
