@@ -1,8 +1,9 @@
 // The widget extension's figures. A track change: the entry read from the container (new state, new
 // cover decoded) and the medium widget drawn at 2×, under 15 ms on one core. The host with the
 // extension's own widgets: four placed with nothing playing never wake between entry dates (no timer,
-// no paint) and stay under 150 MB resident; one medium widget spinning costs under 2 % of one core
-// (run it on a display: QT_QPA_PLATFORM=xcb under xvfb-run). Pin the program to one core
+// no paint) and stay under 150 MB resident; one widget of any family spinning costs under 2 % of one
+// core at one pixel per point, at most 30 frames a second (run it on a display: QT_QPA_PLATFORM=xcb
+// under xvfb-run); the two controls draw nothing while a song plays. Pin the program to one core
 // (taskset -c N) to measure on one core.
 
 #include "DeckBenchmarkFixtures.h"
@@ -12,6 +13,8 @@
 
 #include <WidgetChrome.h>
 #include <WidgetHost.h>
+#include <WidgetPlacements.h>
+#include <WidgetWindow.h>
 
 #include "HostMeasures.h"
 
@@ -113,19 +116,29 @@ void runHost(benchmark::State& state, bool playing, const std::vector<std::pair<
     WidgetHost host(OrvoWidgetBundle(), options);
     host.start();
     int i = 0;
+    std::vector<QString> ids;
     for (const auto& [kind, family] : widgets) {
-        host.place(kind, family, QPoint(40 + 400 * (i % 2), 40 + 220 * (i / 2)));
+        // Side by side in rows, each clear of the others whatever its size.
+        if (auto id = host.place(kind, family, QPoint(40 + 420 * (i % 2), 40 + 420 * (i / 2)))) ids.push_back(*id);
         ++i;
     }
     wait(2000);
+    const auto frames = [&] {
+        int n = 0;
+        for (const QString& id : ids)
+            if (WidgetWindow* w = host.window(id)) n += w->surface().framesDrawn();
+        return n;
+    };
 
     WakeCounter counter;
     for (auto _ : state) {
         const double cpuBefore = cpuSeconds();
+        const int framesBefore = frames();
         QCoreApplication::instance()->installEventFilter(&counter);
         wait(int(state.range(0)));
         QCoreApplication::instance()->removeEventFilter(&counter);
         state.counters["cpuPercentOfOneCore"] = 100.0 * (cpuSeconds() - cpuBefore) / (state.range(0) / 1000.0);
+        state.counters["framesPerSecond"] = (frames() - framesBefore) / (state.range(0) / 1000.0);
     }
     state.counters["hostTimers"] = counter.timers - 1;  // the one that ends the wait is ours
     state.counters["hostPaints"] = counter.paints;
@@ -147,5 +160,32 @@ void BM_WidgetExtensionOneMediumSpinning(benchmark::State& state)
     runHost(state, true, {{QStringLiteral("OrvoWidget"), QStringLiteral("systemMedium")}});
 }
 BENCHMARK(BM_WidgetExtensionOneMediumSpinning)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WidgetExtensionOneSmallSpinning(benchmark::State& state)
+{
+    runHost(state, true, {{QStringLiteral("OrvoSmallWidget"), QStringLiteral("systemSmall")}});
+}
+BENCHMARK(BM_WidgetExtensionOneSmallSpinning)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WidgetExtensionOneLargeSpinning(benchmark::State& state)
+{
+    runHost(state, true, {{QStringLiteral("OrvoLargeWidget"), QStringLiteral("systemLarge")}});
+}
+BENCHMARK(BM_WidgetExtensionOneLargeSpinning)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_WidgetExtensionOneExtraLargeSpinning(benchmark::State& state)
+{
+    runHost(state, true, {{QStringLiteral("OrvoLargeWidget"), QStringLiteral("systemExtraLarge")}});
+}
+BENCHMARK(BM_WidgetExtensionOneExtraLargeSpinning)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The two controls while a song plays: round buttons with nothing moving.
+void BM_WidgetExtensionTwoControlsPlaying(benchmark::State& state)
+{
+    runHost(state, true,
+            {{QStringLiteral("OrvoPlayPause"), WidgetPlacements::controlFamily()},
+             {QStringLiteral("OrvoNextTrack"), WidgetPlacements::controlFamily()}});
+}
+BENCHMARK(BM_WidgetExtensionTwoControlsPlaying)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -121,8 +121,7 @@ ProgressBar::Colors ProgressBar::colors(const Environment& env) const
 bool ProgressBar::ticksLive(const LiveConditions& c)
 {
     if (c.holdsStill || c.isVibrant) return false;
-    if (!c.spinEnabled) return c.isPlaying && c.movesLive;
-    return c.isPlaying && c.movesLive && (c.reduceMotion || (c.lowPowerMode && !c.spinsInLowPower));
+    return c.isPlaying && c.movesLive;
 }
 
 bool ProgressBar::ticksLive(const Environment& env) const
@@ -130,14 +129,8 @@ bool ProgressBar::ticksLive(const Environment& env) const
     LiveConditions c;
     c.holdsStill = env[holdsRecordStill];
     c.isVibrant = env[widgetRenderingMode] == WidgetRenderingMode::vibrant;
-    c.spinEnabled = isDodazSpinEnabled();
     c.isPlaying = state.isPlaying;
     c.movesLive = env[movesProgressLive];
-    c.reduceMotion = env[accessibilityReduceMotion];
-    // Asked only when it can matter: the answer reads the system's power profile.
-    c.lowPowerMode = c.spinEnabled && c.isPlaying && c.movesLive && !c.holdsStill && !c.isVibrant && !c.reduceMotion
-        && isLowPowerModeOn();
-    c.spinsInLowPower = env[spinsInLowPower];
     return ticksLive(c);
 }
 

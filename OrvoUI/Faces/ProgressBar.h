@@ -84,16 +84,13 @@ struct ProgressBar {
     };
     Colors colors(const views::Environment& env) const;
 
-    // What the time texts need to tick by themselves: they do only while the record cannot turn.
+    // What the time texts need to tick by themselves, every second, whether the record turns
+    // or not: a song that plays, a host that lets them, and a look that shows the song moving.
     struct LiveConditions {
         bool holdsStill = false;
         bool isVibrant = false;
-        bool spinEnabled = true;
         bool isPlaying = false;
         bool movesLive = true;
-        bool reduceMotion = false;
-        bool lowPowerMode = false;
-        bool spinsInLowPower = false;
     };
     static bool ticksLive(const LiveConditions& conditions);
     bool ticksLive(const views::Environment& env) const;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <limits>
 
@@ -201,36 +203,29 @@ TEST(ProgressBarDrawing, VibrantTrackIsWhiteAtSixTenthsOfItsOpacity)
     EXPECT_GT(recordtest::pixelAt(image, 20, 1.5).alpha(), 245) << "the fill";
 }
 
-TEST(ProgressBarLive, TicksOnlyWhileTheRecordCannotTurn)
+TEST(ProgressBarLive, TicksWhileThePlayingSongMovesWhetherTheRecordTurnsOrNot)
 {
     using C = ProgressBar::LiveConditions;
-    auto playing = [] {
+    const auto playing = [] {
         C c;
         c.isPlaying = true;
         return c;
     };
-    C c = playing();
-    EXPECT_FALSE(ProgressBar::ticksLive(c)) << "the record turns";
-    c.reduceMotion = true;
-    EXPECT_TRUE(ProgressBar::ticksLive(c));
-    c.movesLive = false;
-    EXPECT_FALSE(ProgressBar::ticksLive(c));
-    c = playing();
-    c.lowPowerMode = true;
-    EXPECT_TRUE(ProgressBar::ticksLive(c));
-    c.spinsInLowPower = true;
-    EXPECT_FALSE(ProgressBar::ticksLive(c));
-    c = playing();
-    c.spinEnabled = false;
-    EXPECT_TRUE(ProgressBar::ticksLive(c)) << "records never turn here";
-    c.isPlaying = false;
-    EXPECT_FALSE(ProgressBar::ticksLive(c));
-    for (bool vibrant : {false, true}) {
-        c = playing();
-        c.reduceMotion = true;
-        c.spinEnabled = false;
-        (vibrant ? c.isVibrant : c.holdsStill) = true;
-        EXPECT_FALSE(ProgressBar::ticksLive(c));
+    struct Case {
+        const char* what;
+        std::function<void(C&)> change;
+        bool live;
+    } cases[] = {
+        {"playing", [](C&) {}, true},
+        {"paused", [](C& c) { c.isPlaying = false; }, false},
+        {"a host that shows a moment", [](C& c) { c.movesLive = false; }, false},
+        {"held still", [](C& c) { c.holdsStill = true; }, false},
+        {"the vibrant look", [](C& c) { c.isVibrant = true; }, false},
+    };
+    for (const Case& k : cases) {
+        C c = playing();
+        k.change(c);
+        EXPECT_EQ(ProgressBar::ticksLive(c), k.live) << k.what;
     }
 }
 

@@ -7,6 +7,8 @@
 #include "PlaybackControls/PlaybackControls.h"
 #include "SmallWidget/SmallWidget.h"
 #include "WidgetViews/OrvoWidgetView.h"
+#include "LargeWidget/LargeProvider.h"
+#include "LargeWidget/LargeWidget.h"
 
 #include "TestSupport.h"
 #include "URLOpener.h"
@@ -19,11 +21,14 @@
 #include "WidgetPlacements.h"
 #include "WidgetWindow.h"
 
+#include <MediaClock.h>
 #include <Render.h>
 
 #include <QDBusConnection>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +98,45 @@ protected:
         ContainerTest::TearDown();
     }
     OrvoEntry entry() { return Provider().entry(clock.now()); }
+
+    // What each family (and each control) shows of the container's song, as the host frames it.
+    struct Shown {
+        QString what;
+        WidgetFamily family;
+        WidgetContent content;
+        bool isControl = false;
+    };
+    std::vector<Shown> everyFamily()
+    {
+        const OrvoEntry e = entry();
+        std::vector<Shown> shown{
+            {QStringLiteral("small"), WidgetFamily::systemSmall, smallWidgetContent(e)},
+            {QStringLiteral("medium"), WidgetFamily::systemMedium, orvoWidgetContent(e)},
+            {QStringLiteral("large"), WidgetFamily::systemLarge, largeWidgetContent(largeEntry(e))},
+            {QStringLiteral("extra large"), WidgetFamily::systemExtraLarge, largeWidgetContent(largeEntry(e))},
+        };
+        for (const ControlConfiguration& control : {PlayPauseControl(), NextTrackControl()})
+            shown.push_back({control.kind(), WidgetFamily::systemSmall, WidgetContent(WidgetChrome::control(control.current(), WidgetRenderingMode::fullColor)), true});
+        return shown;
+    }
+
+    // A window showing it on the desktop as the host does: corners cut by the window, exposed.
+    static std::unique_ptr<WidgetWindow> showOnDesktop(const Shown& s)
+    {
+        const QSizeF size = s.isControl ? WidgetChrome::controlSize() : WidgetFamilies::displaySize(s.family);
+        auto window = std::make_unique<WidgetWindow>(QStringLiteral("test"), size);
+        window->setEnvironment(WidgetChrome::environment(s.family, WidgetRenderingMode::fullColor));
+        if (s.isControl) {
+            window->show(s.content.content, std::nullopt);
+        } else {
+            window->surface().setShapeMask(WidgetChrome::cornerShape(s.family));
+            window->show(WidgetChrome::framed(s.content, s.family, WidgetRenderingMode::fullColor, true, WidgetChrome::Corners::cutByWindow), s.content.url);
+        }
+        window->QWidget::show();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+        window->surface().repaint();
+        return window;
+    }
 
     std::shared_ptr<TestURLOpener> opener = std::make_shared<TestURLOpener>();
 };
@@ -346,6 +390,88 @@ TEST_F(WidgetTest, AReloadRequestRedrawsAPlacedWidgetWithTheNewSong)
     ASSERT_TRUE(testsupport::waitUntil([&] { return announces(QStringLiteral("Temptation by New Order")); }, 5000));
     EXPECT_NE(host.window(*id)->surface().currentLayout().render(), before) << "the new title is drawn";
     host.remove(*id);
+}
+
+TEST_F(WidgetTest, ASpinningWidgetOfEveryFamilyDrawsAtMostThirtyFramesASecondAndLaysNothingOutAgain)
+{
+    save(playing());
+    writeImage(store.artworkFileURL(), QColor(214, 96, 48), 300);
+    double media = 50;
+    layers::ScopedMediaClock mediaClock([&] { return media; });
+    for (const Shown& s : everyFamily()) {
+        const auto window = showOnDesktop(s);
+        views::ViewHost& host = window->surface();
+        const int frames = host.framesDrawn(), renders = host.viewLayers().contentRenders();
+        // One second of the media clock, a millisecond at a time, with a frame drawn whenever one is due.
+        const double start = media;
+        for (int ms = 1; ms <= 1000; ++ms) {
+            media = start + ms / 1000.0;
+            host.drawDueFrame();
+        }
+        const int drawn = host.framesDrawn() - frames;
+        if (s.isControl) {
+            EXPECT_FALSE(host.isTicking()) << s.what.toStdString();
+            EXPECT_EQ(drawn, 0) << s.what.toStdString() << ": nothing moves";
+            continue;
+        }
+        EXPECT_TRUE(host.isTicking()) << s.what.toStdString();
+        // The record turns in frames of its own, never faster than the desktop's 30 a second; and
+        // with its rim moving a pixel or two a frame, not at the slowest pace either.
+        EXPECT_LE(drawn, 30) << s.what.toStdString();
+        EXPECT_GE(drawn, 15) << s.what.toStdString();
+        // Each frame only turns the record: the view is not laid out and drawn again.
+        EXPECT_FALSE(host.viewLayers().isVolatile()) << s.what.toStdString();
+        EXPECT_EQ(host.viewLayers().contentRenders(), renders) << s.what.toStdString();
+    }
+}
+
+TEST_F(WidgetTest, TheTimeTextsTickEverySecondWhileTheSongPlaysRedrawingOnlyTheirOwnArea)
+{
+    save(playing());
+    writeImage(store.artworkFileURL(), QColor(214, 96, 48), 300);
+    // The record holds its angle, so that what changes is the texts' doing.
+    layers::ScopedMediaClock mediaClock([] { return 50.0; });
+    for (const Shown& s : everyFamily()) {
+        if (s.family != WidgetFamily::systemMedium && s.family != WidgetFamily::systemLarge) continue;
+        const auto window = showOnDesktop(s);
+        views::ViewHost& host = window->surface();
+        ASSERT_TRUE(host.viewLayers().nextTextChange()) << s.what.toStdString() << ": the times are live";
+        struct Paints : QObject {
+            QRegion region;
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint) {
+                    region += static_cast<QPaintEvent*>(e)->region();
+                    ++count;
+                }
+                return false;
+            }
+        } paints;
+        QCoreApplication::processEvents();
+        const QImage before = host.grab().toImage();
+        const int renders = host.viewLayers().contentRenders();
+        host.installEventFilter(&paints);
+        // A second later on the wall clock, the texts have moved on by themselves.
+        clock.advance(1.0);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return paints.count > 0; }, 3000)) << s.what.toStdString();
+        host.removeEventFilter(&paints);
+        EXPECT_LE(host.viewLayers().contentRenders() - renders, 2) << s.what.toStdString() << ": the two times alone";
+        const QRect area = paints.region.boundingRect();
+        EXPECT_LT(area.width() * area.height(), host.width() * host.height() / 10) << s.what.toStdString();
+        const QImage after = host.grab().toImage();
+        ASSERT_EQ(after.size(), before.size());
+        int changed = 0, outside = 0;
+        const double k = after.devicePixelRatio();
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) == before.pixel(x, y)) continue;
+                ++changed;
+                outside += !area.adjusted(-1, -1, 1, 1).contains(QPoint(int(x / k), int(y / k)));
+            }
+        EXPECT_GT(changed, 10) << s.what.toStdString() << ": new digits are drawn";
+        EXPECT_EQ(outside, 0) << s.what.toStdString() << ": nothing else changed";
+    }
 }
 
 TEST_F(WidgetTest, SheetOfTheSmallAndMediumWidgets)

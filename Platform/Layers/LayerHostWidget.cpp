@@ -88,7 +88,7 @@ LayerHostWidget::LayerHostWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &LayerHostWidget::tick);
+    connect(&timer_, &QTimer::timeout, this, &LayerHostWidget::drawDueFrame);
 }
 
 void LayerHostWidget::setRootLayer(const Layer::Ptr& root)
@@ -101,7 +101,7 @@ void LayerHostWidget::setRootLayer(const Layer::Ptr& root)
 void LayerHostWidget::layersChanged()
 {
     lastMoving_ = QRectF();
-    update();
+    if (!inDueFrame_) update();
     schedule(MediaClock::now());
 }
 
@@ -137,31 +137,53 @@ int LayerHostWidget::pacedInterval(double t) const
 
 void LayerHostWidget::schedule(double t)
 {
-    if (root_ && isVisible() && root_->isSubtreeAnimating(t)) {
+    if (root_ && isVisible() && (root_->isSubtreeAnimating(t) || wantsFrames())) {
         const int interval = pacedInterval(t);
-        if (!timer_.isActive()) timer_.start(interval);
-        else if (timer_.interval() != interval) timer_.setInterval(interval);
+        if (!timer_.isActive()) {
+            timer_.start(interval);
+            nextDue_ = t + interval / 1000.0;
+        } else if (timer_.interval() != interval) {
+            timer_.setInterval(interval);
+        }
     } else {
         timer_.stop();
+        nextDue_ = std::numeric_limits<double>::quiet_NaN();
     }
 }
 
-void LayerHostWidget::tick()
+bool LayerHostWidget::drawDueFrame()
 {
     if (!root_) {
         timer_.stop();
-        return;
+        return false;
     }
+    // Nothing planned, nothing due.
+    if (!timer_.isActive()) return false;
     const double t = MediaClock::now();
+    // A timer may fire a little before its time; any earlier, a frame would come between two
+    // due ones (a paint, another wake) and the rate would no longer be the one planned.
+    constexpr double early = 0.002;
+    if (std::isfinite(nextDue_) && t < nextDue_ - early) return false;
+    const double interval = tickInterval() / 1000.0;
+    // The next frame keeps to the grid, unless this one came so late that it left it behind.
+    nextDue_ = (std::isfinite(nextDue_) ? nextDue_ : t) + interval;
+    if (nextDue_ <= t) nextDue_ = t + interval;
+
+    inDueFrame_ = true;
+    const bool anew = updateLayersForFrame(t);
+    inDueFrame_ = false;
+    if (!root_) return false;
     // Only the parts that move (where they were, are, and will be by the time the frame is
     // drawn) are drawn again.
-    const QRectF moving = renderer_.movingArea(*root_, t).united(renderer_.movingArea(*root_, t + timer_.interval() / 1000.0));
-    const QRect dirty = moving.united(lastMoving_).toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRectF moving = renderer_.movingArea(*root_, t).united(renderer_.movingArea(*root_, t + interval));
+    const QRect dirty = anew ? rect() : moving.united(lastMoving_).toAlignedRect().adjusted(-1, -1, 1, 1);
     lastMoving_ = moving;
     // Drawn now rather than posted: a frame due by the clock needs no trip through the event
     // queue, and nothing else would be gathered into it.
+    const int before = frames_;
     if (dirty.isEmpty()) repaint();
     else if (!drawOnWindow(dirty)) repaint(dirty);
+    return frames_ > before;
 }
 
 double LayerHostWidget::beginFrame(QSize px, double ratio)

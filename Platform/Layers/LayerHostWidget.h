@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <limits>
+
 namespace layers {
 
 class LayerHostWidget : public QWidget {
@@ -34,6 +36,10 @@ public:
     int tickInterval() const { return timer_.isActive() ? timer_.interval() : frameInterval(); }
     bool isTicking() const { return timer_.isActive(); }
     int framesDrawn() const { return frames_; }
+    // Draws the frame the media clock has come to, when one is due (frames keep to a grid of
+    // tickInterval() from the first): the frame timer calls it, and a test that moves a fake
+    // media clock may. True when it drew one.
+    bool drawDueFrame();
 
     LayerRenderer& renderer() { return renderer_; }
 
@@ -54,9 +60,18 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Frames are wanted even with nothing animating in the tree (a subclass that must build the
+    // tree anew for every frame while something it cannot hand to layers moves).
+    virtual bool wantsFrames() const { return false; }
+    // Before a frame due by the clock: a subclass brings the tree up to date for `mediaTime`;
+    // true when it built it anew, so the whole widget is drawn again.
+    virtual bool updateLayersForFrame(double mediaTime)
+    {
+        (void)mediaTime;
+        return false;
+    }
 
 private:
-    void tick();
     void schedule(double mediaTime);
     int pacedInterval(double mediaTime) const;
     // A frame's bookends: the media time it shows (finished animations dropped, the shape's mask
@@ -81,6 +96,9 @@ private:
     QImage shapeAlpha_;  // shape_ rasterised at the frame's size, made again when either changes
     QRegion shapeCuts_;  // where shapeAlpha_ is not fully opaque: the only pixels the cut changes
     bool wholeWindow_ = false;
+    // The media time the next clock frame is due at; NaN while no frames are planned.
+    double nextDue_ = std::numeric_limits<double>::quiet_NaN();
+    bool inDueFrame_ = false;  // a clock frame is being drawn: changes to the tree need no paint of their own
 };
 
 }  // namespace layers

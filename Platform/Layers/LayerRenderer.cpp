@@ -358,9 +358,13 @@ void LayerRenderer::addMovingArea(QRectF& area, const Layer& l, const QTransform
         }
         return;
     }
+    QRectF below;
     for (const Layer::Ptr& s : l.sublayers()) {
-        if (s->isSubtreeAnimating(t)) addMovingArea(area, *s, here, t);
+        if (s->isSubtreeAnimating(t)) addMovingArea(below, *s, here, t);
     }
+    // What moves under a layer that cuts its sublayers to its bounds shows only there.
+    if (l.masksToBounds() && !below.isEmpty()) below &= here.mapRect(l.bounds());
+    area = unite(area, below);
 }
 
 std::optional<double> LayerRenderer::inkReach(const Layer& layer) const

@@ -316,14 +316,26 @@ public:
     {
         const QPainterPath& path = outline();
         QPainter& p = *ctx.painter;
-        p.save();
+        // Drawn into layers, a moving part below ends the painter and begins it again on a new
+        // image (with the clip), which a saved painter state would not survive.
+        const bool splits = ctx.splitter != nullptr;
+        const bool aa = p.testRenderHint(QPainter::Antialiasing);
+        const bool hadClip = splits && p.hasClipping();
+        const QPainterPath before = hadClip ? p.clipPath() : QPainterPath();
+        if (!splits) p.save();
         p.setRenderHint(QPainter::Antialiasing, style_.antialiased);
         p.setClipPath(path, Qt::IntersectClip);
         p.setRenderHint(QPainter::Antialiasing, true);
         DrawContext sub = ctx;
         sub.visible &= p.worldTransform().mapRect(path.boundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1);
         if (!sub.visible.isEmpty()) child_->draw(sub);
-        p.restore();
+        if (!splits) {
+            p.restore();
+            return;
+        }
+        if (hadClip) p.setClipPath(before, Qt::ReplaceClip);
+        else p.setClipping(false);
+        p.setRenderHint(QPainter::Antialiasing, aa);
     }
     bool hitTest(QPointF p, HitInfo& hit) const override
     {

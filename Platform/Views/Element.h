@@ -30,6 +30,15 @@ public:
     // `childBounds` is the area the child draws (tree coordinates, before this element's own
     // transform). True when the splitter drew it.
     virtual bool drawsAsLayer(Element& e, DrawContext& ctx, const QRectF& childBounds, const std::function<void(DrawContext&)>& drawChild) = 0;
+    // A live text (one that follows the clock) offers itself before drawing, so that it can be
+    // drawn into a layer of its own and drawn again alone when it changes. True when the
+    // splitter drew it.
+    virtual bool drawsLiveText(Element& e, DrawContext& ctx)
+    {
+        (void)e;
+        (void)ctx;
+        return false;
+    }
 };
 
 // Where an element draws: the painter maps tree coordinates (points) to the target's pixels.
@@ -114,6 +123,13 @@ public:
     // When what it draws next changes with the frame's date (timer and relative texts), the
     // first such moment after `after`; nothing for drawing that does not follow the clock.
     virtual std::optional<Date> nextTimeChange(Date after) const;
+    // Takes on what it shows at `at` when that still fits the place it was laid out in (a live
+    // text whose new words measure the same); false when the view must be laid out again.
+    virtual bool retime(Date at)
+    {
+        (void)at;
+        return false;
+    }
 
 protected:
     virtual QSizeF measure(const ProposedSize& p) = 0;

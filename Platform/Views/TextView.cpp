@@ -56,9 +56,25 @@ QSizeF engineProposal(const ProposedSize& p) { return {p.width.value_or(infinity
 
 class TextElement final : public Element {
 public:
-    TextElement(ResolvedText text, QString plain, Environment env, std::vector<LiveText> live)
-        : text_(std::move(text)), plain_(std::move(plain)), env_(std::move(env)), live_(std::move(live))
+    // The resolved text and its plain words at a date, for a live text.
+    using Resolver = std::function<std::pair<ResolvedText, QString>(Date)>;
+
+    TextElement(ResolvedText text, QString plain, Environment env, std::vector<LiveText> live, Resolver resolver = {})
+        : text_(std::move(text)), plain_(std::move(plain)), env_(std::move(env)), live_(std::move(live)), resolver_(std::move(resolver))
     {
+    }
+    bool retime(Date at) override
+    {
+        if (live_.empty() || !resolver_ || !placed_ || !proposal_) return false;
+        auto [text, plain] = resolver_(at);
+        TextLayout next = TextLayout::make(text.runs, text.params, engineProposal(*proposal_));
+        // New words of another size would move what lies around them.
+        if (std::abs(next.size().width() - placed_->size().width()) > 1e-9 || std::abs(next.size().height() - placed_->size().height()) > 1e-9)
+            return false;
+        text_ = std::move(text);
+        plain_ = std::move(plain);
+        placed_ = std::move(next);
+        return true;
     }
     std::optional<Date> nextTimeChange(Date after) const override
     {
@@ -80,6 +96,7 @@ public:
     void draw(DrawContext& ctx) override
     {
         if (!placed_) return;
+        if (!live_.empty() && ctx.splitter && ctx.splitter->drawsLiveText(*this, ctx)) return;
         placed_->draw(*ctx.painter, frame_.topLeft(), text_.fill.brush(frame_, env_));
     }
     QString accessibilityText() const override { return plain_; }
@@ -87,7 +104,11 @@ public:
 protected:
     TextLayout layout(const ProposedSize& p) const { return TextLayout::make(text_.runs, text_.params, engineProposal(p)); }
     QSizeF measure(const ProposedSize& p) override { return layout(p).size(); }
-    void placeChildren(const ProposedSize& p) override { placed_ = layout(p); }
+    void placeChildren(const ProposedSize& p) override
+    {
+        proposal_ = p;
+        placed_ = layout(p);
+    }
     QRectF computeVisualBounds() override
     {
         // Glyphs may overhang their line boxes a little (italics, accents, swashes).
@@ -100,6 +121,8 @@ private:
     QString plain_;
     Environment env_;
     std::vector<LiveText> live_;
+    Resolver resolver_;
+    std::optional<ProposedSize> proposal_;
     std::optional<TextLayout> placed_;
 };
 
@@ -165,7 +188,14 @@ void Text::rebuild()
             if (r.live) live.push_back(*r.live);
         }
         const Date date = live.empty() ? Date() : env[frameDate].value_or(Date::now());
-        return std::make_unique<detail::TextElement>(detail::resolveText(copy, env), copy.plainText(date), env, std::move(live));
+        detail::TextElement::Resolver resolver;
+        if (!live.empty()) {
+            resolver = [copy, env](Date at) {
+                return std::pair{detail::resolveText(copy, env.setting(frameDate, std::optional<Date>(at))), copy.plainText(at)};
+            };
+        }
+        return std::make_unique<detail::TextElement>(detail::resolveText(copy, env), copy.plainText(date), env, std::move(live),
+                                                     std::move(resolver));
     }).node();
 }
 

@@ -13,16 +13,29 @@ ViewHost::ViewHost(QWidget* parent) : layers::LayerHostWidget(parent)
     textTimer_.setSingleShot(true);
     textTimer_.setTimerType(Qt::PreciseTimer);
     connect(&textTimer_, &QTimer::timeout, this, [this] {
+        // A live text that still fits its place is drawn again alone, and only its area shown anew.
+        const Date now = Date::now();
+        if (!stale_) {
+            if (const std::optional<QRectF> changed = layers_.updateTexts(now)) {
+                if (!changed->isEmpty()) update(changed->toAlignedRect().adjusted(-1, -1, 1, 1));
+                planTexts(now);
+                return;
+            }
+        }
         stale_ = true;
         update();
     });
-    // Motion the layers cannot carry is drawn again for every frame while it lasts.
-    connect(this, &layers::LayerHostWidget::frameDrawn, this, [this] {
-        if (layers_.isVolatile()) {
-            stale_ = true;
-            QTimer::singleShot(frameInterval(), this, [this] { update(); });
-        }
-    });
+}
+
+bool ViewHost::wantsFrames() const { return layers_.isVolatile(); }
+
+bool ViewHost::updateLayersForFrame(double)
+{
+    // Motion the layers cannot carry is drawn again for every frame while it lasts, at the
+    // frames' own pace.
+    if (!layers_.isVolatile() && !stale_ && layers_.frames().scale() == devicePixelRatioF()) return false;
+    refresh();
+    return true;
 }
 
 void ViewHost::setView(const View& view)
@@ -62,7 +75,12 @@ void ViewHost::refresh()
     layers_.update(now, layers::MediaClock::now());
     if (rootLayer() != layers_.root()) setRootLayer(layers_.root());
     else layersChanged();
-    // Live texts are laid out again when they change, and only while the view is shown.
+    planTexts(now);
+}
+
+void ViewHost::planTexts(Date now)
+{
+    // Live texts are drawn again when they change, and only while the view is shown.
     if (const auto next = layers_.nextTextChange(); next && isVisible()) textTimer_.start(std::max(0, int(std::ceil((*next - now) * 1000))));
     else textTimer_.stop();
 }

@@ -38,10 +38,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool wantsFrames() const override;
+    bool updateLayersForFrame(double mediaTime) override;
 
 private:
     // Draws the view into the layers again for now, and plans the next time it must.
     void refresh();
+    void planTexts(Date now);
 
     View view_;
     Environment env_;

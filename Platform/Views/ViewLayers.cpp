@@ -4,6 +4,7 @@
 #include "MotionElements.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,25 @@ QRect inkRect(const QImage& image)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Gives `layer` the inked part of `image`, whose pixels stand at `origin` (in pixels of a level
+// covering `area` at `scale`); false when nothing is inked. Counts the layers whose pixels changed.
+bool setInk(Layer& layer, const QImage& image, QPoint origin, const QRectF& area, double scale, int& changes)
+{
+    const QRect ink = inkRect(image);
+    if (ink.isEmpty()) return false;
+    QImage contents = image.copy(ink);
+    contents.setDevicePixelRatio(scale);
+    const QRectF bounds(area.topLeft() + QPointF(ink.topLeft() + origin) / scale, QSizeF(ink.width(), ink.height()) / scale);
+    layer.setBounds(bounds);
+    layer.setAnchorPoint({0, 0});
+    layer.setPosition(bounds.topLeft());
+    if (layer.contents() != contents || layer.contents().devicePixelRatio() != contents.devicePixelRatio()) {
+        layer.setContents(contents);
+        ++changes;
+    }
+    return true;
+}
+
 void setSublayers(Layer& layer, const std::vector<Layer::Ptr>& list)
 {
     if (layer.sublayers() == list) return;
@@ -48,6 +68,28 @@ void setSublayers(Layer& layer, const std::vector<Layer::Ptr>& list)
 }
 
 layers::TimingFunction timingOf(const UnitCurve& c) { return {c.startControlPoint(), c.endControlPoint()}; }
+
+// The rectangle a clip outline is, when it is one: every corner of its outline on the edge of
+// its bounds, and as much area inside as they hold.
+std::optional<QRectF> rectangleOf(const QPainterPath& clip)
+{
+    const QRectF box = clip.boundingRect();
+    if (box.isEmpty()) return box;
+    const QList<QPolygonF> polygons = clip.toFillPolygons();
+    if (polygons.size() != 1) return std::nullopt;
+    const QPolygonF& polygon = polygons.front();
+    const double tolerance = 1e-3;
+    double area = 0;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+        const QPointF a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        const bool onEdge = std::abs(a.x() - box.left()) < tolerance || std::abs(a.x() - box.right()) < tolerance ||
+                            std::abs(a.y() - box.top()) < tolerance || std::abs(a.y() - box.bottom()) < tolerance;
+        if (!onEdge) return std::nullopt;
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    if (std::abs(std::abs(area) / 2 - box.width() * box.height()) > tolerance * (box.width() + box.height())) return std::nullopt;
+    return box;
+}
 
 }  // namespace
 
@@ -79,14 +121,29 @@ public:
     bool drawsAsLayer(detail::Element& e, detail::DrawContext& ctx, const QRectF& childBounds, const std::function<void(detail::DrawContext&)>& drawChild) override
     {
         if (!moving.count(&e)) return false;
-        // A moving part that must be clipped, blended or drawn into an effect's own image
-        // cannot be a layer: it is drawn in place, and the tree is updated every frame.
-        if (ctx.painter != &painter_ || painter_.hasClipping() || painter_.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        // A moving part that must be blended, drawn into an effect's own image or cut to a
+        // shape other than a rectangle cannot be a layer: it is drawn in place, and the tree is
+        // updated every frame.
+        if (ctx.painter != &painter_ || painter_.compositionMode() != QPainter::CompositionMode_SourceOver) {
             isVolatile = true;
             return false;
         }
-        taken.insert(&e);
         const QTransform P = painter_.worldTransform();
+        // The clip in the image's pixels, and the rectangle a layer cuts the part to (none when
+        // the part is a turn that keeps inside the clip at every angle).
+        QPainterPath clip;
+        std::optional<QRectF> cut;
+        if (painter_.hasClipping()) {
+            clip = P.map(painter_.clipPath());
+            if (!e.clockRotation() || !clip.contains(P.mapRect(e.visualBounds()))) {
+                cut = rectangleOf(clip);
+                if (!cut) {
+                    isVolatile = true;
+                    return false;
+                }
+            }
+        }
+        taken.insert(&e);
         const double opacity = painter_.opacity();
         const QPainter::RenderHints hints = painter_.renderHints();
         const std::size_t key = keys.at(&e);
@@ -102,7 +159,20 @@ public:
         container->setPosition({0, 0});
         container->setAffineTransform(P * outer.toPixels.inverted());
         container->setOpacity(opacity);
-        outer.sublayers.push_back(container);
+        if (cut) {
+            // A layer of the clip's rectangle, in the outer layer's coordinates, cuts the part.
+            const Layer::Ptr clipper = layer(mix(mix(key, 1), 1));
+            const QRectF bounds = outer.toPixels.inverted().mapRect(*cut);
+            clipper->setBounds(bounds);
+            clipper->setAnchorPoint({0, 0});
+            clipper->setPosition(bounds.topLeft());
+            clipper->setTransform({});
+            clipper->setMasksToBounds(true);
+            setSublayers(*clipper, {container});
+            outer.sublayers.push_back(clipper);
+        } else {
+            outer.sublayers.push_back(container);
+        }
 
         const double scale = std::max(0.01, std::sqrt(std::abs(P.determinant())));
         const QRectF bounds(QPointF(std::floor(childBounds.left() * scale) / scale, std::floor(childBounds.top() * scale) / scale),
@@ -124,14 +194,60 @@ public:
             setSublayers(*part, {});
         }
 
-        // What follows is drawn into a fresh image of the outer layer, as before the split.
+        // What follows is drawn into a fresh image of the outer layer, as before the split, and
+        // under the same clip.
         begin(levels_.back(), P, opacity, hints);
+        clipTo(clip, P);
         ctx.target = &image_;
         ctx.visible = image_.rect();
         return true;
     }
 
+    bool drawsLiveText(detail::Element& e, detail::DrawContext& ctx) override
+    {
+        // Only texts drawn straight into the top level's images, which nothing above transforms.
+        if (ctx.painter != &painter_ || levels_.size() != 1 || painter_.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+        LiveTextLayer text;
+        text.element = &e;
+        text.transform = painter_.worldTransform();
+        text.opacity = painter_.opacity();
+        text.hints = painter_.renderHints();
+        if (painter_.hasClipping()) text.clip = text.transform.map(painter_.clipPath());
+        Level& level = levels_.back();
+        text.area = level.bounds;
+        text.scale = level.scale;
+
+        finish(level);
+        begin(level, text.transform, text.opacity, text.hints);
+        clipTo(text.clip, text.transform);
+        detail::DrawContext plain{&painter_, &image_, image_.rect(), nullptr};
+        e.draw(plain);
+        text.layer = finish(level);
+        const QTransform at = text.transform;
+        const double opacity = text.opacity;
+        const QPainter::RenderHints hints = text.hints;
+        const QPainterPath clip = text.clip;
+        if (text.layer) texts.push_back(std::move(text));
+
+        begin(level, at, opacity, hints);
+        clipTo(clip, at);
+        ctx.target = &image_;
+        ctx.visible = image_.rect();
+        return true;
+    }
+
+    std::vector<LiveTextLayer> texts;
+
 private:
+    // Sets a clip given in the image's pixels, under the drawing's transform `at`.
+    void clipTo(const QPainterPath& clip, const QTransform& at)
+    {
+        if (clip.isEmpty()) return;
+        painter_.resetTransform();
+        painter_.setClipPath(clip);
+        painter_.setWorldTransform(at);
+    }
+
     struct Level {
         Layer::Ptr layer;
         std::size_t key;
@@ -163,26 +279,19 @@ private:
         painter_.setOpacity(opacity);
     }
 
-    // Ends the image being drawn and adds what it holds as the next layer of the level.
-    void finish(Level& level)
+    // Ends the image being drawn and adds what it holds as the next layer of the level (none
+    // when nothing is inked).
+    Layer::Ptr finish(Level& level)
     {
         painter_.end();
         const int segment = level.segment++;
-        const QRect ink = inkRect(image_);
-        if (ink.isEmpty()) return;
         const Layer::Ptr s = layer(mix(level.key, std::size_t(segment) + 2));
-        QImage contents = image_.copy(ink);
-        contents.setDevicePixelRatio(level.scale);
-        const QRectF bounds(level.bounds.topLeft() + QPointF(ink.x(), ink.y()) / level.scale, QSizeF(ink.width(), ink.height()) / level.scale);
-        s->setBounds(bounds);
-        s->setAnchorPoint({0, 0});
-        s->setPosition(bounds.topLeft());
-        if (s->contents() != contents || s->contents().devicePixelRatio() != contents.devicePixelRatio()) {
-            s->setContents(contents);
-            ++owner_.contentRenders_;
-            ++owner_.lastContentRenders_;
-        }
+        int changes = 0;
+        if (!setInk(*s, image_, QPoint(), level.bounds, level.scale, changes)) return nullptr;
+        owner_.contentRenders_ += changes;
+        owner_.lastContentRenders_ += changes;
         level.sublayers.push_back(s);
+        return s;
     }
 
     void describeMotion(detail::Element& e, Layer& part, const QRectF& bounds)
@@ -292,6 +401,48 @@ void ViewLayers::update(Date at, double mediaTime)
     volatile_ = changesLayout || splitter.isVolatile || missed;
     byKey_ = std::move(splitter.used);
     nextText_ = layout_->nextTimeChange(at);
+    // Live texts can be drawn again alone only when every one of them has a layer of its own.
+    int live = 0;
+    detail::walkKeyed(tree, [&](detail::Element& e, std::size_t) { live += e.nextTimeChange(at).has_value(); });
+    texts_ = std::move(splitter.texts);
+    if (int(texts_.size()) != live) texts_.clear();
+    textsApart_ = int(texts_.size()) == live;
+}
+
+std::optional<QRectF> ViewLayers::updateTexts(Date at)
+{
+    if (!layout_ || !textsApart_) return std::nullopt;
+    for (const LiveTextLayer& t : texts_)
+        if (!t.element->retime(at)) return std::nullopt;
+    QRectF changed;
+    for (const LiveTextLayer& t : texts_) {
+        // Drawn into an image of its own reach only, at its place among the level's pixels.
+        const QRect box = t.transform.mapRect(t.element->visualBounds()).toAlignedRect().adjusted(-1, -1, 1, 1) &
+                          QRect(QPoint(), QSize(int(std::ceil(t.area.width() * t.scale - 1e-6)), int(std::ceil(t.area.height() * t.scale - 1e-6))));
+        const QRectF before = t.layer->contents().isNull() ? QRectF() : t.layer->bounds();
+        if (box.isEmpty()) continue;
+        QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHints(t.hints);
+        p.translate(-box.topLeft());
+        if (!t.clip.isEmpty()) p.setClipPath(t.clip);
+        p.setWorldTransform(t.transform, true);
+        p.setOpacity(t.opacity);
+        detail::DrawContext plain{&p, &image, image.rect(), nullptr};
+        t.element->draw(plain);
+        p.end();
+        int changes = 0;
+        if (!setInk(*t.layer, image, box.topLeft(), t.area, t.scale, changes)) {
+            // Nothing inked now: the old words must go.
+            t.layer->setContents(QImage());
+            changes = 1;
+        }
+        contentRenders_ += changes;
+        if (changes) changed = changed.united(before).united(t.layer->contents().isNull() ? QRectF() : t.layer->bounds());
+    }
+    nextText_ = layout_->nextTimeChange(at);
+    return changed;
 }
 
 }  // namespace views

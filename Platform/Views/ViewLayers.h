@@ -6,15 +6,20 @@
 // offset or opacity plays its curve. Updating after a change draws the view once and replaces
 // only the layers whose pixels differ, so the host's cached images of the others stay.
 //
-// Motion a layer cannot carry (an animated frame, trim or colour; a moving part under a clip, a
-// blend or an effect drawn as a group) makes the tree "volatile": the host updates it every
-// frame while that lasts.
+// A moving part under a rectangular clip gets a layer that cuts it to the rectangle. Motion a
+// layer cannot carry (an animated frame, trim or colour; a moving part under a clip of another
+// shape that it reaches out of, a blend or an effect drawn as a group) makes the tree
+// "volatile": the host updates it every frame while that lasts.
 
 #include "Frames.h"
 
 #include <Layer.h>
 
+#include <QPainter>
+#include <QPainterPath>
+
 #include <unordered_map>
+#include <vector>
 
 namespace views {
 
@@ -35,6 +40,10 @@ public:
     bool isVolatile() const { return volatile_; }
     // When the live texts of the last update next change.
     std::optional<Date> nextTextChange() const { return nextText_; }
+    // Draws the live texts (timers and the like) as they stand at `at` into the layers of their
+    // own, when each still measures as laid out; the area that changed (the root's
+    // coordinates), or nothing when the view must be updated whole.
+    std::optional<QRectF> updateTexts(Date at);
     // The layout of the last update, for hit tests.
     const std::optional<ViewLayout>& layout() const { return layout_; }
 
@@ -44,11 +53,25 @@ public:
 
 private:
     class Splitter;
+    // A live text drawn into a layer of its own, and how it was drawn there: the painter's
+    // transform, opacity, hints and clip (pixels) over its level's pixels.
+    struct LiveTextLayer {
+        detail::Element* element = nullptr;
+        layers::Layer::Ptr layer;
+        QTransform transform;
+        double opacity = 1;
+        QPainter::RenderHints hints;
+        QPainterPath clip;
+        QRectF area;  // what the level's images cover
+        double scale = 1;
+    };
     FrameRenderer frames_;
     layers::Layer::Ptr root_;
     std::unordered_map<std::size_t, layers::Layer::Ptr> byKey_;
     std::optional<ViewLayout> layout_;
     std::optional<Date> nextText_;
+    std::vector<LiveTextLayer> texts_;
+    bool textsApart_ = false;
     bool volatile_ = false;
     int contentRenders_ = 0;
     int lastContentRenders_ = 0;

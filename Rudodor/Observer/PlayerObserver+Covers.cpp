@@ -48,15 +48,24 @@ bool PlayerObserver::fetchCoverIfNeeded(const PlayerState& state, MusicPlayer pl
     if (coverless_ == trackID) return false;
     if (!isReadable(player)) return false;
 
+    // Once the track has been shown without its cover, a change waits for no fetch: whatever the
+    // fetch does (runs on, fails at once), nothing after it would announce the change.
+    const bool shown = shownWithoutCover_ == trackID;
+    // A fetch under way is not started twice: until the track is shown, its end or its wait
+    // announces the latest state.
+    if (coverFetching_ == trackID) return !shown;
+
     coverFetching_ = trackID;
     const auto self = weak();
-    effects_.scheduler->after(PlayerState::coverWait(), [self, trackID, at] {
-        if (auto o = self.lock()) o->showWithoutCover(trackID, at);
-    });
+    if (!shown) {
+        effects_.scheduler->after(PlayerState::coverWait(), [self, trackID, at] {
+            if (auto o = self.lock()) o->showWithoutCover(trackID, at);
+        });
+    }
     // The fetch keeps the observer alive until it ends.
     auto strong = shared_from_this();
     fetchCover(trackID, player, [strong, trackID, at] { strong->coverFetchEnded(trackID, at); });
-    return true;
+    return !shown;
 }
 
 void PlayerObserver::showWithoutCover(const QString& trackID, Date at)

@@ -334,6 +334,49 @@ TEST_F(ObserverTest, TrackWithoutCoverIsMarkedAndNotFetchedAgain)
     EXPECT_EQ(reloadReasons().last(), QStringLiteral("state"));
 }
 
+TEST_F(ObserverTest, AfterALateFirstCoverEveryChangeStillReloadsTheWidgets)
+{
+    widgets->configurations = std::vector<WidgetInfo>{{QStringLiteral("OrvoWidget"), QStringLiteral("systemMedium")},
+                                                      {QStringLiteral("OrvoSmallWidget"), QStringLiteral("systemSmall")}};
+    startObserver();
+    advance(1.0);
+    const auto one = reading(PlaybackInfo::Status::playing, QStringLiteral("spotify:track:1"), QStringLiteral("One"));
+    players->current[MusicPlayer::spotify] = one;
+    observer->apply(one, MusicPlayer::spotify);
+    advance(1.1);
+    ASSERT_EQ(reloadReasons().last(), QStringLiteral("late cover"));
+    // The first fetch fails after its wait; the ones after it fail at once.
+    players->answerArtwork(std::unexpected(ArtworkError{ArtworkUnavailable{}}));
+    const auto failFetches = [&] {
+        while (!players->pendingArtwork.empty()) players->answerArtwork(std::unexpected(ArtworkError{ArtworkUnavailable{}}));
+    };
+
+    auto paused = one;
+    paused.status = PlaybackInfo::Status::paused;
+    auto playing = one;
+    for (const PlaybackInfo& next : {paused, playing, paused}) {
+        advance(1.0);
+        const int reloads = widgets->allTimelineReloads;
+        players->current[MusicPlayer::spotify] = next;
+        observer->apply(next, MusicPlayer::spotify);
+        failFetches();
+        advance(1.5);
+        failFetches();
+        EXPECT_EQ(stored().isPlaying, next.status == PlaybackInfo::Status::playing);
+        EXPECT_EQ(widgets->allTimelineReloads, reloads + 1) << "every placed kind reloads after the change";
+    }
+    // A cover that comes at last still redraws.
+    advance(1.0);
+    const int reloads = widgets->allTimelineReloads;
+    observer->apply(playing, MusicPlayer::spotify);
+    ASSERT_FALSE(players->pendingArtwork.empty());
+    players->answerArtwork(coverJPEG());
+    advance(0.5);
+    EXPECT_EQ(stored().artworkTrackID, QStringLiteral("spotify:track:1"));
+    EXPECT_EQ(widgets->allTimelineReloads, reloads + 2) << "the change at once, the cover after it";
+    EXPECT_EQ(reloadReasons().last(), QStringLiteral("track"));
+}
+
 // ---- Widget reloads ----
 
 TEST_F(ObserverTest, ReloadsCoalesceAtFourTenthsOfASecond)

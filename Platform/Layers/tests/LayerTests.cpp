@@ -614,13 +614,18 @@ TEST(LayerHostWidget, FillingItsWindowItDrawsTheClocksFramesStraightOntoIt)
     // Frames due by the clock arrive with no paint event, and the window shows them: the record
     // at the clock's angle, the plate round it, the corners cut.
     const int paintsBefore = paints.count, framesBefore = host->framesDrawn();
+    double shownAt = -1;
+    QObject::connect(host, &LayerHostWidget::frameDrawn, host, [&](double t) { shownAt = t; });
     now = 0.65;
+    // The clock runs on (frames are drawn only as they fall due by it).
     for (int i = 0; i < 100 && host->framesDrawn() < framesBefore + 2; ++i) {
         QEventLoop loop;
         QTimer::singleShot(10, &loop, &QEventLoop::quit);
         loop.exec();
+        now += 0.01;
     }
     ASSERT_GE(host->framesDrawn(), framesBefore + 2);
+    now = shownAt;
     EXPECT_EQ(paints.count, paintsBefore);
     // In device pixels (the screen may have more than one a point).
     const int k = int(std::lround(host->devicePixelRatioF()));

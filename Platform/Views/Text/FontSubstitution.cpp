@@ -137,12 +137,17 @@ QStringList installedOf(const QStringList& candidates)
     return out;
 }
 
+// Emoji come in colour from their own font, tried after every family that has the letters (its
+// digits and marks would otherwise stand in for theirs).
+const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
+
 QStringList withFallback(QStringList families, const QStringList& chain)
 {
     for (const QString& f : installedOf(chain)) {
         if (!families.contains(f)) families.append(f);
     }
     if (families.isEmpty()) families.append(QStringLiteral("DejaVu Sans"));  // fontconfig still finds something
+    if (!families.contains(kEmojiFamily) && QFontDatabase::hasFamily(kEmojiFamily)) families.append(kEmojiFamily);
     return families;
 }
 

@@ -191,6 +191,30 @@ TEST(TextLayout, RunColoursOverrideTheDefaultFill)
     EXPECT_EQ(colourAt(0.55), QColor(Qt::blue));
 }
 
+TEST(TextLayout, EmojiDrawInColourBesideTheLetters)
+{
+    // A strawberry, a red heart and a green apple after black letters, in each design's chain.
+    for (const Font& font : {Font::system(22), Font::system(22, FontWeight::bold, FontDesign::serif), Font::custom(QStringLiteral("Avenir Next"), 22)}) {
+        const TextLayout layout = TextLayout::make(QStringLiteral("Hi \U0001F353\u2764\uFE0F\U0001F34F"), paramsFor(font), kUnconstrained);
+        const QImage image = textink::render(QSize(300, 80), 2, [&](QPainter& p) { layout.draw(p, QPointF(4, 4), QColor(Qt::black)); });
+        int red = 0, green = 0, grey = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = QColor::fromRgba(image.pixel(x, y));
+                if (c.alpha() < 200) continue;
+                if (c.red() > 150 && c.red() - std::max(c.green(), c.blue()) > 80) ++red;
+                else if (c.green() > 120 && c.green() - std::max(c.red(), c.blue()) > 40) ++green;
+                else if (std::abs(c.red() - c.green()) < 10 && std::abs(c.green() - c.blue()) < 10) ++grey;
+            }
+        }
+        // Each emoji is a picture of its own colours, not a box or an outline in the text's ink.
+        EXPECT_GT(red, 300) << font.customName().toStdString();
+        EXPECT_GT(green, 100) << font.customName().toStdString();
+        EXPECT_GT(grey, 50) << "the letters stay black";
+        EXPECT_GT(layout.size().width(), naturalWidth(QStringLiteral("Hi "), paramsFor(font)) + 3 * 18);
+    }
+}
+
 TEST(TextLayout, FirstBaselineIsWhereTheLettersStand)
 {
     const TextParams params = paramsFor(Font::system(24));

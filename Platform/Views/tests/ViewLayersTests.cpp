@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <PixelCompare.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -227,4 +229,92 @@ TEST(ViewHost, SleepsWhenStillAndTicksWhileTheRecordTurns)
     host.setEnvironment(Environment().setting(accessibilityReduceMotion, true));
     host.repaint();
     EXPECT_FALSE(host.isTicking());
+}
+
+TEST(ViewLayers, ARecordUnderARectangularClipStaysALayerCutToTheClip)
+{
+    const ClockHandRotation clock{UnitPoint::center(), 8, QStringLiteral("UTC"), false};
+    const Date top = clockTop(8);
+    const View record = ZStack({Circle().fill(Color::rgb(0.1, 0.1, 0.1)), Circle().fill(Color::rgb(1, 0, 0)).frame(12, 12).offset(0, -50)})
+                            .frame(120, 120)
+                            .clockHandRotationEffect(clock);
+    // The record reaches out of the clipped box on its left; a bar drawn after it reaches out on the right.
+    const View box = ZStack(Alignment::topLeading(), {Rectangle().fill(Color::rgb(0.8, 0.8, 0.75)), record.offset(-40, 25),
+                                                      Rectangle().fill(Color::rgb(0, 0, 1)).frame(300, 10).offset(0, 150)})
+                         .frame(200, 170, Alignment::topLeading())
+                         .clipped();
+    const View scene = ZStack(Alignment::topLeading(), {Rectangle().fill(Color::rgb(0, 0.6, 0)), box.offset(60, 0)}).frame(356, 170, Alignment::topLeading());
+    ViewLayers tree({356, 170}, 2);
+    tree.frames().setView(scene, top);
+    tree.update(top, 100.0);
+    EXPECT_FALSE(tree.isVolatile());
+    EXPECT_TRUE(tree.root()->isSubtreeAnimating(100.0));
+
+    const QPointF centre(80, 85);
+    const auto isGreen = [](const QColor& c) { return c.green() > 120 && c.red() < 40 && c.blue() < 40; };
+    for (const double seconds : {2.0, 6.0}) {
+        layers::LayerRenderer renderer;
+        const QImage frame = renderer.render(*tree.root(), {356, 170}, 2, 100.0 + seconds);
+        const QImage direct = views::render(scene, {356, 170}, 2, {}, top + seconds);
+        const QPointF marker = onCircle(centre, 50, 360 * seconds / 8);
+        for (const QImage& image : {frame, direct}) {
+            // At 3 o'clock the marker is inside the box; at 9 o'clock it is cut off, and the green beside the box shows.
+            if (marker.x() > 60) EXPECT_TRUE(isRed(pixelAt(image, marker.x(), marker.y()))) << seconds;
+            else EXPECT_TRUE(isGreen(pixelAt(image, marker.x(), marker.y()))) << seconds;
+            EXPECT_TRUE(isGreen(pixelAt(image, 40, 85))) << "the record's left edge is cut";
+            EXPECT_TRUE(near(pixelAt(image, 200, 155), QColor(0, 0, 255), 3)) << "the bar inside the box";
+            EXPECT_TRUE(isGreen(pixelAt(image, 300, 155))) << "the bar is cut after the record too";
+        }
+    }
+
+    // A clip of another shape cuts a layer only where the record stays inside it.
+    const auto volatileUnder = [&](const Shape& shape, double side) {
+        ViewLayers t({200, 200}, 1);
+        t.frames().setView(ZStack({Rectangle().fill(Color::white()), record}).frame(side, side).clipShape(shape).frame(200, 200), top);
+        t.update(top, 0);
+        return t.isVolatile();
+    };
+    EXPECT_TRUE(volatileUnder(Circle(), 100));
+    EXPECT_FALSE(volatileUnder(RoundedRectangle(20), 190));
+}
+
+TEST(ViewLayers, ALiveTextIsDrawnAgainAloneWhileItKeepsItsSize)
+{
+    const Date start = Date::fromTimeIntervalSince1970(1.7e9);
+    const View scene = ZStack(Alignment::topLeading(), {
+                                                           Rectangle().fill(Color::rgb(0.8, 0.8, 0.75)),
+                                                           Text::timer(start, start + 3600, std::nullopt, false, false)
+                                                               .font(Font::system(14).monospacedDigit())
+                                                               .foregroundColor(Color::black())
+                                                               .offset(20, 20),
+                                                           Text("Still").font(Font::system(14)).offset(20, 100),
+                                                       })
+                           .frame(200, 150, Alignment::topLeading());
+    ViewLayers tree({200, 150}, 2);
+    tree.frames().setView(scene, start + 61.2);
+    tree.update(start + 61.2, 0);
+    ASSERT_EQ(tree.nextTextChange(), start + 62);
+    const int renders = tree.contentRenders();
+
+    const std::optional<QRectF> changed = tree.updateTexts(start + 62);
+    ASSERT_TRUE(changed);
+    EXPECT_FALSE(changed->isEmpty());
+    EXPECT_TRUE(QRectF(15, 15, 80, 30).contains(*changed)) << "only the timer's own area";
+    EXPECT_EQ(tree.contentRenders(), renders + 1);
+    EXPECT_EQ(tree.nextTextChange(), start + 63);
+    // The same pixels as the view laid out and drawn whole a second later, and new digits.
+    ViewLayers whole({200, 150}, 2);
+    whole.frames().setView(scene, start + 62);
+    whole.update(start + 62, 0);
+    ViewLayers earlier({200, 150}, 2);
+    earlier.frames().setView(scene, start + 61.2);
+    earlier.update(start + 61.2, 0);
+    layers::LayerRenderer renderer;
+    const QImage shown = renderer.render(*tree.root(), {200, 150}, 2, 0);
+    EXPECT_EQ(testsupport::worstDifference(shown, layers::LayerRenderer().render(*whole.root(), {200, 150}, 2, 0)), 0);
+    EXPECT_GT(testsupport::worstDifference(shown, layers::LayerRenderer().render(*earlier.root(), {200, 150}, 2, 0)), 100);
+
+    // From "9:59" to "10:00" the text grows: the view is laid out again.
+    tree.update(start + 599.5, 0);
+    EXPECT_FALSE(tree.updateTexts(start + 600));
 }

@@ -67,6 +67,13 @@ View framed(const WidgetContent& content, WidgetFamily family, WidgetRenderingMo
 
 QSizeF controlSize() { return {56, 56}; }
 
+QPainterPath controlShape()
+{
+    QPainterPath circle;
+    circle.addEllipse(QRectF(QPointF(), controlSize()));
+    return circle;
+}
+
 View control(const ControlWidgetButton& button, WidgetRenderingMode mode)
 {
     const QSizeF size = controlSize();

@@ -32,6 +32,8 @@ QPainterPath cornerShape(WidgetFamily family);
 
 // A control: a small round button with its symbol; clicking it runs the control's intent.
 QSizeF controlSize();
+// The round outline of a control, in its points.
+QPainterPath controlShape();
 views::View control(const ControlWidgetButton& button, WidgetRenderingMode mode);
 
 }  // namespace WidgetChrome

@@ -1,5 +1,6 @@
 #include "WidgetHost.h"
 
+#include "Compositing.h"
 #include "HostAutostart.h"
 #include "Logger.h"
 #include "OpenURLIntent.h"
@@ -76,6 +77,7 @@ WidgetHost::WidgetHost(WidgetBundle bundle, Options options, QObject* parent)
                 log().error("Couldn't update the widgets' login entry: %{public}s", updated.error());
         };
     }
+    if (!options_.compositing) options_.compositing = &Compositing::isRunning;
     // Providers read files and decode images; two at a time keep four widgets quick without crowding.
     requests_.setMaxThreadCount(2);
     if (!options_.runRequest) options_.runRequest = [this](std::function<void()> job) { requests_.start(std::move(job)); };
@@ -134,7 +136,11 @@ std::unique_ptr<WidgetHost::Slot> WidgetHost::makeSlot(const PlacedWidget& place
     const QString name = s->widget ? s->widget->displayName() : s->control->displayNameText();
     if (!name.isEmpty()) s->window->setWindowTitle(name);
     s->window->setEnvironment(WidgetChrome::environment(s->family, options_.renderingMode));
-    if (s->widget) s->window->surface().setShapeMask(WidgetChrome::cornerShape(s->family));
+    const QPainterPath outline = s->widget ? WidgetChrome::cornerShape(s->family) : WidgetChrome::controlShape();
+    if (s->widget) s->window->surface().setShapeMask(outline);
+    // With nobody to compose the window's clear pixels over the desktop they would show black:
+    // the window itself takes the outline's shape.
+    if (!options_.compositing()) s->window->setMask(QRegion(outline.toFillPolygon().toPolygon()));
     QScreen* screen = screenNamed(placed.screen);
     const QPoint wanted = screen->geometry().topLeft() + placed.position.toPoint();
     s->window->move(clampedInto(wanted, s->size(), screen->availableGeometry()));

@@ -35,6 +35,9 @@ public:
         // Runs a provider request (which may block); empty: a pool thread of the host's.
         std::function<void(std::function<void()>)> runRequest;
         WidgetRenderingMode renderingMode = WidgetRenderingMode::fullColor;
+        // Whether clear pixels of a window show the desktop (a compositing manager runs); without
+        // one, each window is given its shape. Empty: asked of the display.
+        std::function<bool()> compositing;
     };
 
     WidgetHost(WidgetBundle bundle, Options options, QObject* parent = nullptr);

@@ -8,6 +8,15 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace {
+
+// A move has settled when the window has not moved for this long (ms); a user's move is
+// followed until the window has stood still for the longer time.
+constexpr int kMoveSettles = 300;
+constexpr int kMoveFollowed = 10000;
+
+}  // namespace
+
 WidgetWindow::WidgetWindow(QString id, QSizeF size) : QWidget(nullptr), id_(std::move(id))
 {
     // Part of the desktop: below every normal window, in no task bar or switcher, never taking focus.
@@ -30,8 +39,25 @@ WidgetWindow::WidgetWindow(QString id, QSizeF size) : QWidget(nullptr), id_(std:
     surface_->installEventFilter(this);
 
     moveSettled_.setSingleShot(true);
-    moveSettled_.setInterval(300);
-    connect(&moveSettled_, &QTimer::timeout, this, [this] { emit moved(pos()); });
+    moveSettled_.setInterval(kMoveSettles);
+    connect(&moveSettled_, &QTimer::timeout, this, [this] {
+        if (!moveFrom_) return;
+        if (pos() != *moveFrom_) {
+            moveFrom_ = pos();
+            emit moved(pos());
+        }
+        // The window manager may move the window only later (a pointer held still, a busy
+        // server), and a drag may pause: the window is followed until it has stood still a while.
+        if (sinceMoved_.elapsed() < kMoveFollowed) moveSettled_.start();
+        else moveFrom_.reset();
+    });
+}
+
+void WidgetWindow::beginUserMove()
+{
+    if (!moveFrom_) moveFrom_ = pos();
+    sinceMoved_.start();
+    moveSettled_.start();
 }
 
 void WidgetWindow::setEnvironment(const views::Environment& env) { surface_->setEnvironment(env); }
@@ -81,9 +107,10 @@ bool WidgetWindow::eventFilter(QObject* watched, QEvent* event)
             if (windowHandle() && windowHandle()->startSystemMove()) {
                 pressedAt_.reset();
                 dragging_ = false;
-                moveSettled_.start();
+                beginUserMove();
                 return true;
             }
+            beginUserMove();
         }
         move(mouse->globalPosition().toPoint() - dragOffset_);
         return true;
@@ -97,7 +124,7 @@ bool WidgetWindow::eventFilter(QObject* watched, QEvent* event)
         pressedButton_.reset();
         if (dragging_) {
             dragging_ = false;
-            moveSettled_.start();
+            beginUserMove();
             return true;
         }
         if (!pressed) return true;
@@ -123,8 +150,11 @@ bool WidgetWindow::eventFilter(QObject* watched, QEvent* event)
 void WidgetWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    // Only a move the user made is saved; the settle timer runs only then.
-    if (moveSettled_.isActive()) moveSettled_.start();
+    // Only a move the user made is saved: moves are followed only while one goes on.
+    if (moveFrom_) {
+        sinceMoved_.start();
+        moveSettled_.start();
+    }
 }
 
 void WidgetWindow::showMenu(QPoint globalPosition)

@@ -6,6 +6,7 @@
 
 #include "ViewHost.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -27,6 +28,9 @@ public:
 
     // Acts on a click at a point of the widget, as a press and release there would (tests, keyboard).
     void click(QPointF point);
+    // A move by the user begins (the window manager's, or our own drag): where the window ends up
+    // is reported by moved() once its moves have settled.
+    void beginUserMove();
 
 signals:
     void intentClicked(const views::IntentDescriptor& intent);
@@ -51,4 +55,6 @@ private:
     QPoint dragOffset_;
     bool dragging_ = false;
     QTimer moveSettled_;
+    std::optional<QPoint> moveFrom_;  // while a user's move is followed: the place last reported (or the start)
+    QElapsedTimer sinceMoved_;        // since that move began or the window last moved
 };

@@ -187,8 +187,8 @@ TEST(WidgetChromeCorners, ATurningRecordStaysALayerWhenTheWindowRoundsTheCorners
         tree->update(Date(0), 10.0);
         return tree;
     };
-    // Clipped in the view, every frame would be drawn whole again.
-    EXPECT_TRUE(treeFor(WidgetChrome::Corners::clippedInView)->isVolatile());
+    // Clipped in the view, the record stays a layer too while it keeps inside the rounded outline.
+    EXPECT_FALSE(treeFor(WidgetChrome::Corners::clippedInView)->isVolatile());
     const auto cut = treeFor(WidgetChrome::Corners::cutByWindow);
     EXPECT_FALSE(cut->isVolatile());
     EXPECT_TRUE(cut->root()->isSubtreeAnimating(10.0));
@@ -402,6 +402,65 @@ TEST_F(WidgetHostTest, AControlIsARoundButtonThatFollowsItsValue)
 
     window.click({28, 28});
     ASSERT_TRUE(testsupport::waitUntil([] { return PressIntent::performed() == 1; }));
+}
+
+TEST_F(WidgetHostTest, AMovedWidgetIsSavedWhereTheWindowEndsUpEvenWhenItMovesLate)
+{
+    WidgetHost host(bundle(), options());
+    host.start();
+    const QString id = placeShown(host, QStringLiteral("CardWidget"), QStringLiteral("systemMedium"), {40, 40});
+    WidgetWindow& window = *host.window(id);
+    const auto savedAt = [&] {
+        const auto saved = WidgetPlacements::load(path).widgets;
+        return saved.size() == 1 ? saved[0].position : QPointF(-1, -1);
+    };
+    const auto pause = [](int ms) { testsupport::waitUntil([] { return false; }, ms); };
+
+    // The window manager takes the drag, and the window moves only after the settling time.
+    window.beginUserMove();
+    pause(450);
+    window.move(300, 200);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return savedAt() == QPointF(300, 200); }, 3000));
+    // The drag went on after a pause: its end is saved too.
+    pause(400);
+    window.move(320, 230);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return savedAt() == QPointF(320, 230); }, 3000));
+
+    // The next session shows it there.
+    WidgetHost next(bundle(), options());
+    next.start();
+    ASSERT_TRUE(next.window(id));
+    EXPECT_EQ(next.window(id)->pos(), QPoint(320, 230));
+}
+
+TEST_F(WidgetHostTest, WithoutACompositorEachWindowTakesItsShape)
+{
+    for (const bool compositing : {false, true}) {
+        WidgetHost::Options o = options();
+        o.compositing = [compositing] { return compositing; };
+        WidgetHost host(bundle(), o);
+        host.start();
+        const QString widget = placeShown(host, QStringLiteral("CardWidget"), QStringLiteral("systemMedium"), {40, 40});
+        const QString control = placeShown(host, QStringLiteral("PlayControl"), WidgetPlacements::controlFamily(), {500, 40});
+        const QRegion card = host.window(widget)->mask(), round = host.window(control)->mask();
+        if (compositing) {
+            // The compositor shows the clear corners as they are: the windows keep their rectangles.
+            EXPECT_TRUE(card.isEmpty());
+            EXPECT_TRUE(round.isEmpty());
+            continue;
+        }
+        const QSize size = host.window(widget)->size();
+        // The rounded corners are the desktop's; the edges and the middle are the widget's.
+        for (const QPoint corner : {QPoint(1, 1), QPoint(size.width() - 2, 1), QPoint(1, size.height() - 2), QPoint(size.width() - 2, size.height() - 2)})
+            EXPECT_FALSE(card.contains(corner)) << corner.x() << "," << corner.y();
+        for (const QPoint inside : {QPoint(size.width() / 2, 1), QPoint(1, size.height() / 2), QPoint(size.width() / 2, size.height() / 2), QPoint(8, 8)})
+            EXPECT_TRUE(card.contains(inside)) << inside.x() << "," << inside.y();
+        // A control is round.
+        EXPECT_FALSE(round.contains(QPoint(3, 3)));
+        EXPECT_FALSE(round.contains(QPoint(52, 52)));
+        EXPECT_TRUE(round.contains(QPoint(28, 28)));
+        EXPECT_TRUE(round.contains(QPoint(28, 1)));
+    }
 }
 
 TEST_F(WidgetHostTest, RemovingTheLastWidgetEmptiesTheFileAndTheLoginEntry)

@@ -1,0 +1,12 @@
+#pragma once
+// Whether a compositing manager runs on the display, so that a window's clear pixels show the
+// desktop beneath. On X11 a compositing manager owns the selection "_NET_WM_CM_S<screen>"; a
+// plain window manager leaves it unowned, and there a window must be given its shape for its
+// corners to be the desktop's. Elsewhere (Wayland, no display) the answer is yes: a Wayland
+// server composes every window.
+
+namespace Compositing {
+
+bool isRunning();
+
+}  // namespace Compositing
