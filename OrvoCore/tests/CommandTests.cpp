@@ -128,7 +128,7 @@ TEST(CommandToken, NewTokenIsWrittenAndReadBack)
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(*first).hasMatch()) << first->toStdString();
     EXPECT_EQ(store.loadCommandToken(), *first);
 
-    QFile file(store.fileURL("command-commandToken"));
+    QFile file(store.fileURL("command-token"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), first->toUtf8());  // no line end
     EXPECT_EQ(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
@@ -158,7 +158,7 @@ TEST(CommandToken, FileContentsThatAreNoToken)
         {"", false},
     };
     for (const auto& c : cases) {
-        writeFile(store.fileURL("command-commandToken"), c.content);
+        writeFile(store.fileURL("command-token"), c.content);
         EXPECT_EQ(store.loadCommandToken().has_value(), c.valid) << c.content.toStdString();
     }
 }
@@ -167,7 +167,7 @@ TEST(CommandToken, LaunchWithoutAWritableFileOrAnEarlierTokenHasNone)
 {
     QTemporaryDir dir;
     const SharedStore store(dir.path());
-    ASSERT_TRUE(QDir().mkpath(store.fileURL("command-commandToken")));  // a folder cannot be replaced by a file
+    ASSERT_TRUE(QDir().mkpath(store.fileURL("command-token")));  // a folder cannot be replaced by a file
     const auto written = store.newCommandToken();
     ASSERT_FALSE(written.has_value());
     EXPECT_FALSE(written.error().isEmpty());
@@ -178,7 +178,7 @@ TEST(CommandToken, LaunchKeepsTheLastTokenWhenItCannotWrite)
 {
     QTemporaryDir dir;
     const SharedStore store(dir.path());
-    writeFile(store.fileURL("command-commandToken"), commandToken.toUtf8());
+    writeFile(store.fileURL("command-token"), commandToken.toUtf8());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (QFile file(store.fileURL("probe")); file.open(QIODevice::WriteOnly))
         GTEST_SKIP() << "the folder stays writable (running as root)";

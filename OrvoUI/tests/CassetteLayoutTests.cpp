@@ -75,7 +75,11 @@ TEST(CassetteLayoutEquality, WhatEqualityFoldsTogetherHashesAlike)
     const std::vector<std::pair<const char*, std::function<void(CassetteLayout&, CassetteLayout&)>>> spellings{
         {"negative zero", [](CassetteLayout& a, CassetteLayout& b) { a.title.tracking = 0.0; b.title.tracking = -0.0; }},
         {"a rectangle drawn from its far corner",
-         [](CassetteLayout& a, CassetteLayout& b) { b.latch = QRectF(a.latch.bottomRight(), a.latch.topLeft()); }},
+         [](CassetteLayout& a, CassetteLayout& b) {
+             // Whole coordinates, so the far corner minus the size lands exactly on the near one.
+             a.latch = QRectF(40, 118, 22, 3);
+             b.latch = QRectF(QPointF(62, 121), QPointF(40, 118));
+         }},
         {"a composed and a decomposed image name",
          [](CassetteLayout& a, CassetteLayout& b) {
              a.layers[2] = CassetteLayout::Layer::image(QStringLiteral("caf\u00e9"), {25, 56, 172, 85});
@@ -83,7 +87,7 @@ TEST(CassetteLayoutEquality, WhatEqualityFoldsTogetherHashesAlike)
          }},
     };
     for (const auto& [name, spell] : spellings) {
-        CassetteLayout a = cassetteLayout(), b = cassetteLayout();
+        CassetteLayout a = themetest::cassetteLayout(), b = themetest::cassetteLayout();
         spell(a, b);
         EXPECT_EQ(a, b) << name;
         EXPECT_EQ(a.hashValue(), b.hashValue()) << name;

@@ -337,7 +337,7 @@ TEST(PlayerLargeSong, TheTrackTextStandsInUnlessTheSongTextIsOff)
             EXPECT_FALSE(notRunning.contains(QStringLiteral("Harbour Lights")));
 
             const QString idle = spoken(ViewLayout::make(View(face(PlayerState{})), frame, 1, withOptions(layout)));
-            EXPECT_TRUE(idle.contains(QStringLiteral("Not playerLargePlaying"))) << idle.toStdString();
+            EXPECT_TRUE(idle.contains(QStringLiteral("Not playing"))) << idle.toStdString();
 
             for (const Environment& env : {withOptions(layout, TrackTextStyle::none),
                                            withOptions(layout, TrackTextStyle::none).setting(isHostRunning, false)}) {

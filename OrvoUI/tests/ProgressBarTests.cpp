@@ -233,14 +233,14 @@ TEST(ProgressBarLive, TicksWhileThePlayingSongMovesWhetherTheRecordTurnsOrNot)
 TEST(ProgressBarLive, LiveTimesMoveWithTheFrameDateStillTimesStay)
 {
     const View bar(ProgressBar{song(180, 10, true), std::nullopt, 200, ProgressBar::Style::full});
-    auto timesAt = [&](bool reduceMotion, Date frame) {
+    auto timesAt = [&](bool heldStill, Date frame) {
         Environment env;
-        env.set(accessibilityReduceMotion, reduceMotion);
+        env.set(holdsRecordStill, heldStill);
         env.set(timelineDate, std::optional<Date>(songStart));
         return render(bar.frame(200, 30, Alignment::top()), {200, 30}, 2, env, frame).copy(0, 10, 400, 50);
     };
-    EXPECT_NE(timesAt(true, songStart), timesAt(true, songStart + 7));
-    EXPECT_EQ(timesAt(false, songStart), timesAt(false, songStart + 7));
+    EXPECT_NE(timesAt(false, songStart), timesAt(false, songStart + 7));
+    EXPECT_EQ(timesAt(true, songStart), timesAt(true, songStart + 7));
 }
 
 TEST(ProgressBarSeek, TenZonesCarryTheirFractionsLeftToRight)

@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QEventLoop>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -448,7 +450,18 @@ TEST_F(WidgetTest, TheTimeTextsTickEverySecondWhileTheSongPlaysRedrawingOnlyThei
                 return false;
             }
         } paints;
-        QCoreApplication::processEvents();
+        // Let the window's first exposure and anything else queued paint before the second passes.
+        host.installEventFilter(&paints);
+        for (int quiet = 0, seen = -1; quiet < 3;) {
+            QEventLoop pause;
+            QTimer::singleShot(100, &pause, &QEventLoop::quit);
+            pause.exec();
+            quiet = paints.count == seen ? quiet + 1 : 0;
+            seen = paints.count;
+        }
+        host.removeEventFilter(&paints);
+        paints.region = {};
+        paints.count = 0;
         const QImage before = host.grab().toImage();
         const int renders = host.viewLayers().contentRenders();
         host.installEventFilter(&paints);

@@ -215,29 +215,29 @@ QMessageBox::ButtonRole roleOf(ButtonRole role)
 }
 
 // An alert with a text field: the message box has none, so a small dialog of the same parts.
-QDialog* textFieldAlert(QWidget* parent, const PresentationSpec& spec, std::function<void(int)> chosen)
+QDialog* textFieldAlert(QWidget* parent, const PresentationRequest& request, std::function<void(int)> chosen)
 {
     auto* d = new QDialog(parent);
-    d->setWindowTitle(spec.title);
+    d->setWindowTitle(request.title);
     auto* layout = new QVBoxLayout(d);
-    auto* title = new QLabel(spec.title, d);
+    auto* title = new QLabel(request.title, d);
     QFont f = title->font();
     f.setBold(true);
     title->setFont(f);
     layout->addWidget(title);
-    if (!spec.message.isEmpty()) {
-        auto* message = new QLabel(spec.message, d);
+    if (!request.message.isEmpty()) {
+        auto* message = new QLabel(request.message, d);
         message->setWordWrap(true);
         layout->addWidget(message);
     }
     auto* edit = new QLineEdit(d);
-    edit->setPlaceholderText(spec.textField->placeholder);
-    edit->setText(spec.textField->text.get());
-    QObject::connect(edit, &QLineEdit::textEdited, d, [binding = spec.textField->text](const QString& t) { binding.set(t); });
+    edit->setPlaceholderText(request.textField->placeholder);
+    edit->setText(request.textField->text.get());
+    QObject::connect(edit, &QLineEdit::textEdited, d, [binding = request.textField->text](const QString& t) { binding.set(t); });
     layout->addWidget(edit);
     auto* box = new QDialogButtonBox(d);
-    for (std::size_t i = 0; i < spec.buttons.size(); ++i) {
-        const AlertButton& b = spec.buttons[i];
+    for (std::size_t i = 0; i < request.buttons.size(); ++i) {
+        const AlertButton& b = request.buttons[i];
         QPushButton* button = box->addButton(b.title, b.role == ButtonRole::cancel ? QDialogButtonBox::RejectRole : QDialogButtonBox::AcceptRole);
         QObject::connect(button, &QPushButton::clicked, d, [d, chosen, i] {
             chosen(int(i));
@@ -255,24 +255,24 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
     std::map<std::size_t, bool> seen;
     QWidget* parent = host_->window();
     for (const PresentationElement* r : requests) {
-        const PresentationSpec& spec = r->spec();
+        const PresentationRequest& request = r->request();
         const std::size_t key = r->key();
-        if (!spec.isPresented) continue;
-        const bool wanted = spec.isPresented->get();
-        switch (spec.kind) {
-        case PresentationSpec::Kind::sheet: {
+        if (!request.isPresented) continue;
+        const bool wanted = request.isPresented->get();
+        switch (request.kind) {
+        case PresentationRequest::Kind::sheet: {
             QPointer<SheetWindow>& s = sheets_[key];
             if (!wanted) {
                 if (s) {
                     s->closeQuietly();
-                    if (spec.onDismiss) spec.onDismiss();
+                    if (request.onDismiss) request.onDismiss();
                 }
                 s.clear();
                 break;
             }
             seen[key] = true;
-            const Binding<bool> presented = *spec.isPresented;
-            const auto onDismiss = spec.onDismiss;
+            const Binding<bool> presented = *request.isPresented;
+            const auto onDismiss = request.onDismiss;
             if (!s) {
                 s = new SheetWindow(parent, [presented, onDismiss] {
                     presented.set(false);
@@ -287,22 +287,22 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                     }
                 }));
                 s->host()->setEnvironment(env);
-                const View content = spec.content();
+                const View content = request.content();
                 s->host()->setView(content);
                 s->resize(idealSize(content, env));
                 s->open();
             } else {
-                s->host()->setView(spec.content());
+                s->host()->setView(request.content());
             }
             s->host()->updateNow();
             bool disabled = false;
             for (const PresentationElement* inner : presentations(s->host()->layout().root())) {
-                if (inner->spec().kind == PresentationSpec::Kind::dismissDisabled) disabled = disabled || inner->spec().flag;
+                if (inner->request().kind == PresentationRequest::Kind::dismissDisabled) disabled = disabled || inner->request().flag;
             }
             s->setDismissDisabled(disabled);
             break;
         }
-        case PresentationSpec::Kind::popover: {
+        case PresentationRequest::Kind::popover: {
             QPointer<PopoverWindow>& p = popovers_[key];
             if (!wanted) {
                 if (p) p->closeQuietly();
@@ -310,10 +310,10 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 break;
             }
             seen[key] = true;
-            const View content = spec.content();
+            const View content = request.content();
             if (!p) {
-                const Binding<bool> presented = *spec.isPresented;
-                p = new PopoverWindow(parent, spec.closesOnOutsideClick, spec.arrowEdge, [presented] { presented.set(false); });
+                const Binding<bool> presented = *request.isPresented;
+                p = new PopoverWindow(parent, request.closesOnOutsideClick, request.arrowEdge, [presented] { presented.set(false); });
                 Environment env = host_->environment();
                 QPointer<PopoverWindow> self = p;
                 env.set(dismiss, DismissAction([self] {
@@ -330,8 +330,8 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
             }
             break;
         }
-        case PresentationSpec::Kind::alert:
-        case PresentationSpec::Kind::confirmationDialog: {
+        case PresentationRequest::Kind::alert:
+        case PresentationRequest::Kind::confirmationDialog: {
             QPointer<QDialog>& a = alerts_[key];
             if (!wanted) {
                 if (a) {
@@ -344,26 +344,26 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
             }
             seen[key] = true;
             if (a) break;
-            const Binding<bool> presented = *spec.isPresented;
-            const std::vector<AlertButton> buttons = spec.buttons;
+            const Binding<bool> presented = *request.isPresented;
+            const std::vector<AlertButton> buttons = request.buttons;
             // The chosen button's action runs after the binding clears, as the alert is gone by then.
             auto chosen = [presented, buttons](int i) {
                 presented.set(false);
                 if (i >= 0 && i < int(buttons.size()) && buttons[std::size_t(i)].action) buttons[std::size_t(i)].action();
             };
             QDialog* dialog = nullptr;
-            if (spec.textField) {
-                dialog = textFieldAlert(parent, spec, chosen);
+            if (request.textField) {
+                dialog = textFieldAlert(parent, request, chosen);
             } else {
                 auto* box = new QMessageBox(parent);
-                box->setIcon(spec.kind == PresentationSpec::Kind::alert ? QMessageBox::Warning : QMessageBox::Question);
-                box->setText(spec.title);
-                box->setInformativeText(spec.message);
+                box->setIcon(request.kind == PresentationRequest::Kind::alert ? QMessageBox::Warning : QMessageBox::Question);
+                box->setText(request.title);
+                box->setInformativeText(request.message);
                 std::vector<AlertButton> shown = buttons;
                 bool hasCancel = false;
                 for (const AlertButton& b : shown) hasCancel = hasCancel || b.role == ButtonRole::cancel;
                 // A confirmation always offers a way out; an alert with no buttons gets an OK.
-                if (spec.kind == PresentationSpec::Kind::confirmationDialog && !hasCancel) shown.push_back({QObject::tr("Cancel"), ButtonRole::cancel, nullptr});
+                if (request.kind == PresentationRequest::Kind::confirmationDialog && !hasCancel) shown.push_back({QObject::tr("Cancel"), ButtonRole::cancel, nullptr});
                 if (shown.empty()) shown.push_back({QObject::tr("OK"), ButtonRole::none, nullptr});
                 for (std::size_t i = 0; i < shown.size(); ++i) {
                     QPushButton* b = box->addButton(shown[i].title, roleOf(shown[i].role));

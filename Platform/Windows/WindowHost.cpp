@@ -497,7 +497,7 @@ std::vector<ToolbarItem> WindowHost::toolbarItems()
 {
     std::vector<ToolbarItem> items;
     for (const PresentationElement* p : presentations(layout().root())) {
-        if (p->spec().kind == PresentationSpec::Kind::toolbar) items.insert(items.end(), p->spec().toolbar.begin(), p->spec().toolbar.end());
+        if (p->request().kind == PresentationRequest::Kind::toolbar) items.insert(items.end(), p->request().toolbar.begin(), p->request().toolbar.end());
     }
     return items;
 }
@@ -506,7 +506,7 @@ std::optional<QString> WindowHost::navigationTitle()
 {
     std::optional<QString> title;
     for (const PresentationElement* p : presentations(layout().root())) {
-        if (p->spec().kind == PresentationSpec::Kind::title) title = p->spec().title;
+        if (p->request().kind == PresentationRequest::Kind::title) title = p->request().title;
     }
     return title;
 }

@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-const QString spotifyName = QStringLiteral("org.mpris.MediaPlayer2.spotify");
+const QString spotifyBusName = QStringLiteral("org.mpris.MediaPlayer2.spotify");
 
 QVariantMap playing(const QString& title)
 {
@@ -83,7 +83,7 @@ private:
 
 TEST(MprisChangeNotices, SignalsOfOtherProgramsCostNoBusCall)
 {
-    FakeMprisPlayer spotify(spotifyName);
+    FakeMprisPlayer spotify(spotifyBusName);
     spotify.setPlayer(playing(QStringLiteral("Tide")));
     FakeMprisPlayer impostor(QStringLiteral("org.mpris.MediaPlayer2.impostor"));
     impostor.setPlayer(playing(QStringLiteral("Forged")));
@@ -108,7 +108,7 @@ TEST(MprisChangeNotices, SignalsOfOtherProgramsCostNoBusCall)
 TEST(MprisChangeNotices, TheOwnerFollowsTheNameAsItChangesHands)
 {
     std::vector<QString> heard;
-    auto first = std::make_unique<FakeMprisPlayer>(spotifyName);
+    auto first = std::make_unique<FakeMprisPlayer>(spotifyBusName);
     first->setPlayer(playing(QStringLiteral("First")));
     MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
                                [&](const QString&, const QVariantMap& info) { heard.push_back(info.value("Name").toString()); });
@@ -117,14 +117,14 @@ TEST(MprisChangeNotices, TheOwnerFollowsTheNameAsItChangesHands)
 
     // The first owner gives the name up but keeps talking; a second player takes the name.
     first->setBehaviour(FakeMprisPlayer::Behaviour::leave);  // at its next call
-    QDBusMessage poke = QDBusMessage::createMethodCall(spotifyName, QStringLiteral("/org/mpris/MediaPlayer2"),
+    QDBusMessage poke = QDBusMessage::createMethodCall(spotifyBusName, QStringLiteral("/org/mpris/MediaPlayer2"),
                                                        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     poke << QStringLiteral("org.mpris.MediaPlayer2.Player");
     QDBusConnection::sessionBus().send(poke);
-    ASSERT_TRUE(testsupport::waitUntil([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(spotifyName).value(); }));
-    FakeMprisPlayer second(spotifyName);
+    ASSERT_TRUE(testsupport::waitUntil([] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(spotifyBusName).value(); }));
+    FakeMprisPlayer second(spotifyBusName);
     second.setPlayer(playing(QStringLiteral("Second")));
-    ASSERT_TRUE(testsupport::waitUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(spotifyName).value(); }));
+    ASSERT_TRUE(testsupport::waitUntil([] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(spotifyBusName).value(); }));
 
     first->setBehaviour(FakeMprisPlayer::Behaviour::answer);
     first->emitPropertiesChanged({});

@@ -34,7 +34,7 @@ TEST(YouTubeMusicAccess, OpensTheSiteOrAsksTheBrowserThenLetsTheCallerLookAgain)
     EXPECT_EQ(looks, 1);
 
     Automation::askYouTubeMusicAccess(YouTubeMusicSetup::ask(Browser::brave), presenter, lookAgain);
-    EXPECT_THAT(calls, ElementsAre("open https://music.youtube.com/", "ask Brave"));
+    EXPECT_THAT(calls, ElementsAre("open https://music.youtube.com/", "ask Brave Browser"));
     EXPECT_EQ(looks, 1) << "not before the browser has answered";
     ASSERT_TRUE(pendingAnswer);
     pendingAnswer(false);  // out of reach: the caller looks again all the same

@@ -30,7 +30,7 @@ struct GestureState {
 // One element for every input modifier: which of its parts are set says what it does.
 class InputElement final : public ModifierElement, public Interactive, public DropTarget {
 public:
-    struct Spec {
+    struct GestureSettings {
         int tapCount = 0;
         std::function<void()> tap;
         std::function<void(bool)> hover;
@@ -46,9 +46,9 @@ public:
         QString tooltip;
     };
 
-    InputElement(ElementPtr child, const Environment& env, std::size_t salt, Spec spec)
-        : ModifierElement(std::move(child)), key_(mixKey(currentIdentity(), salt)), spec_(std::move(spec)), enabled_(env[isEnabled]),
-          ring_(controlPalette(env[colorScheme]).color(QPalette::Highlight)), focusBinding_(spec_.focusable ? env[focusBindingKey] : nullptr)
+    InputElement(ElementPtr child, const Environment& env, std::size_t salt, GestureSettings settings)
+        : ModifierElement(std::move(child)), key_(mixKey(currentIdentity(), salt)), settings_(std::move(settings)), enabled_(env[isEnabled]),
+          ring_(controlPalette(env[colorScheme]).color(QPalette::Highlight)), focusBinding_(settings_.focusable ? env[focusBindingKey] : nullptr)
     {
         if (ViewGraph* g = currentGraph()) box_ = g->stateFor<GestureState>(key_, [] { return GestureState{}; });
         else box_ = std::make_shared<StateBox<GestureState>>();
@@ -57,16 +57,16 @@ public:
     std::size_t interactionKey() const override { return key_; }
     QRectF interactionFrame() const override { return frame_; }
     bool interactionEnabled() const override { return enabled_; }
-    bool acceptsFocus() const override { return spec_.focusable && enabled_; }
+    bool acceptsFocus() const override { return settings_.focusable && enabled_; }
     bool requestsFocus() const override { return focusBinding_ && focusBinding_->get(); }
-    bool isSimultaneous() const override { return spec_.simultaneous; }
+    bool isSimultaneous() const override { return settings_.simultaneous; }
     bool acceptsPress(const PointerEvent& e) const override
     {
-        if (e.button == Qt::RightButton) return !spec_.menu.empty();
-        return e.button == Qt::LeftButton && (spec_.tap || spec_.drag || spec_.focusable);
+        if (e.button == Qt::RightButton) return !settings_.menu.empty();
+        return e.button == Qt::LeftButton && (settings_.tap || settings_.drag || settings_.focusable);
     }
-    bool wantsHover() const override { return spec_.hover || spec_.continuousHover; }
-    QString tooltip() const override { return spec_.tooltip; }
+    bool wantsHover() const override { return settings_.hover || settings_.continuousHover; }
+    QString tooltip() const override { return settings_.tooltip; }
 
     void pointerPressed(const PointerEvent& e) override
     {
@@ -82,13 +82,13 @@ public:
     }
     void pointerDragged(const PointerEvent& e) override
     {
-        if (!spec_.drag || !box_->value.pressed) return;
+        if (!settings_.drag || !box_->value.pressed) return;
         const QPointF t = e.location - e.startLocation;
         if (!box_->value.dragging) {
-            if (std::hypot(t.x(), t.y()) < spec_.drag->minimumDistance) return;
+            if (std::hypot(t.x(), t.y()) < settings_.drag->minimumDistance) return;
             box_->value.dragging = true;  // no redraw: the gesture draws nothing itself
         }
-        if (spec_.drag->changed) spec_.drag->changed(value(e));
+        if (settings_.drag->changed) settings_.drag->changed(value(e));
     }
     void pointerReleased(const PointerEvent& e, bool inside) override
     {
@@ -96,10 +96,10 @@ public:
         box_->value.pressed = false;
         box_->value.dragging = false;
         if (dragging) {
-            if (spec_.drag->ended) spec_.drag->ended(value(e));
+            if (settings_.drag->ended) settings_.drag->ended(value(e));
             return;
         }
-        if (inside && spec_.tap && box_->value.clicks >= spec_.tapCount) spec_.tap();
+        if (inside && settings_.tap && box_->value.clicks >= settings_.tapCount) settings_.tap();
     }
     void pointerCancelled() override
     {
@@ -108,20 +108,20 @@ public:
     }
     void hoverChanged(bool inside, QPointF at) override
     {
-        if (spec_.hover) spec_.hover(inside);
-        if (spec_.continuousHover) spec_.continuousHover(inside ? std::optional(at - frame_.topLeft()) : std::nullopt);
+        if (settings_.hover) settings_.hover(inside);
+        if (settings_.continuousHover) settings_.continuousHover(inside ? std::optional(at - frame_.topLeft()) : std::nullopt);
     }
     void hoverMoved(QPointF at) override
     {
-        if (spec_.continuousHover) spec_.continuousHover(at - frame_.topLeft());
+        if (settings_.continuousHover) settings_.continuousHover(at - frame_.topLeft());
     }
     bool magnify(double factor) override
     {
-        if (!spec_.magnify) return false;
+        if (!settings_.magnify) return false;
         GestureState& s = box_->value;
         s.magnification = s.magnifying ? s.magnification * factor : factor;
         s.magnifying = true;
-        if (spec_.magnify->changed) spec_.magnify->changed(s.magnification);
+        if (settings_.magnify->changed) settings_.magnify->changed(s.magnification);
         return true;
     }
     void magnifyEnded() override
@@ -129,30 +129,30 @@ public:
         GestureState& s = box_->value;
         if (!s.magnifying) return;
         s.magnifying = false;
-        if (spec_.magnify && spec_.magnify->ended) spec_.magnify->ended(s.magnification);
+        if (settings_.magnify && settings_.magnify->ended) settings_.magnify->ended(s.magnification);
     }
     bool keyPressed(const KeyPress& k) override
     {
-        if (spec_.key && spec_.key(k)) return true;
-        if (spec_.move) {
+        if (settings_.key && settings_.key(k)) return true;
+        if (settings_.move) {
             switch (k.key) {
-            case Qt::Key_Up: spec_.move(MoveCommandDirection::up); return true;
-            case Qt::Key_Down: spec_.move(MoveCommandDirection::down); return true;
-            case Qt::Key_Left: spec_.move(MoveCommandDirection::left); return true;
-            case Qt::Key_Right: spec_.move(MoveCommandDirection::right); return true;
+            case Qt::Key_Up: settings_.move(MoveCommandDirection::up); return true;
+            case Qt::Key_Down: settings_.move(MoveCommandDirection::down); return true;
+            case Qt::Key_Left: settings_.move(MoveCommandDirection::left); return true;
+            case Qt::Key_Right: settings_.move(MoveCommandDirection::right); return true;
             default: break;
             }
         }
         return false;
     }
-    bool listensToKeys() const override { return bool(spec_.key) || bool(spec_.move); }
+    bool listensToKeys() const override { return bool(settings_.key) || bool(settings_.move); }
     void focusChanged(bool focused) override
     {
         StateRef<GestureState>(box_).update([&](GestureState& s) { s.focused = focused; });
         if (focusBinding_ && focusBinding_->get() != focused) focusBinding_->set(focused);
     }
-    bool acceptsDrop(const DropPayload& p) const override { return spec_.drop && (!p.files.isEmpty() || !p.image.isNull()); }
-    bool drop(const DropPayload& p, QPointF at) override { return spec_.drop && spec_.drop(p, at - frame_.topLeft()); }
+    bool acceptsDrop(const DropPayload& p) const override { return settings_.drop && (!p.files.isEmpty() || !p.image.isNull()); }
+    bool drop(const DropPayload& p, QPointF at) override { return settings_.drop && settings_.drop(p, at - frame_.topLeft()); }
 
     bool hitTest(QPointF p, HitInfo& hit) const override
     {
@@ -167,7 +167,7 @@ public:
     void draw(DrawContext& ctx) override
     {
         child_->draw(ctx);
-        if (spec_.focusable && box_->value.focused) {
+        if (settings_.focusable && box_->value.focused) {
             QPainter& p = *ctx.painter;
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
@@ -184,20 +184,20 @@ public:
 private:
     DragValue value(const PointerEvent& e) const
     {
-        const QPointF origin = spec_.drag->coordinateSpace == CoordinateSpace::local ? frame_.topLeft() : QPointF();
+        const QPointF origin = settings_.drag->coordinateSpace == CoordinateSpace::local ? frame_.topLeft() : QPointF();
         return {e.location - origin, e.startLocation - origin, e.location - e.startLocation, e.modifiers};
     }
     void openMenu(const PointerEvent& e)
     {
         auto* menu = new QMenu(e.host);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        fillMenu(menu, spec_.menu);
+        fillMenu(menu, settings_.menu);
         const QPoint at = e.host ? e.host->mapToGlobal(e.location.toPoint()) : e.location.toPoint();
         menu->popup(at);
     }
 
     std::size_t key_;
-    Spec spec_;
+    GestureSettings settings_;
     bool enabled_;
     QColor ring_;
     std::shared_ptr<Binding<bool>> focusBinding_;
@@ -206,10 +206,10 @@ private:
 
 enum Salt : std::size_t { tapSalt = 0x7a9, hoverSalt = 0x40e, dragSalt = 0xd7a, magnifySalt = 0x3a9, keySalt = 0x6e1, focusSalt = 0xf0c, dropSalt = 0xd20, menuSalt = 0x3e4 };
 
-View input(const View& v, std::size_t salt, InputElement::Spec spec)
+View input(const View& v, std::size_t salt, InputElement::GestureSettings settings)
 {
-    return modified(v, [salt, spec = std::move(spec)](ElementPtr c, const Environment& env) -> ElementPtr {
-        auto e = std::make_unique<InputElement>(std::move(c), env, salt, spec);
+    return modified(v, [salt, settings = std::move(settings)](ElementPtr c, const Environment& env) -> ElementPtr {
+        auto e = std::make_unique<InputElement>(std::move(c), env, salt, settings);
         const std::size_t key = e->interactionKey();
         return makeComponentElement(std::move(e), key);
     });
@@ -236,7 +236,7 @@ void detail::fillMenu(QMenu* m, const std::vector<MenuItem>& items)
 
 View View::onTapGesture(int count, std::function<void()> action) const
 {
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.tapCount = std::max(1, count);
     s.tap = std::move(action);
     return input(*this, tapSalt + std::size_t(count), std::move(s));
@@ -244,28 +244,28 @@ View View::onTapGesture(int count, std::function<void()> action) const
 
 View View::onHover(std::function<void(bool)> action) const
 {
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.hover = std::move(action);
     return input(*this, hoverSalt, std::move(s));
 }
 
 View View::onContinuousHover(std::function<void(std::optional<QPointF>)> action) const
 {
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.continuousHover = std::move(action);
     return input(*this, hoverSalt + 1, std::move(s));
 }
 
 View View::gesture(const DragGesture& gesture) const
 {
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.drag = gesture;
     return input(*this, dragSalt, std::move(s));
 }
 
 View View::simultaneousGesture(const DragGesture& gesture) const
 {
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.drag = gesture;
     s.simultaneous = true;
     return input(*this, dragSalt + 1, std::move(s));
@@ -273,14 +273,14 @@ View View::simultaneousGesture(const DragGesture& gesture) const
 
 View View::gesture(const MagnifyGesture& gesture) const
 {
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.magnify = gesture;
     return input(*this, magnifySalt, std::move(s));
 }
 
 View View::onKeyPress(std::function<bool(const KeyPress&)> action) const
 {
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.key = std::move(action);
     return input(*this, keySalt, std::move(s));
 }
@@ -292,7 +292,7 @@ View View::onKeyPress(int key, std::function<bool()> action) const
 
 View View::onMoveCommand(std::function<void(MoveCommandDirection)> action) const
 {
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.move = std::move(action);
     return input(*this, keySalt + 1, std::move(s));
 }
@@ -300,7 +300,7 @@ View View::onMoveCommand(std::function<void(MoveCommandDirection)> action) const
 View View::focusable(bool focusable) const
 {
     if (!focusable) return *this;
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.focusable = true;
     return input(*this, focusSalt, std::move(s));
 }
@@ -309,7 +309,7 @@ View View::focused(const Binding<bool>& isFocused) const { return environment(fo
 
 View View::onDrop(std::function<bool(const DropPayload&, QPointF)> action) const
 {
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.drop = std::move(action);
     return input(*this, dropSalt, std::move(s));
 }
@@ -317,7 +317,7 @@ View View::onDrop(std::function<bool(const DropPayload&, QPointF)> action) const
 View View::contextMenu(std::vector<MenuItem> items) const
 {
     if (items.empty()) return *this;
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.menu = std::move(items);
     return input(*this, menuSalt, std::move(s));
 }
@@ -325,7 +325,7 @@ View View::contextMenu(std::vector<MenuItem> items) const
 View View::help(const QString& text) const
 {
     // Controls below show it as their own tooltip; any other view through its area.
-    InputElement::Spec s;
+    InputElement::GestureSettings s;
     s.tooltip = text;
     return input(environment(helpKey, text), hoverSalt + 2, std::move(s));
 }

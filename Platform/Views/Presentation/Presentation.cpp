@@ -8,9 +8,9 @@ using namespace detail;
 
 namespace {
 
-View present(const View& v, std::size_t salt, PresentationSpec spec)
+View present(const View& v, std::size_t salt, PresentationRequest request)
 {
-    auto shared = std::make_shared<const PresentationSpec>(std::move(spec));
+    auto shared = std::make_shared<const PresentationRequest>(std::move(request));
     return modified(v, [salt, shared](ElementPtr c, const Environment&) -> ElementPtr {
         return std::make_unique<PresentationElement>(std::move(c), mixKey(currentIdentity(), salt), shared);
     });
@@ -31,8 +31,8 @@ std::vector<const PresentationElement*> detail::presentations(Element& root)
 
 View View::sheet(const Binding<bool>& isPresented, std::function<View()> content, std::function<void()> onDismiss) const
 {
-    PresentationSpec s;
-    s.kind = PresentationSpec::Kind::sheet;
+    PresentationRequest s;
+    s.kind = PresentationRequest::Kind::sheet;
     s.isPresented = isPresented;
     s.content = std::move(content);
     s.onDismiss = std::move(onDismiss);
@@ -41,8 +41,8 @@ View View::sheet(const Binding<bool>& isPresented, std::function<View()> content
 
 View View::interactiveDismissDisabled(bool disabled) const
 {
-    PresentationSpec s;
-    s.kind = PresentationSpec::Kind::dismissDisabled;
+    PresentationRequest s;
+    s.kind = PresentationRequest::Kind::dismissDisabled;
     s.flag = disabled;
     return present(*this, 0xd15d, std::move(s));
 }
@@ -61,8 +61,8 @@ View View::alert(const QString& title, const Binding<bool>& isPresented, std::ve
 View detail::alertWith(const View& v, const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message,
                        std::optional<AlertTextField> textField)
 {
-    PresentationSpec s;
-    s.kind = PresentationSpec::Kind::alert;
+    PresentationRequest s;
+    s.kind = PresentationRequest::Kind::alert;
     s.isPresented = isPresented;
     s.title = title;
     s.message = message;
@@ -73,8 +73,8 @@ View detail::alertWith(const View& v, const QString& title, const Binding<bool>&
 
 View View::confirmationDialog(const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message) const
 {
-    PresentationSpec s;
-    s.kind = PresentationSpec::Kind::confirmationDialog;
+    PresentationRequest s;
+    s.kind = PresentationRequest::Kind::confirmationDialog;
     s.isPresented = isPresented;
     s.title = title;
     s.message = message;
@@ -84,8 +84,8 @@ View View::confirmationDialog(const QString& title, const Binding<bool>& isPrese
 
 View View::popover(const Binding<bool>& isPresented, PopoverEdge arrowEdge, std::function<View()> content, bool closesOnOutsideClick) const
 {
-    PresentationSpec s;
-    s.kind = PresentationSpec::Kind::popover;
+    PresentationRequest s;
+    s.kind = PresentationRequest::Kind::popover;
     s.isPresented = isPresented;
     s.arrowEdge = arrowEdge;
     s.content = std::move(content);
@@ -95,16 +95,16 @@ View View::popover(const Binding<bool>& isPresented, PopoverEdge arrowEdge, std:
 
 View View::toolbar(std::vector<ToolbarItem> items) const
 {
-    PresentationSpec s;
-    s.kind = PresentationSpec::Kind::toolbar;
+    PresentationRequest s;
+    s.kind = PresentationRequest::Kind::toolbar;
     s.toolbar = std::move(items);
     return present(*this, 0x7001, std::move(s));
 }
 
 View View::navigationTitle(const QString& title) const
 {
-    PresentationSpec s;
-    s.kind = PresentationSpec::Kind::title;
+    PresentationRequest s;
+    s.kind = PresentationRequest::Kind::title;
     s.title = title;
     return present(*this, 0x717e, std::move(s));
 }

@@ -65,7 +65,7 @@ struct ToolbarItem {
 namespace detail {
 
 // One request, as the host reads it from the laid-out tree.
-struct PresentationSpec {
+struct PresentationRequest {
     enum class Kind { sheet, alert, confirmationDialog, popover, toolbar, title, dismissDisabled } kind = Kind::sheet;
     std::optional<Binding<bool>> isPresented;
     std::function<View()> content;
@@ -82,16 +82,16 @@ struct PresentationSpec {
 
 class PresentationElement final : public ModifierElement {
 public:
-    PresentationElement(ElementPtr child, std::size_t key, std::shared_ptr<const PresentationSpec> spec)
-        : ModifierElement(std::move(child)), key_(key), spec_(std::move(spec))
+    PresentationElement(ElementPtr child, std::size_t key, std::shared_ptr<const PresentationRequest> request)
+        : ModifierElement(std::move(child)), key_(key), request_(std::move(request))
     {
     }
     std::size_t key() const { return key_; }
-    const PresentationSpec& spec() const { return *spec_; }
+    const PresentationRequest& request() const { return *request_; }
 
 private:
     std::size_t key_;
-    std::shared_ptr<const PresentationSpec> spec_;
+    std::shared_ptr<const PresentationRequest> request_;
 };
 
 View alertWith(const View& v, const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message,
