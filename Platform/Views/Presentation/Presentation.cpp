@@ -58,28 +58,33 @@ View View::alert(const QString& title, const Binding<bool>& isPresented, std::ve
     return alertWith(*this, title, isPresented, std::move(buttons), message, textField);
 }
 
-View detail::alertWith(const View& v, const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message,
-                       std::optional<AlertTextField> textField)
+namespace {
+// Alerts and confirmation dialogs ask the same things of their presenter: a title, a message and buttons.
+PresentationRequest dialogRequest(PresentationRequest::Kind kind, const QString& title, const Binding<bool>& isPresented,
+                                  std::vector<AlertButton> buttons, const QString& message)
 {
     PresentationRequest s;
-    s.kind = PresentationRequest::Kind::alert;
+    s.kind = kind;
     s.isPresented = isPresented;
     s.title = title;
     s.message = message;
     s.buttons = std::move(buttons);
+    return s;
+}
+}  // namespace
+
+View detail::alertWith(const View& v, const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message,
+                       std::optional<AlertTextField> textField)
+{
+    PresentationRequest s = dialogRequest(PresentationRequest::Kind::alert, title, isPresented, std::move(buttons), message);
     s.textField = std::move(textField);
     return present(v, 0xa1e7, std::move(s));
 }
 
 View View::confirmationDialog(const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message) const
 {
-    PresentationRequest s;
-    s.kind = PresentationRequest::Kind::confirmationDialog;
-    s.isPresented = isPresented;
-    s.title = title;
-    s.message = message;
-    s.buttons = std::move(buttons);
-    return present(*this, 0xc0f1, std::move(s));
+    return present(*this, 0xc0f1,
+                   dialogRequest(PresentationRequest::Kind::confirmationDialog, title, isPresented, std::move(buttons), message));
 }
 
 View View::popover(const Binding<bool>& isPresented, PopoverEdge arrowEdge, std::function<View()> content, bool closesOnOutsideClick) const
