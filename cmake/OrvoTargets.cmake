@@ -15,9 +15,17 @@ set(ORVO_PCH_HEADERS
     <QDBusConnection> <QDBusMessage>)
 set(ORVO_TEST_PCH_HEADERS ${ORVO_PCH_HEADERS} <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>)
 
-# How many sources one unity translation unit of a test program gathers: large enough that the shared
-# headers are parsed once for several files, small enough to keep every core busy.
-set(ORVO_TEST_UNITY_BATCH 8 CACHE STRING "Sources per unity translation unit of a test program (0: no unity build)")
+# Every target compiles its sources in unity translation units of this many files. Loading the
+# precompiled header costs a few seconds of a compile whatever the file, and most of our files take
+# far less than that to compile; a batch pays for it once, and is small enough to keep every core busy.
+set(ORVO_UNITY_BATCH 8 CACHE STRING "Sources per unity translation unit (0: every source on its own)")
+if(ORVO_UNITY_BATCH GREATER 0)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORVO_UNITY_BATCH})
+  # A type in one file's anonymous namespace stays that file's own inside a unity source; GCC's
+  # warning about other files' types holding it says nothing there.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 
 set(_pch_dir "${CMAKE_BINARY_DIR}/pch")
 file(MAKE_DIRECTORY "${_pch_dir}")
@@ -99,12 +107,6 @@ function(orvo_test name)
   target_include_directories(${name} PRIVATE "${A_DIR}")
   target_compile_definitions(${name} PRIVATE ORVO_TEST_DATA_DIR="${A_DIR}/data" ORVO_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   orvo_pch(${name} TEST)
-  if(ORVO_TEST_UNITY_BATCH GREATER 0)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVO_TEST_UNITY_BATCH})
-    # A fixture in a file's anonymous namespace is that file's own, also when the file is compiled
-    # inside a unity source; the warning says nothing about it there.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  endif()
   set(_command $<TARGET_FILE:${name}>)
   set(_platform offscreen)
   if(A_XVFB)

@@ -14,8 +14,6 @@ namespace {
 
 StrokeStyle line(double width) { return StrokeStyle::withWidth(width); }
 
-Path roundedRect(const QRectF& r, double radius) { return deckshading::roundedRect(r, radius); }
-
 Path circle(QPointF center, double diameter) { return deckshading::circle(center, diameter / 2); }
 
 LinearGradient acrossFromLeading(const Gradient& g) { return {g, UnitPoint::leading(), UnitPoint::trailing()}; }
@@ -36,7 +34,7 @@ View ThemedTonearm::counterweightPiece() const
     const QPointF p = pivot;
     const Theme::Arm a = arm;
     return canvasOf([p, a](GraphicsContext& ctx) {
-        const Path block = roundedRect({p.x() - 6, p.y() - 24, 12, 11}, 2.5);
+        const Path block = deckshading::roundedRect({p.x() - 6, p.y() - 24, 12, 11}, 2.5);
         ctx.fill(block, acrossFromLeading(counterweightStops(a.counterweight)));
         ctx.stroke(block, Color::black().opacity(0.25), line(0.5));
         ctx.fill(Path::rect({p.x() - 1.8, p.y() - 13, 3.6, 10}), a.tube);
@@ -74,7 +72,7 @@ View ThemedTonearm::smallCounterweightPiece() const
         const Path stub = Path::rect({p.x() - 1.6, p.y() - 10, 3.2, 10});
         ctx.fill(stub, a.tube);
         ctx.stroke(stub, Color::black().opacity(0.4), line(0.5));
-        const Path weight = roundedRect({p.x() - 5, p.y() - 17, 10, 8}, 2);
+        const Path weight = deckshading::roundedRect({p.x() - 5, p.y() - 17, 10, 8}, 2);
         ctx.fill(weight, acrossFromLeading(counterweightStops(a.counterweight)));
         ctx.stroke(weight, Color::black().opacity(0.5), line(0.5));
     });
@@ -85,12 +83,12 @@ View ThemedTonearm::smallPivotBlock() const
     const QPointF p = pivot;
     const std::vector<Color> metal = arm.pivot;
     return canvasOf([p, metal](GraphicsContext& ctx) {
-        const Path block = roundedRect({p.x() - 5.5, p.y() - 7, 11, 14}, 2);
+        const Path block = deckshading::roundedRect({p.x() - 5.5, p.y() - 7, 11, 14}, 2);
         ctx.fill(block, LinearGradient{Gradient{Color::white(0.3), Color::white(0.1)}, UnitPoint::topLeading(),
                                        UnitPoint::bottomTrailing()});
         ctx.stroke(block, Color::black().opacity(0.6), line(0.6));
         // The outline's second half runs up the left side and over the top: the lit edges.
-        ctx.stroke(roundedRect({p.x() - 5, p.y() - 6.5, 10, 13}, 2).trimmed(0.5, 1), Color::white().opacity(0.3), line(0.6));
+        ctx.stroke(deckshading::roundedRect({p.x() - 5, p.y() - 6.5, 10, 13}, 2).trimmed(0.5, 1), Color::white().opacity(0.3), line(0.6));
         const Path cap = circle(p, 6);
         ctx.fill(cap, RadialGradient{pivotStops(metal), UnitPoint{0.38, 0.32}, 0, 4.5});
         ctx.stroke(cap, Color::black().opacity(0.4), line(0.5));
@@ -100,12 +98,12 @@ View ThemedTonearm::smallPivotBlock() const
 void drawLiftLever(GraphicsContext& ctx, const QRectF& rect, const std::vector<Color>& metal, bool isLowered)
 {
     const QRectF slot(rect.center().x() - 0.8, rect.top() + 1.2, 1.6, rect.height() - 2.4);
-    deckshading::drawRecess(roundedRect(slot, std::min(slot.width(), slot.height()) / 2), false, ctx, 0.75);
+    deckshading::drawRecess(deckshading::roundedRect(slot, std::min(slot.width(), slot.height()) / 2), false, ctx, 0.75);
     if (metal.size() < 2) return;
 
     const double y = isLowered ? slot.bottom() - 1.6 : slot.top() + 1.6;
     const QRectF handleRect(rect.center().x() - 3.3, y - 1.35, 6.6, 2.7);
-    const Path handle = roundedRect(handleRect, 1.35);
+    const Path handle = deckshading::roundedRect(handleRect, 1.35);
     deckshading::drawShadowPair(ctx, handle, 1.1, 0.5);
     const Gradient shading{{metal[0].mix(Color::white(), 0.2), 0},
                            {metal[0], 0.3},

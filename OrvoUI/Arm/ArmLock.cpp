@@ -12,8 +12,6 @@ using namespace views;
 
 namespace {
 
-Path roundedRect(const QRectF& r, double radius) { return deckshading::roundedRect(r, radius); }
-
 // A gradient over a shape's own bounding box in canvas points, top-left to bottom-right.
 LinearGradient diagonalOver(const Path& shape, Gradient g)
 {
@@ -58,8 +56,8 @@ void ThemedTonearm::lockClampCanvas(GraphicsContext& ctx, Date now) const
 {
     const QTransform t = lockTransform(armAngle(now));
     const Gradient metal = Gradient::ofColors(arm.pivot);
-    const Path body = roundedRect({-7.5, -4, 15, 8}, 4).applying(t);
-    const Path jaws[] = {roundedRect({-6.2, -3, 3.6, 6}, 1.4).applying(t), roundedRect({2.6, -3, 3.6, 6}, 1.4).applying(t)};
+    const Path body = deckshading::roundedRect({-7.5, -4, 15, 8}, 4).applying(t);
+    const Path jaws[] = {deckshading::roundedRect({-6.2, -3, 3.6, 6}, 1.4).applying(t), deckshading::roundedRect({2.6, -3, 3.6, 6}, 1.4).applying(t)};
 
     drawSoftShadow(ctx, body, 1.4, 1.0, 1.6, 0.5);
     ctx.fill(body, diagonalOver(body, metal));
@@ -76,7 +74,7 @@ void ThemedTonearm::lockLatchCanvas(GraphicsContext& ctx, Date now) const
 {
     const QTransform t = lockTransform(armAngle(now));
     const std::vector<Color> reversed(arm.pivot.rbegin(), arm.pivot.rend());
-    const Path bar = roundedRect({-6.4, -1.5, 12.8, 3}, 1.5).applying(t);
+    const Path bar = deckshading::roundedRect({-6.4, -1.5, 12.8, 3}, 1.5).applying(t);
     const Path knob = Path::ellipse({-5.9, -1.1, 2.2, 2.2}).applying(t);
 
     drawSoftShadow(ctx, bar, 0.8, 0.7, 1.1, 0.55);

@@ -11,11 +11,9 @@ using namespace views;
 
 namespace {
 
-Color white(double opacity) { return Color::white(1, opacity); }
-
 View outline(const Shape& shape, QRectF rect, double opacity, double width)
 {
-    return shape.stroke(white(opacity), width).frame(rect.width(), rect.height()).position(rect.center());
+    return shape.stroke(Color::white(1, opacity), width).frame(rect.width(), rect.height()).position(rect.center());
 }
 
 }  // namespace
@@ -36,10 +34,10 @@ double VibrantCassette::reelPeriod(int index, const DeckCustomization::Options& 
 View VibrantCassette::reel(int index, QPointF at, const DeckCustomization::Options& options) const
 {
     const double size = layout.reelSize;
-    std::vector<View> parts{Circle().stroke(white(0.9), 1.4)};
+    std::vector<View> parts{Circle().stroke(Color::white(1, 0.9), 1.4)};
     for (int i = 0; i < 6; ++i) {
         parts.push_back(Capsule(RoundedCornerStyle::continuous)
-                            .fill(white(0.8))
+                            .fill(Color::white(1, 0.8))
                             .frame(1.6, 0.22 * size)
                             .offset(0, -0.27 * size)
                             .rotationEffect(Angle::degrees(60 * i), UnitPoint::center()));
@@ -55,7 +53,7 @@ View VibrantCassette::body(const Environment& env) const
     std::vector<View> layers{
         outline(RoundedRectangle(14, RoundedCornerStyle::continuous), QRectF(8, 8, 340, 154), 0.28, 1),
         outline(RoundedRectangle(8, RoundedCornerStyle::continuous), shellRect(layout), 0.7, 1.4),
-        View(CassetteArt{layout, state, artwork, white(0.2)}),
+        View(CassetteArt{layout, state, artwork, Color::white(1, 0.2)}),
         outline(RoundedRectangle(layout.artCornerRadius, RoundedCornerStyle::continuous), layout.art, 0.6, 0.8),
     };
     for (std::size_t i = 0; i < layout.reels.size(); ++i) layers.push_back(reel(int(i), layout.reels[i], options));

@@ -25,8 +25,6 @@ constexpr QPointF kDesignCentre{84, 85};
 // atan2(57, 95): the straight tube's direction at the stylus.
 constexpr double kStraightTubeDegrees = 30.963756532073518;
 
-Color white(double opacity) { return Color::white(1, opacity); }
-
 StrokeStyle outlineStroke(double width, LineCap cap = LineCap::butt, LineJoin join = LineJoin::miter)
 {
     StrokeStyle s;
@@ -41,7 +39,7 @@ StrokeStyle outlineStroke(double width, LineCap cap = LineCap::butt, LineJoin jo
 View canvasPath(const Path& path, double opacity, const StrokeStyle& style)
 {
     const Shape shape([p = path.qpath()](const QRectF& frame) { return p.translated(frame.topLeft()); }, false);
-    return shape.stroke(white(opacity), style).frame(356, 170, Alignment::topLeading());
+    return shape.stroke(Color::white(1, opacity), style).frame(356, 170, Alignment::topLeading());
 }
 
 Path roundedRect(QRectF r, double radius)
@@ -137,14 +135,14 @@ View VibrantDeck::record() const
     const bool picture = isPicture();
     std::vector<View> layers{
         View(RecordLabel{state, artwork, true, picture}).frame(2 * drawR, 2 * drawR).clipShape(Circle()),
-        Circle().stroke(white(0.45), 1).frame(2 * R - 1, 2 * R - 1),
+        Circle().stroke(Color::white(1, 0.45), 1).frame(2 * R - 1, 2 * R - 1),
     };
     for (double t : grooves(l, R, state.etching.has_value())) {
         const double r = l + (R - l) * t;
         const bool first = t == 0.2;
-        layers.push_back(Circle().stroke(white(first ? 0.3 : 0.18), first ? 0.8 : 0.6).frame(2 * r, 2 * r));
+        layers.push_back(Circle().stroke(Color::white(1, first ? 0.3 : 0.18), first ? 0.8 : 0.6).frame(2 * r, 2 * r));
     }
-    layers.push_back(Circle().stroke(white(picture ? 0 : 0.6), 0.8).frame(2 * l, 2 * l));
+    layers.push_back(Circle().stroke(Color::white(1, picture ? 0 : 0.6), 0.8).frame(2 * l, 2 * l));
     layers.push_back(View(RunOutEtching{state, l, picture}));
     layers.push_back(Circle().fill(Color::white()).frame(4, 4));
     return dodazSpin(ZStack(std::move(layers)).frame(124, 124).drawingGroup(), state, spinPeriod()).position(center);
@@ -159,8 +157,8 @@ View VibrantDeck::pivotingArm(Date now) const
     const Path rest = roundedRect(QRectF(pivot.x() + 7.5, pivot.y() + 68, 7, 12), 2);
     const View fixed = ZStack(Alignment::topLeading(), {
                                                            canvasPath(rest, 0.5, outlineStroke(1)),
-                                                           Circle().stroke(white(0.8), 1.5).frame(21, 21).position(pivot),
-                                                           Circle().stroke(white(0.8), 1.3).frame(8, 8).position(pivot),
+                                                           Circle().stroke(Color::white(1, 0.8), 1.5).frame(21, 21).position(pivot),
+                                                           Circle().stroke(Color::white(1, 0.8), 1.3).frame(8, 8).position(pivot),
                                                        });
 
     // The counterweight lines up with the tube's direction at the pivot.
@@ -227,20 +225,20 @@ View VibrantDeck::body(const Environment& env) const
     const double right = plinthRight(theme.textX(), pivot);
     std::vector<View> layers{
         RoundedRectangle(14, RoundedCornerStyle::continuous)
-            .stroke(white(0.28), 1)
+            .stroke(Color::white(1, 0.28), 1)
             .frame(right - 8, 154)
             .position((right + 8) / 2, 85),
-        Circle().stroke(white(0.7), 1.6).frame(138, 138).position(center),
+        Circle().stroke(Color::white(1, 0.7), 1.6).frame(138, 138).position(center),
         v.record(),
     };
     for (const Outline& o : detailOutlines(theme, v.options)) {
         const Shape shape = o.isCircle ? Circle() : RoundedRectangle(2, RoundedCornerStyle::continuous);
-        layers.push_back(shape.stroke(white(0.5), 1).frame(o.rect.width(), o.rect.height()).position(o.rect.center()));
+        layers.push_back(shape.stroke(Color::white(1, 0.5), 1).frame(o.rect.width(), o.rect.height()).position(o.rect.center()));
     }
     if (theme.showsSpeedLight && v.options.showsLights) {
         layers.push_back(Circle()
-                             .fill(state.isPlaying ? white(0.9) : Color::clear())
-                             .overlay(Circle().stroke(white(0.5), 1))
+                             .fill(state.isPlaying ? Color::white(1, 0.9) : Color::clear())
+                             .overlay(Circle().stroke(Color::white(1, 0.5), 1))
                              .frame(6, 6)
                              .position(DesignCanvas::speedLight()));
     }

@@ -43,7 +43,7 @@ SongStyle leadingSong()
 }
 
 // The row is drawn larger than it lays out; the padding gives the drawing its room.
-View controlsBlock(const View& controls, double scale, double width)
+View centredControls(const View& controls, double scale, double width)
 {
     return controls.scaleEffect(scale).padding(Edges::vertical, (scale - 1) * 13).frame(width, std::nullopt);
 }
@@ -73,7 +73,7 @@ View PlayerLargeCentred::body(const Environment& env) const
                 rows.push_back(song->frame(c, std::nullopt).padding(Edges::top, 14));
             }
             rows.push_back(bar.padding(Edges::top, 12));
-            if (hasControls) rows.push_back(controlsBlock(controls, 1.25, c).padding(Edges::top, 6));
+            if (hasControls) rows.push_back(centredControls(controls, 1.25, c).padding(Edges::top, 6));
             return VStack(HorizontalAlignment::center(), 0, std::move(rows))
                 .padding(Edges::horizontal, 20)
                 .padding(Edges::top, 18)
@@ -85,7 +85,7 @@ View PlayerLargeCentred::body(const Environment& env) const
         std::vector<View> column;
         if (const auto song = songBlock(state, leadingSong(), env)) column.push_back(song->padding(Edges::bottom, 26));
         column.push_back(bar);
-        if (hasControls) column.push_back(controlsBlock(controls, 1.7, c).padding(Edges::top, 10));
+        if (hasControls) column.push_back(centredControls(controls, 1.7, c).padding(Edges::top, 10));
         return HStack(VerticalAlignment::center(), 28,
                       {cover.frame(s, s),
                        VStack(HorizontalAlignment::leading(), 0, std::move(column)).frame(c, s, Alignment::leading())})

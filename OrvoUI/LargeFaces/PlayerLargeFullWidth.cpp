@@ -42,7 +42,7 @@ SongStyle tileSong(bool wide)
 }
 
 // The row is laid out at a fixed height of 28 in a narrower frame and drawn scaled up into the block.
-View controlsBlock(const View& controls, double scale, double width)
+View fullWidthControls(const View& controls, double scale, double width)
 {
     return controls.frame(width / scale, 28).scaleEffect(scale).frame(width, 28 * scale);
 }
@@ -70,7 +70,7 @@ View PlayerLargeFullWidth::body(const Environment& env) const
             std::vector<View> column;
             if (const auto song = songBlock(state, tileSong(false), env)) column.push_back(*song);
             column.push_back(bar);
-            if (hasControls) column.push_back(controlsBlock(controls, 1.2, c));
+            if (hasControls) column.push_back(fullWidthControls(controls, 1.2, c));
             return VStack(HorizontalAlignment::center(), 0,
                           {tile.overlay(tap),
                            VStack(HorizontalAlignment::leading(), 10, std::move(column))
@@ -83,7 +83,7 @@ View PlayerLargeFullWidth::body(const Environment& env) const
         if (const auto song = songBlock(state, tileSong(true), env)) column.push_back(*song);
         column.push_back(Spacer(12));
         column.push_back(bar);
-        if (hasControls) column.push_back(controlsBlock(controls, 1.6, c).padding(Edges::top, 10));
+        if (hasControls) column.push_back(fullWidthControls(controls, 1.6, c).padding(Edges::top, 10));
         return HStack(VerticalAlignment::center(), 0,
                       {tile.frame(*g.coverSide, std::nullopt).overlay(tap),
                        VStack(HorizontalAlignment::leading(), 0, std::move(column))

@@ -16,8 +16,6 @@ using restingcanvas::canvasRect;
 
 namespace {
 
-Color rgb(int r, int g, int b, double opacity = 1) { return Color::rgb255(r, g, b, opacity); }
-
 Path continuousRect(const QRectF& r, double radius)
 {
     return Path().addRoundedRect(r, std::max(0.0, radius), RoundedCornerStyle::continuous);
@@ -121,7 +119,7 @@ View RestingOverlay::body(const Environment& env) const
         case Piece::lastPlayedStack: layers.push_back(recordStackProp(stackCovers(env), c.accent, light)); break;
         case Piece::headphones:
         case Piece::coffee: layers.push_back(scenery(SceneOption::beside(scene.beside), env)); break;
-        case Piece::dustCover: layers.push_back(lidLayers(light ? c.text : rgb(14, 1, 0), light)); break;
+        case Piece::dustCover: layers.push_back(lidLayers(light ? c.text : Color::rgb255(14, 1, 0), light)); break;
         case Piece::leaves: layers.push_back(scenery(SceneOption::atmosphere(RestingScene::Atmosphere::leaves), env)); break;
         case Piece::lighting: layers.push_back(lightingLayer(env)); break;
         case Piece::motes:
@@ -147,7 +145,7 @@ View RestingOverlay::lightingLayer(const Environment& env) const
     case L::dimmed: return shadeAndVignette(Color::black().opacity(0.14), 0.3);
     case L::lightsLow: return shadeAndVignette(Color::black().opacity(0.28), 0.55);
     case L::standby: {
-        View base = shadeAndVignette(light ? rgb(36, 23, 12, 0.5) : Color::black().opacity(0.5), 0.5);
+        View base = shadeAndVignette(light ? Color::rgb255(36, 23, 12, 0.5) : Color::black().opacity(0.5), 0.5);
         if (!layout.light) return base;
         return canvasStack({base, standbyGlow(*layout.light)});
     }
@@ -189,12 +187,12 @@ View RestingOverlay::standbyGlow(QPointF at) const
         {
             GraphicsContext spill = ctx;
             spill.addFilter(GraphicsContext::Filter::blur(3));
-            spill.fill(Path::ellipse(centredRect({x, y + 2.5}, 28, 8)), rgb(255, 159, 58, 0.16));
+            spill.fill(Path::ellipse(centredRect({x, y + 2.5}, 28, 8)), Color::rgb255(255, 159, 58, 0.16));
         }
         ctx.fill(Path::ellipse(centredRect(at, 22, 22)),
-                 RadialGradient{Gradient{{rgb(255, 196, 107, 0.9), 0}, {rgb(255, 159, 58, 0.35), 0.35}, {rgb(255, 138, 30, 0), 1}},
+                 RadialGradient{Gradient{{Color::rgb255(255, 196, 107, 0.9), 0}, {Color::rgb255(255, 159, 58, 0.35), 0.35}, {Color::rgb255(255, 138, 30, 0), 1}},
                                 GradientPoint(at), 0, 11});
-        ctx.fill(Path::ellipse(centredRect(at, 4, 4)), rgb(255, 207, 133));
+        ctx.fill(Path::ellipse(centredRect(at, 4, 4)), Color::rgb255(255, 207, 133));
         ctx.fill(Path::ellipse(centredRect({x - 0.5, y - 0.6}, 1.4, 1.4)), Color::white().opacity(0.9));
     });
 }
@@ -208,7 +206,7 @@ View RestingOverlay::pinspot(bool light) const
                               Gradient{{Color::black().opacity(0), 0.55}, {Color::black().opacity(light ? 0.5 : 0.62), 1}});
         GraphicsContext spot = ctx;
         spot.blendMode = BlendMode::screen;
-        const Color warm = rgb(255, 213, 154);
+        const Color warm = Color::rgb255(255, 213, 154);
         restingcanvas::radial(spot, {centre.x(), centre.y() - 5}, 74 * radius / 62, 1, Gradient{warm.opacity(0.22), warm.opacity(0)});
     });
 }
@@ -230,7 +228,7 @@ View RestingOverlay::hazeBeam(bool light) const
         c.addFilter(GraphicsContext::Filter::blur(6));
         c.opacity = light ? 0.5 : 0.75;
         c.blendMode = BlendMode::screen;
-        const Color warm = rgb(255, 217, 160);
+        const Color warm = Color::rgb255(255, 217, 160);
         c.fill(beam, LinearGradient{Gradient{warm.opacity(0), warm.opacity(0.55), warm.opacity(0)}, GradientPoint(QPointF(x, 0)),
                                     GradientPoint(QPointF(x + 240, 0))});
     });
@@ -247,14 +245,14 @@ View RestingOverlay::moonlight(bool light) const
 {
     const double shift = dx();
     View tint = restingcanvas::layer([=](GraphicsContext& ctx) {
-        restingcanvas::fill(ctx, rgb(13, 26, 56, light ? 0.5 : 0.62), BlendMode::multiply);
-        restingcanvas::fill(ctx, rgb(58, 90, 154, 0.22), BlendMode::color);
+        restingcanvas::fill(ctx, Color::rgb255(13, 26, 56, light ? 0.5 : 0.62), BlendMode::multiply);
+        restingcanvas::fill(ctx, Color::rgb255(58, 90, 154, 0.22), BlendMode::color);
         GraphicsContext beams = ctx;
         beams.addFilter(GraphicsContext::Filter::blur(3));
         beams.opacity = light ? 0.4 : 0.5;
         beams.blendMode = BlendMode::screen;
         beams.drawLayer([shift](GraphicsContext& layer) {
-            const Color moon = rgb(207, 224, 255);
+            const Color moon = Color::rgb255(207, 224, 255);
             for (const double x : {160 + shift, 202 + shift}) {
                 layer.fill(moonBeamPath(x),
                            LinearGradient{Gradient{{moon.opacity(0), 0}, {moon.opacity(0.5), 0.3}, {moon.opacity(0.5), 0.7}, {moon.opacity(0), 1}},
@@ -306,7 +304,7 @@ QRectF RestingOverlay::hingeRect(double offset)
 
 const LinearGradient& RestingOverlay::hingeGradient()
 {
-    static const LinearGradient gradient{Gradient{rgb(233, 233, 236), rgb(143, 145, 152)}, UnitPoint::leading(), UnitPoint::trailing()};
+    static const LinearGradient gradient{Gradient{Color::rgb255(233, 233, 236), Color::rgb255(143, 145, 152)}, UnitPoint::leading(), UnitPoint::trailing()};
     return gradient;
 }
 
@@ -378,10 +376,10 @@ View RestingOverlay::jacketProp(const Environment& env) const
 {
     const Theme::Palette c = colors(env);
     const QPointF recordCentre(300, 88), sleeveCentre(278, 88);
-    View record = ZStack({Circle().fill(rgb(17, 17, 17)),
+    View record = ZStack({Circle().fill(Color::rgb255(17, 17, 17)),
                           Circle().stroke(Color::white().opacity(0.06), 1).padding(2),
                           Circle().stroke(Color::white().opacity(0.05), 1).padding(8),
-                          Circle().fill(rgb(216, 203, 180)).padding(31)})
+                          Circle().fill(Color::rgb255(216, 203, 180)).padding(31)})
                       .frame(92, 92)
                       .position(recordCentre);
     View sleeve = sleeveFace(c.button).frame(92, 92).clipped().shadow(Color::black().opacity(0.35), 1.6, 1, 2).position(sleeveCentre);
@@ -405,8 +403,8 @@ View RestingOverlay::recordStackProp(const std::vector<QImage>& covers, const Co
     if (n == 0) {
         View bars = VStack(HorizontalAlignment::leading(), 4,
                            {Rectangle().fill(accent.opacity(0.9)).frame(64, 4),
-                            Rectangle().fill(light ? rgb(233, 226, 212, 0.6) : rgb(74, 58, 42, 0.6)).frame(40, 4)});
-        View notes = ZStack(Alignment::topLeading(), {Color(light ? rgb(61, 74, 68) : rgb(217, 204, 178)), bars.offset(12, 58)});
+                            Rectangle().fill(light ? Color::rgb255(233, 226, 212, 0.6) : Color::rgb255(74, 58, 42, 0.6)).frame(40, 4)});
+        View notes = ZStack(Alignment::topLeading(), {Color(light ? Color::rgb255(61, 74, 68) : Color::rgb255(217, 204, 178)), bars.offset(12, 58)});
         cards.push_back(cardFinish(notes, 0.14, -5, {280, 84}));
     }
     for (std::size_t i = n; i-- > 0;) cards.push_back(cardFinish(coverFace(covers[i]), 0.14, stackSlots()[i].tilt, stackSlots()[i].centre()));

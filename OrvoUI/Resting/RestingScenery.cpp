@@ -63,8 +63,6 @@ QPointF onCircle(QPointF centre, double radius, double degrees)
     return {centre.x() + radius * std::cos(rad(degrees)), centre.y() + radius * std::sin(rad(degrees))};
 }
 
-Color rgb(int r, int g, int b, double opacity = 1) { return Color::rgb255(r, g, b, opacity); }
-
 StrokeStyle roundStroke(double width)
 {
     StrokeStyle s = StrokeStyle::withWidth(width);
@@ -224,10 +222,10 @@ Color RestingScenery::tubeColor(const Color& accent)
 const std::vector<RestingScenery::Bulb>& RestingScenery::bulbs()
 {
     static const std::vector<Bulb> table{
-        {{-4, 17}, 12, rgb(255, 217, 160)},   {{44, 26}, 10, rgb(255, 230, 189)},
-        {{96, 31}, 13, rgb(255, 199, 125)},   {{150, 29}, 10.5, rgb(255, 226, 176)},
-        {{204, 22}, 12.5, rgb(255, 208, 143)}, {{256, 14}, 10, rgb(255, 233, 196)},
-        {{308, 9}, 13, rgb(255, 203, 133)},   {{356, 6}, 11, rgb(255, 221, 166)},
+        {{-4, 17}, 12, Color::rgb255(255, 217, 160)},   {{44, 26}, 10, Color::rgb255(255, 230, 189)},
+        {{96, 31}, 13, Color::rgb255(255, 199, 125)},   {{150, 29}, 10.5, Color::rgb255(255, 226, 176)},
+        {{204, 22}, 12.5, Color::rgb255(255, 208, 143)}, {{256, 14}, 10, Color::rgb255(255, 233, 196)},
+        {{308, 9}, 13, Color::rgb255(255, 203, 133)},   {{356, 6}, 11, Color::rgb255(255, 221, 166)},
     };
     return table;
 }
@@ -298,8 +296,8 @@ View RestingScenery::neon() const
     const Path rimArc = restingcanvas::polyline(rimArcPoints());
     const Path tubePath = restingcanvas::polyline(tubePoints());
     return restingcanvas::layer([=](GraphicsContext& ctx) {
-        restingcanvas::fill(ctx, rgb(11, 8, 18, light ? 0.7 : 0.55), BlendMode::multiply);
-        if (light) restingcanvas::fill(ctx, rgb(16, 22, 42, 0.35), BlendMode::color);
+        restingcanvas::fill(ctx, Color::rgb255(11, 8, 18, light ? 0.7 : 0.55), BlendMode::multiply);
+        if (light) restingcanvas::fill(ctx, Color::rgb255(16, 22, 42, 0.35), BlendMode::color);
         restingcanvas::fill(ctx, Color::black().opacity(light ? 0.3 : 0.18));
         {
             GraphicsContext c = ctx;
@@ -339,13 +337,13 @@ View RestingScenery::stringLights() const
     const bool light = isLight;
     View shade = restingcanvas::layer([light](GraphicsContext& ctx) {
         restingcanvas::fill(ctx, Color::black().opacity(light ? 0.45 : 0.42));
-        if (light) restingcanvas::fill(ctx, rgb(58, 34, 8, 0.3), BlendMode::color);
+        if (light) restingcanvas::fill(ctx, Color::rgb255(58, 34, 8, 0.3), BlendMode::color);
     });
     View lights = restingcanvas::layer([](GraphicsContext& ctx) {
         {
             GraphicsContext c = ctx;
             c.blendMode = BlendMode::screen;
-            const Color warm = rgb(255, 184, 103);
+            const Color warm = Color::rgb255(255, 184, 103);
             c.fill(Path::rect(canvasRect()), LinearGradient{Gradient{{warm.opacity(0.34), 0}, {warm.opacity(0), 0.6}},
                                                             GradientPoint(QPointF(0, 0)), GradientPoint(QPointF(0, 170))});
         }
@@ -360,7 +358,7 @@ View RestingScenery::stringLights() const
                                RadialGradient{Gradient{{b.color.opacity(0.9), 0}, {b.color.opacity(0.7), 0.75}, {b.color.opacity(0.45), 1}},
                                               GradientPoint(b.centre), 0, r});
                     const double e = r - 0.6;
-                    layer.stroke(Path::ellipse({b.centre.x() - e, b.centre.y() - e, 2 * e, 2 * e}), rgb(255, 243, 220, 0.35), 1);
+                    layer.stroke(Path::ellipse({b.centre.x() - e, b.centre.y() - e, 2 * e, 2 * e}), Color::rgb255(255, 243, 220, 0.35), 1);
                 }
             });
         }
@@ -439,8 +437,8 @@ View RestingScenery::leafShadows() const
     const bool light = isLight;
     const double shift = isSmall ? -60 : 0;
     return restingcanvas::layer([light, shift](GraphicsContext& ctx) {
-        restingcanvas::fill(ctx, rgb(255, 230, 184, 0.1), BlendMode::softLight);
-        const Color ink = rgb(27, 20, 12);
+        restingcanvas::fill(ctx, Color::rgb255(255, 230, 184, 0.1), BlendMode::softLight);
+        const Color ink = Color::rgb255(27, 20, 12);
         const struct {
             double blur, opacity, dx, dy;
         } shadows[] = {{3, light ? 0.26 : 0.42, 0, 0}, {8, light ? 0.12 : 0.2, -6, 5}};
@@ -454,7 +452,7 @@ View RestingScenery::leafShadows() const
         }
         GraphicsContext c = ctx;
         c.blendMode = BlendMode::softLight;
-        const Color warm = rgb(255, 241, 214);
+        const Color warm = Color::rgb255(255, 241, 214);
         c.fill(Path::rect(canvasRect()), LinearGradient{Gradient{{warm.opacity(0.22), 0}, {warm.opacity(0), 0.55}},
                                                         GradientPoint(QPointF(0, 0)), GradientPoint(QPointF(356, 170))});
     });
@@ -472,14 +470,14 @@ void RestingScenery::drawPencil(GraphicsContext& ctx)
     ctx.stroke(segmentsPath({-62, -1.2, 52, -1.2, -62, 1.2, 52, 1.2}), Color::black().opacity(0.12), 0.6);
     Path wood;
     wood.lines({{52, -3.6}, {70, 0}, {52, 3.6}}).closeSubpath();
-    ctx.fill(wood, rgb(233, 207, 166));
+    ctx.fill(wood, Color::rgb255(233, 207, 166));
     Path lead;
     lead.lines({{64, -1.2}, {70, 0}, {64, 1.2}}).closeSubpath();
-    ctx.fill(lead, rgb(58, 58, 60));
+    ctx.fill(lead, Color::rgb255(58, 58, 60));
     const QRectF ferrule(-70, -3.8, 9, 7.6);
     ctx.fill(Path::rect(ferrule), brushedMetal(ferrule));
     ctx.stroke(segmentsPath({-67, -3.8, -67, 3.8, -64, -3.8, -64, 3.8}), Color::black().opacity(0.25), 0.5);
-    ctx.fill(roundedRect({-78, -3.6, 8.6, 7.2}, 2.2), rgb(229, 154, 154));
+    ctx.fill(roundedRect({-78, -3.6, 8.6, 7.2}, 2.2), Color::rgb255(229, 154, 154));
     ctx.stroke(segmentsPath({-60, -3.2, 50, -3.2}), Color::white().opacity(0.45), 0.7);
 }
 
@@ -493,8 +491,8 @@ void RestingScenery::drawBrush(GraphicsContext& ctx)
                                                                 GradientPoint(QPointF(-62, -3.5)), GradientPoint(QPointF(-62, 3.5))});
     ctx.fill(roundedRect({-30, -6.5, 60, 12}, 3), LinearGradient{gradientStops({0xF2F3F5, 0xC3C6CC, 0x8E9198}, {0, 0.45, 1}),
                                                                GradientPoint(QPointF(-30, -6.5)), GradientPoint(QPointF(-30, 5.5))});
-    ctx.fill(roundedRect({-30, 3.2, 60, 3.6}, 1.2), rgb(26, 26, 28));
-    ctx.stroke(segmentsPath({-28, 4.2, 28, 4.2, -28, 5.6, 28, 5.6}), rgb(74, 74, 80), 0.35);
+    ctx.fill(roundedRect({-30, 3.2, 60, 3.6}, 1.2), Color::rgb255(26, 26, 28));
+    ctx.stroke(segmentsPath({-28, 4.2, 28, 4.2, -28, 5.6, 28, 5.6}), Color::rgb255(74, 74, 80), 0.35);
     ctx.stroke(segmentsPath({-27.5, -5.4, 27.5, -5.4}), Color::white().opacity(0.8), 0.6);
     const QRectF ferrule(-33, -4.5, 4, 9);
     ctx.fill(roundedRect(ferrule, 1), brushedMetal(ferrule));
@@ -515,19 +513,19 @@ void RestingScenery::drawHeadphones(GraphicsContext& ctx, const Color& button)
         l.fill(roundedRect({27, -11, 28, 38}, 13), Color::black());
     });
     softLayer(ctx, 1.5, 0.3, 2, 3, [&](GraphicsContext& l) { shadowStroke(l, cable, 2.2); });
-    ctx.stroke(cable, rgb(32, 32, 35), roundStroke(1.7));
-    ctx.stroke(band, rgb(35, 35, 38), roundStroke(6.5));
+    ctx.stroke(cable, Color::rgb255(32, 32, 35), roundStroke(1.7));
+    ctx.stroke(band, Color::rgb255(35, 35, 38), roundStroke(6.5));
     QTransform lift;
     lift.translate(0, -1.6);
     lift.scale(0.985, 0.985);
-    ctx.stroke(band.applying(lift), rgb(106, 106, 112), roundStroke(1));
+    ctx.stroke(band.applying(lift), Color::rgb255(106, 106, 112), roundStroke(1));
     for (const QRectF slider : {QRectF(-44.5, -14, 7, 12), QRectF(37.5, -14, 7, 12)})
         ctx.fill(roundedRect(slider, 2), brushedMetal(slider));
     for (const double x : {-41.0, 41.0}) {
         const QRectF shell(x - 14, -11, 28, 38);
-        ctx.fill(roundedRect(shell, 13), rgb(28, 28, 31));
+        ctx.fill(roundedRect(shell, 13), Color::rgb255(28, 28, 31));
         ctx.fill(roundedRect(shell, 13),
-                 RadialGradient{Gradient{{rgb(85, 85, 92, 0.9), 0}, {rgb(42, 42, 46, 0.4), 0.6}, {Color::black().opacity(0.3), 1}},
+                 RadialGradient{Gradient{{Color::rgb255(85, 85, 92, 0.9), 0}, {Color::rgb255(42, 42, 46, 0.4), 0.6}, {Color::black().opacity(0.3), 1}},
                                 GradientPoint(QPointF(shell.left() + 0.38 * shell.width(), shell.top() + 0.3 * shell.height())),
                                 0, 0.8 * shell.width()});
         const QRectF cushion(x - 10.5, -7, 21, 30);
@@ -561,22 +559,22 @@ void RestingScenery::drawCoffeeMug(GraphicsContext& ctx)
     const auto circle = [](double x, double y, double d) { return Path::ellipse({x, y, d, d}); };
     softLayer(ctx, 2, 0.4, 2, 3, [&](GraphicsContext& l) { l.fill(circle(-31, -31, 62), Color::black()); });
     ctx.fill(circle(-31, -31, 62),
-             RadialGradient{Gradient{rgb(210, 167, 119), rgb(165, 122, 78)}, GradientPoint(QPointF(-6.2, -9.3)), 0, 46.5});
-    ctx.stroke(circle(-29.6, -29.6, 59.2), rgb(122, 84, 52, 0.45), 1);
+             RadialGradient{Gradient{Color::rgb255(210, 167, 119), Color::rgb255(165, 122, 78)}, GradientPoint(QPointF(-6.2, -9.3)), 0, 46.5});
+    ctx.stroke(circle(-29.6, -29.6, 59.2), Color::rgb255(122, 84, 52, 0.45), 1);
     ctx.stroke(circle(-31, -31, 62), Color::black().opacity(0.2), 0.6);
     const Path handle = mugHandlePath();
     softLayer(ctx, 2, 0.35, 2, 3, [&](GraphicsContext& l) { shadowStroke(l, handle, 5); });
-    ctx.stroke(handle, LinearGradient{Gradient{rgb(244, 241, 235), rgb(201, 194, 182)}, GradientPoint(QPointF(12, 8)),
+    ctx.stroke(handle, LinearGradient{Gradient{Color::rgb255(244, 241, 235), Color::rgb255(201, 194, 182)}, GradientPoint(QPointF(12, 8)),
                                       GradientPoint(QPointF(24, 26))},
                roundStroke(4.4));
     softLayer(ctx, 3, 0.45, 2.5, 3.5, [&](GraphicsContext& l) { l.fill(circle(-21.5, -21.5, 43), Color::black()); });
-    ctx.fill(circle(-21.5, -21.5, 43), RadialGradient{Gradient{{Color::white(), 0}, {rgb(237, 233, 226), 0.6}, {rgb(207, 201, 190), 1}},
+    ctx.fill(circle(-21.5, -21.5, 43), RadialGradient{Gradient{{Color::white(), 0}, {Color::rgb255(237, 233, 226), 0.6}, {Color::rgb255(207, 201, 190), 1}},
                                                       GradientPoint(QPointF(-6.02, -8.6)), 0, 34.4});
     ctx.stroke(circle(-21.5, -21.5, 43), Color::black().opacity(0.18), 0.6);
-    ctx.fill(circle(-17.2, -17.2, 34.4), RadialGradient{Gradient{{rgb(94, 61, 36), 0}, {rgb(58, 36, 20), 0.75}, {rgb(36, 21, 11), 1}},
+    ctx.fill(circle(-17.2, -17.2, 34.4), RadialGradient{Gradient{{Color::rgb255(94, 61, 36), 0}, {Color::rgb255(58, 36, 20), 0.75}, {Color::rgb255(36, 21, 11), 1}},
                                                         GradientPoint(QPointF(-1.72, -2.752)), 0, 24.08});
     ctx.stroke(circle(-17.2, -17.2, 34.4), Color::black().opacity(0.35), 1.2);
-    softLayer(ctx, 1, 1, 0, 0, [&](GraphicsContext& l) { l.stroke(circle(-15.6, -15.6, 31.2), rgb(184, 138, 94, 0.28), 1.6); });
+    softLayer(ctx, 1, 1, 0, 0, [&](GraphicsContext& l) { l.stroke(circle(-15.6, -15.6, 31.2), Color::rgb255(184, 138, 94, 0.28), 1.6); });
     softLayer(ctx, 1, 0.28, 0, 0, [&](GraphicsContext& l) {
         l.translateBy(-6, -7);
         l.rotate(Angle::degrees(-35));

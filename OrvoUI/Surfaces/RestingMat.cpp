@@ -18,8 +18,6 @@ namespace {
 
 constexpr double kCentre = 62;
 
-Color rgb(int r, int g, int b, double opacity = 1) { return Color::rgb255(r, g, b, opacity); }
-
 QRectF square(double d) { return QRectF(kCentre - d / 2, kCentre - d / 2, d, d); }
 Path circle(double d) { return Path::ellipse(square(d)); }
 
@@ -58,7 +56,7 @@ void fillFaded(GraphicsContext& ctx, double d, const ShapeStyle& style, double o
     faded.fill(circle(d), style);
 }
 
-void platterDisc(GraphicsContext& ctx) { fill(ctx, 129, rgb(20, 20, 20)); }
+void platterDisc(GraphicsContext& ctx) { fill(ctx, 129, Color::rgb255(20, 20, 20)); }
 
 void metalPlatter(GraphicsContext& ctx, const std::array<Color, 3>& colors)
 {
@@ -80,7 +78,7 @@ void metalPlatter(GraphicsContext& ctx, const std::array<Color, 3>& colors)
 
 void feltLayers(GraphicsContext& ctx)
 {
-    fill(ctx, 124, radial(124, {0.42, 0.38}, 86.8, Gradient{{rgb(58, 54, 50), 0}, {rgb(42, 39, 36), 0.7}, {rgb(28, 26, 24), 1}}));
+    fill(ctx, 124, radial(124, {0.42, 0.38}, 86.8, Gradient{{Color::rgb255(58, 54, 50), 0}, {Color::rgb255(42, 39, 36), 0.7}, {Color::rgb255(28, 26, 24), 1}}));
     fill(ctx, 124, diagonal(124, Gradient{{Color::white().opacity(0), 0.2},
                                           {Color::white().opacity(0.07), 0.45},
                                           {Color::white().opacity(0.07), 0.55},
@@ -110,7 +108,7 @@ void surfaceLayers(GraphicsContext& ctx, const Environment& env)
         return;
     case PlatterSurface::ribbedRubber: {
         platterDisc(ctx);
-        fill(ctx, 124, radial(124, {0.45, 0.40}, 86.8, Gradient{{rgb(42, 42, 44), 0}, {rgb(21, 21, 22), 1}}));
+        fill(ctx, 124, radial(124, {0.45, 0.40}, 86.8, Gradient{{Color::rgb255(42, 42, 44), 0}, {Color::rgb255(21, 21, 22), 1}}));
         // Each rib's dark and light rings never touch the next rib's, so they batch into two fills.
         Path shadows, lights;
         for (double r : RestingMat::ribRadii()) {
@@ -119,28 +117,28 @@ void surfaceLayers(GraphicsContext& ctx, const Environment& env)
         }
         ctx.fill(shadows, Color::black().opacity(0.45), RecordCanvas::ringFill());
         ctx.fill(lights, Color::white().opacity(0.07), RecordCanvas::ringFill());
-        fill(ctx, 44, rgb(35, 35, 37));
+        fill(ctx, 44, Color::rgb255(35, 35, 37));
         stroke(ctx, 44, 0.7, Color::white().opacity(0.08));
         sheen(ctx, 124);
         return;
     }
     case PlatterSurface::cork:
         platterDisc(ctx);
-        fill(ctx, 124, radial(124, {0.42, 0.38}, 89.28, Gradient{{rgb(201, 154, 104), 0}, {rgb(176, 129, 79), 0.75}, {rgb(143, 102, 60), 1}}));
+        fill(ctx, 124, radial(124, {0.42, 0.38}, 89.28, Gradient{{Color::rgb255(201, 154, 104), 0}, {Color::rgb255(176, 129, 79), 0.75}, {Color::rgb255(143, 102, 60), 1}}));
         RestingMat::drawCorkGrain(ctx);
-        stroke(ctx, 123.2, 0.8, rgb(58, 36, 16, 0.35));
-        stroke(ctx, 42, 0.8, rgb(58, 36, 16, 0.2));
+        stroke(ctx, 123.2, 0.8, Color::rgb255(58, 36, 16, 0.35));
+        stroke(ctx, 42, 0.8, Color::rgb255(58, 36, 16, 0.2));
         sheen(ctx, 124, 0.6);
         return;
     case PlatterSurface::stitchedLeather: {
         platterDisc(ctx);
-        fillWithShadow(ctx, 125, radial(125, {0.40, 0.35}, 93, Gradient{{rgb(139, 85, 50), 0}, {rgb(107, 61, 34), 0.65}, {rgb(74, 41, 20), 1}}),
+        fillWithShadow(ctx, 125, radial(125, {0.40, 0.35}, 93, Gradient{{Color::rgb255(139, 85, 50), 0}, {Color::rgb255(107, 61, 34), 0.65}, {Color::rgb255(74, 41, 20), 1}}),
                        kShadow, 1.6, 1.0, 2.0);
         stroke(ctx, 117.6, 0.6, Color::black().opacity(0.3));
         StrokeStyle stitches = StrokeStyle::withWidth(0.9);
         stitches.lineCap = LineCap::round;
         stitches.dash = {2.2, 1.6};
-        ctx.stroke(circle(114), rgb(240, 220, 192, 0.85), stitches);
+        ctx.stroke(circle(114), Color::rgb255(240, 220, 192, 0.85), stitches);
         stroke(ctx, 110.4, 0.6, Color::black().opacity(0.25));
         stroke(ctx, 111.4, 0.5, Color::white().opacity(0.07));
         sheen(ctx, 125);
@@ -162,7 +160,7 @@ void surfaceLayers(GraphicsContext& ctx, const Environment& env)
             return;
         }
         metalPlatter(ctx, RestingMat::platterColors(env));
-        RestingMat::drawStrobeDots(ctx, finish == PlatterFinish::silver ? rgb(74, 76, 80, 0.75) : Color::black().opacity(0.4));
+        RestingMat::drawStrobeDots(ctx, finish == PlatterFinish::silver ? Color::rgb255(74, 76, 80, 0.75) : Color::black().opacity(0.4));
         stroke(ctx, 118, 0.6, Color::black().opacity(0.18));
         stroke(ctx, 128, 0.7, Color::white().opacity(finish == PlatterFinish::silver ? 0.5 : 0.25));
         stroke(ctx, 26, 0.6, Color::black().opacity(0.12));
@@ -170,8 +168,8 @@ void surfaceLayers(GraphicsContext& ctx, const Environment& env)
     }
     case PlatterSurface::clearAcrylic:
         metalPlatter(ctx, RestingMat::silverColors());
-        fillWithShadow(ctx, 124, rgb(14, 23, 32, 0.42), kShadow, 1.6, 1.0, 2.0);
-        fill(ctx, 124, radial(124, {0.5, 0.5}, 62, Gradient{{rgb(216, 236, 255, 0.1), 0.6}, {rgb(216, 236, 255, 0.22), 0.97}, {Color::white().opacity(0.6), 1}}));
+        fillWithShadow(ctx, 124, Color::rgb255(14, 23, 32, 0.42), kShadow, 1.6, 1.0, 2.0);
+        fill(ctx, 124, radial(124, {0.5, 0.5}, 62, Gradient{{Color::rgb255(216, 236, 255, 0.1), 0.6}, {Color::rgb255(216, 236, 255, 0.22), 0.97}, {Color::white().opacity(0.6), 1}}));
         stroke(ctx, 122.6, 1.1, Color::white().opacity(0.55));
         stroke(ctx, 119.2, 0.8, Color::white().opacity(0.12));
         stroke(ctx, 44, 0.7, Color::white().opacity(0.2));
@@ -209,7 +207,7 @@ void spindle(GraphicsContext& ctx)
     shadow.translateBy(1.0, 1.5);
     shadow.addFilter(GraphicsContext::Filter::blur(1.4));
     shadow.fill(circle(6), Color::black().opacity(0.4));
-    fill(ctx, 5.2, radial(5.2, {0.35, 0.30}, 4.2, Gradient{{Color::white(), 0}, {rgb(184, 186, 192), 0.5}, {rgb(93, 95, 101), 1}}));
+    fill(ctx, 5.2, radial(5.2, {0.35, 0.30}, 4.2, Gradient{{Color::white(), 0}, {Color::rgb255(184, 186, 192), 0.5}, {Color::rgb255(93, 95, 101), 1}}));
 }
 
 // The mat's 124-point square stretched to the canvas (hosts give it 124 points; scaled previews more or less).
@@ -243,9 +241,9 @@ LinearGradient RestingMat::sheen()
     return g;
 }
 
-std::array<Color, 3> RestingMat::darkColors() { return {rgb(74, 76, 80), rgb(50, 52, 56), rgb(30, 31, 34)}; }
+std::array<Color, 3> RestingMat::darkColors() { return {Color::rgb255(74, 76, 80), Color::rgb255(50, 52, 56), Color::rgb255(30, 31, 34)}; }
 
-std::array<Color, 3> RestingMat::silverColors() { return {rgb(220, 221, 224), rgb(182, 185, 189), rgb(142, 145, 150)}; }
+std::array<Color, 3> RestingMat::silverColors() { return {Color::rgb255(220, 221, 224), Color::rgb255(182, 185, 189), Color::rgb255(142, 145, 150)}; }
 
 bool RestingMat::isLight(const Environment& env)
 {
@@ -265,7 +263,7 @@ std::array<Color, 3> RestingMat::platterColors(const Environment& env)
 {
     switch (env[lastPlayedOptions].platterFinish) {
     case PlatterFinish::dark: return darkColors();
-    case PlatterFinish::graphite: return {rgb(122, 125, 130), rgb(90, 93, 98), rgb(60, 62, 66)};
+    case PlatterFinish::graphite: return {Color::rgb255(122, 125, 130), Color::rgb255(90, 93, 98), Color::rgb255(60, 62, 66)};
     case PlatterFinish::silver: return silverColors();
     case PlatterFinish::deckMatched: {
         const HSB hsb = deckHSB(env);
@@ -315,7 +313,7 @@ void RestingMat::drawCorkGrain(GraphicsContext& context)
     grain.drawLayer([](GraphicsContext& layer) {
         for (const CorkBlob& b : corkBlobs()) {
             const QRectF r(b.centre.x() - b.radius, b.centre.y() - b.radius, 2 * b.radius, 2 * b.radius);
-            layer.fill(Path::ellipse(r), (b.light ? rgb(226, 185, 138) : rgb(90, 54, 24)).opacity(b.opacity));
+            layer.fill(Path::ellipse(r), (b.light ? Color::rgb255(226, 185, 138) : Color::rgb255(90, 54, 24)).opacity(b.opacity));
         }
     });
 }

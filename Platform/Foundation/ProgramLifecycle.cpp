@@ -34,7 +34,7 @@ void install(int signalNumber, void (*handler)(int))
     ::sigaction(signalNumber, &action, nullptr);
 }
 
-const Logger& log()
+const Logger& programLifecycleLog()
 {
     static const Logger logger("lifecycle");
     return logger;
@@ -62,7 +62,7 @@ void ProgramLifecycle::prepare(const QString& programName, Display display)
 ProgramLifecycle::ProgramLifecycle(QObject* parent) : QObject(parent)
 {
     if (g_signalPipe[0] >= 0 || ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        log().error("Quitting on signals is not available");
+        programLifecycleLog().error("Quitting on signals is not available");
         return;
     }
     notifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
@@ -91,7 +91,7 @@ void ProgramLifecycle::handleSignal()
         // From now on a further signal ends the process without waiting for the event loop.
         install(SIGTERM, SIG_DFL);
         install(SIGINT, SIG_DFL);
-        log().notice("Quitting on %{public}s", signalName(byte));
+        programLifecycleLog().notice("Quitting on %{public}s", signalName(byte));
         emit terminationRequested(byte);
         QCoreApplication::quit();
     }

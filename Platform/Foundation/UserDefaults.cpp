@@ -18,7 +18,7 @@
 
 namespace {
 
-const Logger& log()
+const Logger& userDefaultsLog()
 {
     static const Logger logger("defaults");
     return logger;
@@ -194,9 +194,9 @@ void keepDamagedCopy(const QString& path)
         target = info.dir().filePath(info.completeBaseName() + QStringLiteral(".damaged-%1-%2.json").arg(stamp).arg(n));
     if (QFile::copy(path, target)) {
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        log().error("Settings file damaged; read as empty, copy kept as %{private}s", target);
+        userDefaultsLog().error("Settings file damaged; read as empty, copy kept as %{private}s", target);
     } else {
-        log().error("Settings file damaged; read as empty, no copy could be kept");
+        userDefaultsLog().error("Settings file damaged; read as empty, no copy could be kept");
     }
 }
 
@@ -222,7 +222,7 @@ void UserDefaults::load()
     QFile file(path_);
     if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
-        log().error("Settings file unreadable: %{public}s", file.errorString());
+        userDefaultsLog().error("Settings file unreadable: %{public}s", file.errorString());
         return;
     }
     const auto document = json::parse(file.readAll());
@@ -332,13 +332,13 @@ std::expected<void, QString> UserDefaults::set(const QVariant& value, const QStr
     if (!value.isValid()) return removeObject(forKey);
     auto stored = normalised(value);
     if (!stored) {
-        log().error("Setting %{public}s not changed: %{public}s", forKey, stored.error());
+        userDefaultsLog().error("Setting %{public}s not changed: %{public}s", forKey, stored.error());
         return std::unexpected(stored.error());
     }
     std::lock_guard lock(mutex_);
     values_.insert(forKey, *stored);
     auto written = save();
-    if (!written) log().error("Couldn't save settings: %{private}s", written.error());
+    if (!written) userDefaultsLog().error("Couldn't save settings: %{private}s", written.error());
     return written;
 }
 
@@ -347,6 +347,6 @@ std::expected<void, QString> UserDefaults::removeObject(const QString& forKey)
     std::lock_guard lock(mutex_);
     if (!values_.remove(forKey)) return {};
     auto written = save();
-    if (!written) log().error("Couldn't save settings: %{private}s", written.error());
+    if (!written) userDefaultsLog().error("Couldn't save settings: %{private}s", written.error());
     return written;
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-const Logger& log()
+const Logger& intentPerformerLog()
 {
     static const Logger logger("intents");
     return logger;
@@ -31,7 +31,7 @@ void IntentPerformer::perform(std::unique_ptr<AppIntent> intent, Completion done
     // before the destruction is dropped with the object's pending events.
     pool_.start([this, shared, done = std::move(done)] {
         std::expected<void, QString> outcome = shared->perform();
-        if (!outcome) log().error("%{public}s failed: %{public}s", shared->typeIdentifier(), outcome.error());
+        if (!outcome) intentPerformerLog().error("%{public}s failed: %{public}s", shared->typeIdentifier(), outcome.error());
         QMetaObject::invokeMethod(
             this,
             [this, done, outcome = std::move(outcome)] {

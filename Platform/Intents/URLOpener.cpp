@@ -8,7 +8,7 @@
 
 namespace {
 
-const Logger& log()
+const Logger& openerLog()
 {
     static const Logger logger("intents");
     return logger;
@@ -66,13 +66,13 @@ void SystemURLOpener::open(const QUrl& url)
 {
     // Only a whole address with a scheme; anything else could read as an option or a file to xdg-open.
     if (!url.isValid() || url.scheme().isEmpty() || url.isRelative()) {
-        log().error("Refused to open an address that isn't one");
+        openerLog().error("Refused to open an address that isn't one");
         return;
     }
     const bool ours = url.scheme().compare(scheme_, Qt::CaseInsensitive) == 0;
     if (ours && operations_.forwardToMainProgram && operations_.forwardToMainProgram(url)) return;
     if (operations_.launchOpener && operations_.launchOpener(url)) return;
-    log().error("Couldn't open %{private}s", url.toString());
+    openerLog().error("Couldn't open %{private}s", url.toString());
 }
 
 void TestURLOpener::open(const QUrl& url)

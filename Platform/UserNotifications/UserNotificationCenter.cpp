@@ -9,7 +9,7 @@
 
 namespace {
 
-const Logger& log()
+const Logger& userNotificationCenterLog()
 {
     static const Logger logger("notifications");
     return logger;
@@ -46,7 +46,7 @@ void UserNotificationCenter::add(const QString& identifier, const QString& title
         const QDBusPendingReply<uint> reply = *w;
         if (!self) return;
         if (reply.isError()) {
-            log().notice("Couldn't show a notification: %{public}s", reply.error().name());
+            userNotificationCenterLog().notice("Couldn't show a notification: %{public}s", reply.error().name());
             return;
         }
         self->shown_[identifier] = reply.value();

@@ -16,7 +16,7 @@ namespace WidgetHostLauncher {
 
 namespace {
 
-const Logger& log()
+const Logger& widgetHostLauncherLog()
 {
     static const Logger logger("widgets");
     return logger;
@@ -54,12 +54,12 @@ Operations live(const QString& programFolder)
     const auto start = [programFolder](const QStringList& arguments) {
         const auto path = locate(programFolder);
         if (!path) {
-            log().error("The widget host %{public}s wasn't found", executableName());
+            widgetHostLauncherLog().error("The widget host %{public}s wasn't found", executableName());
             return false;
         }
         // No shell: the path and our own fixed arguments are run as they stand.
         if (!QProcess::startDetached(*path, arguments)) {
-            log().error("Couldn't start the widget host");
+            widgetHostLauncherLog().error("Couldn't start the widget host");
             return false;
         }
         return true;
@@ -82,7 +82,7 @@ bool startIfNeeded(const Operations& operations)
     if (operations.hostRunning && operations.hostRunning()) return false;
     if (!operations.launch) return false;
     const bool started = operations.launch();
-    if (started) log().notice("Started the widget host");
+    if (started) widgetHostLauncherLog().notice("Started the widget host");
     return started;
 }
 
@@ -91,7 +91,7 @@ bool showGallery(const Operations& operations)
     // A host that ends between the question and the request is started afresh.
     if (operations.hostRunning && operations.hostRunning() && operations.askForGallery && operations.askForGallery()) return true;
     if (!operations.launchWithGallery || !operations.launchWithGallery()) return false;
-    log().notice("Started the widget host for its gallery");
+    widgetHostLauncherLog().notice("Started the widget host for its gallery");
     return true;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const Logger& log()
+const Logger& widgetPlacementsLog()
 {
     static const Logger logger("widgets");
     return logger;
@@ -39,7 +39,7 @@ std::optional<std::vector<PlacedWidget>> parse(const QByteArray& bytes)
     for (const QJsonValue& item : list.toArray()) {
         auto placed = item.isObject() ? PlacedWidget::fromJson(item.toObject()) : std::nullopt;
         if (!placed) {
-            log().error("Skipped a placed widget that can't be read");
+            widgetPlacementsLog().error("Skipped a placed widget that can't be read");
             continue;
         }
         widgets.push_back(std::move(*placed));
@@ -84,7 +84,7 @@ Loaded load(const QString& path)
     QFile file(path);
     if (!file.exists()) return {};
     if (!file.open(QIODevice::ReadOnly)) {
-        log().error("Couldn't read the placed widgets: %{public}s", file.errorString());
+        widgetPlacementsLog().error("Couldn't read the placed widgets: %{public}s", file.errorString());
         return {};
     }
     const QByteArray bytes = file.readAll();
@@ -95,10 +95,10 @@ Loaded load(const QString& path)
     const QString aside =
         path + QStringLiteral(".damaged-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (QFile::rename(path, aside)) {
-        log().error("The placed widgets file was damaged; kept it as %{public}s", QFileInfo(aside).fileName());
+        widgetPlacementsLog().error("The placed widgets file was damaged; kept it as %{public}s", QFileInfo(aside).fileName());
         return {{}, aside};
     }
-    log().error("The placed widgets file was damaged and couldn't be moved aside");
+    widgetPlacementsLog().error("The placed widgets file was damaged and couldn't be moved aside");
     return {};
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-const Logger& log()
+const Logger& appDelegateLog()
 {
     static const Logger logger("shell");
     return logger;
@@ -104,16 +104,16 @@ bool AppDelegate::decideSingleInstance(const QStringList& urls)
             // An address from a widget is the running copy's to judge: a single tap must not pull the
             // gallery forward, so it does not travel as a hand-over.
             if (!s_.instances.forwardURLs || !s_.instances.forwardURLs(others.front(), urls))
-                log().notice("The running copy did not take the addresses");
+                appDelegateLog().notice("The running copy did not take the addresses");
         } else if (s_.distributed) {
             if (auto posted = s_.distributed->post(ShellNames::handOver()); !posted)
-                log().notice("Hand-over not sent: %{public}s", describe(posted.error()));
+                appDelegateLog().notice("Hand-over not sent: %{public}s", describe(posted.error()));
         }
-        log().notice("Another copy of Rudodor runs; handing over to it");
+        appDelegateLog().notice("Another copy of Rudodor runs; handing over to it");
         if (s_.instances.settle) s_.instances.settle();
         return false;
     case HostApp::LaunchAction::replace:
-        log().notice("Quitting the other copies of Rudodor");
+        appDelegateLog().notice("Quitting the other copies of Rudodor");
         if (s_.instances.quitCopies) s_.instances.quitCopies(others);
         return true;
     }
@@ -131,7 +131,7 @@ void AppDelegate::runLaunchTasks()
         (void)s_.defaults->set(true, ShellNames::hasRegisteredLoginItemKey());
         if (s_.loginItem) {
             if (auto registered = s_.loginItem->registerItem(); !registered)
-                log().notice("Couldn't register the login item: %{private}s", registered.error());
+                appDelegateLog().notice("Couldn't register the login item: %{private}s", registered.error());
         }
     }
     // 3. No updater to start. 4. No shared HTTP cache is kept between requests, so none to empty.
@@ -190,7 +190,7 @@ void AppDelegate::runLaunchTasks()
     }
     // 17.
     startAutomaticUpdatesAsk(store_->hasSeenWelcome());
-    log().notice("Launch tasks done");
+    appDelegateLog().notice("Launch tasks done");
 }
 
 void AppDelegate::applicationWillTerminate()

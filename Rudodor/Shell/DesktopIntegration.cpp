@@ -14,7 +14,7 @@ namespace DesktopIntegration {
 
 namespace {
 
-const Logger& log()
+const Logger& desktopIntegrationLog()
 {
     static const Logger logger("shell");
     return logger;
@@ -123,12 +123,12 @@ bool registerUserEntry(const QString& executable, const ToolRunner& run)
                                                  {programKey(), QStringLiteral("com.brovik.rudodor")},
                                              });
     if (!written) {
-        log().error("Couldn't write the desktop entry: %{private}s", written.error());
+        desktopIntegrationLog().error("Couldn't write the desktop entry: %{private}s", written.error());
         return false;
     }
     if (!*written) return false;
     if (run) run(QStringLiteral("xdg-mime"), {QStringLiteral("default"), entryFileName(), schemeMimeType()});
-    log().notice("Desktop entry written for this copy");
+    desktopIntegrationLog().notice("Desktop entry written for this copy");
     return true;
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-const Logger& log()
+const Logger& instanceBusLog()
 {
     static const Logger logger("shell");
     return logger;
@@ -64,13 +64,13 @@ InstanceService::~InstanceService()
 bool InstanceService::registerInstance()
 {
     if (!connection_.isConnected()) {
-        log().notice("No session bus: other copies of Rudodor can't be found or reached");
+        instanceBusLog().notice("No session bus: other copies of Rudodor can't be found or reached");
         return false;
     }
     if (!connection_.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots)) return false;
     instanceName_ = namePrefix() + QString::number(QCoreApplication::applicationPid());
     if (!connection_.registerService(instanceName_)) {
-        log().error("Couldn't take the bus name %{public}s", instanceName_);
+        instanceBusLog().error("Couldn't take the bus name %{public}s", instanceName_);
         instanceName_.clear();
         return false;
     }
@@ -82,7 +82,7 @@ bool InstanceService::callerIsThisUser()
     if (!calledFromDBus()) return true;
     const std::optional<uint> uid = ownerUid(connection(), message().service());
     if (uid && *uid == ::getuid()) return true;
-    log().error("Refused a call from another user's connection");
+    instanceBusLog().error("Refused a call from another user's connection");
     sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Not allowed"));
     return false;
 }
@@ -90,7 +90,7 @@ bool InstanceService::callerIsThisUser()
 void InstanceService::Quit()
 {
     if (!callerIsThisUser()) return;
-    log().notice("Asked to quit by another copy");
+    instanceBusLog().notice("Asked to quit by another copy");
     // After the reply has gone out, so the caller is not left waiting for a vanished process.
     QMetaObject::invokeMethod(this, [this] { if (quit_) quit_(); }, Qt::QueuedConnection);
 }
@@ -187,7 +187,7 @@ void quitOtherCopies(const QDBusConnection& connection, const std::vector<Runnin
         if (isTerminated(copy.pid)) continue;
         // The process number may have been reused meanwhile: only the same program of this user is killed.
         if (processUid(copy.pid) == ::getuid() && executableOf(copy.pid) == copy.executablePath) {
-            log().notice("A copy did not quit within %{public}lld ms; forcing it", qlonglong(grace.count()));
+            instanceBusLog().notice("A copy did not quit within %{public}lld ms; forcing it", qlonglong(grace.count()));
             ::kill(copy.pid, SIGKILL);
         }
     }

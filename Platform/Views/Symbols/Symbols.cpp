@@ -553,7 +553,7 @@ const std::map<QString, Builder>& builders()
     return table;
 }
 
-std::mutex g_mutex;
+std::mutex symbolCacheMutex;
 QHash<QPair<QString, int>, std::optional<P>> g_paths;
 
 }  // namespace
@@ -564,7 +564,7 @@ std::optional<QPainterPath> symbolPath(const QString& name, FontWeight weight)
 {
     const auto key = qMakePair(name, int(weight));
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(symbolCacheMutex);
         if (auto it = g_paths.constFind(key); it != g_paths.constEnd()) return *it;
     }
     std::optional<P> path;
@@ -572,7 +572,7 @@ std::optional<QPainterPath> symbolPath(const QString& name, FontWeight weight)
     if (auto it = table.find(name); it != table.end()) {
         path = QTransform::fromScale(1 / kGrid, 1 / kGrid).map(it->second(strokeWidth(weight)));
     }
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(symbolCacheMutex);
     g_paths.insert(key, path);
     return path;
 }

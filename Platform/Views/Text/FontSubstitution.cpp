@@ -159,7 +159,7 @@ const Substitute* findSubstitute(const QString& key)
     return nullptr;
 }
 
-std::mutex g_mutex;
+std::mutex substitutionMutex;
 QHash<QString, FontFace> g_faces;
 QHash<int, QStringList> g_systemFamilies;
 std::once_flag g_watch;
@@ -225,7 +225,7 @@ std::uint64_t fontGeneration() { return g_generation.load(std::memory_order_acqu
 QStringList systemFamilies(FontDesign design)
 {
     watchFontDatabase();
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(substitutionMutex);
     auto it = g_systemFamilies.find(int(design));
     if (it == g_systemFamilies.end()) {
         it = g_systemFamilies.insert(int(design), withFallback({}, chainFor(design) + kDefaultChain));
@@ -236,7 +236,7 @@ QStringList systemFamilies(FontDesign design)
 FontFace resolveFontName(const QString& name)
 {
     watchFontDatabase();
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(substitutionMutex);
     auto it = g_faces.find(name);
     if (it == g_faces.end()) it = g_faces.insert(name, computeFace(name));
     return *it;
@@ -244,7 +244,7 @@ FontFace resolveFontName(const QString& name)
 
 void clearFontResolutionCache()
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(substitutionMutex);
     g_faces.clear();
     g_systemFamilies.clear();
     g_generation.fetch_add(1, std::memory_order_acq_rel);

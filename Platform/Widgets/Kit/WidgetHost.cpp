@@ -21,7 +21,7 @@
 
 namespace {
 
-const Logger& log()
+const Logger& widgetHostLog()
 {
     static const Logger logger("widgets");
     return logger;
@@ -74,7 +74,7 @@ WidgetHost::WidgetHost(WidgetBundle bundle, Options options, QObject* parent)
     if (!options_.autostart) {
         options_.autostart = [](bool anyPlaced) {
             if (auto updated = HostAutostart::update(anyPlaced, QCoreApplication::applicationFilePath()); !updated)
-                log().error("Couldn't update the widgets' login entry: %{public}s", updated.error());
+                widgetHostLog().error("Couldn't update the widgets' login entry: %{public}s", updated.error());
         };
     }
     if (!options_.compositing) options_.compositing = &Compositing::isRunning;
@@ -281,7 +281,7 @@ void WidgetHost::perform(const views::IntentDescriptor& descriptor, const QStrin
 {
     auto intent = bundle_.intents.make(descriptor);
     if (!intent) {
-        log().error("A button asked for an intent that can't be made: %{public}s", intent.error());
+        widgetHostLog().error("A button asked for an intent that can't be made: %{public}s", intent.error());
         return;
     }
     // As the desktop does after a button's intent: the widget (or the controls) ask for what changed.
@@ -319,7 +319,7 @@ std::optional<QString> WidgetHost::place(const QString& kind, const QString& fam
         slots_.push_back(std::move(s));
         request(added);
     }
-    log().notice("Placed a widget %{public}s (%{public}s)", kind, family);
+    widgetHostLog().notice("Placed a widget %{public}s (%{public}s)", kind, family);
     emit placementsChanged();
     return placed.id;
 }
@@ -328,7 +328,7 @@ void WidgetHost::remove(const QString& id)
 {
     const auto placed = std::find_if(placements_.begin(), placements_.end(), [&](const PlacedWidget& p) { return p.id == id; });
     if (placed == placements_.end()) return;
-    log().notice("Removed a widget %{public}s", placed->kind);
+    widgetHostLog().notice("Removed a widget %{public}s", placed->kind);
     placements_.erase(placed);
     std::erase_if(slots_, [&](const std::unique_ptr<Slot>& s) { return s->placed.id == id; });
     save();
@@ -358,7 +358,7 @@ void WidgetHost::moved(const QString& id, QPoint topLeft)
 void WidgetHost::save()
 {
     if (auto saved = WidgetPlacements::save(options_.placementsPath, placements_); !saved)
-        log().error("Couldn't save the placed widgets: %{public}s", saved.error());
+        widgetHostLog().error("Couldn't save the placed widgets: %{public}s", saved.error());
     options_.autostart(!placements_.empty());
 }
 
@@ -400,7 +400,7 @@ void WidgetHost::reloadAllControls()
 
 void WidgetHost::reloadRegistration()
 {
-    log().notice("Reloading the widgets");
+    widgetHostLog().notice("Reloading the widgets");
     placements_ = WidgetPlacements::load(options_.placementsPath).widgets;
     rebuild();
     options_.autostart(!placements_.empty());

@@ -11,7 +11,7 @@
 
 namespace {
 
-const Logger& log()
+const Logger& widgetHostServiceLog()
 {
     static const Logger logger("widgets");
     return logger;
@@ -60,7 +60,7 @@ WidgetHostService::~WidgetHostService()
 bool WidgetHostService::registerHost()
 {
     if (!connection_.isConnected()) {
-        log().notice("No session bus: the widgets won't hear of changes");
+        widgetHostServiceLog().notice("No session bus: the widgets won't hear of changes");
         return false;
     }
     if (!connection_.registerObject(WidgetCenter::objectPath(), this, QDBusConnection::ExportScriptableSlots)) return false;
@@ -87,7 +87,7 @@ bool WidgetHostService::callerIsThisUser()
         const QDBusReply<uint> uid = bus->serviceUid(message().service());
         if (uid.isValid() && uid.value() == ::getuid()) return true;
     }
-    log().error("Refused a call from another user's connection");
+    widgetHostServiceLog().error("Refused a call from another user's connection");
     sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Not allowed"));
     return false;
 }
