@@ -1,5 +1,6 @@
 #include "NowPlayingStream.h"
 
+#include "DesktopPlayers.h"
 #include "NowPlayingItem.h"
 #include "PlayerIdentity.h"
 
@@ -52,6 +53,7 @@ bool NowPlayingStream::start()
 
 void NowPlayingStream::addPlayer(const QString& name, const QString& owner)
 {
+    if (DesktopPlayers::isMirror(name)) return;
     Player player;
     player.owner = owner;
     const QString desktopEntry = bus_.desktopEntry(name);
@@ -132,8 +134,16 @@ void NowPlayingStream::schedule()
 
 std::optional<QString> NowPlayingStream::chosen() const
 {
+    std::vector<DesktopPlayers::Candidate> desktop;
+    for (const auto& [name, player] : players_)
+        if (player.bundleID == DesktopPlayers::bundleID())
+            desktop.push_back({name, player.status == QLatin1StringView("Playing"), player.becamePlaying.value_or(0), player.changed});
+    desktopChoice_ = DesktopPlayers::choose(desktop, desktopChoice_);
+
     std::vector<PlayerMarks> marks;
-    for (const auto& [name, player] : players_) marks.push_back({name, player.becamePlaying, player.changed});
+    for (const auto& [name, player] : players_)
+        if (player.bundleID != DesktopPlayers::bundleID() || name == desktopChoice_)
+            marks.push_back({name, player.becamePlaying, player.changed});
     return NowPlayingChoice::nowPlaying(marks);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Follows every media player on the session bus and writes one line whenever the system's now-playing
 // item changes (bursts of changes within the debounce give one line), on a seek of the now-playing
-// player, and an empty payload once the last player has gone.
+// player, and an empty payload once the last player has gone. Of the players that may be the desktop's
+// own music player only the one the main program follows counts (DesktopPlayers::choose), so that the
+// "com.apple.Music" the stream reports is the player the program reads; a mirror of another player
+// (playerctld) is never followed.
 
 #include "NowPlayingChoice.h"
 #include "PlayerBus.h"
@@ -71,6 +74,7 @@ private:
     QTimer debounce_;
     QTimer busCheck_;
     std::map<QString, Player> players_;
+    mutable std::optional<QString> desktopChoice_;
     quint64 order_ = 0;
     QSet<QString> seeked_;
     std::optional<QString> lastKey_;  // of the last line written; empty for the empty payload

@@ -1,6 +1,7 @@
 #include "PlayerIdentity.h"
 
 #include "BrowserSessions.h"
+#include "DesktopPlayers.h"
 
 #include <QStringList>
 
@@ -52,6 +53,9 @@ QString bundleIdentifier(const QString& busName, const QString& desktopEntry, co
     if (const auto byEntry = lookUp(desktopEntry.section(QLatin1Char('/'), -1))) return *byEntry;
     const QString app = applicationName(busName);
     if (const auto byName = lookUp(app)) return *byName;
+    // Every other player may be the desktop's own music player, which the program knows by one name;
+    // the stream reports at most one of them, the one the program follows (DesktopPlayers).
+    if (!app.isEmpty() && DesktopPlayers::isDesktopPlayer({busName, desktopEntry, processNames})) return DesktopPlayers::bundleID();
     return namePrefix() + (app.isEmpty() ? busName : app);
 }
 

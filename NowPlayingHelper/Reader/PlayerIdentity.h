@@ -16,8 +16,9 @@ inline QString namePrefix() { return QStringLiteral("org.mpris.MediaPlayer2."); 
 QString applicationName(const QString& busName);
 
 // A browser's session by the rule the YouTube Music reader finds sessions by (BrowserSessions, with
-// the owner's executable names asked only when that rule needs them); any other player from its desktop
-// entry or its bus name.
+// the owner's executable names asked only when that rule needs them); Spotify from its desktop entry
+// or its bus name; any other player as the desktop's music player ("com.apple.Music"), except a
+// mirror of another player, which keeps its bus name.
 QString bundleIdentifier(const QString& busName, const QString& desktopEntry = QString(),
                          const std::function<QStringList()>& processNames = {});
 

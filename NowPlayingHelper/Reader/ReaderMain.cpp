@@ -4,6 +4,7 @@
 
 #include "ArtworkSource.h"
 #include "BusAccess.h"
+#include "DesktopPlayers.h"
 #include "HelperOptions.h"
 #include "NowPlayingChoice.h"
 #include "NowPlayingItem.h"
@@ -40,6 +41,7 @@ std::optional<QString> nowPlaying(const PlayerBus& bus, const QStringList& names
         return reported;
     std::vector<std::pair<QString, QString>> statuses;
     for (const QString& name : names) {
+        if (DesktopPlayers::isMirror(name)) continue;
         const auto status = bus.property(name, PlayerBus::playerInterface(), QStringLiteral("PlaybackStatus"));
         statuses.emplace_back(name, status ? status->toString() : QString());
     }

@@ -51,12 +51,14 @@ TEST(PlayerIdentity, KnownPlayersGetTheIdentifiersTheProgramUses)
         {"org.mpris.MediaPlayer2.brave.instance7", "", "com.brave.Browser"},
         {"org.mpris.MediaPlayer2.chromium.instance1", "", "com.google.Chrome", {"chrome"}},
         {"org.mpris.MediaPlayer2.chromium.instance1", "", "com.brave.Browser", {"brave"}},
-        // A program built on Chromium is no browser, whatever name it plays under.
-        {"org.mpris.MediaPlayer2.chromium.instance1", "", "org.mpris.MediaPlayer2.chromium", {"electron"}},
-        {"org.mpris.MediaPlayer2.chromium.instance9", "code", "org.mpris.MediaPlayer2.chromium", {"chrome"}},
-        {"org.mpris.MediaPlayer2.brave", "vlc", "org.mpris.MediaPlayer2.brave"},
-        {"org.mpris.MediaPlayer2.vlc", "vlc", "org.mpris.MediaPlayer2.vlc"},
-        {"org.mpris.MediaPlayer2.firefox.instance_1_23", "firefox", "org.mpris.MediaPlayer2.firefox"},
+        // Every other player is the desktop's music player, a program built on Chromium too, whatever
+        // name it plays under; a mirror of another player is none.
+        {"org.mpris.MediaPlayer2.chromium.instance1", "", "com.apple.Music", {"electron"}},
+        {"org.mpris.MediaPlayer2.chromium.instance9", "code", "com.apple.Music", {"chrome"}},
+        {"org.mpris.MediaPlayer2.brave", "vlc", "com.apple.Music"},
+        {"org.mpris.MediaPlayer2.vlc", "vlc", "com.apple.Music"},
+        {"org.mpris.MediaPlayer2.firefox.instance_1_23", "firefox", "com.apple.Music"},
+        {"org.mpris.MediaPlayer2.playerctld", "", "org.mpris.MediaPlayer2.playerctld"},
         {"org.mpris.MediaPlayer2.Spotify", "", "com.spotify.client"},  // names are matched regardless of case
     };
     for (const auto& c : cases)

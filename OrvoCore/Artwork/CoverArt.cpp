@@ -64,14 +64,26 @@ void appleMusicArtwork(const QString& trackID, int maxPixels, const ArtworkSourc
     if (readTrackID(MusicPlayer::appleMusic, *reading) != trackID) return done(unavailable());
     const auto picture = reading->item(2);
     if (reading->numberOfItems() != 2 || !picture || picture->isMissing()) return done(noCover());
-    const auto bytes = picture->dataValue();
-    if (!bytes) return done(noCover());
-    offMainThread<std::optional<QByteArray>>(
-        [bytes = *bytes, maxPixels] {
-            const auto sized = labelSizedArtwork(bytes, maxPixels);
-            return sized ? squareCroppedJPEG(*sized) : std::nullopt;
-        },
-        [done = std::move(done)](std::optional<QByteArray> cover) { done(std::move(cover)); });
+    const auto squared = [done](std::optional<QByteArray> sized) {
+        if (!sized) return done(noCover());
+        offMainThread<std::optional<QByteArray>>([bytes = std::move(*sized)] { return squareCroppedJPEG(bytes); },
+                                                 [done](std::optional<QByteArray> cover) { done(std::move(cover)); });
+    };
+    if (const auto bytes = picture->dataValue()) {
+        offMainThread<std::optional<QByteArray>>([bytes = *bytes, maxPixels] { return labelSizedArtwork(bytes, maxPixels); },
+                                                 squared);
+        return;
+    }
+    // The desktop's music player may name its cover on the web instead of handing the picture over:
+    // it is downloaded by the cover client, within its limits (secure addresses only).
+    const auto text = picture->isNumber() ? std::nullopt : picture->stringValue();
+    const QUrl url(text.value_or(QString()), QUrl::StrictMode);
+    if (!url.isValid() || !isSecureAddress(url)) return done(noCover());
+    downloadArtwork(url, maxPixels, isSecureAddress, sources.fetch, [done, squared](ArtworkDownloadResult result) {
+        if (!result) return done(std::unexpected(ArtworkError(result.error())));
+        if (!*result) return done(unavailable());
+        squared(std::move(*result));
+    });
 }
 
 void spotifyArtwork(const QString& trackID, int maxPixels, const ArtworkSources& sources, ArtworkCompletion done)

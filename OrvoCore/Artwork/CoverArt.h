@@ -1,8 +1,9 @@
 #pragma once
 // The cover of the track that plays now, from each player, as JPEG data of a given largest side, and
-// only while the player still plays the track asked about. Apple Music hands over the picture through
-// a script; Spotify and the YouTube Music tab name an address on their image servers, which is
-// downloaded with strict limits. Also the resizing and square crop other cover pictures go through.
+// only while the player still plays the track asked about. Apple Music (the desktop's music player)
+// hands over the picture through a script, or names a secure address that the cover client fetches;
+// Spotify and the YouTube Music tab name an address on their image servers, which is downloaded with
+// strict limits. Also the resizing and square crop other cover pictures go through.
 
 #include "Net/HttpFetch.h"
 #include "Player/MusicPlayer.h"
@@ -80,7 +81,7 @@ struct YouTubeMusicCover {
 struct ArtworkSources {
     std::function<bool(MusicPlayer)> isRunning;
     // Runs the cover script on Spotify or Apple Music (2-second time-out), synchronously: the track's
-    // identifier and its cover address (Spotify) or picture data (Apple Music).
+    // identifier and its cover address (Spotify) or picture data or address (Apple Music).
     std::function<std::expected<ScriptValue, ScriptError>(MusicPlayer)> runArtworkScript;
     // Reads the YouTube Music tab, a reading up to a second old allowed; nothing on any failure.
     std::function<std::optional<YouTubeMusicCover>()> readYouTubeMusic;

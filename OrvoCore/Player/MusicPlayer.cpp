@@ -1,5 +1,7 @@
 #include "Player/MusicPlayer.h"
 
+#include "DesktopPlayerTracker.h"
+
 #include <QMetaType>
 
 #include <cmath>
@@ -93,7 +95,7 @@ QString displayName(MusicPlayer player)
 {
     switch (player) {
     case MusicPlayer::spotify: return QStringLiteral("Spotify");
-    case MusicPlayer::appleMusic: return QStringLiteral("Apple Music");
+    case MusicPlayer::appleMusic: return MusicPlayers::desktopPlayerName();
     case MusicPlayer::youTubeMusic: return QStringLiteral("YouTube Music");
     }
     return {};
@@ -131,7 +133,7 @@ QString automationRowName(MusicPlayer player, const std::optional<BrowserRefusal
 {
     switch (player) {
     case MusicPlayer::spotify: return QStringLiteral("Spotify");
-    case MusicPlayer::appleMusic: return QStringLiteral("Music");
+    case MusicPlayer::appleMusic: return MusicPlayers::desktopPlayerName();
     case MusicPlayer::youTubeMusic: return refusal ? displayName(refusal->browser()) : QStringLiteral("your browser");
     }
     return {};
@@ -147,7 +149,7 @@ bool isRunning(MusicPlayer player, const Workspace& workspace)
 
 bool isInstalled(MusicPlayer player, const Workspace& workspace)
 {
-    if (const auto id = bundleID(player)) return workspace.urlForApplication(*id).has_value();
+    if (const auto id = bundleID(player)) return workspace.isInstalled(*id);
     for (Browser b : json::allCases<Browser>())
         if (isInstalled(b, workspace)) return true;
     return false;
@@ -191,6 +193,11 @@ PlaybackInfo playbackInfo(MusicPlayer player, const QVariantMap& userInfo)
 }
 
 namespace MusicPlayers {
+
+QString desktopPlayerName()
+{
+    return DesktopPlayerTracker::session()->identity().value_or(QStringLiteral("Music Player"));
+}
 
 std::optional<MusicPlayer> fromBundleID(const std::optional<QString>& id)
 {

@@ -19,6 +19,7 @@ enum class MusicPlayer { spotify, appleMusic, youTubeMusic };
 ORVO_JSON_ENUM(MusicPlayer, {MusicPlayer::spotify, "spotify"}, {MusicPlayer::appleMusic, "appleMusic"},
                {MusicPlayer::youTubeMusic, "youTubeMusic"});
 
+// Apple Music is the desktop's own music player here, called by the name it gives itself.
 QString displayName(MusicPlayer player);
 // The application's bundle identifier; nothing for YouTube Music, which lives in a browser.
 std::optional<QString> bundleID(MusicPlayer player);
@@ -47,6 +48,10 @@ PlaybackInfo playbackInfo(MusicPlayer player, const QVariantMap& userInfo);
 std::optional<QString> normalizedTrackID(MusicPlayer player, const QVariant& value);
 
 namespace MusicPlayers {
+
+// The name of the player that stands for Apple Music ("Rhythmbox"), as it last named itself on the
+// bus; "Music Player" before any was seen.
+QString desktopPlayerName();
 
 // The player with exactly this bundle identifier; YouTube Music is never found this way.
 std::optional<MusicPlayer> fromBundleID(const std::optional<QString>& bundleID);

@@ -1,6 +1,7 @@
 #include "Scripting/LinuxScripting.h"
 
 #include "AppleScriptText.h"
+#include "DesktopPlayers.h"
 #include "Player/Browser.h"
 #include "Player/MusicPlayer.h"
 #include "Scripting/PlayerScripts.h"
@@ -146,6 +147,7 @@ std::optional<ScriptRequest> request(const QString& source)
 
 std::optional<ScriptTarget> target(const QString& bundleID)
 {
+    if (bundleID == DesktopPlayers::bundleID()) return ScriptTarget{{}, std::nullopt, true};
     const auto app = linuxApplication(bundleID);
     if (!app) return std::nullopt;
     // A browser's sessions are found by the rule the now-playing helper reports them by.

@@ -1,5 +1,8 @@
 #include "System/LinuxWorkspace.h"
 
+#include "DesktopPlayerTracker.h"
+#include "DesktopPlayers.h"
+#include "MprisBus.h"
 #include "Xdg.h"
 
 #include <QDBusConnection>
@@ -73,10 +76,34 @@ QStringList xdgDataDirectories()
     return dirs;
 }
 
+// Desktop entries of the music players people use, most common first.
+const QStringList& musicPlayerEntries()
+{
+    static const QStringList entries{
+        QStringLiteral("org.gnome.Rhythmbox3.desktop"), QStringLiteral("rhythmbox.desktop"),
+        QStringLiteral("org.kde.elisa.desktop"), QStringLiteral("org.gnome.Lollypop.desktop"),
+        QStringLiteral("org.strawberrymusicplayer.strawberry.desktop"), QStringLiteral("org.clementine_player.Clementine.desktop"),
+        QStringLiteral("clementine.desktop"), QStringLiteral("org.kde.amarok.desktop"), QStringLiteral("amarok.desktop"),
+        QStringLiteral("org.gnome.Music.desktop"), QStringLiteral("io.bassi.Amberol.desktop"),
+        QStringLiteral("audacious.desktop"), QStringLiteral("io.github.quodlibet.QuodLibet.desktop"),
+        QStringLiteral("deadbeef.desktop"), QStringLiteral("org.kde.juk.desktop"), QStringLiteral("cantata.desktop"),
+        QStringLiteral("vlc.desktop"), QStringLiteral("org.videolan.VLC.desktop"), QStringLiteral("mpv.desktop"),
+        QStringLiteral("io.mpv.Mpv.desktop")};
+    return entries;
+}
+
+LinuxWorkspace::DesktopPlayer desktopPlayerOnSessionBus()
+{
+    const auto tracker = DesktopPlayerTracker::session();
+    const auto chosen = tracker->choose(MprisBus(QDBusConnection::sessionBus(), kBusTimeoutMs));
+    return {chosen && chosen->has_value(), tracker->hasSeenPlayer(), tracker->desktopEntry()};
+}
+
 }  // namespace
 
 std::optional<LinuxApplication> linuxApplication(const QString& bundleIdentifier)
 {
+    if (bundleIdentifier == DesktopPlayers::bundleID()) return LinuxApplication{{}, {}, musicPlayerEntries()};
     if (bundleIdentifier == QLatin1StringView("com.spotify.client"))
         return LinuxApplication{{kMprisPrefix + QStringLiteral("spotify")},
                                 {QStringLiteral("spotify")},
@@ -102,13 +129,14 @@ std::optional<LinuxApplication> linuxApplication(const QString& bundleIdentifier
 
 LinuxWorkspace::Probe LinuxWorkspace::Probe::system()
 {
-    return Probe{busNamesFromSessionBus, processesOfThisUser, xdgDataDirectories};
+    return Probe{busNamesFromSessionBus, processesOfThisUser, xdgDataDirectories, desktopPlayerOnSessionBus};
 }
 
 bool LinuxWorkspace::isRunning(const QString& bundleIdentifier) const
 {
     const auto app = linuxApplication(bundleIdentifier);
     if (!app) return false;
+    if (bundleIdentifier == DesktopPlayers::bundleID()) return probe_.desktopPlayer && probe_.desktopPlayer().running;
 
     const QStringList busNames = probe_.busNames ? probe_.busNames() : QStringList{};
     for (const QString& name : busNames)
@@ -126,8 +154,13 @@ bool LinuxWorkspace::isRunning(const QString& bundleIdentifier) const
 
 std::optional<QString> LinuxWorkspace::urlForApplication(const QString& bundleIdentifier) const
 {
-    const auto app = linuxApplication(bundleIdentifier);
+    auto app = linuxApplication(bundleIdentifier);
     if (!app || !probe_.dataDirectories) return std::nullopt;
+    // The player the user last played in comes first.
+    if (bundleIdentifier == DesktopPlayers::bundleID() && probe_.desktopPlayer) {
+        const QString own = probe_.desktopPlayer().desktopEntry.section(QLatin1Char('/'), -1);
+        if (!own.isEmpty() && !own.contains(QLatin1StringView(".."))) app->desktopEntries.prepend(own + QStringLiteral(".desktop"));
+    }
     const QStringList dirs = probe_.dataDirectories();
     for (const QString& entry : app->desktopEntries)
         for (const QString& dir : dirs) {
@@ -135,6 +168,12 @@ std::optional<QString> LinuxWorkspace::urlForApplication(const QString& bundleId
             if (QFileInfo(path).isFile()) return path;
         }
     return std::nullopt;
+}
+
+bool LinuxWorkspace::isInstalled(const QString& bundleIdentifier) const
+{
+    if (urlForApplication(bundleIdentifier)) return true;
+    return bundleIdentifier == DesktopPlayers::bundleID() && probe_.desktopPlayer && probe_.desktopPlayer().seen;
 }
 
 const Workspace& Workspace::shared()

@@ -17,8 +17,9 @@ struct LinuxApplication {
     QStringList desktopEntries;   // desktop-entry file names, in order of preference
 };
 
-// The applications that exist on Linux; nothing for the others (Apple Music, Arc, Safari and any
-// identifier we do not know), which are then never running and never installed.
+// The applications that exist on Linux; nothing for the others (Arc, Safari and any identifier we do
+// not know), which are then never running and never installed. Apple Music stands for the desktop's
+// own music player (DesktopPlayers): its desktop entries are those of the usual music players.
 std::optional<LinuxApplication> linuxApplication(const QString& bundleIdentifier);
 
 class LinuxWorkspace : public Workspace {
@@ -28,11 +29,19 @@ public:
         QStringList names;  // short command name and executable file name
     };
 
+    // What the bus tells of the desktop's music player.
+    struct DesktopPlayer {
+        bool running = false;  // a player that stands for it is on the bus now
+        bool seen = false;     // one has been on the bus in this process
+        QString desktopEntry;  // the entry the last one named, without ".desktop"; may be empty
+    };
+
     // The system facilities the workspace asks; each may answer nothing when the facility is missing.
     struct Probe {
         std::function<QStringList()> busNames;                          // names on the session bus
         std::function<std::vector<Process>()> processes;                // this user's processes
         std::function<QStringList()> dataDirectories;                   // XDG data folders, most important first
+        std::function<DesktopPlayer()> desktopPlayer;
 
         static Probe system();
     };
@@ -41,6 +50,8 @@ public:
 
     bool isRunning(const QString& bundleIdentifier) const override;
     std::optional<QString> urlForApplication(const QString& bundleIdentifier) const override;
+    // The desktop's music player is also installed once a player stood for it on the bus.
+    bool isInstalled(const QString& bundleIdentifier) const override;
 
 private:
     Probe probe_;

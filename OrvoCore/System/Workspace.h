@@ -19,6 +19,9 @@ public:
     // The file that installs the application (its desktop entry), or nothing when it is not installed.
     virtual std::optional<QString> urlForApplication(const QString& bundleIdentifier) const = 0;
 
+    // Whether the application is installed; by default, whether it has an installing file.
+    virtual bool isInstalled(const QString& bundleIdentifier) const { return urlForApplication(bundleIdentifier).has_value(); }
+
     // The workspace of this desktop session.
     static const Workspace& shared();
 };

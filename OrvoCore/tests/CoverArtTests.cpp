@@ -266,6 +266,34 @@ TEST(CoverArt, AppleMusicFetch)
     EXPECT_TRUE(players.network.requests().empty());
 }
 
+TEST(CoverArt, DesktopPlayerCoverAddressesGoThroughTheCoverClient)
+{
+    FakePlayers players;
+    const QString id = QStringLiteral("/ORG/EXAMPLE/TRACK/7");
+    const QUrl secure(QStringLiteral("https://covers.example.org/a/large.png"));
+    players.network.answer(secure, encoded(flat(900, 600, Qt::red), "png"));
+
+    players.script = reading({ScriptValue::text(id), ScriptValue::text(secure.toString())});
+    auto result = players.fetch(MusicPlayer::appleMusic, id, 300);
+    ASSERT_TRUE(result && result->has_value());
+    EXPECT_EQ(sizeOf(*result), QSize(200, 200));  // 300 × 200, then its centred square
+    EXPECT_EQ(players.network.requests(), std::vector<QUrl>{secure});
+
+    // The client's limits hold: a plain address is never asked for; a refused answer is no cover now.
+    const struct {
+        const char* address;
+        bool asked;
+    } refused[] = {{"http://covers.example.org/a/large.png", false}, {"https://covers.example.org/missing.png", true}};
+    for (const auto& r : refused) {
+        players.network.shared->requests.clear();
+        players.network.fail(QUrl(QString::fromLatin1(r.address)), 404);
+        players.script = reading({ScriptValue::text(id), ScriptValue::text(QString::fromLatin1(r.address))});
+        result = players.fetch(MusicPlayer::appleMusic, id, 300);
+        EXPECT_TRUE(r.asked ? isUnavailable(result) : isNoCover(result)) << r.address;
+        EXPECT_EQ(players.network.requests().size(), r.asked ? 1u : 0u) << r.address;
+    }
+}
+
 TEST(CoverArt, YouTubeMusicFetch)
 {
     FakePlayers players;

@@ -213,7 +213,7 @@ TEST(NowPlayingHelper, StreamWritesALinePerChangeOfThePlayer)
     ASSERT_TRUE(run.process.launch());
     ASSERT_TRUE(waitUntil([&] { return run.lines().size() >= 1; }, 5000));
     QJsonObject first = run.lines()[0].value("payload").toObject();
-    EXPECT_EQ(first.value("bundleIdentifier").toString(), busName);
+    EXPECT_EQ(first.value("bundleIdentifier").toString(), "com.apple.Music") << "the desktop's music player";
     EXPECT_EQ(first.value("title").toString(), "First Song");
     EXPECT_TRUE(first.value("playing").toBool());
     EXPECT_GT(first.value("elapsedTime").toDouble(), 40.9);
@@ -276,7 +276,7 @@ TEST(NowPlayingHelper, GetReadsTheItemWithALocalPictureOnly)
         const auto lines = run.lines();
         ASSERT_EQ(lines.size(), 1) << c.artUrl.toStdString();
         const QJsonObject item = lines[0];
-        EXPECT_EQ(item.value("bundleIdentifier").toString(), busName);
+        EXPECT_EQ(item.value("bundleIdentifier").toString(), "com.apple.Music");
         EXPECT_EQ(item.value("title").toString(), "Song");
         EXPECT_EQ(item.value("artist").toString(), "Artist, Guest");
         EXPECT_EQ(item.value("album").toString(), "Album");
@@ -303,23 +303,25 @@ TEST(NowPlayingHelper, GetReadsThePlayerTheStreamReports)
     ASSERT_TRUE(waitUntil([&] { return stream.lines().size() >= 1; }, 5000));
 
     const auto title = [](const FakePlayer& p) { return p.player.value("Metadata").toMap().value("xesam:title").toString(); };
-    // Both play; the one that started last is now playing, whichever comes first on the bus.
-    for (FakePlayer* latest : {&first, &second, &first}) {
-        const qsizetype before = stream.lines().size();
-        latest->change({{"PlaybackStatus", "Paused"}});
-        latest->change({{"PlaybackStatus", "Playing"}});
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                const auto lines = stream.lines();
-                return lines.size() > before &&
-                       lines.back().value("payload").toObject().value("title").toString() == title(*latest);
-            },
-            5000));
+    const auto reported = [&] { return stream.lines().back().value("payload").toObject().value("title").toString(); };
+    // Both play. The stream keeps to the music player it follows while that one plays, as the program
+    // does, and moves to the other when it pauses; "get" reads the one the stream reports.
+    for (int step = 0; step < 3; ++step) {
+        FakePlayer* followed = reported() == title(first) ? &first : &second;
+        FakePlayer* other = followed == &first ? &second : &first;
+        other->change({{"PlaybackStatus", "Paused"}});
+        other->change({{"PlaybackStatus", "Playing"}});
+        waitUntil([] { return false; }, 400);
+        EXPECT_EQ(reported(), title(*followed)) << "another player starting does not take the record";
+        followed->change({{"PlaybackStatus", "Paused"}});
+        ASSERT_TRUE(waitUntil([&] { return reported() == title(*other); }, 5000));
         Launch get(helper.parts->arguments({"get"}));
         ASSERT_TRUE(get.process.launch());
         ASSERT_TRUE(get.awaitEnd());
         ASSERT_EQ(get.lines().size(), 1);
-        EXPECT_EQ(get.lines()[0].value("title").toString(), title(*latest));
+        EXPECT_EQ(get.lines()[0].value("title").toString(), title(*other));
+        EXPECT_EQ(get.lines()[0].value("bundleIdentifier").toString(), "com.apple.Music");
+        followed->change({{"PlaybackStatus", "Playing"}});
     }
 
     ASSERT_TRUE(stream.process.end());

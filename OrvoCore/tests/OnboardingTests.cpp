@@ -2,6 +2,7 @@
 #include "Onboarding/Onboarding.h"
 #include "Store/SharedStore.h"
 
+#include "DesktopPlayerTracker.h"
 #include "UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,8 @@ TEST(PlayerSuggestions, Alternatives)
 TEST(PlayerNames, StatusNameAndWhereARefusalIsFixed)
 {
     EXPECT_EQ(statusName(spotify, Browser::arc), "Spotify");
-    EXPECT_EQ(statusName(appleMusic, std::nullopt), "Apple Music");
+    DesktopPlayerTracker::session()->forget();
+    EXPECT_EQ(statusName(appleMusic, std::nullopt), "Music Player");
     EXPECT_EQ(statusName(youTubeMusic, std::nullopt), "YouTube Music");
     EXPECT_EQ(statusName(youTubeMusic, Browser::arc), "YouTube Music (Arc)");
 
@@ -136,6 +138,7 @@ TEST(PlayerNames, StatusNameAndWhereARefusalIsFixed)
 
 TEST(PlayerNames, FixInstructions)
 {
+    DesktopPlayerTracker::session()->forget();
     const QString settings = "In Settings › Privacy & Security › Automation, turn on ";
     const struct {
         std::vector<MusicPlayer> players;
@@ -143,7 +146,7 @@ TEST(PlayerNames, FixInstructions)
         QString text;
     } cases[] = {
         {{appleMusic, youTubeMusic}, BrowserRefusal::javaScript(Browser::chrome),
-         settings + "Music under Rudodor. In Google Chrome, turn on View › Developer › Allow JavaScript from Apple Events."},
+         settings + "Music Player under Rudodor. In Google Chrome, turn on View › Developer › Allow JavaScript from Apple Events."},
         {{youTubeMusic}, BrowserRefusal::javaScript(Browser::safari),
          "In Safari, turn on Safari › Settings › Advanced › Show features for web developers, then Developer › Allow "
          "JavaScript from Apple Events."},

@@ -1,5 +1,6 @@
 #include "Player/Browser.h"
 #include "Player/MusicPlayer.h"
+#include "DesktopPlayerTracker.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,10 @@ TEST(Players, IdentityAndNames)
     EXPECT_TRUE(isPolled(MusicPlayer::youTubeMusic));
     EXPECT_FALSE(canLaunch(MusicPlayer::youTubeMusic));
 
-    EXPECT_EQ(automationRowName(MusicPlayer::appleMusic, std::nullopt), "Music");
+    // The desktop's music player is named by what it calls itself; before one is seen, generically.
+    DesktopPlayerTracker::session()->forget();
+    EXPECT_EQ(automationRowName(MusicPlayer::appleMusic, std::nullopt), "Music Player");
+    EXPECT_EQ(displayName(MusicPlayer::appleMusic), "Music Player");
     EXPECT_EQ(automationRowName(MusicPlayer::youTubeMusic, std::nullopt), "your browser");
     EXPECT_EQ(automationRowName(MusicPlayer::youTubeMusic, BrowserRefusal::javaScript(Browser::brave)), "Brave Browser");
     MusicPlayers::youTubeMusicRefusal() = BrowserRefusal::automation(Browser::edge);

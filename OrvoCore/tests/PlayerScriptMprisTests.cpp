@@ -2,7 +2,13 @@
 // test's private session bus.
 
 #include "../../Platform/Scripting/tests/FakeMprisPlayer.h"
+#include "CoverTestSupport.h"
 #include "PlayerScriptTestSupport.h"
+#include "TestSupport.h"
+
+#include "Artwork/CoverArt.h"
+#include "DesktopPlayerTracker.h"
+#include "System/LinuxWorkspace.h"
 
 #include "Scripting/LinuxScripting.h"
 #include "Scripting/PlayerReaders.h"
@@ -71,10 +77,12 @@ protected:
         e.sleep = [](TimeInterval) {};
         live = std::make_unique<ScopedScriptingEnvironment>(std::move(e));
         setYouTubeMusicBridge(nullptr);
+        DesktopPlayerTracker::session()->forget();
     }
     void TearDown() override
     {
         live.reset();
+        DesktopPlayerTracker::session()->forget();
         ScriptingTest::TearDown();
     }
     std::unique_ptr<ScopedScriptingEnvironment> live;
@@ -159,6 +167,121 @@ TEST_F(PlayerScriptMpris, ReadsYouTubeMusicFromTheBrowsersMediaSession)
     perform(MusicPlayer::youTubeMusic, PlaybackCommand::toggleShuffle(), [&](bool ok) { done = ok; });
     EXPECT_EQ(done, false);  // a media session has no shuffle button
     EXPECT_EQ(browser.calls(), QStringList{"PlayPause"});
+}
+
+QVariantMap musicPlayerTrack(const QString& status, const QString& title, const QString& cover = QString())
+{
+    QVariantMap metadata{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/org/gnome/Rhythmbox3/Track/31"))},
+                         {"xesam:title", title},
+                         {"xesam:artist", QStringList{"Ada"}},
+                         {"xesam:album", "Quiet Rooms"},
+                         {"xesam:trackNumber", 2},
+                         {"mpris:length", qlonglong(180'000'000)}};
+    if (!cover.isEmpty()) metadata.insert("mpris:artUrl", cover);
+    return {{"PlaybackStatus", status},
+            {"Position", qlonglong(171'000'000)},
+            {"Shuffle", true},
+            {"LoopStatus", "Playlist"},
+            {"Metadata", metadata}};
+}
+
+TEST_F(PlayerScriptMpris, TheDesktopsMusicPlayerIsReadAndDrivenInApplesMusicsPlace)
+{
+    EXPECT_EQ(displayName(MusicPlayer::appleMusic), "Music Player") << "before any player was seen";
+    FakeMprisPlayer rhythmbox("org.mpris.MediaPlayer2.rhythmbox");
+    rhythmbox.setRoot({{"Identity", "Rhythmbox"}, {"DesktopEntry", "org.gnome.Rhythmbox3"}});
+    rhythmbox.setPlayer(musicPlayerTrack("Playing", "Low Tide"));
+    workspace.run(kMusicID);
+
+    const auto reading = currentInfo(MusicPlayer::appleMusic, false);
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(reading->status, PlaybackInfo::Status::playing);
+    EXPECT_EQ(reading->trackID, "/ORG/GNOME/RHYTHMBOX3/TRACK/31");
+    EXPECT_EQ(reading->title, "Low Tide");
+    EXPECT_EQ(reading->artist, "Ada");
+    EXPECT_EQ(reading->album, "Quiet Rooms");
+    EXPECT_EQ(reading->trackNumber, 2);
+    EXPECT_EQ(reading->station, std::nullopt);
+    const auto both = modesAndProgress(MusicPlayer::appleMusic);
+    EXPECT_EQ(both.first, (PlaybackModes{true, true}));
+    EXPECT_EQ(both.second, (PlaybackProgress{"/ORG/GNOME/RHYTHMBOX3/TRACK/31", 180, 171}));
+    EXPECT_EQ(position(MusicPlayer::appleMusic), (PlaybackPosition{"/ORG/GNOME/RHYTHMBOX3/TRACK/31", 171}));
+    EXPECT_FALSE(isInStore(MusicPlayer::appleMusic, *reading->trackID)) << "it has no store";
+    // Its own name in every text about it.
+    EXPECT_EQ(displayName(MusicPlayer::appleMusic), "Rhythmbox");
+    EXPECT_EQ(automationRowName(MusicPlayer::appleMusic), "Rhythmbox");
+
+    // Every command reaches it; a step forwards from 95 % goes to the end.
+    for (const PlaybackCommand& c : {PlaybackCommand::playPause(), PlaybackCommand::next(), PlaybackCommand::previous(),
+                                     PlaybackCommand::toggleShuffle(), PlaybackCommand::toggleRepeat(), PlaybackCommand::seek(0.5),
+                                     PlaybackCommand::seekForward(), PlaybackCommand::seekBack()}) {
+        std::optional<bool> done;
+        perform(MusicPlayer::appleMusic, c, [&](bool ok) { done = ok; });
+        EXPECT_EQ(done, true) << c.commandName().toStdString();
+    }
+    EXPECT_EQ(rhythmbox.calls(),
+              QStringList({"PlayPause", "Next", "Previous", "Set Shuffle false", "Set LoopStatus None",
+                           "SetPosition /org/gnome/Rhythmbox3/Track/31 90000000", "SetPosition /org/gnome/Rhythmbox3/Track/31 180000000",
+                           "SetPosition /org/gnome/Rhythmbox3/Track/31 162000000"}));
+}
+
+TEST_F(PlayerScriptMpris, TheMusicPlayersCoverIsTheLocalFileItNames)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("cover.png");
+    ASSERT_TRUE(coverimages::flat(600, 400, Qt::green).save(file));
+    FakeMprisPlayer player("org.mpris.MediaPlayer2.elisa");
+    player.setRoot({{"Identity", "Elisa"}});
+    player.setPlayer(musicPlayerTrack("Playing", "Low Tide", QUrl::fromLocalFile(file).toString()));
+    workspace.run(kMusicID);
+
+    std::optional<ArtworkResult> result;
+    artwork(MusicPlayer::appleMusic, "/ORG/GNOME/RHYTHMBOX3/TRACK/31", 300, ArtworkSources::live(),
+            [&](ArtworkResult r) { result = std::move(r); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(*result && (*result)->has_value());
+    EXPECT_EQ(coverimages::decoded(***result).size(), QSize(200, 200));
+
+    result.reset();
+    artwork(MusicPlayer::appleMusic, "/ANOTHER/TRACK", 300, ArtworkSources::live(), [&](ArtworkResult r) { result = std::move(r); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result) << "the player plays another track";
+}
+
+TEST(DesktopMusicPlayerWorkspace, RunsWhileOnTheBusAndIsInstalledByAnEntryOrOnceSeen)
+{
+    QTemporaryDir data;
+    LinuxWorkspace::DesktopPlayer bus;
+    LinuxWorkspace::Probe probe;
+    probe.dataDirectories = [&] { return QStringList{data.path()}; };
+    probe.desktopPlayer = [&] { return bus; };
+    const LinuxWorkspace workspace(probe);
+    EXPECT_FALSE(workspace.isRunning(kMusicID));
+    EXPECT_FALSE(workspace.isInstalled(kMusicID));
+
+    bus.seen = true;
+    EXPECT_TRUE(workspace.isInstalled(kMusicID)) << "a player has been on the bus";
+    EXPECT_EQ(workspace.urlForApplication(kMusicID), std::nullopt) << "but there is nothing to start";
+    bus.running = true;
+    EXPECT_TRUE(workspace.isRunning(kMusicID));
+
+    ASSERT_TRUE(QDir(data.path()).mkpath("applications"));
+    const auto entry = [&](const QString& name) {
+        QFile f(data.filePath("applications/" + name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Desktop Entry]\nExec=true\n");
+        return f.fileName();
+    };
+    const QString vlc = entry("vlc.desktop");
+    bus = {};
+    EXPECT_TRUE(workspace.isInstalled(kMusicID)) << "a known music player's entry";
+    EXPECT_EQ(workspace.urlForApplication(kMusicID), vlc);
+    // The player last followed is the one started.
+    const QString own = entry("org.example.Tunes.desktop");
+    bus.desktopEntry = "org.example.Tunes";
+    EXPECT_EQ(workspace.urlForApplication(kMusicID), own);
+    bus.desktopEntry = "../../etc/x";
+    EXPECT_EQ(workspace.urlForApplication(kMusicID), vlc);
 }
 
 }  // namespace

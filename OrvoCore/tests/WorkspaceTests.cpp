@@ -37,7 +37,7 @@ TEST(LinuxWorkspace, RunningByMediaPlayerNameOrProcess)
         {"Brave is not Chrome", {}, {{77, {"brave"}}}, "com.google.Chrome", false},
         {"Chromium counts as Chrome", {}, {{5, {"chromium"}}}, "com.google.Chrome", true},
         {"Edge by its executable", {}, {{9, {"cr_main", "msedge"}}}, "com.microsoft.edgemac", true},
-        {"Apple Music never runs here", {"org.mpris.MediaPlayer2.Music"}, {{3, {"Music"}}}, "com.apple.Music", false},
+        {"Apple Music runs only as the music player the bus tells of", {"org.mpris.MediaPlayer2.Music"}, {{3, {"Music"}}}, "com.apple.Music", false},
         {"Safari never runs here", {}, {{3, {"safari"}}}, "com.apple.Safari", false},
         {"Arc never runs here", {}, {{3, {"arc"}}}, "company.thebrowser.Browser", false},
     };

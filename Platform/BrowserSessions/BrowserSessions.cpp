@@ -40,14 +40,14 @@ const std::vector<Browser>& browsers()
 
 const QString kSharedName = QStringLiteral("chromium");
 
+}  // namespace
+
 QString entryName(const QString& desktopEntry)
 {
     QString name = desktopEntry.section(QLatin1Char('/'), -1).trimmed().toLower();
     if (name.endsWith(QLatin1StringView(".desktop"))) name.chop(8);
     return name;
 }
-
-}  // namespace
 
 QString applicationName(const QString& busName)
 {

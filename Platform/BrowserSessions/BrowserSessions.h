@@ -32,6 +32,9 @@ std::optional<QString> browserOf(const Session& session);
 // "org.mpris.MediaPlayer2.chromium.instance42" → "chromium"; lower case; empty without the prefix.
 QString applicationName(const QString& busName);
 
+// A desktop entry as the rules compare it: "/usr/share/applications/Vlc.desktop" → "vlc".
+QString entryName(const QString& desktopEntry);
+
 // The short and the executable file name of a process ("/proc/<pid>/comm" and "exe"); empty when
 // they cannot be read.
 QStringList processNames(quint32 pid);

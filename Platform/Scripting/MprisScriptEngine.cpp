@@ -83,7 +83,15 @@ std::expected<QVariant, ScriptError> required(const QVariantMap& properties, con
     return v;
 }
 
-Outcome propertyValue(Property property, const QVariantMap& properties)
+// The most bytes of a cover file a player names that are read.
+constexpr qint64 kArtworkByteLimit = 5'000'000;
+
+QString digest(const QString& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+Outcome propertyValue(Property property, const QVariantMap& properties, bool desktopPlayer)
 {
     const QVariantMap metadata = metadataOf(properties);
     const auto metadataText = [&](const char* key) {
@@ -101,7 +109,7 @@ Outcome propertyValue(Property property, const QVariantMap& properties)
     case Property::trackAlbum: return metadataText("xesam:album");
     case Property::trackArtworkURL: return metadataText("mpris:artUrl");
     case Property::trackID: {
-        const QString id = spotifyURI(metadata);
+        const QString id = desktopPlayer ? MprisScriptEngine::desktopTrackID(metadata) : spotifyURI(metadata);
         return id.isEmpty() ? ScriptValue::missing() : ScriptValue::text(id);
     }
     case Property::trackNumber: {
@@ -110,7 +118,9 @@ Outcome propertyValue(Property property, const QVariantMap& properties)
     }
     case Property::trackDuration: {
         const auto micros = integer(metadata.value(QStringLiteral("mpris:length")));
-        return micros ? ScriptValue::integer(*micros / 1000) : ScriptValue::missing();
+        if (!micros) return ScriptValue::missing();
+        // Spotify's scripts count milliseconds; the desktop's music player counts seconds.
+        return desktopPlayer ? ScriptValue::real(double(*micros) / 1e6) : ScriptValue::integer(*micros / 1000);
     }
     case Property::playerPosition: {
         const auto position = required(properties, "Position");
@@ -127,9 +137,15 @@ Outcome propertyValue(Property property, const QVariantMap& properties)
         if (!loop) return std::unexpected(loop.error());
         return ScriptValue::boolean(loop->toString() != QLatin1StringView("None"));
     }
+    // A desktop player has no separate stream title and no catalogue: both read as empty texts, so
+    // a reading keeps its own title and no track counts as in the store.
     case Property::streamTitle:
     case Property::cloudStatus:
-    case Property::artworkData: break;
+        if (desktopPlayer) return ScriptValue::text(QString());
+        break;
+    case Property::artworkData:
+        if (desktopPlayer) return MprisScriptEngine::desktopArtwork(metadata, kArtworkByteLimit);
+        break;
     }
     return std::unexpected(plainFailure(QStringLiteral("the player does not know this property")));
 }
@@ -317,12 +333,51 @@ private:
     ScriptRequest request_;
 };
 
-MprisScriptEngine::MprisScriptEngine(Vocabulary vocabulary, Targets targets, QDBusConnection connection)
-    : vocabulary_(std::move(vocabulary)), targets_(std::move(targets)), connection_(std::move(connection))
+MprisScriptEngine::MprisScriptEngine(Vocabulary vocabulary, Targets targets, QDBusConnection connection,
+                                     std::shared_ptr<DesktopPlayerTracker> desktopPlayers)
+    : vocabulary_(std::move(vocabulary)), targets_(std::move(targets)), connection_(std::move(connection)),
+      desktopPlayers_(desktopPlayers ? std::move(desktopPlayers) : std::make_shared<DesktopPlayerTracker>())
 {
 }
 
 QString MprisScriptEngine::spotifyTrackURI(const QVariantMap& metadata) { return spotifyURI(metadata); }
+
+QString MprisScriptEngine::desktopTrackID(const QVariantMap& metadata)
+{
+    const QString id = text(metadata.value(QStringLiteral("mpris:trackid")));
+    const bool named = !id.isEmpty() && id != QLatin1StringView("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+    const QString url = text(metadata.value(QStringLiteral("xesam:url")));
+    const QString title = text(metadata.value(QStringLiteral("xesam:title")));
+    // A stream keeps its address while its songs change; the title tells them apart.
+    QString song = url + QLatin1Char('\n') + title;
+    if (url.isEmpty()) {
+        if (named) return id;
+        if (title.isEmpty()) return {};
+        song += QLatin1Char('\n') + text(metadata.value(QStringLiteral("xesam:artist"))) + QLatin1Char('\n') +
+                text(metadata.value(QStringLiteral("xesam:album")));
+    }
+    return (named ? id : QStringLiteral("song")) + QLatin1Char('#') + digest(song);
+}
+
+ScriptValue MprisScriptEngine::desktopArtwork(const QVariantMap& metadata, qint64 byteLimit)
+{
+    const QUrl art(text(metadata.value(QStringLiteral("mpris:artUrl"))), QUrl::StrictMode);
+    if (!art.isValid()) return ScriptValue::missing();
+    const QString scheme = art.scheme().toLower();
+    if (scheme == QLatin1StringView("https") || scheme == QLatin1StringView("http")) return ScriptValue::text(art.toString());
+    // Only the one file the player names, on this computer, and only an ordinary file: a device or
+    // a pipe named as a cover is never opened.
+    if (scheme != QLatin1StringView("file")) return ScriptValue::missing();
+    if (!art.host().isEmpty() && art.host().toLower() != QLatin1StringView("localhost")) return ScriptValue::missing();
+    const QString path = art.path(QUrl::FullyDecoded);
+    const QFileInfo info(path);
+    if (!info.isAbsolute() || !info.isFile() || info.size() > byteLimit) return ScriptValue::missing();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return ScriptValue::missing();
+    QByteArray bytes = file.read(byteLimit + 1);
+    if (bytes.isEmpty() || bytes.size() > byteLimit) return ScriptValue::missing();
+    return ScriptValue::data(std::move(bytes));
+}
 
 QString MprisScriptEngine::windowID(const QString& busName)
 {
@@ -346,6 +401,11 @@ std::expected<std::shared_ptr<const CompiledScript>, ScriptError> MprisScriptEng
 
 std::expected<QStringList, ScriptError> MprisScriptEngine::sessions(const MprisBus& bus, const ScriptTarget& target) const
 {
+    if (target.desktopPlayer) {
+        const auto chosen = desktopPlayers_->choose(bus);
+        if (!chosen) return std::unexpected(chosen.error());
+        return *chosen ? QStringList{**chosen} : QStringList();
+    }
     auto names = bus.names();
     if (!names) return std::unexpected(names.error());
     QStringList out;
@@ -423,8 +483,10 @@ std::expected<ScriptValue, ScriptError> MprisScriptEngine::perform(const ScriptR
         if (!properties) return std::unexpected(properties.error());
         ScriptValue::List items;
         for (Property p : query->items) {
-            auto value = propertyValue(p, *properties);
+            auto value = propertyValue(p, *properties, target->desktopPlayer);
             if (!value) return value;
+            // A track without a cover answers without the picture, as the cover script does.
+            if (p == Property::artworkData && value->isMissing()) continue;
             items.push_back(std::move(*value));
         }
         if (!query->asList) return items.empty() ? ScriptValue::missing() : items.front();

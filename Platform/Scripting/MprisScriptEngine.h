@@ -10,6 +10,7 @@
 // session that names neither its page nor a web cover (Chromium's) cannot be told from another
 // site's and is read as the tab; one that names no video is known by its song.
 
+#include "DesktopPlayerTracker.h"
 #include "MprisBus.h"
 #include "ScriptEngine.h"
 #include "ScriptRequest.h"
@@ -26,6 +27,8 @@ struct ScriptTarget {
     // For a browser, its bundle identifier: its sessions are those the shared rule of BrowserSessions
     // gives it, the very ones the now-playing helper reports as that browser's.
     std::optional<QString> browser;
+    // The desktop's own music player: whichever player the tracker follows (DesktopPlayers).
+    bool desktopPlayer = false;
 };
 
 class MprisScriptEngine final : public ScriptEngine {
@@ -33,7 +36,8 @@ public:
     using Vocabulary = std::function<std::optional<ScriptRequest>(const QString& source)>;
     using Targets = std::function<std::optional<ScriptTarget>(const QString& bundleID)>;
 
-    MprisScriptEngine(Vocabulary vocabulary, Targets targets, QDBusConnection connection = QDBusConnection::sessionBus());
+    MprisScriptEngine(Vocabulary vocabulary, Targets targets, QDBusConnection connection = QDBusConnection::sessionBus(),
+                      std::shared_ptr<DesktopPlayerTracker> desktopPlayers = DesktopPlayerTracker::session());
 
     std::expected<std::shared_ptr<const CompiledScript>, ScriptError> compile(const QString& source) const override;
     // Not running (-600) when no media-player name of the application has an owner, else granted:
@@ -50,6 +54,16 @@ public:
     static QString windowID(const QString& busName);
     // Spotify's own name of the track a player's metadata describes ("spotify:track:ID").
     static QString spotifyTrackURI(const QVariantMap& metadata);
+    // The identifier of the track a desktop player's metadata describes: its "mpris:trackid", with a
+    // digest of the file's address when it names one (players that number tracks by their place in a
+    // queue give every file they open the same one); a digest of the song when it names no track.
+    // The same for as long as the track plays; empty when the metadata names nothing.
+    static QString desktopTrackID(const QVariantMap& metadata);
+    // The picture a desktop player names as its cover: the bytes of a local file (at most
+    // `byteLimit`), or the address of one on the web ("https" or "http") as text; missing otherwise.
+    static ScriptValue desktopArtwork(const QVariantMap& metadata, qint64 byteLimit);
+
+    const std::shared_ptr<DesktopPlayerTracker>& desktopPlayers() const { return desktopPlayers_; }
 
 private:
     std::expected<QStringList, ScriptError> sessions(const MprisBus& bus, const ScriptTarget& target) const;
@@ -57,4 +71,5 @@ private:
     Vocabulary vocabulary_;
     Targets targets_;
     QDBusConnection connection_;
+    std::shared_ptr<DesktopPlayerTracker> desktopPlayers_;
 };

@@ -18,7 +18,7 @@ struct ScriptRequest {
         trackID,         // "spotify:track:…" and the like
         trackAlbum,
         trackNumber,
-        trackDuration,   // milliseconds
+        trackDuration,   // milliseconds (Spotify) or seconds (the desktop's music player)
         trackArtworkURL,
         playerPosition,  // seconds
         shuffling,

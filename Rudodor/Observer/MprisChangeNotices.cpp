@@ -21,7 +21,8 @@ QString text(const QVariant& value)
 std::vector<MprisChangeNotices::Source> MprisChangeNotices::supported()
 {
     return {{MprisBus::namePrefix() + QStringLiteral("spotify"), QStringLiteral("com.spotify.client.PlaybackStateChanged"),
-             QStringLiteral("Track ID")}};
+             QStringLiteral("Track ID"), false},
+            {QString(), QStringLiteral("com.apple.Music.playerInfo"), QStringLiteral("Persistent ID"), true}};
 }
 
 QVariantMap MprisChangeNotices::userInfo(const QVariantMap& properties, const Source& source)
@@ -30,8 +31,8 @@ QVariantMap MprisChangeNotices::userInfo(const QVariantMap& properties, const So
     QVariantMap info;
     info.insert(QStringLiteral("Player State"), status.isEmpty() ? QStringLiteral("Stopped") : status);
     const QVariantMap metadata = properties.value(QStringLiteral("Metadata")).toMap();
-    if (const QString id = MprisScriptEngine::spotifyTrackURI(metadata); !id.isEmpty())
-        info.insert(source.trackIDKey, id);
+    const QString id = source.desktopPlayer ? MprisScriptEngine::desktopTrackID(metadata) : MprisScriptEngine::spotifyTrackURI(metadata);
+    if (!id.isEmpty()) info.insert(source.trackIDKey, id);
     const auto put = [&](const char* key, const char* from) {
         const QVariant v = metadata.value(QLatin1StringView(from));
         if (v.isValid()) info.insert(QLatin1StringView(key), text(v));
@@ -45,8 +46,10 @@ QVariantMap MprisChangeNotices::userInfo(const QVariantMap& properties, const So
     return info;
 }
 
-MprisChangeNotices::MprisChangeNotices(QDBusConnection connection, std::vector<Source> sources, Handler handler)
-    : connection_(std::move(connection)), sources_(std::move(sources)), handler_(std::move(handler))
+MprisChangeNotices::MprisChangeNotices(QDBusConnection connection, std::vector<Source> sources, Handler handler,
+                                       std::shared_ptr<DesktopPlayerTracker> desktopPlayers)
+    : connection_(std::move(connection)), sources_(std::move(sources)), handler_(std::move(handler)),
+      desktopPlayers_(std::move(desktopPlayers))
 {
     if (!connection_.isConnected()) return;
     // Heard before the names are listed, so no change of owner falls between the two.
@@ -71,44 +74,86 @@ MprisChangeNotices::MprisChangeNotices(QDBusConnection connection, std::vector<S
     }
 }
 
-const MprisChangeNotices::Source* MprisChangeNotices::sourceOf(const QString& busName) const
+const MprisChangeNotices::Source* MprisChangeNotices::desktopSource() const
 {
+    if (!desktopPlayers_) return nullptr;
     for (const Source& source : sources_)
-        if (busName == source.busName || busName.startsWith(source.busName + QLatin1Char('.'))) return &source;
+        if (source.desktopPlayer) return &source;
     return nullptr;
 }
 
-const MprisChangeNotices::Source* MprisChangeNotices::sourceOwnedBy(const QString& sender) const
+const MprisChangeNotices::Source* MprisChangeNotices::sourceOf(const QString& busName) const
 {
-    if (sender.isEmpty()) return nullptr;
-    for (const auto& [name, owner] : owners_)
-        if (owner == sender) return sourceOf(name);
+    for (const Source& source : sources_)
+        if (!source.desktopPlayer && (busName == source.busName || busName.startsWith(source.busName + QLatin1Char('.'))))
+            return &source;
+    // Any other media player may be the desktop's music player.
+    if (busName.startsWith(MprisBus::namePrefix())) return desktopSource();
     return nullptr;
 }
 
 void MprisChangeNotices::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
 {
-    if (!sourceOf(name)) return;
+    const Source* source = sourceOf(name);
+    if (!source) return;
     if (newOwner.isEmpty()) owners_.erase(name);
     else owners_[name] = newOwner;
+    if (source->desktopPlayer) followDesktopPlayer(std::nullopt);
 }
 
-void MprisChangeNotices::deliverFrom(const QString& sender)
+void MprisChangeNotices::deliverFrom(const QString& sender, const QVariantMap& changed)
 {
-    const Source* source = sourceOwnedBy(sender);
+    if (sender.isEmpty() || !handler_) return;
+    std::vector<std::pair<QString, const Source*>> spoken;
+    for (const auto& [name, owner] : owners_)
+        if (owner == sender)
+            if (const Source* source = sourceOf(name)) spoken.emplace_back(name, source);
+
+    std::optional<QString> desktopSpoke;
+    for (const auto& [name, source] : spoken) {
+        if (source->desktopPlayer) {
+            // A session the tracker already knows as another program's (a browser's) costs nothing more.
+            if (desktopPlayers_->isDesktopPlayer(name) == false) continue;
+            desktopPlayers_->heard(name, changed);
+            desktopSpoke = name;
+            continue;
+        }
+        // Read from the sender itself: the signal's own values are partial and the name may change hands.
+        MprisBus bus(connection_, readTimeoutMs);
+        const auto properties = bus.playerProperties(sender);
+        if (!properties) return;
+        handler_(source->notificationName, userInfo(*properties, *source));
+        return;
+    }
+    if (desktopSpoke) followDesktopPlayer(desktopSpoke);
+}
+
+void MprisChangeNotices::followDesktopPlayer(const std::optional<QString>& spoke)
+{
+    const Source* source = desktopSource();
     if (!source || !handler_) return;
-    // Read from the sender itself: the signal's own values are partial and the name may change hands.
     MprisBus bus(connection_, readTimeoutMs);
-    const auto properties = bus.playerProperties(sender);
+    const auto chosen = desktopPlayers_->choose(bus);
+    if (!chosen) return;
+    if (!*chosen) {
+        if (followed_) {
+            followed_.reset();
+            handler_(source->notificationName, userInfo({}, *source));
+        }
+        return;
+    }
+    if (followed_ == *chosen && spoke != *chosen) return;
+    const auto properties = bus.playerProperties(**chosen);
     if (!properties) return;
+    followed_ = *chosen;
     handler_(source->notificationName, userInfo(*properties, *source));
 }
 
-void MprisChangeNotices::propertiesChanged(const QString& interface, const QVariantMap&, const QStringList&,
+void MprisChangeNotices::propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&,
                                            const QDBusMessage& message)
 {
     if (interface != MprisBus::playerInterface()) return;
-    deliverFrom(message.service());
+    deliverFrom(message.service(), changed);
 }
 
-void MprisChangeNotices::seeked(qlonglong, const QDBusMessage& message) { deliverFrom(message.service()); }
+void MprisChangeNotices::seeked(qlonglong, const QDBusMessage& message) { deliverFrom(message.service(), {}); }

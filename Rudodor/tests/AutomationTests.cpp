@@ -57,7 +57,9 @@ TEST_F(AutomationTest, AlertTextsFollowThePlayersAndTheRefusal)
 
     const auto both = Automation::Alert::forPlayers({MusicPlayer::youTubeMusic, MusicPlayer::appleMusic},
                                                     BrowserRefusal::automation(Browser::chrome));
-    EXPECT_EQ(both.message, QStringLiteral("Allow Rudodor to control Apple Music and YouTube Music"));
+    // The desktop's music player by its own name; before one was seen, generically.
+    EXPECT_EQ(both.message, QStringLiteral("Allow Rudodor to control ") + MusicPlayers::desktopPlayerName() +
+                                QStringLiteral(" and YouTube Music"));
     EXPECT_TRUE(both.informativeText.startsWith(QStringLiteral("The widget can show what's playing, but its buttons")));
     EXPECT_EQ(both.firstButton, QStringLiteral("Open Settings")) << "this desktop's name for its settings";
 }

@@ -85,7 +85,8 @@ TEST(MprisChangeNotices, SignalsOfOtherProgramsCostNoBusCall)
 {
     FakeMprisPlayer spotify(spotifyBusName);
     spotify.setPlayer(playing(QStringLiteral("Tide")));
-    FakeMprisPlayer impostor(QStringLiteral("org.mpris.MediaPlayer2.impostor"));
+    // A program that owns no player's name, sending the players' signals.
+    FakeMprisPlayer impostor(QStringLiteral("org.example.Impostor"));
     impostor.setPlayer(playing(QStringLiteral("Forged")));
     std::vector<QString> heard;
     MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),

@@ -4,6 +4,8 @@
 #include "ObserverTestSupport.h"
 #include "TestSupport.h"
 
+#include "Automation.h"
+#include "DesktopPlayerTracker.h"
 #include "MprisChangeNotices.h"
 #include "WorkspaceEvents.h"
 #include "YouTubeMusic/YouTubeMusicPlayer.h"
@@ -12,6 +14,11 @@
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -34,6 +41,19 @@ QVariantMap spotifyProperties(const QString& status, const QString& id, const QS
 
 
 const QString spotifyName = QStringLiteral("org.mpris.MediaPlayer2.spotify");
+
+QVariantMap musicPlayerProperties(const QString& status, const QString& track, const QString& title)
+{
+    return {{"PlaybackStatus", status},
+            {"Position", qlonglong(20'000'000)},
+            {"Shuffle", false},
+            {"LoopStatus", "None"},
+            {"Metadata", QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/org/example/Track/" + track))},
+                                     {"xesam:title", title},
+                                     {"xesam:artist", QStringList{"Ada"}},
+                                     {"xesam:album", "Quiet Rooms"},
+                                     {"mpris:length", qlonglong(180'000'000)}}}};
+}
 
 // The live players over the test's bus, except that covers are asked for and answered here.
 class LivePlayersWithCovers final : public PlayerServices {
@@ -88,6 +108,7 @@ struct LiveObserver {
         MusicPlayers::answeredAutomation().clear();
         MusicPlayers::deniedAutomation().clear();
         MusicPlayerScripting::setYouTubeMusicBridge(BrowserTabBridge::live());
+        DesktopPlayerTracker::session()->forget();
     }
     ~LiveObserver()
     {
@@ -175,7 +196,8 @@ TEST(MprisChangeNotices, OnlyTheOwnerOfThePlayersNameIsHeard)
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
     FakeMprisPlayer spotify(spotifyName);
     spotify.setPlayer(spotifyProperties("Playing", "abc", "Tide", 0));
-    FakeMprisPlayer impostor(QStringLiteral("org.mpris.MediaPlayer2.impostor"));
+    // A program that owns no player's name, sending the players' signals.
+    FakeMprisPlayer impostor(QStringLiteral("org.example.Impostor"));
     impostor.setPlayer(spotifyProperties("Playing", "evil", "Forged", 0));
 
     std::vector<QVariantMap> heard;
@@ -296,4 +318,173 @@ TEST(ObserverEndToEnd, AYouTubeMusicTabInChromiumIsShownDrivenAndStopsWithTheBro
     tab.reset();
     EXPECT_TRUE(testsupport::waitUntil([&] { return run.state() && !run.state()->isPlaying; }, 3000));
     EXPECT_EQ(run.state()->player, MusicPlayer::youTubeMusic);
+}
+
+TEST(MprisChangeNotices, TheMusicPlayersNoticeComesFromThePlayerFollowed)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    DesktopPlayerTracker::session()->forget();
+    auto first = std::make_unique<FakeMprisPlayer>(QStringLiteral("org.mpris.MediaPlayer2.rhythmbox"));
+    first->setPlayer(musicPlayerProperties("Playing", "1", "First"));
+    auto second = std::make_unique<FakeMprisPlayer>(QStringLiteral("org.mpris.MediaPlayer2.elisa"));
+    second->setPlayer(musicPlayerProperties("Paused", "2", "Second"));
+    FakeMprisPlayer browser(QStringLiteral("org.mpris.MediaPlayer2.chromium.instance31"));
+    browser.setRoot({{"DesktopEntry", "google-chrome"}});
+    browser.setPlayer(musicPlayerProperties("Playing", "3", "Browser"));
+
+    std::vector<std::pair<QString, QString>> heard;  // notice, title and state
+    MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(), [&](const QString& name, const QVariantMap& info) {
+        heard.emplace_back(name, info.value("Name").toString() + " " + info.value("Player State").toString());
+    });
+    const auto settle = [] { testsupport::waitUntil([] { return false; }, 300); };
+    const auto next = [&](std::size_t n) { return testsupport::waitUntil([&] { return heard.size() >= n; }); };
+
+    first->emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+    ASSERT_TRUE(next(1));
+    // Another player starting while the first plays, or a browser's session, is not heard.
+    second->setPlayerProperty("PlaybackStatus", "Playing");
+    second->emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+    browser.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+    settle();
+    // The first pauses: the record moves to the one that plays.
+    first->setPlayerProperty("PlaybackStatus", "Paused");
+    first->emitPropertiesChanged({{"PlaybackStatus", "Paused"}});
+    ASSERT_TRUE(next(2));
+    second->setPlayerProperty("PlaybackStatus", "Paused");
+    second->emitPropertiesChanged({{"PlaybackStatus", "Paused"}});
+    ASSERT_TRUE(next(3));
+    // The one followed quits: the other one is told of; the last one quits: a stop.
+    second.reset();
+    ASSERT_TRUE(next(4));
+    first.reset();
+    ASSERT_TRUE(next(5));
+    settle();
+    const QString notice = QStringLiteral("com.apple.Music.playerInfo");
+    const std::vector<std::pair<QString, QString>> expected{
+        {notice, "First Playing"}, {notice, "Second Playing"}, {notice, "Second Paused"}, {notice, "First Paused"}, {notice, " Stopped"}};
+    EXPECT_EQ(heard, expected);
+}
+
+TEST(ObserverEndToEnd, TheDesktopsMusicPlayerIsShownAndDrivenInAppleMusicsPlace)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    LiveObserver run;
+    run.store.setHasSeenWelcome(true);
+    auto player = std::make_unique<FakeMprisPlayer>(QStringLiteral("org.mpris.MediaPlayer2.strawberry"));
+    player->setRoot({{"Identity", "Strawberry"}, {"DesktopEntry", "org.strawberrymusicplayer.strawberry"}});
+    player->setPlayer(musicPlayerProperties("Playing", "7", "Low Tide"));
+    run.start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->title == QStringLiteral("Low Tide"); }, 2000));
+    PlayerState state = *run.state();
+    EXPECT_EQ(state.player, MusicPlayer::appleMusic) << "the stored value stays";
+    EXPECT_EQ(state.trackID, QStringLiteral("/ORG/EXAMPLE/TRACK/7"));
+    EXPECT_EQ(state.album, QStringLiteral("Quiet Rooms"));
+    EXPECT_TRUE(state.isPlaying);
+    ASSERT_TRUE(state.progress);
+    EXPECT_DOUBLE_EQ(state.progress->duration, 180);
+    EXPECT_EQ(displayName(MusicPlayer::appleMusic), QStringLiteral("Strawberry"));
+    EXPECT_EQ(Automation::Alert::forPlayers({MusicPlayer::appleMusic}, std::nullopt).message,
+              QStringLiteral("Allow Rudodor to control Strawberry"))
+        << "its own name in the texts";
+
+    // A widget's press reaches it; its own change notice brings the next track.
+    const auto token = run.store.loadCommandToken();
+    ASSERT_TRUE(token);
+    run.distributed.deliver(PlaybackCommand::next().notificationName(*token));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return player->calls().contains(QStringLiteral("Next")); }));
+    player->setPlayer(musicPlayerProperties("Playing", "8", "Lantern"));
+    player->emitPropertiesChanged({{"Metadata", QVariantMap{}}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->title == QStringLiteral("Lantern"); }));
+    EXPECT_EQ(run.state()->trackID, QStringLiteral("/ORG/EXAMPLE/TRACK/8"));
+    EXPECT_EQ(run.players->coversAsked.value(0), QStringLiteral("/ORG/EXAMPLE/TRACK/7")) << "its cover was asked for by its identifier";
+
+    // It quits: the record stops.
+    player.reset();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return run.state() && !run.state()->isPlaying; }, 3000));
+    EXPECT_EQ(run.state()->player, MusicPlayer::appleMusic);
+}
+
+TEST(ObserverEndToEnd, SpotifyAndTheMusicPlayerTakeTurnsByTheUsualRules)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+    LiveObserver run;
+    run.store.setHasSeenWelcome(true);
+    FakeMprisPlayer spotify(spotifyName);
+    spotify.setPlayer(spotifyProperties("Paused", "s1", "Harbour Song", 0));
+    FakeMprisPlayer music(QStringLiteral("org.mpris.MediaPlayer2.lollypop"));
+    music.setPlayer(musicPlayerProperties("Playing", "m1", "Low Tide"));
+    run.start();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->title == QStringLiteral("Low Tide"); }, 2000))
+        << "the one that plays";
+    EXPECT_EQ(run.state()->player, MusicPlayer::appleMusic);
+
+    // Spotify starts: it takes the record; the music player's pause then is not Spotify's record to take.
+    spotify.setPlayer(spotifyProperties("Playing", "s2", "Lantern", 0));
+    spotify.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->title == QStringLiteral("Lantern"); }));
+    EXPECT_EQ(run.state()->player, MusicPlayer::spotify);
+    music.setPlayerProperty("PlaybackStatus", "Paused");
+    music.emitPropertiesChanged({{"PlaybackStatus", "Paused"}});
+    testsupport::waitUntil([] { return false; }, 400);
+    EXPECT_EQ(run.state()->player, MusicPlayer::spotify);
+    EXPECT_TRUE(run.state()->isPlaying);
+
+    // Spotify stops while the music player is paused: the paused player is shown instead.
+    spotify.setPlayerProperty("PlaybackStatus", "Stopped");
+    spotify.emitPropertiesChanged({{"PlaybackStatus", "Stopped"}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return run.state() && run.state()->player == MusicPlayer::appleMusic; }));
+    EXPECT_EQ(run.state()->title, QStringLiteral("Low Tide"));
+    EXPECT_FALSE(run.state()->isPlaying);
+}
+
+TEST(ObserverEndToEnd, MpvPlayingAFileIsFollowedAsTheMusicPlayer)
+{
+    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    if (mpv.isEmpty()) GTEST_SKIP() << "mpv is not installed: the test against a real player is skipped";
+    QString plugin;
+    for (const char* p : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv-mpris/mpris.so", "/etc/mpv/scripts/mpris.so"})
+        if (QFileInfo::exists(QString::fromLatin1(p))) plugin = QString::fromLatin1(p);
+    if (plugin.isEmpty()) GTEST_SKIP() << "mpv's MPRIS plugin (mpv-mpris) is not installed: the test against a real player is skipped";
+
+    // Ten seconds of a quiet tone, written as a WAV file.
+    QTemporaryDir dir;
+    const QString song = dir.filePath("tone.wav");
+    {
+        const int rate = 8000, seconds = 10;
+        QByteArray samples;
+        for (int i = 0; i < rate * seconds; ++i) samples.append(char(128 + ((i / 20) % 2 ? 8 : -8)));
+        QByteArray wav("RIFF");
+        const auto u32 = [&](quint32 v) { for (int b = 0; b < 4; ++b) wav.append(char((v >> (8 * b)) & 0xff)); };
+        const auto u16 = [&](quint16 v) { for (int b = 0; b < 2; ++b) wav.append(char((v >> (8 * b)) & 0xff)); };
+        u32(36 + samples.size());
+        wav.append("WAVEfmt ");
+        u32(16), u16(1), u16(1), u32(rate), u32(rate), u16(1), u16(8);
+        wav.append("data");
+        u32(samples.size());
+        wav.append(samples);
+        QFile f(song);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(wav);
+    }
+    QProcess player;
+    player.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--script=") + plugin, QStringLiteral("--ao=null"),
+                       QStringLiteral("--vo=null"), QStringLiteral("--loop-file=inf"), QStringLiteral("--title=Quiet Tone"), song});
+    ASSERT_TRUE(player.waitForStarted(5000));
+
+    LiveObserver run;
+    run.store.setHasSeenWelcome(true);
+    run.start();
+    const bool shown = testsupport::waitUntil(
+        [&] {
+            if (!run.state() || run.state()->player != MusicPlayer::appleMusic || !run.state()->isPlaying) run.observer->readNow();
+            return run.state() && run.state()->player == MusicPlayer::appleMusic && run.state()->isPlaying;
+        },
+        10000);
+    EXPECT_TRUE(shown) << "mpv playing is the music player";
+    const auto token = run.store.loadCommandToken();
+    ASSERT_TRUE(token);
+    run.distributed.deliver(PlaybackCommand::playPause().notificationName(*token));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return run.state() && !run.state()->isPlaying; }, 5000)) << "paused by a press";
+    player.kill();
+    player.waitForFinished(3000);
 }

@@ -64,7 +64,7 @@ TEST(MenuModel, RowsByState)
         {"today, login off", MenuState{},
          {"Repair Widget\u2026", "How to Add the Widget\u2026", "[ ] Open at Login", hint, "---", "Quit Rudodor", lastLine}},
         {"refusals, login on", refused,
-         {"Allow Control of Apple Music\u2026", "Allow Control of YouTube Music\u2026", "---", "Repair Widget\u2026",
+         {"Allow Control of " + MusicPlayers::desktopPlayerName() + "\u2026", "Allow Control of YouTube Music\u2026", "---", "Repair Widget\u2026",
           "How to Add the Widget\u2026", "[x] Open at Login", "---", "Quit Rudodor", lastLine}},
         {"gallery, needs approval", gallery,
          {"Theme Gallery\u2026", "Repair Widget\u2026", "How to Add the Widget\u2026", "[ ] Open at Login (Needs Approval)", hint, "---",
@@ -137,7 +137,7 @@ TEST(AutomationBanner, ShowsRefusalsOrABrowserToAsk)
     banner.refresh();
     ASSERT_TRUE(banner.isShown());
     EXPECT_THAT(banner.refusing(), ElementsAre(MusicPlayer::spotify, MusicPlayer::appleMusic));  // the players' own order
-    EXPECT_EQ(banner.message(), QStringLiteral("Allow Spotify, Apple Music"));
+    EXPECT_EQ(banner.message(), QStringLiteral("Allow Spotify, ") + MusicPlayers::desktopPlayerName());
     EXPECT_EQ(banner.buttonAccessibilityLabel(), QStringLiteral("Fix music app access"));
     banner.fix();
     EXPECT_THAT(calls, ElementsAre("open fix 2"));
