@@ -6,9 +6,41 @@
 #include "Screens.h"
 #include "TestSupport.h"
 
+#include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// One row of the login manager's ListInhibitors answer.
+struct InhibitorRow {
+    QString what, who, why, mode;
+    uint uid = 0, pid = 0;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const InhibitorRow& row)
+{
+    argument.beginStructure();
+    argument << row.what << row.who << row.why << row.mode << row.uid << row.pid;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, InhibitorRow& row)
+{
+    argument.beginStructure();
+    argument >> row.what >> row.who >> row.why >> row.mode >> row.uid >> row.pid;
+    argument.endStructure();
+    return argument;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(InhibitorRow)
 
 TEST(Screens, DisplayIdsOfNamesAreTheirFnv1aHash)
 {
@@ -104,4 +136,33 @@ TEST(DisplaySleep, WithoutAScreenSaverServiceNothingIsHeldAndNothingHolds)
     EXPECT_EQ(sleep.keepAwake(QStringLiteral("x")), std::nullopt);
     EXPECT_TRUE(sleep.holders().empty()) << "no login manager on the private bus";
     EXPECT_FALSE(sleep.isLocked());
+}
+
+TEST(DisplaySleep, HoldersAreReadFromTheLoginManagersInhibitorsAndNamedByTheirProcess)
+{
+    qDBusRegisterMetaType<InhibitorRow>();
+    qDBusRegisterMetaType<QList<InhibitorRow>>();
+    // A program whose process is called "spotify": a copy of sleep under that name.
+    QTemporaryDir bin;
+    const QString spotify = bin.filePath(QStringLiteral("spotify"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), spotify));
+    QProcess player;
+    player.start(spotify, {QStringLiteral("30")});
+    ASSERT_TRUE(player.waitForStarted());
+
+    const QList<InhibitorRow> rows{
+        {"idle", "Rudodor", "ours", "block", 0, uint(::getpid())},
+        {"sleep", "Updates", "installing", "delay", 0, 1},
+        {"idle:sleep", "Spotify", "playing", "block", 0, uint(player.processId())},
+    };
+    FakeBusService login(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                         [rows](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+                             if (call.member() == QLatin1StringView("ListInhibitors"))
+                                 return call.createReply(QVariant::fromValue(rows));
+                             return call.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no"));
+                         });
+    SessionDisplaySleep sleep(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    EXPECT_EQ(sleep.holders(), (std::vector<std::optional<QString>>{QString("com.spotify.client")}));
+    player.kill();
+    player.waitForFinished();
 }
