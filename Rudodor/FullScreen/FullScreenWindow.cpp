@@ -1,5 +1,7 @@
 #include "FullScreenWindow.h"
 
+#include "WorkspacePresence.h"
+
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,6 +15,8 @@ FullScreenWindow::FullScreenWindow(Mode mode, const QRect& geometry)
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("Full-Screen Turntable"));
     setGeometry(geometry);
+    // The screen saver shows over whichever workspace is in front.
+    if (mode == Mode::idle) WorkspacePresence::showOnEveryWorkspace(quint32(winId()));
 }
 
 void FullScreenWindow::setContent(QWidget* deck, QWidget* page)
@@ -95,6 +99,8 @@ bool FullScreenWindow::route(QEvent* event)
 
 bool FullScreenWindow::event(QEvent* event)
 {
+    // Some window managers put a window on the current workspace when it is mapped: ask once more.
+    if (event->type() == QEvent::Show && mode_ == Mode::idle) WorkspacePresence::showOnEveryWorkspace(quint32(winId()));
     if (event->type() == QEvent::Expose && onExposureChanged) onExposureChanged();
     if (route(event)) return true;
     return QWidget::event(event);

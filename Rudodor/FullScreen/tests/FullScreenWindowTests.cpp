@@ -3,6 +3,8 @@
 
 #include "FullScreenTestSupport.h"
 
+#include "WorkspacePresence.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -112,4 +114,12 @@ TEST(FullScreenKeys, ControlWOnTheOpenPanelClosesOnceTheKeyIsHandled)
     controller.open(false);
     press(controller.window(), Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(rig.page()->evaluations().contains(QStringLiteral("Rudodor.escape()")));
+}
+
+TEST(FullScreenWindowPlacement, TheIdlePanelShowsOnEveryWorkspaceTheUsersOnTheCurrentOne)
+{
+    FullScreenWindow idle(FullScreenWindow::Mode::idle, QRect(0, 0, 200, 100));
+    EXPECT_EQ(WorkspacePresence::desktop(quint32(idle.winId())), 0xFFFFFFFFu);
+    FullScreenWindow ordinary(FullScreenWindow::Mode::ordinary, QRect(0, 0, 200, 100));
+    EXPECT_EQ(WorkspacePresence::desktop(quint32(ordinary.winId())), std::nullopt);
 }
