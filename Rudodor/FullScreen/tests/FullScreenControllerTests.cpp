@@ -474,3 +474,28 @@ TEST(FullScreenPointer, HiddenAfterTwoAndAHalfStillSecondsShownOnTheNextMove)
     EXPECT_FALSE(controller.pointerHidden());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST(FullScreenVisibility, APageThatDidNotSurviveTheLockIsLoadedAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TestWorkspaceEvents&)> away, back;
+    };
+    const Case cases[] = {
+        {"lock", [](TestWorkspaceEvents& w) { w.handlers.screenLocked(); }, [](TestWorkspaceEvents& w) { w.handlers.screenUnlocked(); }},
+        {"sleep", [](TestWorkspaceEvents& w) { w.handlers.screensDidSleep(); }, [](TestWorkspaceEvents& w) { w.handlers.screensDidWake(); }},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        FullScreenController& controller = rig.make();
+        controller.open(false);
+        rig.ready();
+        controller.webView()->setCheckDelays(0, 100);
+        const std::size_t loads = rig.page()->loads().size();
+        rig.page()->answer(PageCalls::probe(), ScriptAnswer::of(false));
+        c.away(*rig.workspace);
+        EXPECT_EQ(rig.page()->loads().size(), loads) << c.name << ": nothing is checked while away";
+        c.back(*rig.workspace);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return rig.page()->loads().size() == loads + 1; }, 2000)) << c.name;
+    }
+}
