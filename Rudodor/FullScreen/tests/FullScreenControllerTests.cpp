@@ -3,6 +3,7 @@
 
 #include "FullScreenTestSupport.h"
 
+#include "Logger.h"
 #include "PageCalls.h"
 
 #include <QJsonDocument>
@@ -86,6 +87,7 @@ TEST(FullScreenReveal, AtTheDecksFirstFrameOrAfterOneAndAHalfSeconds)
         EXPECT_FALSE(controller.window()->isVisible());
         static_cast<FakeDeck*>(controller.deck())->drawFirstFrame();
         EXPECT_TRUE(controller.window()->isVisible());
+        EXPECT_TRUE(Logger::recentLines(5).last().endsWith("full screen revealed in 0.80 s")) << Logger::recentLines(1).join("").toStdString();
         EXPECT_TRUE(controller.revealed()) << "no compositor: no fade";
         EXPECT_EQ(rig.shows, std::vector<bool>{true});
         rig.advance(1);
@@ -100,6 +102,8 @@ TEST(FullScreenReveal, AtTheDecksFirstFrameOrAfterOneAndAHalfSeconds)
         rig.advance(0.01);
         EXPECT_TRUE(controller.window()->isVisible());
         EXPECT_TRUE(controller.revealed());
+        EXPECT_TRUE(Logger::recentLines(5).last().endsWith("full screen revealed in 1.50 s, before its first frame"))
+            << Logger::recentLines(1).join("").toStdString();
     }
     {
         // Without a native deck the page draws the scene itself; its first scene is the first frame.

@@ -3,6 +3,7 @@
 // program runs a second time at twice the scale).
 
 #include "FullScreenTestSupport.h"
+#include "IdleTime.h"
 #include "WebEngineTestSetup.h"
 
 #include <QBuffer>
@@ -92,4 +93,24 @@ TEST(FullScreenPanelOnScreen, ThePanelCoversTheDisplayWithTheSceneAndTheCover)
 
     controller.close();
     EXPECT_FALSE(controller.isOpen());
+}
+
+TEST(FullScreenLiveSystem, TheXServersDisplaysPointerAndIdleTimeAsTheControllerReadsThem)
+{
+    const std::vector<DisplayScreen> screens = Screens::current();
+    ASSERT_EQ(screens.size(), std::size_t(QGuiApplication::screens().size()));
+    const DisplayScreen& primary = screens.front();
+    EXPECT_EQ(primary.geometry, QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(primary.frame, QRectF(primary.geometry)) << "the primary display's frame is the same either way up";
+    ASSERT_TRUE(primary.displayID);
+    EXPECT_EQ(Screens::current().front().displayID, primary.displayID) << "the same display, the same id";
+    EXPECT_EQ(primary.backingScale, QGuiApplication::primaryScreen()->devicePixelRatio());
+    EXPECT_TRUE(Screens::containing(screens, Screens::pointer())) << "the pointer is on a display";
+
+    const std::optional<double> idle = IdleTime::seconds();
+    ASSERT_TRUE(idle) << "the X server's screen-saver extension answers";
+    EXPECT_GE(*idle, 0);
+    const double before = Uptime::seconds();
+    testsupport::waitUntil([] { return false; }, 20);
+    EXPECT_GT(Uptime::seconds(), before);
 }
