@@ -10,12 +10,12 @@
 
 namespace {
 
-using Connection = std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)>;
+using X11Connection = std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)>;
 
-Connection connect()
+X11Connection openX11()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return Connection(nullptr, &xcb_disconnect);
-    Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return X11Connection(nullptr, &xcb_disconnect);
+    X11Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
     if (xcb_connection_has_error(connection.get())) connection.reset();
     return connection;
 }
@@ -25,7 +25,7 @@ xcb_atom_t desktopAtom(xcb_connection_t* connection)
     static const char name[] = "_NET_WM_DESKTOP";
     const std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void*)> atom(
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr), &std::free);
-    return atom ? atom->atom : XCB_ATOM_NONE;
+    return atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ namespace WorkspacePresence {
 
 void showOnEveryWorkspace(quint32 window)
 {
-    const Connection connection = connect();
+    const X11Connection connection = openX11();
     if (!connection || window == 0) return;
     const xcb_atom_t atom = desktopAtom(connection.get());
     if (atom == XCB_ATOM_NONE) return;
@@ -59,7 +59,7 @@ void showOnEveryWorkspace(quint32 window)
 
 std::optional<quint32> desktop(quint32 window)
 {
-    const Connection connection = connect();
+    const X11Connection connection = openX11();
     if (!connection || window == 0) return std::nullopt;
     const xcb_atom_t atom = desktopAtom(connection.get());
     if (atom == XCB_ATOM_NONE) return std::nullopt;
