@@ -1,5 +1,7 @@
 #include "ObserverWiring.h"
 
+#include "CoverFeed.h"
+#include "FullScreenController.h"
 #include "Observer/Automation.h"
 #include "Observer/PlayerObserver.h"
 #include "Observer/PlayerServices.h"
@@ -26,6 +28,9 @@ struct Holder {
     std::unique_ptr<SceneMirror> mirror;
     std::unique_ptr<AutomationRefusals> refusals;
     std::function<void()> refusalsChanged;
+    // One cover feed for every host of the turntable page.
+    std::shared_ptr<CoverFeed> covers;
+    std::unique_ptr<FullScreenController> fullScreen;
 };
 
 class ObserverAdapter final : public ObserverLink {
@@ -78,7 +83,22 @@ ShellProgram::Parts parts()
         holder->refusals->setChangeHandler([holder] {
             if (holder->refusalsChanged) holder->refusalsChanged();
         });
-        return std::make_unique<ObserverAdapter>(std::make_shared<PlayerObserver>(store, std::move(effects)));
+        auto observer = std::make_shared<PlayerObserver>(store, std::move(effects));
+        std::weak_ptr<PlayerServices> players = holder->players;
+        holder->covers = std::make_shared<CoverFeed>(
+            store, [players](MusicPlayer player, const QString& trackID, int maxPixels, ArtworkCompletion done) {
+                if (const auto p = players.lock()) p->artwork(player, trackID, maxPixels, std::move(done));
+            });
+        holder->fullScreen = std::make_unique<FullScreenController>(store, FullScreenPlayer::of(observer, holder->players),
+                                                                    holder->covers, FullScreenServices::live());
+        return std::make_unique<ObserverAdapter>(std::move(observer));
+    };
+    parts.fullScreen.isUp = [holder] { return holder->fullScreen && holder->fullScreen->isOpen(); };
+    parts.fullScreen.open = [holder](bool idle) {
+        if (holder->fullScreen) holder->fullScreen->open(idle);
+    };
+    parts.fullScreen.close = [holder] {
+        if (holder->fullScreen) holder->fullScreen->close();
     };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };

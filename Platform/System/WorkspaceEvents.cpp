@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -30,8 +31,12 @@ const ScreenSaver screenSavers[] = {
     {QStringLiteral("/org/cinnamon/ScreenSaver"), QStringLiteral("org.cinnamon.ScreenSaver")},
 };
 
+}  // namespace
+
+namespace LoginSession {
+
 // Our login session's object: by our process, else by the session id the login manager gave us.
-QString sessionObjectPath(const QDBusConnection& system)
+QString objectPath(const QDBusConnection& system)
 {
     if (!system.isConnected()) return {};
     QDBusMessage byPID = QDBusMessage::createMethodCall(login1Service, login1Path, login1Manager,
@@ -49,7 +54,17 @@ QString sessionObjectPath(const QDBusConnection& system)
     return reply.isValid() ? reply.value().path() : QString();
 }
 
-}  // namespace
+bool isLocked(const QDBusConnection& system, const QString& sessionPath)
+{
+    if (!system.isConnected() || sessionPath.isEmpty()) return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(login1Service, sessionPath, propertiesInterface, QStringLiteral("Get"));
+    get << login1Session << QStringLiteral("LockedHint");
+    get.setAutoStartService(false);
+    const QDBusReply<QDBusVariant> reply = system.call(get, QDBus::Block, 1000);
+    return reply.isValid() && reply.value().variant().typeId() == QMetaType::Bool && reply.value().variant().toBool();
+}
+
+}  // namespace LoginSession
 
 namespace ReduceMotion {
 QString key() { return QStringLiteral("reduceMotion"); }
@@ -83,10 +98,14 @@ SessionWorkspaceEvents::SessionWorkspaceEvents(QDBusConnection session, QDBusCon
     if (system_.isConnected()) {
         system_.connect(login1Service, login1Path, login1Manager, QStringLiteral("PrepareForSleep"), this,
                         SLOT(prepareForSleep(bool)));
-        sessionPath_ = sessionObjectPath(system_);
-        if (!sessionPath_.isEmpty())
+        sessionPath_ = LoginSession::objectPath(system_);
+        if (!sessionPath_.isEmpty()) {
             system_.connect(login1Service, sessionPath_, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                             SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
+            system_.connect(login1Service, sessionPath_, login1Session, QStringLiteral("Lock"), this, SLOT(sessionLocked()));
+            system_.connect(login1Service, sessionPath_, login1Session, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
+            locked_ = LoginSession::isLocked(system_, sessionPath_);
+        }
     }
     connectScreens();
 }
@@ -128,14 +147,32 @@ void SessionWorkspaceEvents::nameOwnerChanged(const QString& name, const QString
 
 void SessionWorkspaceEvents::screenSaverActiveChanged(bool active)
 {
+    const auto& saver = active ? handlers_.screenSaverDidStart : handlers_.screenSaverDidStop;
+    if (saver) saver();
     const auto& handler = active ? handlers_.screensDidSleep : handlers_.screensDidWake;
+    if (handler) handler();
+}
+
+void SessionWorkspaceEvents::sessionLocked() { setLocked(true); }
+void SessionWorkspaceEvents::sessionUnlocked() { setLocked(false); }
+
+// The login manager both asks the locker to lock ("Lock") and records what the locker did
+// ("LockedHint"); either may come alone, and each state is reported once.
+void SessionWorkspaceEvents::setLocked(bool locked)
+{
+    if (locked == locked_) return;
+    locked_ = locked;
+    const auto& handler = locked ? handlers_.screenLocked : handlers_.screenUnlocked;
     if (handler) handler();
 }
 
 void SessionWorkspaceEvents::sessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                                       const QStringList&)
 {
-    if (interface != login1Session || !changed.contains(QStringLiteral("Active"))) return;
+    if (interface != login1Session) return;
+    const QVariant lockedHint = changed.value(QStringLiteral("LockedHint"));
+    if (lockedHint.typeId() == QMetaType::Bool) setLocked(lockedHint.toBool());
+    if (!changed.contains(QStringLiteral("Active"))) return;
     const bool active = changed.value(QStringLiteral("Active")).toBool();
     if (active == sessionActive_) return;
     sessionActive_ = active;

@@ -24,6 +24,12 @@ struct WorkspaceHandlers {
     std::function<void()> didWake;
     std::function<void()> accessibilityDisplayOptionsDidChange;
     std::function<void()> screenParametersDidChange;
+    // The login session's screen was locked or unlocked.
+    std::function<void()> screenLocked;
+    std::function<void()> screenUnlocked;
+    // The desktop's own screen saver started or stopped (it also reports the screens asleep and awake).
+    std::function<void()> screenSaverDidStart;
+    std::function<void()> screenSaverDidStop;
 };
 
 // An application known by the bus names it owns while it runs.
@@ -54,6 +60,13 @@ bool isEnabled(const UserDefaults& defaults);
 bool isEnabled();  // the standard defaults
 }  // namespace ReduceMotion
 
+// The object path of this process's login session on the login manager ("" when there is none).
+namespace LoginSession {
+QString objectPath(const QDBusConnection& system);
+// Whether the session says its screen is locked; false when that cannot be read.
+bool isLocked(const QDBusConnection& system, const QString& sessionPath);
+}  // namespace LoginSession
+
 // Whether a bus name belongs to an application by one of its prefixes (the name itself, or the name
 // followed by a dot and more).
 bool busNameMatches(const QString& name, const QStringList& prefixes);
@@ -73,14 +86,19 @@ private slots:
     void screenSaverActiveChanged(bool active);
     void sessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
     void prepareForSleep(bool sleeping);
+    void sessionLocked();
+    void sessionUnlocked();
 
 private:
+    void setLocked(bool locked);
+
     void connectScreens();
 
     QDBusConnection session_;
     QDBusConnection system_;
     QString sessionPath_;
     bool sessionActive_ = true;
+    bool locked_ = false;
     WorkspaceHandlers handlers_;
     std::vector<WatchedApplication> watched_;
 };

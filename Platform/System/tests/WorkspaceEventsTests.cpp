@@ -10,6 +10,21 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// logind on the private bus in place of the system bus: it knows our session by our process.
+std::unique_ptr<FakeBusService> loginManager(const QString& sessionPath)
+{
+    return std::make_unique<FakeBusService>(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+                                            [sessionPath](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+                                                if (call.member() == QLatin1StringView("GetSessionByPID"))
+                                                    return call.createReply(QVariant::fromValue(QDBusObjectPath(sessionPath)));
+                                                return call.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no"));
+                                            });
+}
+
+}  // namespace
+
 TEST(BusNameMatches, NameOrInstancesOfIt)
 {
     const QStringList spotify{QStringLiteral("org.mpris.MediaPlayer2.spotify")};
@@ -43,14 +58,8 @@ TEST(WindowCoverage, WidgetsAreTheHostsWindowsBelowTheOthersAndOnlyOpaqueOrdinar
 
 TEST(WorkspaceEvents, PlayersQuittingScreensSleepingAndTheSessionSwitching)
 {
-    // logind stands on the private bus in place of the system bus.
     const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_31");
-    FakeBusService login(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                         [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
-                             if (call.member() == QLatin1StringView("GetSessionByPID"))
-                                 return call.createReply(QVariant::fromValue(QDBusObjectPath(sessionPath)));
-                             return call.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no"));
-                         });
+    const auto login = loginManager(sessionPath);
     FakeBusService saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"));
 
     QStringList events;
@@ -74,7 +83,7 @@ TEST(WorkspaceEvents, PlayersQuittingScreensSleepingAndTheSessionSwitching)
     saver.emitSignal(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), {true});
     saver.emitSignal(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), {false});
     const auto sessionActive = [&](bool active) {
-        login.emitSignal(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+        login->emitSignal(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
                          {QStringLiteral("org.freedesktop.login1.Session"), QVariantMap{{QStringLiteral("Active"), active}},
                           QStringList{}},
                          sessionPath);
@@ -82,10 +91,46 @@ TEST(WorkspaceEvents, PlayersQuittingScreensSleepingAndTheSessionSwitching)
     sessionActive(false);
     sessionActive(false);
     sessionActive(true);
-    login.emitSignal(QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), {true});
-    login.emitSignal(QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), {false});
+    login->emitSignal(QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), {true});
+    login->emitSignal(QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), {false});
     ASSERT_TRUE(testsupport::waitUntil([&] { return events.contains(QStringLiteral("system wake")); }));
     EXPECT_EQ(events, (QStringList{QStringLiteral("quit com.spotify.client"), QStringLiteral("sleep"),
                                    QStringLiteral("wake"), QStringLiteral("resign"), QStringLiteral("active"),
                                    QStringLiteral("system wake")}));
+}
+
+TEST(WorkspaceEvents, LockingIsReportedOnceWhicheverWayTheLoginManagerTellsIt)
+{
+    const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_32");
+    const auto login = loginManager(sessionPath);
+    FakeBusService saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"));
+
+    // Two services on connections of their own: each one's signals keep their order, not both together.
+    QStringList events, saverEvents;
+    SessionWorkspaceEvents workspace(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    WorkspaceHandlers handlers;
+    handlers.screenLocked = [&] { events << QStringLiteral("locked"); };
+    handlers.screenUnlocked = [&] { events << QStringLiteral("unlocked"); };
+    handlers.screenSaverDidStart = [&] { saverEvents << QStringLiteral("saver on"); };
+    handlers.screenSaverDidStop = [&] { saverEvents << QStringLiteral("saver off"); };
+    workspace.setHandlers(handlers);
+
+    const QString session = QStringLiteral("org.freedesktop.login1.Session");
+    const auto hint = [&](bool locked) {
+        login->emitSignal(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                         {session, QVariantMap{{QStringLiteral("LockedHint"), locked}}, QStringList{}}, sessionPath);
+    };
+    login->emitSignal(session, QStringLiteral("Lock"), {}, sessionPath);
+    hint(true);  // the locker confirms: no second report
+    saver.emitSignal(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), {true});
+    saver.emitSignal(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), {false});
+    hint(false);
+    login->emitSignal(session, QStringLiteral("Unlock"), {}, sessionPath);
+    login->emitSignal(session, QStringLiteral("Lock"), {}, QStringLiteral("/org/freedesktop/login1/session/other"));
+    hint(true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return events.size() >= 3 && saverEvents.size() >= 2; }));
+    testsupport::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("locked"), QStringLiteral("unlocked"), QStringLiteral("locked")}))
+        << "another session's lock is not ours";
+    EXPECT_EQ(saverEvents, (QStringList{QStringLiteral("saver on"), QStringLiteral("saver off")}));
 }

@@ -1,0 +1,100 @@
+#pragma once
+// The display's sleep as the full-screen turntable deals with it: keeping the display lit while the
+// turntable plays (the session's screen-saver inhibit; its cookie is the hold's id), which other
+// programs keep it lit (the login manager's idle inhibitors, each holder named by an application id),
+// after how many minutes the display would sleep, and whether the screen is locked or asleep now.
+
+#include <QDBusConnection>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DisplaySleep {
+public:
+    virtual ~DisplaySleep() = default;
+
+    // Asks the desktop to keep the display awake; the hold's id, or nothing when it refused.
+    virtual std::optional<quint32> keepAwake(const QString& reason) = 0;
+    virtual void release(quint32 id) = 0;
+    // The application ids of the other processes that keep the display awake, one per process (absent
+    // for a process no id is known for); empty when the list cannot be read.
+    virtual std::vector<std::optional<QString>> holders() = 0;
+    // Minutes until the display sleeps without input (0: never); nothing when unknown.
+    virtual std::optional<int> sleepMinutes() = 0;
+    virtual bool isLocked() = 0;
+    virtual bool displayAsleep() = 0;
+
+    // The session's screen saver and the login manager on their buses, the X server's power management.
+    static std::unique_ptr<DisplaySleep> system();
+};
+
+// The application id that a running program's process name stands for, from a small table of the
+// players and browsers the idle rules know; nothing for any other program.
+std::optional<QString> applicationID(const QString& processName);
+
+// One of the login manager's inhibitors.
+struct Inhibitor {
+    QString what;  // ":"-separated: "idle", "sleep", "shutdown", ...
+    QString mode;  // "block" or "delay"
+    quint32 pid = 0;
+};
+
+// The holders among the inhibitors: those that block idling, not this process, each process once, in
+// the list's order, each named through `processName` and the table above.
+std::vector<std::optional<QString>> displayHolders(const std::vector<Inhibitor>& inhibitors, quint32 ownPID,
+                                                   const std::function<std::optional<QString>(quint32 pid)>& processName);
+
+// The display-sleep minutes from the X server's power-management timeouts (the first of standby,
+// suspend and off that is set, in seconds); nothing when power management is off or all are unset.
+std::optional<int> dpmsMinutes(bool enabled, quint16 standby, quint16 suspend, quint16 off);
+
+class SessionDisplaySleep final : public DisplaySleep {
+public:
+    SessionDisplaySleep(QDBusConnection session, QDBusConnection system);
+
+    std::optional<quint32> keepAwake(const QString& reason) override;
+    void release(quint32 id) override;
+    std::vector<std::optional<QString>> holders() override;
+    std::optional<int> sleepMinutes() override;
+    bool isLocked() override;
+    bool displayAsleep() override;
+
+private:
+    QDBusConnection session_;
+    QDBusConnection system_;
+    QString sessionPath_;
+    bool sessionPathKnown_ = false;
+    // The setting is asked for every second while the idle full screen shows; it is read again at
+    // most once a minute.
+    std::optional<int> minutes_;
+    double minutesReadAt_ = -1e9;
+};
+
+// Answers what the test sets and records the holds.
+class TestDisplaySleep final : public DisplaySleep {
+public:
+    bool refuse = false;
+    quint32 nextID = 1;
+    std::vector<quint32> held;  // ids kept now
+    int created = 0;
+    std::vector<std::optional<QString>> others;
+    std::optional<int> minutes;
+    bool locked = false;
+    bool asleep = false;
+
+    std::optional<quint32> keepAwake(const QString&) override
+    {
+        if (refuse) return std::nullopt;
+        ++created;
+        held.push_back(nextID);
+        return nextID++;
+    }
+    void release(quint32 id) override { std::erase(held, id); }
+    std::vector<std::optional<QString>> holders() override { return others; }
+    std::optional<int> sleepMinutes() override { return minutes; }
+    bool isLocked() override { return locked; }
+    bool displayAsleep() override { return asleep; }
+};

@@ -1,0 +1,70 @@
+#include "FullScreenController.h"
+
+#include "Compositing.h"
+#include "DisplaySleep.h"
+#include "IdleTime.h"
+#include "NotificationCenter.h"
+#include "PlayerObserver.h"
+#include "PlayerServices.h"
+#include "Scheduler.h"
+#include "PowerSource.h"
+#include "UserDefaults.h"
+#include "WorkspaceEvents.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QWindow>
+
+FullScreenServices FullScreenServices::live()
+{
+    FullScreenServices s;
+    s.scheduler = Scheduler::mainLoop();
+    s.uptime = &Uptime::seconds;
+    s.idleSeconds = &IdleTime::seconds;
+    s.screens = &Screens::current;
+    s.pointer = &Screens::pointer;
+    s.display = DisplaySleep::system();
+    s.workspace = WorkspaceEvents::system();
+    s.power = PowerSource::system();
+    s.defaults = &UserDefaults::standard();
+    s.local = &NotificationCenter::defaultCenter();
+    s.watchSettings = [](std::function<void()> changed) {
+        // The settings file is replaced whole on every change, so its folder is watched.
+        auto* watcher = new QFileSystemWatcher(QCoreApplication::instance());
+        watcher->addPath(QFileInfo(UserDefaults::standard().filePath()).absolutePath());
+        QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, watcher, [changed] { changed(); });
+    };
+    s.compositing = &Compositing::isRunning;
+    s.isSeen = [](const QWidget& window) {
+        const QWindow* handle = window.windowHandle();
+        return handle && handle->isExposed() && !window.isMinimized();
+    };
+    s.pageFile = FullScreenWebView::pageFile();
+    return s;
+}
+
+FullScreenPlayer FullScreenPlayer::of(const std::shared_ptr<PlayerObserver>& observer, std::shared_ptr<PlayerServices> players)
+{
+    std::weak_ptr<PlayerObserver> weak = observer;
+    FullScreenPlayer p;
+    p.addChangeCallback = [weak](std::function<void()> callback) {
+        if (const auto o = weak.lock()) o->addChangeCallback(std::move(callback));
+    };
+    p.setShows = [weak](bool shows) {
+        if (const auto o = weak.lock()) o->setFullScreenShows(shows);
+    };
+    p.perform = [weak](const PlaybackCommand& command) {
+        if (const auto o = weak.lock()) o->perform(command);
+    };
+    p.mayAsk = [weak](MusicPlayer player) {
+        const auto o = weak.lock();
+        return o && o->isReadable(player);
+    };
+    p.isInStore = [players](MusicPlayer player, const QString& trackID) { return players && players->isInStore(player, trackID); };
+    p.lookUpNotes = [weak](const QString& artist, const QString& album, AlbumLookup::Completion done) {
+        const auto o = weak.lock();
+        if (!o) return;
+        AlbumLookup::lookUp(artist, album, o->store(), std::move(done));
+    };
+    return p;
+}

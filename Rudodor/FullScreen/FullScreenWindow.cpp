@@ -1,0 +1,131 @@
+#include "FullScreenWindow.h"
+
+#include "WorkspacePresence.h"
+
+#include <QChildEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+FullScreenWindow::FullScreenWindow(Mode mode, const QRect& geometry)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), mode_(mode)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowTitle(QStringLiteral("Full-Screen Turntable"));
+    setGeometry(geometry);
+    // The screen saver shows over whichever workspace is in front.
+    if (mode == Mode::idle) WorkspacePresence::showOnEveryWorkspace(quint32(winId()));
+}
+
+void FullScreenWindow::setContent(QWidget* deck, QWidget* page)
+{
+    deck_ = deck;
+    page_ = page;
+    for (QWidget* child : {deck, page}) {
+        if (!child) continue;
+        child->setParent(this);
+        child->setGeometry(rect());
+        child->setMouseTracking(true);
+        watch(child);
+        child->show();
+    }
+    if (page) {
+        page->raise();
+        page->setFocus();
+    }
+}
+
+void FullScreenWindow::watch(QObject* object)
+{
+    object->installEventFilter(this);
+    // Moves reach only widgets that track the pointer.
+    static_cast<QWidget*>(object)->setMouseTracking(true);
+    for (QObject* child : object->children())
+        if (child->isWidgetType()) watch(child);
+}
+
+bool FullScreenWindow::isCloseShortcut(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_W && event.modifiers() == Qt::ControlModifier;
+}
+
+bool FullScreenWindow::route(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Claimed here so that the page does not take them as its own shortcuts first.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape || isCloseShortcut(*key) || onKey) event->accept();
+        return false;
+    }
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A key the panel takes is accepted, or it would travel on up to the page's parents.
+        if (key->key() == Qt::Key_Escape) {
+            if (!key->isAutoRepeat()) onEscape();
+            event->accept();
+            return true;
+        }
+        if (isCloseShortcut(*key)) {
+            onClose();
+            event->accept();
+            return true;
+        }
+        if (onKey) {
+            onKey();
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyRelease:
+        if (!onKey && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+        event->accept();
+        return true;
+    case QEvent::MouseMove: {
+        // A move the page leaves unhandled comes up through its parents again: one move, one call.
+        const quint64 stamp = static_cast<QInputEvent*>(event)->timestamp();
+        if (stamp != 0 && stamp == lastMove_) return false;
+        lastMove_ = stamp;
+        onMouseMoved();
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool FullScreenWindow::event(QEvent* event)
+{
+    // Some window managers put a window on the current workspace when it is mapped: ask once more.
+    if (event->type() == QEvent::Show && mode_ == Mode::idle) WorkspacePresence::showOnEveryWorkspace(quint32(winId()));
+    if (event->type() == QEvent::Expose && onExposureChanged) onExposureChanged();
+    if (route(event)) return true;
+    return QWidget::event(event);
+}
+
+bool FullScreenWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The page makes the widget that takes its keys (its focus proxy) once it renders: watch it too.
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) watch(child);
+    }
+    if (route(event)) return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void FullScreenWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+}
+
+void FullScreenWindow::resizeEvent(QResizeEvent* event)
+{
+    for (QWidget* child : {deck_, page_})
+        if (child) child->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}

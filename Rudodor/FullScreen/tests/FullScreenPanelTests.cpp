@@ -1,0 +1,116 @@
+// The full-screen panel with the real turntable page on the virtual X server: it covers the display,
+// shows the scene with the song's cover, and a sheet of it is written for people to look at (the
+// program runs a second time at twice the scale).
+
+#include "FullScreenTestSupport.h"
+#include "IdleTime.h"
+#include "WebEngineTestSetup.h"
+
+#include <QBuffer>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace fullscreentest;
+
+namespace {
+
+QByteArray redCover()
+{
+    QImage cover(64, 64, QImage::Format_RGB32);
+    cover.fill(QColor(210, 30, 40));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    cover.save(&buffer, "JPEG", 95);
+    return jpeg;
+}
+
+// How many of the sampled pixels in the rectangle are near the colour.
+double share(const QImage& image, const QRect& area, const QColor& colour, int tolerance)
+{
+    int near = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            ++all;
+            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++near;
+        }
+    return all ? double(near) / all : 0;
+}
+
+}  // namespace
+
+TEST(FullScreenPanelOnScreen, ThePanelCoversTheDisplayWithTheSceneAndTheCover)
+{
+    Rig rig;
+    rig.withDeck = false;
+    {
+        QFile file(rig.store.artworkFileURL());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(redCover());
+    }
+    PlayerState state = Rig::playing();
+    state.title = QStringLiteral("Blue in Green");
+    state.artist = QStringLiteral("The Quartet");
+    state.artworkTrackID = state.trackID;
+    state.progress = TrackProgress{300, 30, Date::now()};
+    rig.save(state);
+
+    FullScreenServices services = rig.services();
+    services.scheduler = Scheduler::mainLoop();
+    services.screens = &Screens::current;
+    services.pageFile = FullScreenWebView::pageFile();
+    services.makePage = {};
+    ASSERT_TRUE(services.pageFile) << "the page is among the resources";
+    rig.covers = std::make_shared<CoverFeed>(rig.store, CoverFeed::FetchArtwork{});
+    rig.controller = std::make_unique<FullScreenController>(rig.store, rig.player(), rig.covers, services);
+    FullScreenController& controller = *rig.controller;
+
+    controller.open(false);
+    ASSERT_TRUE(controller.isOpen());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return controller.revealed() && controller.isReady() && controller.sent(); }, 20000));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    EXPECT_EQ(controller.window()->geometry(), screen->geometry());
+
+    // The record's label carries the cover: wait until the page has drawn it, then look.
+    QImage shot;
+    const QRect whole(QPoint(0, 0), screen->geometry().size() * screen->devicePixelRatio());
+    const bool drawn = testsupport::waitUntil([&] {
+        shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return !shot.isNull() && share(shot, whole, QColor(210, 30, 40), 40) > 0.002;
+    }, 20000);
+    const qreal scale = screen->devicePixelRatio();
+    shot.save(testsupport::sheetPath(QStringLiteral("fullscreen-panel-%1x.png").arg(qRound(scale))));
+    ASSERT_TRUE(drawn) << "the cover shows on the label";
+    EXPECT_EQ(shot.size(), whole.size()) << "grabbed in device pixels";
+    EXPECT_LT(share(shot, whole, Qt::black, 6), 0.5) << "a scene, not an empty black panel";
+    // The panel covers the display edge to edge: the corners are the scene's, not the bare X root's.
+    const QColor corner = shot.pixelColor(2, 2);
+    EXPECT_FALSE(corner == QColor(0, 0, 0) && shot.pixelColor(whole.width() - 3, whole.height() - 3) == QColor(0, 0, 0));
+
+    controller.close();
+    EXPECT_FALSE(controller.isOpen());
+}
+
+TEST(FullScreenLiveSystem, TheXServersDisplaysPointerAndIdleTimeAsTheControllerReadsThem)
+{
+    const std::vector<DisplayScreen> screens = Screens::current();
+    ASSERT_EQ(screens.size(), std::size_t(QGuiApplication::screens().size()));
+    const DisplayScreen& primary = screens.front();
+    EXPECT_EQ(primary.geometry, QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(primary.frame, QRectF(primary.geometry)) << "the primary display's frame is the same either way up";
+    ASSERT_TRUE(primary.displayID);
+    EXPECT_EQ(Screens::current().front().displayID, primary.displayID) << "the same display, the same id";
+    EXPECT_EQ(primary.backingScale, QGuiApplication::primaryScreen()->devicePixelRatio());
+    EXPECT_TRUE(Screens::containing(screens, Screens::pointer())) << "the pointer is on a display";
+
+    const std::optional<double> idle = IdleTime::seconds();
+    ASSERT_TRUE(idle) << "the X server's screen-saver extension answers";
+    EXPECT_GE(*idle, 0);
+    const double before = Uptime::seconds();
+    testsupport::waitUntil([] { return false; }, 20);
+    EXPECT_GT(Uptime::seconds(), before);
+}
