@@ -5,6 +5,8 @@
 #include "Text/Font.h"
 #include "TextView.h"
 
+#include <DesktopWords.h>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QColorDialog>
@@ -903,7 +905,8 @@ private:
 
 View Button(const QString& title, std::function<void()> action, ButtonRole role)
 {
-    return controlView([=](const Environment& env) { return std::make_unique<ButtonControl>(env, title, action, role); });
+    // A label may name the other desktop's keys ("Undo ⌘Z"): it shows this desktop's.
+    return controlView([=, title = DesktopWords::adapted(title)](const Environment& env) { return std::make_unique<ButtonControl>(env, title, action, role); });
 }
 
 View Button(const QString& title, ButtonRole role, std::function<void()> action) { return Button(title, std::move(action), role); }
