@@ -160,7 +160,8 @@ QLineEdit* WindowHost::editor(std::size_t key) const
 
 void WindowHost::paintEvent(QPaintEvent* event)
 {
-    if (live_.needsUpdate()) scheduleUpdate();
+    // Motion that began while the window was hidden gets its frames once it shows.
+    if (live_.needsUpdate() || (live_.isAnimating() && !spin_.isActive())) scheduleUpdate();
     QPainter p(this);
     const QImage& image = live_.image();
     if (image.isNull()) {
