@@ -14,6 +14,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -31,8 +32,16 @@ namespace {
 
 QSizeF textSize(const QFont& f, const QString& text)
 {
+    // Every layout of a window measures every label again, and shaping the text is most of what
+    // a layout costs: the sizes are kept per font and text (a bounded number, per thread).
+    thread_local QHash<std::pair<QFont, QString>, QSizeF> sizes;
+    std::pair<QFont, QString> key(f, text);
+    if (const auto it = sizes.constFind(key); it != sizes.constEnd()) return *it;
     QFontMetricsF fm(f);
-    return {std::ceil(fm.horizontalAdvance(text)), std::ceil(fm.height())};
+    const QSizeF size(std::ceil(fm.horizontalAdvance(text)), std::ceil(fm.height()));
+    if (sizes.size() >= 4096) sizes.clear();
+    sizes.insert(std::move(key), size);
+    return size;
 }
 
 QColor destructiveColor(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(0xff, 0x45, 0x3a) : QColor(0xd7, 0x00, 0x15); }
