@@ -1,11 +1,19 @@
 // Windows in the view layer: a window of 200 controls laid out and drawn, a change of one
-// control drawn again, and a lazy grid of 160 cached cells scrolled a frame at a time.
+// control drawn again, a lazy grid of 160 cached cells scrolled a frame at a time, and a shown
+// window sitting idle.
 
 #include <Containers/Containers.h>
 #include <Controls/Controls.h>
 #include <Input/Interactive.h>
 #include <State/LiveView.h>
 #include <Views.h>
+#include <WindowHost.h>
+
+#include "HostMeasures.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -110,5 +118,36 @@ void BM_LazyGrid160ScrollFrame2x(benchmark::State& state)
     state.counters["cached_cells"] = cache->size();
 }
 BENCHMARK(BM_LazyGrid160ScrollFrame2x)->Unit(benchmark::kMillisecond);
+
+// A shown window of 200 controls with nothing moving: the processor time and the wake-ups it
+// costs while it sits there (the target is none of either).
+void BM_IdleWindow200Controls(benchmark::State& state)
+{
+    auto refs = std::make_shared<std::vector<std::optional<StateRef<Row::State>>>>(40);
+    WindowHost host;
+    host.resize(720, 1200);
+    host.setView(window200(refs));
+    host.show();
+    host.updateNow();
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    hostbench::WakeCounter counter;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = hostbench::cpuSeconds();
+        QCoreApplication::instance()->installEventFilter(&counter);
+        QEventLoop idle;
+        QTimer::singleShot(int(state.range(0)), &idle, &QEventLoop::quit);
+        idle.exec();
+        QCoreApplication::instance()->removeEventFilter(&counter);
+        cpu = hostbench::cpuSeconds() - before;
+    }
+    state.counters["cpu_percent"] = 100 * cpu / (double(state.range(0)) / 1000);
+    // The one timer that ends the measured wait is ours, not the window's.
+    state.counters["windowTimers"] = counter.timers - 1;
+    state.counters["windowPaints"] = counter.paints;
+}
+BENCHMARK(BM_IdleWindow200Controls)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

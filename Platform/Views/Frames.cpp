@@ -27,7 +27,7 @@ bool sameValues(const std::vector<double>& a, const std::vector<double>& b)
 
 }  // namespace
 
-std::vector<double> FrameRenderer::Track::at(Date t) const
+std::vector<double> AnimationTracks::Track::at(Date t) const
 {
     if (!animation || from.size() != to.size()) return to;
     const double elapsed = t - begin;
@@ -38,7 +38,61 @@ std::vector<double> FrameRenderer::Track::at(Date t) const
     return v;
 }
 
-bool FrameRenderer::Track::moving(Date t) const { return animation && !animation->isFinished(t - begin); }
+bool AnimationTracks::Track::moving(Date t) const { return animation && !animation->isFinished(t - begin); }
+
+void AnimationTracks::take(detail::Element& root, Date at, const std::optional<Animation>& active, bool animate)
+{
+    std::unordered_map<std::size_t, Track> tracks;
+    std::unordered_map<std::size_t, AnimationValue> values;
+    std::function<void(detail::Element&, std::size_t, std::optional<Animation>)> diff =
+        [&](detail::Element& e, std::size_t key, std::optional<Animation> active) {
+            if (const auto* a = dynamic_cast<const detail::AnimationElement*>(&e)) {
+                const auto old = values_.find(key);
+                if (old != values_.end() && !(old->second == a->value())) active = a->animation();
+                values.insert_or_assign(key, a->value());
+            }
+            if (const AnimatableRole role = e.animatableRole(); role != AnimatableRole::none) {
+                Track track;
+                track.to = e.animatableData();
+                track.role = role;
+                const auto old = tracks_.find(key);
+                if (old != tracks_.end() && sameValues(old->second.to, track.to)) {
+                    track = old->second;  // unchanged: a motion under way goes on
+                } else if (old != tracks_.end() && active && animate && old->second.to.size() == track.to.size()) {
+                    track.from = old->second.at(at);
+                    track.begin = at;
+                    track.animation = active;
+                }
+                tracks.insert_or_assign(key, std::move(track));
+            }
+            std::size_t i = 0;
+            e.forEachChild([&](detail::Element& c) { diff(c, childKey(key, i++, c), active); });
+        };
+    diff(root, rootKey, active);
+    tracks_ = std::move(tracks);
+    values_ = std::move(values);
+}
+
+void AnimationTracks::apply(detail::Element& root, Date at, bool layoutRole, std::unordered_map<const detail::Element*, AnimatedMotion>* motions) const
+{
+    walkKeyed(root, [&](detail::Element& e, std::size_t key) {
+        const AnimatableRole role = e.animatableRole();
+        if (role == AnimatableRole::none || (role == AnimatableRole::layout) != layoutRole) return;
+        const auto t = tracks_.find(key);
+        if (t == tracks_.end() || !t->second.animation) return;
+        if (e.animatableData().size() != t->second.to.size()) return;
+        e.setAnimatableData(t->second.at(at));
+        if (motions && t->second.moving(at)) motions->insert_or_assign(&e, AnimatedMotion{t->second.from, t->second.to, t->second.begin, *t->second.animation, role});
+    });
+}
+
+bool AnimationTracks::isAnimating(Date at) const
+{
+    for (const auto& [key, track] : tracks_) {
+        if (track.moving(at)) return true;
+    }
+    return false;
+}
 
 FrameRenderer::FrameRenderer(QSizeF size, double scale, const Environment& env) : size_(size), scale_(scale > 0 ? scale : 1), env_(env) {}
 
@@ -57,68 +111,18 @@ void FrameRenderer::setView(const View& view, Date at) { setView(view, at, Trans
 void FrameRenderer::setView(const View& view, Date at, const Transaction& transaction)
 {
     const ViewLayout l = ViewLayout::make(view, size_, scale_, frameEnvironment(at));
-    std::unordered_map<std::size_t, Track> tracks;
-    std::unordered_map<std::size_t, AnimationValue> values;
-    const bool first = !hasView_;
-
-    std::function<void(detail::Element&, std::size_t, std::optional<Animation>)> diff =
-        [&](detail::Element& e, std::size_t key, std::optional<Animation> active) {
-            if (const auto* a = dynamic_cast<const detail::AnimationElement*>(&e)) {
-                const auto old = values_.find(key);
-                if (old != values_.end() && !(old->second == a->value())) active = a->animation();
-                values.insert_or_assign(key, a->value());
-            }
-            if (const AnimatableRole role = e.animatableRole(); role != AnimatableRole::none) {
-                Track track;
-                track.to = e.animatableData();
-                track.role = role;
-                const auto old = tracks_.find(key);
-                if (old != tracks_.end() && sameValues(old->second.to, track.to)) {
-                    track = old->second;  // unchanged: a motion under way goes on
-                } else if (old != tracks_.end() && active && !first && old->second.to.size() == track.to.size()) {
-                    track.from = old->second.at(at);
-                    track.begin = at;
-                    track.animation = active;
-                }
-                tracks.insert_or_assign(key, std::move(track));
-            }
-            std::size_t i = 0;
-            e.forEachChild([&](detail::Element& c) { diff(c, childKey(key, i++, c), active); });
-        };
-    diff(l.root(), rootKey, transaction.disablesAnimations ? std::nullopt : transaction.animation);
-
-    tracks_ = std::move(tracks);
-    values_ = std::move(values);
+    tracks_.take(l.root(), at, transaction.disablesAnimations ? std::nullopt : transaction.animation, hasView_);
     view_ = view;
     hasView_ = true;
 }
 
 ViewLayout FrameRenderer::layout(Date at, std::unordered_map<const detail::Element*, Motion>* motions) const
 {
-    auto apply = [&](bool layoutRole) {
-        return [this, at, layoutRole, motions](detail::Element& root) {
-            walkKeyed(root, [&](detail::Element& e, std::size_t key) {
-                const AnimatableRole role = e.animatableRole();
-                if (role == AnimatableRole::none || (role == AnimatableRole::layout) != layoutRole) return;
-                const auto t = tracks_.find(key);
-                if (t == tracks_.end() || !t->second.animation) return;
-                if (e.animatableData().size() != t->second.to.size()) return;
-                e.setAnimatableData(t->second.at(at));
-                if (motions && t->second.moving(at))
-                    motions->insert_or_assign(&e, Motion{t->second.from, t->second.to, t->second.begin, *t->second.animation, role});
-            });
-        };
-    };
     if (motions) motions->clear();
-    return ViewLayout::make(view_, size_, scale_, frameEnvironment(at), apply(true), apply(false));
+    return ViewLayout::make(view_, size_, scale_, frameEnvironment(at), [&](detail::Element& root) { tracks_.apply(root, at, true, motions); },
+                            [&](detail::Element& root) { tracks_.apply(root, at, false, motions); });
 }
 
-bool FrameRenderer::isAnimating(Date at) const
-{
-    for (const auto& [key, track] : tracks_) {
-        if (track.moving(at)) return true;
-    }
-    return false;
-}
+bool FrameRenderer::isAnimating(Date at) const { return tracks_.isAnimating(at); }
 
 }  // namespace views

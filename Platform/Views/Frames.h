@@ -24,6 +24,43 @@ namespace detail {
 class Element;
 }
 
+// How an animated value moves: from `from` at `begin` to `to`, along `animation`.
+struct AnimatedMotion {
+    std::vector<double> from, to;
+    Date begin;
+    Animation animation;
+    AnimatableRole role = AnimatableRole::none;
+};
+
+// What a host that animates keeps between renders: the animatable values of the tree it showed,
+// by their places in it, with the motion of each that is moving, and the values that
+// View::animation compares.
+class AnimationTracks {
+public:
+    // Takes the values of a freshly resolved tree as where things should be. A value that differs
+    // from before moves from where it stands at `at` under the animation of the nearest
+    // View::animation above it whose value changed, else under `active`; without `animate` (a
+    // first view, a window's first frame) nothing moves. Unchanged values keep their motion.
+    void take(detail::Element& root, Date at, const std::optional<Animation>& active, bool animate);
+    // Sets the values of the tree's elements of the layout role, or of the other roles, to where
+    // they stand at `at`; with `motions`, also notes the ones moving then.
+    void apply(detail::Element& root, Date at, bool layoutRole, std::unordered_map<const detail::Element*, AnimatedMotion>* motions) const;
+    // True while some value is still moving at `at` (always, once a repeating one started).
+    bool isAnimating(Date at) const;
+
+private:
+    struct Track {
+        std::vector<double> from, to;
+        Date begin;
+        std::optional<Animation> animation;
+        AnimatableRole role = AnimatableRole::none;
+        std::vector<double> at(Date t) const;
+        bool moving(Date t) const;
+    };
+    std::unordered_map<std::size_t, Track> tracks_;
+    std::unordered_map<std::size_t, AnimationValue> values_;
+};
+
 class FrameRenderer {
 public:
     explicit FrameRenderer(QSizeF size = {}, double scale = 1, const Environment& env = {});
@@ -42,13 +79,7 @@ public:
     void setView(const View& view, Date at, const Transaction& transaction);
     const View& view() const { return view_; }
 
-    // How an animated value moves: from `from` at `begin` to `to`, along `animation`.
-    struct Motion {
-        std::vector<double> from, to;
-        Date begin;
-        Animation animation;
-        AnimatableRole role = AnimatableRole::none;
-    };
+    using Motion = AnimatedMotion;
     // The view laid out at `at`, animated values as they stand then. With `motions`, also the
     // elements of the result whose values are moving at `at`, and how.
     ViewLayout layout(Date at, std::unordered_map<const detail::Element*, Motion>* motions = nullptr) const;
@@ -58,14 +89,6 @@ public:
     bool isAnimating(Date at) const;
 
 private:
-    struct Track {
-        std::vector<double> from, to;
-        Date begin;
-        std::optional<Animation> animation;
-        AnimatableRole role = AnimatableRole::none;
-        std::vector<double> at(Date t) const;
-        bool moving(Date t) const;
-    };
     Environment frameEnvironment(Date at) const;
 
     QSizeF size_;
@@ -73,8 +96,7 @@ private:
     Environment env_;
     View view_;
     bool hasView_ = false;
-    std::unordered_map<std::size_t, Track> tracks_;
-    std::unordered_map<std::size_t, AnimationValue> values_;
+    AnimationTracks tracks_;
 };
 
 }  // namespace views

@@ -135,7 +135,19 @@ public:
     explicit ContainerElement(std::vector<ElementPtr> children) : children_(std::move(children)) {}
     void draw(DrawContext& ctx) override
     {
-        for (auto& c : children_) c->draw(ctx);
+        // When only part of the target is drawn again (a change in a window), a child wholly
+        // outside that part is not drawn at all: a change of one control draws that control
+        // rather than every control clipped away. Views drawn into layers draw every part: a
+        // moving one may come into sight later.
+        const bool cull = !ctx.splitter && ctx.target && !ctx.visible.isEmpty() && ctx.visible != ctx.target->rect();
+        const QTransform& t = ctx.painter->worldTransform();
+        for (auto& c : children_) {
+            if (cull) {
+                const QRectF b = c->visualBounds();
+                if (!b.isEmpty() && !t.mapRect(b).toAlignedRect().adjusted(-1, -1, 1, 1).intersects(ctx.visible)) continue;
+            }
+            c->draw(ctx);
+        }
     }
     bool hitTest(QPointF p, HitInfo& hit) const override
     {

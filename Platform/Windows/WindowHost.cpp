@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -45,6 +46,7 @@ WindowHost::WindowHost(QWidget* parent) : QWidget(parent), presenter_(std::make_
     live_.setInvalidationHandler([this] { scheduleUpdate(); });
     connect(&spin_, &QTimer::timeout, this, [this] {
         for (std::size_t key : spinning_) graph().core()->markDirty(key);
+        live_.frameDue();
     });
 }
 
@@ -118,6 +120,14 @@ void WindowHost::updateNow()
     emit rendered(area);
 }
 
+bool WindowHost::drawDueFrame()
+{
+    if (!live_.isAnimating()) return false;
+    live_.frameDue();
+    updateNow();
+    return true;
+}
+
 const ViewLayout& WindowHost::layout()
 {
     if (live_.needsUpdate() || !live_.layout() || live_.size() != QSizeF(size())) updateNow();
@@ -150,7 +160,8 @@ QLineEdit* WindowHost::editor(std::size_t key) const
 
 void WindowHost::paintEvent(QPaintEvent* event)
 {
-    if (live_.needsUpdate()) scheduleUpdate();
+    // Motion that began while the window was hidden gets its frames once it shows.
+    if (live_.needsUpdate() || (live_.isAnimating() && !spin_.isActive())) scheduleUpdate();
     QPainter p(this);
     const QImage& image = live_.image();
     if (image.isNull()) {
@@ -623,8 +634,14 @@ void WindowHost::syncAnimation()
             interval = interval ? std::min(interval, ms) : ms;
         }
     }
+    // Animations get the display's frames, at 60 a second at the most.
+    if (live_.isAnimating()) {
+        const double hz = screen() ? std::clamp(screen()->refreshRate(), 1.0, 60.0) : 60.0;
+        const int frame = std::max(1, int(std::floor(1000.0 / hz)));
+        interval = interval ? std::min(interval, frame) : frame;
+    }
     // An idle window keeps no timer running.
-    if (spinning_.empty() || !isVisible()) spin_.stop();
+    if (interval == 0 || !isVisible()) spin_.stop();
     else if (!spin_.isActive() || spin_.interval() != interval) spin_.start(interval);
 }
 

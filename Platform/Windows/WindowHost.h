@@ -38,6 +38,9 @@ public:
     ViewGraph& graph() { return live_.graph(); }
     // Lays out and draws now what is due (the event loop does it on its own).
     void updateNow();
+    // While something animates: draws the frame the media clock has come to. The frame timer
+    // calls it; a test that moves a fake media clock may. True when it drew one.
+    bool drawDueFrame();
     const ViewLayout& layout();
 
     // The focused control's identity, if one has focus.

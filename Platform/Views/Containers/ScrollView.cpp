@@ -380,8 +380,18 @@ public:
                 }
                 options_.cache->insert(key, px, image);
             }
-            image.setDevicePixelRatio(scale);
-            ctx.painter->drawImage(f.topLeft(), image);
+            // On whole device pixels the picture is copied, not resampled: a scrolled frame of
+            // cached cells costs a copy of each.
+            const QTransform t = ctx.painter->worldTransform();
+            if (t.type() <= QTransform::TxScale) {
+                const QPointF at = t.map(f.topLeft());
+                ctx.painter->resetTransform();
+                ctx.painter->drawImage(QPoint(int(std::round(at.x())), int(std::round(at.y()))), image);
+                ctx.painter->setWorldTransform(t);
+            } else {
+                image.setDevicePixelRatio(scale);
+                ctx.painter->drawImage(f.topLeft(), image);
+            }
         }
     }
     bool hitTest(QPointF p, HitInfo& hit) const override

@@ -23,49 +23,37 @@ bool isDark(const QPalette& p) { return p.color(QPalette::Window).lightness() < 
 
 QPalette fixedPalette(bool dark, const QColor& accent)
 {
+    // Each role's colours when enabled and disabled, dark and light.
+    struct Colours {
+        QPalette::ColorRole role;
+        QRgb dark, darkDisabled, light, lightDisabled;
+    };
+    static constexpr Colours table[] = {
+        {QPalette::Window, 0x323232, 0x323232, 0xefefef, 0xefefef},
+        {QPalette::WindowText, 0xe8e8e8, 0x7f7f7f, 0x000000, 0xa0a0a0},
+        {QPalette::Base, 0x1e1e1e, 0x2a2a2a, 0xffffff, 0xefefef},
+        {QPalette::AlternateBase, 0x2a2a2a, 0x2a2a2a, 0xf7f7f7, 0xf7f7f7},
+        {QPalette::Text, 0xe8e8e8, 0x7f7f7f, 0x000000, 0xa0a0a0},
+        {QPalette::Button, 0x3d3d3d, 0x353535, 0xefefef, 0xefefef},
+        {QPalette::ButtonText, 0xe8e8e8, 0x7f7f7f, 0x000000, 0xa0a0a0},
+        {QPalette::BrightText, 0xffffff, 0xffffff, 0xffffff, 0xffffff},
+        {QPalette::Light, 0x5c5c5c, 0x4a4a4a, 0xffffff, 0xffffff},
+        {QPalette::Midlight, 0x4a4a4a, 0x424242, 0xcacaca, 0xcacaca},
+        {QPalette::Mid, 0x2a2a2a, 0x2a2a2a, 0xb8b8b8, 0xb8b8b8},
+        {QPalette::Dark, 0x1c1c1c, 0x1c1c1c, 0x9f9f9f, 0xbebebe},
+        {QPalette::Shadow, 0x0a0a0a, 0x0a0a0a, 0x767676, 0xb1b1b1},
+        {QPalette::Link, 0x5aa9ff, 0x5a7a9f, 0x005fd0, 0x7090c0},
+        {QPalette::PlaceholderText, 0x8c8c8c, 0x6a6a6a, 0x808080, 0xb0b0b0},
+        {QPalette::ToolTipBase, 0x3d3d3d, 0x3d3d3d, 0xffffdc, 0xffffdc},
+        {QPalette::ToolTipText, 0xe8e8e8, 0xe8e8e8, 0x000000, 0x000000},
+    };
     QPalette p;
     auto set = [&](QPalette::ColorRole role, QColor active, QColor disabled) {
         p.setColor(QPalette::Active, role, active);
         p.setColor(QPalette::Inactive, role, active);
         p.setColor(QPalette::Disabled, role, disabled);
     };
-    if (dark) {
-        set(QPalette::Window, QColor(0x32, 0x32, 0x32), QColor(0x32, 0x32, 0x32));
-        set(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8), QColor(0x7f, 0x7f, 0x7f));
-        set(QPalette::Base, QColor(0x1e, 0x1e, 0x1e), QColor(0x2a, 0x2a, 0x2a));
-        set(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a), QColor(0x2a, 0x2a, 0x2a));
-        set(QPalette::Text, QColor(0xe8, 0xe8, 0xe8), QColor(0x7f, 0x7f, 0x7f));
-        set(QPalette::Button, QColor(0x3d, 0x3d, 0x3d), QColor(0x35, 0x35, 0x35));
-        set(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8), QColor(0x7f, 0x7f, 0x7f));
-        set(QPalette::BrightText, Qt::white, Qt::white);
-        set(QPalette::Light, QColor(0x5c, 0x5c, 0x5c), QColor(0x4a, 0x4a, 0x4a));
-        set(QPalette::Midlight, QColor(0x4a, 0x4a, 0x4a), QColor(0x42, 0x42, 0x42));
-        set(QPalette::Mid, QColor(0x2a, 0x2a, 0x2a), QColor(0x2a, 0x2a, 0x2a));
-        set(QPalette::Dark, QColor(0x1c, 0x1c, 0x1c), QColor(0x1c, 0x1c, 0x1c));
-        set(QPalette::Shadow, QColor(0x0a, 0x0a, 0x0a), QColor(0x0a, 0x0a, 0x0a));
-        set(QPalette::Link, QColor(0x5a, 0xa9, 0xff), QColor(0x5a, 0x7a, 0x9f));
-        set(QPalette::PlaceholderText, QColor(0x8c, 0x8c, 0x8c), QColor(0x6a, 0x6a, 0x6a));
-        set(QPalette::ToolTipBase, QColor(0x3d, 0x3d, 0x3d), QColor(0x3d, 0x3d, 0x3d));
-        set(QPalette::ToolTipText, QColor(0xe8, 0xe8, 0xe8), QColor(0xe8, 0xe8, 0xe8));
-    } else {
-        set(QPalette::Window, QColor(0xef, 0xef, 0xef), QColor(0xef, 0xef, 0xef));
-        set(QPalette::WindowText, Qt::black, QColor(0xa0, 0xa0, 0xa0));
-        set(QPalette::Base, Qt::white, QColor(0xef, 0xef, 0xef));
-        set(QPalette::AlternateBase, QColor(0xf7, 0xf7, 0xf7), QColor(0xf7, 0xf7, 0xf7));
-        set(QPalette::Text, Qt::black, QColor(0xa0, 0xa0, 0xa0));
-        set(QPalette::Button, QColor(0xef, 0xef, 0xef), QColor(0xef, 0xef, 0xef));
-        set(QPalette::ButtonText, Qt::black, QColor(0xa0, 0xa0, 0xa0));
-        set(QPalette::BrightText, Qt::white, Qt::white);
-        set(QPalette::Light, Qt::white, Qt::white);
-        set(QPalette::Midlight, QColor(0xca, 0xca, 0xca), QColor(0xca, 0xca, 0xca));
-        set(QPalette::Mid, QColor(0xb8, 0xb8, 0xb8), QColor(0xb8, 0xb8, 0xb8));
-        set(QPalette::Dark, QColor(0x9f, 0x9f, 0x9f), QColor(0xbe, 0xbe, 0xbe));
-        set(QPalette::Shadow, QColor(0x76, 0x76, 0x76), QColor(0xb1, 0xb1, 0xb1));
-        set(QPalette::Link, QColor(0x00, 0x5f, 0xd0), QColor(0x70, 0x90, 0xc0));
-        set(QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80), QColor(0xb0, 0xb0, 0xb0));
-        set(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc), QColor(0xff, 0xff, 0xdc));
-        set(QPalette::ToolTipText, Qt::black, Qt::black);
-    }
+    for (const Colours& c : table) set(c.role, QColor::fromRgb(dark ? c.dark : c.light), QColor::fromRgb(dark ? c.darkDisabled : c.lightDisabled));
     set(QPalette::Highlight, accent, dark ? QColor(0x50, 0x50, 0x50) : QColor(0x91, 0x91, 0x91));
     set(QPalette::HighlightedText, Qt::white, Qt::white);
     return p;
@@ -149,11 +137,7 @@ void ControlElement::pointerReleased(const PointerEvent& e, bool inside)
 {
     const int part = state().part;
     const bool hit = inside && partAt(e.location) == part;
-    change([](ControlState& s) {
-        s.pressed = false;
-        s.inside = false;
-        s.part = -1;
-    });
+    ControlElement::pointerCancelled();  // the press ends the same way, without a kind's own ending
     if (hit && enabled_) clicked(part, e);
 }
 

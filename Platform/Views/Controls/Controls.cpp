@@ -5,6 +5,8 @@
 #include "Text/Font.h"
 #include "TextView.h"
 
+#include <DesktopWords.h>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QColorDialog>
@@ -12,6 +14,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -29,8 +32,16 @@ namespace {
 
 QSizeF textSize(const QFont& f, const QString& text)
 {
+    // Every layout of a window measures every label again, and shaping the text is most of what
+    // a layout costs: the sizes are kept per font and text (a bounded number, per thread).
+    thread_local QHash<std::pair<QFont, QString>, QSizeF> sizes;
+    std::pair<QFont, QString> key(f, text);
+    if (const auto it = sizes.constFind(key); it != sizes.constEnd()) return *it;
     QFontMetricsF fm(f);
-    return {std::ceil(fm.horizontalAdvance(text)), std::ceil(fm.height())};
+    const QSizeF size(std::ceil(fm.horizontalAdvance(text)), std::ceil(fm.height()));
+    if (sizes.size() >= 4096) sizes.clear();
+    sizes.insert(std::move(key), size);
+    return size;
 }
 
 QColor destructiveColor(ColorScheme scheme) { return scheme == ColorScheme::dark ? QColor(0xff, 0x45, 0x3a) : QColor(0xd7, 0x00, 0x15); }
@@ -903,7 +914,8 @@ private:
 
 View Button(const QString& title, std::function<void()> action, ButtonRole role)
 {
-    return controlView([=](const Environment& env) { return std::make_unique<ButtonControl>(env, title, action, role); });
+    // A label may name the other desktop's keys ("Undo ⌘Z"): it shows this desktop's.
+    return controlView([=, title = DesktopWords::adapted(title)](const Environment& env) { return std::make_unique<ButtonControl>(env, title, action, role); });
 }
 
 View Button(const QString& title, ButtonRole role, std::function<void()> action) { return Button(title, std::move(action), role); }

@@ -5,6 +5,8 @@
 #include "Shape.h"
 #include "State/ViewGraph.h"
 
+#include <DesktopWords.h>
+
 #include <QMenu>
 #include <QPainter>
 
@@ -223,9 +225,9 @@ void detail::fillMenu(QMenu* m, const std::vector<MenuItem>& items)
         if (item.isSeparator()) {
             m->addSeparator();
         } else if (!item.submenu.empty()) {
-            fillMenu(m->addMenu(item.title), item.submenu);
+            fillMenu(m->addMenu(DesktopWords::adapted(item.title)), item.submenu);
         } else {
-            QAction* a = m->addAction(item.title);
+            QAction* a = m->addAction(DesktopWords::adapted(item.title));
             a->setEnabled(item.enabled);
             QObject::connect(a, &QAction::triggered, m, [f = item.action] {
                 if (f) f();
@@ -325,9 +327,10 @@ View View::contextMenu(std::vector<MenuItem> items) const
 View View::help(const QString& text) const
 {
     // Controls below show it as their own tooltip; any other view through its area.
+    const QString shown = DesktopWords::adapted(text);
     InputElement::GestureSettings s;
-    s.tooltip = text;
-    return input(environment(helpKey, text), hoverSalt + 2, std::move(s));
+    s.tooltip = shown;
+    return input(environment(helpKey, shown), hoverSalt + 2, std::move(s));
 }
 
 }  // namespace views

@@ -2,6 +2,8 @@
 
 #include "State/Identity.h"
 
+#include <DesktopWords.h>
+
 namespace views {
 
 using namespace detail;
@@ -66,9 +68,10 @@ PresentationRequest dialogRequest(PresentationRequest::Kind kind, const QString&
     PresentationRequest s;
     s.kind = kind;
     s.isPresented = isPresented;
-    s.title = title;
-    s.message = message;
+    s.title = DesktopWords::adapted(title);
+    s.message = DesktopWords::adapted(message);
     s.buttons = std::move(buttons);
+    for (AlertButton& b : s.buttons) b.title = DesktopWords::adapted(b.title);
     return s;
 }
 }  // namespace
@@ -103,6 +106,10 @@ View View::toolbar(std::vector<ToolbarItem> items) const
     PresentationRequest s;
     s.kind = PresentationRequest::Kind::toolbar;
     s.toolbar = std::move(items);
+    for (ToolbarItem& i : s.toolbar) {
+        i.title = DesktopWords::adapted(i.title);
+        i.help = DesktopWords::adapted(i.help);
+    }
     return present(*this, 0x7001, std::move(s));
 }
 

@@ -1,5 +1,7 @@
 #include "LiveView.h"
 
+#include <MediaClock.h>
+
 #include <QPainter>
 
 #include <cmath>
@@ -29,7 +31,16 @@ void LiveView::invalidateAll()
 void LiveView::setView(const View& view)
 {
     view_ = view;
+    if (const Transaction t = Transaction::current(); t.animation || t.disablesAnimations) viewTransaction_ = t;
     invalidateAll();
+}
+
+void LiveView::frameDue()
+{
+    if (moving_.empty()) return;
+    const bool was = needsUpdate();
+    frame_ = true;
+    if (!was && onInvalidate_) onInvalidate_();
 }
 
 void LiveView::setEnvironment(const Environment& env)
@@ -54,22 +65,31 @@ void LiveView::setBackground(const QColor& color)
     invalidateAll();
 }
 
-bool LiveView::needsUpdate() const { return all_ || graph_.needsUpdate(); }
+bool LiveView::needsUpdate() const { return all_ || frame_ || graph_.needsUpdate(); }
 
-QRegion LiveView::changedArea()
+QRegion LiveView::changedArea(const std::unordered_map<const detail::Element*, AnimatedMotion>& motions)
 {
+    std::unordered_set<std::size_t> moving;
     std::unordered_map<std::size_t, QRectF> bounds;
     std::unordered_map<std::size_t, QRectF> components;
+    std::vector<QRectF> movedHere;
     bounds.reserve(bounds_.size());
     detail::walkKeyed(layout_->root(), [&](detail::Element& e, std::size_t key) {
         const QRectF r = e.visualBounds();
         bounds.emplace(key, r);
         if (auto c = detail::componentKey(e)) components.emplace(*c, r);
+        // A moving opacity or colour keeps its bounds; its last frame is drawn as well.
+        if (motions.empty() && moving_.empty()) return;
+        const bool moves = motions.contains(&e);
+        if (moves) moving.insert(key);
+        if (moves || moving_.contains(key)) movedHere.push_back(r);
     });
     QRegion area;
     auto add = [&](const QRectF& r) {
         if (!r.isEmpty()) area += r.toAlignedRect().adjusted(-1, -1, 1, 1);
     };
+    for (const QRectF& r : movedHere) add(r);
+    moving_ = std::move(moving);
     bool all = false;
     for (const std::size_t c : graph_.dirtyComponents()) {
         // A model read outside every component (0) may have changed anything.
@@ -99,9 +119,26 @@ QRegion LiveView::update()
     if (!needsUpdate() || size_.isEmpty()) return {};
     const bool all = all_;
     all_ = false;
-    layout_ = graph_.layout(view_, size_, scale_, env_);
+    frame_ = false;
+    // The changes animate under the transaction they were made in; the window's first frame
+    // shows things where they are.
+    std::optional<Transaction> transaction = graph_.pendingTransaction();
+    if (!transaction) transaction = viewTransaction_;
+    viewTransaction_.reset();
+    std::optional<Animation> animation;
+    if (transaction && !transaction->disablesAnimations) animation = transaction->animation;
+    const Date now(layers::MediaClock::now());
+    const bool animate = layout_.has_value();
+    std::unordered_map<const detail::Element*, AnimatedMotion> motions;
+    layout_ = graph_.layout(
+        view_, size_, scale_, env_,
+        [&](detail::Element& root) {
+            tracks_.take(root, now, animation, animate);
+            tracks_.apply(root, now, true, &motions);
+        },
+        [&](detail::Element& root) { tracks_.apply(root, now, false, &motions); });
     const QRect whole(QPoint(), QSize(int(std::ceil(size_.width())), int(std::ceil(size_.height()))));
-    QRegion area = changedArea();
+    QRegion area = changedArea(motions);
     const QSize px(int(std::ceil(size_.width() * scale_ - 1e-6)), int(std::ceil(size_.height() * scale_ - 1e-6)));
     if (all || image_.size() != px || image_.devicePixelRatio() != scale_) {
         image_ = QImage(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);

@@ -3,14 +3,22 @@
 // size, and drawn again only where something changed: the frames of the components whose state
 // or models changed, and the areas of views that moved, came or went. Hosts show image() and
 // repaint the region update() returns.
+//
+// Changes made inside withAnimation, and changes under a View::animation whose value changed,
+// move along their animation on the media clock (Platform/Layers): while something moves the host
+// asks for a frame at its frame rate (frameDue, then update), and each frame draws again only
+// what moved.
 
 #include "ViewGraph.h"
+
+#include "Frames.h"
 
 #include <QColor>
 #include <QImage>
 #include <QRegion>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace views {
 
@@ -31,6 +39,10 @@ public:
 
     // True when the next update() has something to do.
     bool needsUpdate() const;
+    // True while the last update left something moving: another frame is wanted.
+    bool isAnimating() const { return !moving_.empty(); }
+    // Asks for the frame the media clock has come to (the host's frame timer calls it).
+    void frameDue();
     // Lays out again when needed and draws what changed; the changed area in points.
     QRegion update();
     // The drawing (device pixels, premultiplied, its device pixel ratio the scale).
@@ -47,7 +59,7 @@ public:
     double lastDrawnArea() const { return lastArea_; }
 
 private:
-    QRegion changedArea();
+    QRegion changedArea(const std::unordered_map<const detail::Element*, AnimatedMotion>& motions);
     ViewGraph graph_;
     View view_;
     Environment env_;
@@ -55,6 +67,10 @@ private:
     double scale_ = 1;
     QColor background_ = Qt::transparent;
     bool all_ = true;
+    bool frame_ = false;
+    AnimationTracks tracks_;
+    std::optional<Transaction> viewTransaction_;  // what the last setView was made under
+    std::unordered_set<std::size_t> moving_;      // places of the elements moving at the last update
     std::function<void()> onInvalidate_;
     std::optional<ViewLayout> layout_;
     QImage image_;

@@ -13,6 +13,7 @@ namespace detail {
 void GraphCore::markDirty(std::size_t component)
 {
     dirty.insert(component);
+    if (const Transaction t = Transaction::current(); t.animation || t.disablesAnimations) transaction = t;
     if (invalidated) return;
     invalidated = true;
     if (onInvalidate) onInvalidate();
@@ -157,11 +158,13 @@ std::size_t ViewGraph::handlerKey(std::size_t identity, std::size_t kind)
 
 void ViewGraph::afterPass(std::function<void()> action) { pending_.push_back(std::move(action)); }
 
-ViewLayout ViewGraph::layout(const View& view, QSizeF size, double scale, const Environment& env)
+ViewLayout ViewGraph::layout(const View& view, QSizeF size, double scale, const Environment& env,
+                             const std::function<void(detail::Element&)>& prepare, const std::function<void(detail::Element&)>& placed)
 {
     Q_ASSERT(!inPass_);
     lastDirty_ = std::move(core_->dirty);
     core_->dirty.clear();
+    core_->transaction.reset();
     core_->invalidated = false;
     for (auto& [key, s] : core_->places) s.seen = false;
     ordinals_.clear();
@@ -174,7 +177,7 @@ ViewLayout ViewGraph::layout(const View& view, QSizeF size, double scale, const 
         f = IdentityFrame{this, rootKey, 0, 0};
         const std::size_t savedComponent = component_;
         component_ = 0;
-        result = ViewLayout::make(view, size, scale, env);
+        result = ViewLayout::make(view, size, scale, env, prepare, placed);
         component_ = savedComponent;
         identityFrame() = saved;
         inPass_ = false;

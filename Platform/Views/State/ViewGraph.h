@@ -47,6 +47,8 @@ struct GraphCore {
     ViewGraph* graph = nullptr;
     std::unordered_map<std::size_t, GraphSlot> places;
     std::unordered_set<std::size_t> dirty;   // components to draw again
+    // The transaction of the last change made under one (withAnimation), until the next layout.
+    std::optional<Transaction> transaction;
     bool invalidated = false;
     std::function<void()> onInvalidate;
     void markDirty(std::size_t component);
@@ -169,13 +171,17 @@ public:
     // Lays out `view` with the graph's state, then ends what left the tree (disappear handlers,
     // tasks cancelled, state dropped) and runs what the pass brought (appear handlers, changes,
     // tasks started), in tree order.
-    ViewLayout layout(const View& view, QSizeF size, double scale = 1, const Environment& env = {});
+    // `prepare` and `placed` are ViewLayout::make's (how animating hosts set what they show).
+    ViewLayout layout(const View& view, QSizeF size, double scale = 1, const Environment& env = {},
+                      const std::function<void(detail::Element&)>& prepare = {}, const std::function<void(detail::Element&)>& placed = {});
 
     // Called once after a change until the next layout; hosts schedule a render from it.
     void setInvalidationHandler(std::function<void()> handler);
     bool needsUpdate() const;
     // The components whose state or models changed since the last layout (taken by it).
     const std::unordered_set<std::size_t>& dirtyComponents() const;
+    // The transaction the changes since the last layout were made under, when one was set.
+    const std::optional<Transaction>& pendingTransaction() const { return core_->transaction; }
 
     void setTaskClock(std::shared_ptr<TaskClock> clock);
     const std::shared_ptr<TaskClock>& taskClock() const { return clock_; }
