@@ -209,7 +209,8 @@ TEST(CassetteFaceSheets, EveryCassetteThemeVibrantAndTitleOnly)
     if (!row.empty()) rows.push_back(HStack(10.0, std::move(row)));
     write(VStack(HorizontalAlignment::leading(), 10.0, std::move(rows)), QStringLiteral("cassette-faces-vibrant.png"));
 
-    // With the title alone the artist's line stays bare; in the vibrant rendering the title is light.
+    // With the title alone it sits midway between the two lines (1 point lower) and nothing is written
+    // below it where the artist's letters stand on their line; in the vibrant rendering the title is light.
     for (const Theme& theme : cassetteThemes()) {
         SCOPED_TRACE(theme.id.toStdString());
         const CassetteLayout layout = *theme.layout.asCassette();
@@ -222,8 +223,15 @@ TEST(CassetteFaceSheets, EveryCassetteThemeVibrantAndTitleOnly)
         titleOnly.set(deckOptions, options);
         const QImage bare = drawFace(bareDeck(theme), env);
         const QImage titled = drawFace(deckFace(theme, playing, art), titleOnly);
-        EXPECT_GT(inkedShare(bare, titled, lineBox(layout.title)), 0.03);
-        EXPECT_LT(inkedShare(bare, titled, lineBox(layout.artist)), 0.005);
+        const double midway = (layout.title.origin.y() + layout.artist.origin.y()) / 2 + 1;
+        CassetteLayout::Line oneLine = layout.title;
+        oneLine.origin.setY(midway);
+        EXPECT_GT(inkedShare(bare, titled, lineBox(oneLine)), 0.03);
+        // From below the midway title's descenders down to the artist's baseline.
+        const QRectF underTitle(layout.artist.origin.x(), midway + 4, layout.artist.width, layout.artist.origin.y() + 1 - (midway + 4));
+        ASSERT_GT(underTitle.height(), 1);
+        EXPECT_GT(inkedShare(bare, drawFace(deckFace(theme, playing, art), env), underTitle), 0.01) << "two lines ink it";
+        EXPECT_LT(inkedShare(bare, titled, underTitle), 0.005);
 
         Environment vibrant = env;
         vibrant.set(widgetRenderingMode, WidgetRenderingMode::vibrant);

@@ -244,8 +244,17 @@ TEST(FaceControlSheets, TransportControlsInEveryFormAndState)
     EXPECT_LT(ink(row(state(false, false, false, false), ghosted)), 0.8 * restingInk);
     EXPECT_GT(ink(row(state(false, false, false, false), ghosted)), 0);
     EXPECT_EQ(ink(row(state(false, false, false, false), hidden)), 0);
-    // The single play key draws less than the whole row.
-    EXPECT_LT(ink(row(state(true, false, false), withOptions(ControlsStyle::playPause))), 0.6 * ink(row(state(true, false, false), {})));
+    // The single play key, drawn larger in the middle, leaves the places of the other four keys bare.
+    const auto inkOutsideTheMiddle = [](const QImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) sum += (x < 2 * 47 || x >= 2 * 85) * qAlpha(image.pixel(x, y)) / 255.0;
+        return sum;
+    };
+    const QImage single = row(state(true, false, false), withOptions(ControlsStyle::playPause));
+    EXPECT_GT(ink(single), 100);
+    EXPECT_EQ(inkOutsideTheMiddle(single), 0);
+    EXPECT_GT(inkOutsideTheMiddle(row(state(true, false, false), {})), 100) << "where the whole row has its other keys";
 }
 
 TEST(FaceControlSheets, ProgressBarStyles)
@@ -384,8 +393,8 @@ TEST(FaceControlSheets, TrackTextSituations)
     }
     write(VStack(HorizontalAlignment::leading(), 10.0, std::move(rows)), QStringLiteral("track-text.png"));
 
-    // The title alone holds less ink than title and artist, the enlarged text more; dark text on the
-    // light scheme and light text on the dark one.
+    // The enlarged text holds more ink than title and artist; the title alone, enlarged as well, less
+    // than the enlarged title and artist; dark text on the light scheme and light text on the dark one.
     const auto text = [&](const TextCase& c, bool dark) {
         Environment env;
         c.env(env);
@@ -398,7 +407,7 @@ TEST(FaceControlSheets, TrackTextSituations)
     const QImage playing = text(cases[0], false);
     EXPECT_GT(ink(playing), 200);
     EXPECT_GT(ink(text(cases[1], false)), 1.2 * ink(playing)) << "enlarged";
-    EXPECT_LT(ink(text(cases[2], false)), 0.85 * ink(playing)) << "title only";
+    EXPECT_LT(ink(text(cases[2], false)), 0.85 * ink(text(cases[1], false))) << "title only";
     const auto shade = [](const QImage& image) {
         double sum = 0, weight = 0;
         for (int y = 0; y < image.height(); ++y) {

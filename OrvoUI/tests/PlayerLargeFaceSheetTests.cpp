@@ -173,8 +173,8 @@ TEST(PlayerLargeFaceSheetTests, ThreeLayoutsTallAndWide)
     for (PlayerLayout layout : {PlayerLayout::centred, PlayerLayout::fullWidth, PlayerLayout::backdrop}) {
         for (QSizeF size : {kLarge, kExtraLarge}) {
             SCOPED_TRACE(testing::Message() << json::rawValue(layout).toStdString() << " " << size.width());
-            EXPECT_GT(coverBlue(drawWidget(layout, Moment::playing, true, size, sheetEnvironment())), 300);
-            EXPECT_LT(coverBlue(drawWidget(layout, Moment::playing, false, size, sheetEnvironment())), 20);
+            EXPECT_GT(coverBlue(drawWidget(layout, Moment::playing, true, size, playerSheetEnvironment())), 300);
+            EXPECT_LT(coverBlue(drawWidget(layout, Moment::playing, false, size, playerSheetEnvironment())), 20);
         }
     }
 }
@@ -186,8 +186,8 @@ TEST(PlayerLargeFaceSheetTests, ThreeLayoutsInTheDarkScheme)
                   QStringLiteral("player-large-%1-dark.png").arg(json::rawValue(layout)));
     }
     // Without a cover the widget takes the scheme's background; with one, the darkened cover in both.
-    const Environment light = sheetEnvironment().setting(colorScheme, ColorScheme::light);
-    const Environment dark = sheetEnvironment().setting(colorScheme, ColorScheme::dark);
+    const Environment light = playerSheetEnvironment().setting(colorScheme, ColorScheme::light);
+    const Environment dark = playerSheetEnvironment().setting(colorScheme, ColorScheme::dark);
     const PlayerLayout centred = PlayerLayout::centred;
     EXPECT_GT(cornerGrey(drawWidget(centred, Moment::paused, false, kLarge, light)), 150);
     EXPECT_LT(cornerGrey(drawWidget(centred, Moment::paused, false, kLarge, dark)), 90);

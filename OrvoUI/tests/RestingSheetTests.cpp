@@ -6,6 +6,7 @@
 #include "Record/LiveRecord.h"
 #include "RecordTestSupport.h"
 #include "Resting/RestingEnvironment.h"
+#include "Resting/RestingOverlay.h"
 #include "Resting/SceneLayers.h"
 
 #include <Views.h>
@@ -133,13 +134,6 @@ View sceneCell(const std::optional<Theme>& theme, const RestingScene& scene)
     return sceneLayers(standInDeck(theme, art, colors), scene, theme, art, layoutFor(theme)).frame(356, 170).clipped();
 }
 
-// The cell as a person sees it on the sheet: over the sheet's dark slate where it leaves the canvas clear.
-QImage drawCell(const std::optional<Theme>& theme, const RestingScene& scene, ColorScheme scheme)
-{
-    const View backed = ZStack({Color::rgb(0.5, 0.5, 0.5), sceneCell(theme, scene)});
-    return recordtest::draw(backed, {356, 170}, 1, sheetEnvironment(scheme));
-}
-
 using Mean = recordtest::MeanColour;
 
 // The mean colour of a part of the canvas far from the record: beyond every pool of light.
@@ -155,22 +149,36 @@ RestingScene lit(RestingScene::Lighting lighting)
     return s;
 }
 
+// The cell's deck under the overlay's lighting alone: the whole staged scene also lays the widget's
+// background behind a non-plain scene and darkens it by the user's brightness, which a plain scene
+// does not, so the lighting is compared on the deck as it stands.
+QImage drawLit(const std::optional<Theme>& theme, const RestingScene& scene, ColorScheme scheme)
+{
+    const QImage art = artwork();
+    const std::vector<ArtworkColor> colors{{0.87, 0.38, 0.2}, {0.95, 0.75, 0.33}, {0.15, 0.25, 0.59}};
+    const std::optional<Theme::Palette> palette = theme ? std::optional(theme->palette) : std::nullopt;
+    const View cell = ZStack(Alignment::topLeading(), {Color::rgb(0.5, 0.5, 0.5), standInDeck(theme, art, colors),
+                                                       View(RestingOverlay{scene, palette, art, layoutFor(theme), false})})
+                          .frame(356, 170);
+    return recordtest::draw(cell, {356, 170}, 1, sheetEnvironment(scheme));
+}
+
 // What a person sees of the lighting of a light and of a dark deck: each shade darkens the room by its
 // own amount, standby's is warm brown over a light deck and black over a dark one, and the pinspot
 // leaves the light deck less dark (0.5) than the dark one (0.62).
 void expectLighting(const std::optional<Theme>& theme, ColorScheme scheme, bool isLight)
 {
     using L = RestingScene::Lighting;
-    const Mean plain = farCorner(drawCell(theme, RestingScene(), scheme));
-    const Mean dimmed = farCorner(drawCell(theme, lit(L::dimmed), scheme));
-    const Mean low = farCorner(drawCell(theme, lit(L::lightsLow), scheme));
+    const Mean plain = farCorner(drawLit(theme, RestingScene(), scheme));
+    const Mean dimmed = farCorner(drawLit(theme, lit(L::dimmed), scheme));
+    const Mean low = farCorner(drawLit(theme, lit(L::lightsLow), scheme));
     ASSERT_GT(plain.grey(), 20) << "a room bright enough to see it darken";
     EXPECT_LT(dimmed.grey(), plain.grey() - 2);
     EXPECT_LT(low.grey(), dimmed.grey() - 2) << "lights low is darker than dimmed";
 
     // A black shade darkens every channel alike and leaves the balance of red over blue as it was; a
     // brown one tips it towards red.
-    const Mean standby = farCorner(drawCell(theme, lit(L::standby), scheme));
+    const Mean standby = farCorner(drawLit(theme, lit(L::standby), scheme));
     const auto warmth = [](const Mean& m) { return (m.red - m.blue) / m.grey(); };
     if (isLight) {
         EXPECT_GT(warmth(standby) - warmth(plain), 0.05) << "standby's shade over a light deck is warm brown";
@@ -179,7 +187,7 @@ void expectLighting(const std::optional<Theme>& theme, ColorScheme scheme, bool 
     }
 
     // Far beyond the pinspot, the room keeps half its light on a light deck, 38 % on a dark one.
-    const double kept = farCorner(drawCell(theme, lit(L::pinspot), scheme)).grey() / plain.grey();
+    const double kept = farCorner(drawLit(theme, lit(L::pinspot), scheme)).grey() / plain.grey();
     EXPECT_NEAR(kept, isLight ? 0.5 : 0.38, 0.05);
 }
 

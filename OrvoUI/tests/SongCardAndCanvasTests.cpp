@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace views;
 
 namespace {
@@ -240,7 +242,10 @@ TEST(Sheets, ThemeFoundations)
     EXPECT_LT(red.red() - std::min(red.green(), red.blue()), 200);
     EXPECT_GT(teal.green(), teal.red() + 10);
     EXPECT_GT(teal.blue(), teal.red() + 10);
-    EXPECT_LT(qGray(black.rgb()), 80);
+    // Black's muted tone is a grey of brightness 0.34, its two tones 0.41 and 0.29 (105 and 74 of 255).
+    EXPECT_LE(std::max({black.red(), black.green(), black.blue()}) - std::min({black.red(), black.green(), black.blue()}), 2);
+    EXPECT_GE(black.red(), 74);
+    EXPECT_LE(black.red(), 105);
 }
 
 }  // namespace

@@ -686,15 +686,20 @@ TEST(ArmSheet, ThemedArmsOfTheCatalogue)
     painter.end();
     EXPECT_TRUE(sheet.save(sheetDir() + QStringLiteral("/tonearms-themed.png")));
 
-    // A free arm swings across the record as the song plays; a locked one stays at its rest.
+    // A free arm swings across the record as the song plays. A locked arm (only ever shown at rest: a
+    // playing deck shows the plain scene) carries its clamp and latch on the tube, except a linear arm,
+    // which has no lock: on its rest it differs from the free arm by the lock alone.
     for (std::size_t r = 0; r < rows.size(); ++r) {
         SCOPED_TRACE(testing::Message() << rows[r].theme->id.toStdString() << (rows[r].small ? " small" : "")
                                         << (rows[r].locked ? " locked" : ""));
-        if (rows[r].locked) {
-            for (std::size_t col = 1; col < drawn[r].size(); ++col) EXPECT_LT(differingPixels(drawn[r][0], drawn[r][col]), 50);
-        } else {
-            EXPECT_GT(differingPixels(drawn[r][1], drawn[r][3]), 300) << "start and end of the song";
-        }
+        EXPECT_GT(differingPixels(drawn[r][1], drawn[r][3]), 300) << "start and end of the song";
+        if (!rows[r].locked) continue;
+        const auto free = std::find_if(rows.begin(), rows.end(),
+                                       [&](const auto& row) { return row.theme == rows[r].theme && !row.locked && row.small == rows[r].small; });
+        ASSERT_NE(free, rows.end());
+        const int lock = differingPixels(drawn[std::size_t(free - rows.begin())][0], drawn[r][0]);
+        if (rows[r].theme->arm()->style == ThemeArmStyle::linear) EXPECT_EQ(lock, 0) << "a linear arm has no lock";
+        else EXPECT_GT(lock, 150) << "the lock on the resting arm";
     }
 }
 
