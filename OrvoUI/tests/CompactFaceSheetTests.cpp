@@ -153,7 +153,7 @@ bool showsCoverMiddle(const QColor& c) { return c.blue() > c.red() + 15 && c.blu
 
 // The small widget shows the canvas through one crop: the face and its background carry a canvas
 // point to the same place, where the record's label (the cover's middle) or the tape's cover window is.
-void expectSmallWidgetCrop(const Theme& theme)
+void expectSmallWidgetCrop(const Theme& theme, int* coverShown)
 {
     SCOPED_TRACE(theme.id.toStdString());
     const QRectF crop = smallCrop(theme);
@@ -162,7 +162,18 @@ void expectSmallWidgetCrop(const Theme& theme)
     const CassetteLayout* tape = theme.layout.asCassette();
     const QPointF middle = tape ? tape->art.center() : DesignCanvas::recordCenter();
     const QColor shown = around(face, inSmallWidget(crop, middle));
-    EXPECT_TRUE(showsCoverMiddle(shown)) << "rgb " << shown.red() << "," << shown.green() << "," << shown.blue();
+    // The same point of the whole deck, drawn on the canvas: a marbled record tints the label it lies
+    // over, and a tape shell can lie over part of its cover window, so the small face shows there what
+    // the deck shows there, the cover's blue where nothing lies over it.
+    const PlayerState playing = stateAt(Moment::playing);
+    const QImage deck = recordtest::draw(View(ThemedFace(theme, playing, coverArt(), [] { return View(EmptyView()); })), {356, 170}, 1, env);
+    const QColor expected = around(deck, middle);
+    const auto rgb = [](const QColor& c) { return testing::Message() << "rgb " << c.red() << "," << c.green() << "," << c.blue(); };
+    EXPECT_LE(std::max({std::abs(shown.red() - expected.red()), std::abs(shown.green() - expected.green()),
+                        std::abs(shown.blue() - expected.blue())}),
+              30)
+        << rgb(shown) << " where the deck shows " << rgb(expected);
+    if (showsCoverMiddle(shown)) ++*coverShown;
     if (!tape) return;
     // The background is the backdrop through the same crop (the backdrop file is drawn at 2×).
     const std::optional<QImage> backdrop = theme.backdrop();
@@ -185,7 +196,9 @@ TEST(CompactFaceSheetTests, TwelveThemesMediumAndSmall)
 {
     const std::vector<Theme> themes = sampleThemes();
     ASSERT_FALSE(themes.empty());
-    for (const Theme& theme : themes) expectSmallWidgetCrop(theme);
+    int coverShown = 0;  // themes whose small face shows the cover's own blue at the point
+    for (const Theme& theme : themes) expectSmallWidgetCrop(theme, &coverShown);
+    EXPECT_GE(coverShown, int(themes.size()) - 3);
     for (std::size_t first = 0; first < themes.size(); first += 4) {
         std::vector<View> rows;
         for (std::size_t i = first; i < std::min(themes.size(), first + 4); ++i) rows.push_back(row(themes[i].id, themes[i]));

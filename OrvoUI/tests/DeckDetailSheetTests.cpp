@@ -118,14 +118,17 @@ TEST(DeckDetailSheet, EveryKindAndEveryTheme)
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             const QPoint at = origin + QPoint(int((int(i) % perRow) * cellW * zoom), 20 + int((int(i) / perRow) * cellH * zoom));
             const QImage drawn = cell(kinds[i], scale, playing);
-            int marked = 0;  // pixels the detail changes on its plain plinth
+            // Pixels the detail changes on its plain plinth: 30 square points, or a quarter of its own
+            // bounds for the details only a few points across (an LED, a screw, a jack).
+            const QRectF own = kinds[i].bounds();
+            int marked = 0;
             for (int y = 0; y < drawn.height(); ++y) {
                 for (int x = 0; x < drawn.width(); ++x) {
                     const QColor c = drawn.pixelColor(x, y);
                     marked += std::abs(c.red() - 112) + std::abs(c.green() - 104) + std::abs(c.blue() - 96) > 30;
                 }
             }
-            EXPECT_GT(marked, 30 * zoom * zoom) << "kind " << i;
+            EXPECT_GT(marked, std::min(30.0, 0.25 * own.width() * own.height()) * zoom * zoom) << "kind " << i;
             p.drawImage(at, drawn);
         }
     }
@@ -150,7 +153,14 @@ TEST(DeckDetailSheet, EveryKindAndEveryTheme)
                 (placed ? inside : outside) += 1;
             }
         }
-        EXPECT_GT(inside, 20) << t.id.toStdString();
+        // Every detail of the theme shows inside its own bounds.
+        for (const ThemeDetail& d : t.details) {
+            const QRect own = d.bounds().toAlignedRect().intersected(details.rect());
+            int drawn = 0;
+            for (int y = own.top(); y <= own.bottom(); ++y)
+                for (int x = own.left(); x <= own.right(); ++x) drawn += qAlpha(details.pixel(x, y)) >= 40;
+            EXPECT_GT(drawn, 0) << t.id.toStdString() << " " << d.bounds().x() << "," << d.bounds().y();
+        }
         EXPECT_LE(outside, inside / 50) << t.id.toStdString();
         p.drawText(QRect(at + QPoint(4, 170), QSize(350, 18)), Qt::AlignVCenter, t.name);
     }

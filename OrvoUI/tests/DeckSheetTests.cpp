@@ -339,13 +339,16 @@ TEST(DeckSheetTests, RestingSleeveAndMat)
     };
     const std::vector<Theme>& themes = Theme::available();
     if (!themes.empty()) {
-        cells.push_back(ZStack(Alignment::topLeading(), {backdrop(themes[0]), View(ThemedDeck{themes[0], resting, coverArt(), false})})
-                            .environment(restingScene, sleeve));
+        for (const RestingScene& scene : {RestingScene(), sleeve, away}) {
+            cells.push_back(ZStack(Alignment::topLeading(), {backdrop(themes[0]), View(ThemedDeck{themes[0], resting, coverArt(), false})})
+                                .environment(restingScene, scene));
+        }
     }
-    save(HStack(8, cells).padding(8), {2 * 248 + 356 + 32, 236 + 16}, QStringLiteral("resting-sleeve.png"), deckEnvironment());
+    save(HStack(8, cells).padding(8), {2 * 248 + 3 * 356 + 48, 236 + 16}, QStringLiteral("resting-sleeve.png"), deckEnvironment());
 
-    // With the record away the themed deck shows its bare mat; with the sleeve on the record the
-    // sleeve covers the record.
+    // With the record away the bare mat shows its bright spindle where the resting record's dark label
+    // was (the dark mat and the black record differ little across the grooves); with the sleeve on the
+    // record the sleeve covers it.
     if (themes.empty()) return;
     const Theme& theme = themes[0];
     const auto deck = [&](const RestingScene& scene) {
@@ -356,7 +359,10 @@ TEST(DeckSheetTests, RestingSleeveAndMat)
     sleeveOnly.onRecord = RestingScene::OnRecord::sleeve;
     const QImage plain = deck(RestingScene()), awayDeck = deck(away), sleeved = deck(sleeveOnly);
     const QRectF grooves(84 - 55, 85 - 55, 110, 110);
-    EXPECT_GT(changedShare(plain, awayDeck, grooves, true), 0.2) << "the record taken away";
+    const auto spindle = [](const QImage& image) {
+        return recordtest::meanColour(image, [](QPointF p) { return std::hypot(p.x() - 84, p.y() - 85) <= 1.5; }).grey();
+    };
+    EXPECT_GT(spindle(awayDeck), spindle(plain) + 60) << "the record taken away";
     EXPECT_GT(changedShare(plain, sleeved, grooves, true), 0.2) << "the sleeve over the record";
 }
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <tuple>
 
 using namespace views;
@@ -185,9 +186,10 @@ TEST(SheetTests, RecordsInEveryFinishAndLook)
     EXPECT_LT(grooves(RecordFinish::pressing).grey(), 60);
     EXPECT_GT(clear.grey(), black.grey() + 25) << "the metal platter shows through a clear record";
     EXPECT_GT(album.red, album.blue + 30) << "pressed in the cover's warm first colour";
-    // The picture disc shows the cover itself: its dark blue disc up and to the right of the middle.
+    // The picture disc shows the cover itself: its dark blue disc up and to the right of the middle,
+    // reaching out from under the label's edge (21 points) to 45 points along the diagonal.
     const QImage picture = drawDisc(RecordFinish::pictureDisc, std::nullopt, std::nullopt, env, cover);
-    const Mean blueDisc = ring(picture, {66 + 14.75, 66 - 14.75}, 0, 4);
+    const Mean blueDisc = ring(picture, {66 + 22, 66 - 22}, 0, 4);
     EXPECT_GT(blueDisc.blue, blueDisc.red + 30);
 
     // Every etching shows in the run-out around the label.
@@ -238,6 +240,8 @@ TEST(SheetTests, EtchingsCloseUp)
           {1030, 650}, QStringLiteral("etching-zoom.png"));
 
     // Gold letters are golden, silver ones a cool light grey, faint ones barely lighter than the record.
+    // The script's strokes are a fraction of a point wide, so their pixels are told by hue and
+    // saturation (a gold hue, or none at all) rather than by reaching full brightness.
     const auto letters = [](EtchStyle style) {
         const View record = ZStack({Circle().fill(Color::white(0.06)), Circle().fill(Color::rgb(0.93, 0.89, 0.8)).frame(42, 42),
                                     View(RunOutEtching{etchedState(QStringLiteral("No. 0042 · 12 Mar 2026"), style), 21, false})})
@@ -249,8 +253,9 @@ TEST(SheetTests, EtchingsCloseUp)
                 const double d = std::hypot((x + 0.5) / 4 - 62, (y + 0.5) / 4 - 62);
                 if (d < 23 || d > 40) continue;
                 const QColor c = image.pixelColor(x, y);
-                golden += c.red() > 150 && c.red() > c.blue() + 50;
-                paleGrey += c.red() > 140 && std::abs(c.red() - c.blue()) < 25;
+                const int hue = c.hsvHue();
+                golden += hue >= 25 && hue <= 55 && c.hsvSaturationF() > 0.25 && c.valueF() > 0.35;
+                paleGrey += c.hsvSaturationF() < 0.12 && c.valueF() > 0.45;
                 brightest = std::max(brightest, qGray(c.rgb()));
             }
         }
@@ -296,14 +301,21 @@ TEST(SheetTests, PlattersAndSlipmat)
     const View sheet = VStack(10, {HStack(8, row1), HStack(8, row2)}).padding(10);
     write(sheet, {1160, 330}, QStringLiteral("platters.png"));
 
-    // Each surface looks its own.
+    // Each surface looks its own: by its colour, or (two dark mats of one mean colour, the ribbed
+    // rubber and the dark metal with its dotted rim) by its pattern over the whole mat.
     std::vector<Mean> mats;
+    std::vector<QImage> drawnMats;
     for (const auto& [surface, name] : surfaces) {
-        const QImage mat = recordtest::draw(View(RestingMat{}).frame(132, 132), {132, 132}, 2, deckEnv(surface));
-        mats.push_back(ring(mat, kDiscCentre, 30, 55));
+        drawnMats.push_back(recordtest::draw(View(RestingMat{}).frame(132, 132), {132, 132}, 2, deckEnv(surface)));
+        mats.push_back(ring(drawnMats.back(), kDiscCentre, 30, 55));
     }
+    const int wholeMat = int(std::numbers::pi * 2 * 64 * 2 * 64);  // pixels within 64 points of the middle, at 2x
     for (std::size_t a = 0; a < mats.size(); ++a) {
-        for (std::size_t b = a + 1; b < mats.size(); ++b) EXPECT_GT(mats[a].distance(mats[b]), 4) << surfaces[a].second << " / " << surfaces[b].second;
+        for (std::size_t b = a + 1; b < mats.size(); ++b) {
+            const bool colour = mats[a].distance(mats[b]) > 4;
+            const bool pattern = changedInRing(drawnMats[a], drawnMats[b], kDiscCentre, 0, 64, 16) > wholeMat / 10;
+            EXPECT_TRUE(colour || pattern) << surfaces[a].second << " / " << surfaces[b].second;
+        }
     }
     EXPECT_GT(mats[2].red, mats[2].blue + 20) << "cork is brown";
 

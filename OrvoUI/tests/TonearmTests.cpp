@@ -730,17 +730,19 @@ TEST(ArmSheet, EveryArmOfTheCatalogueHalfway)
         QImage image = render(ZStack(Alignment::topLeading(), deck).frame(356, 170, Alignment::topLeading()), {356, 170},
                               1.5, env, armNow);
         image.setDevicePixelRatio(1);
-        // The arm in its own tube colour: more of that colour than the deck shows without the arm.
+        // The arm shows on its deck, and in its own tube colour. A light metal deck can share the tube's
+        // colour, so the colour is counted on a dark ground, which has none of it.
         deck.pop_back();
         QImage bare = render(ZStack(Alignment::topLeading(), deck).frame(356, 170, Alignment::topLeading()), {356, 170}, 1.5, env, now);
+        EXPECT_GT(differingPixels(image, bare), 300) << themes[i]->id.toStdString();
+        const View ground = Color::rgb255(40, 40, 44).frame(356, 170);
+        const QImage onGround = render(ZStack(Alignment::topLeading(), {ground, View(t)}).frame(356, 170, Alignment::topLeading()),
+                                       {356, 170}, 1.5, env, armNow);
         const QColor tube = t.arm.tube.resolve().toQColor();
-        const auto tubeColoured = [&](const QImage& picture) {
-            int n = 0;
-            for (int y = 0; y < picture.height(); ++y)
-                for (int x = 0; x < picture.width(); ++x) n += near(picture.pixelColor(x, y), tube, 10);
-            return n;
-        };
-        EXPECT_GT(tubeColoured(image), tubeColoured(bare) + 40) << themes[i]->id.toStdString();
+        int tubeColoured = 0;
+        for (int y = 0; y < onGround.height(); ++y)
+            for (int x = 0; x < onGround.width(); ++x) tubeColoured += near(onGround.pixelColor(x, y), tube, 10);
+        EXPECT_GT(tubeColoured, 40) << themes[i]->id.toStdString();
         const QPoint origin(int(i % columns) * (tile.width() + 6) + 6, int(i / columns) * (tile.height() + 22) + 6);
         painter.drawImage(origin, image, QRect(int(80 * 1.5), 0, tile.width(), tile.height()));
         painter.drawText(QRect(origin + QPoint(0, tile.height() + 2), QSize(tile.width(), 18)), themes[i]->id);
