@@ -168,7 +168,7 @@ OrvoEntry Provider::entry(Date now) const
     e.platter = store && e.resting.onRecord == RestingScene::OnRecord::away ? store->loadPlatterSurface()
                                                                             : PlatterSurface::machinedAluminium;
 
-    const bool looksAtSlipmat = (e.theme && !e.theme->layout.isCassette()) ||
+    const bool looksAtSlipmat = (e.theme && e.theme->hasPlatter()) ||
                                 (!e.theme && e.resting.onRecord == RestingScene::OnRecord::away);
     if (store && looksAtSlipmat && store->loadSlipmat()) e.slipmat = cachedImage(store->slipmatFileURL(), slipmatCache());
 

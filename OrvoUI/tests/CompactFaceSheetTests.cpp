@@ -1,10 +1,11 @@
 // Writes pictures of the compact faces to the build folder's sheets for people to look at: twelve
 // themes across the shelves and the classic looks, as the medium and the small widget show them,
 // playing, paused and resting, in full colour, accented and vibrant. Nothing is compared against
-// them; each sheet only has to come out.
+// the pictures; each sheet also checks what a person sees on it.
 
 #include "Arm/TonearmMotion.h"
 #include "Deck/DeckEnvironment.h"
+#include "Deck/DesignCanvas.h"
 #include "Faces/ClassicFace.h"
 #include "Faces/ControlsRow.h"
 #include "Faces/FaceBackgrounds.h"
@@ -123,12 +124,81 @@ std::vector<Theme> sampleThemes()
     return chosen;
 }
 
+// Where the small widget (170 points square) shows a point of the design canvas: the crop's centre
+// at the widget's centre, the crop's side across the widget.
+QPointF inSmallWidget(const QRectF& crop, QPointF canvas)
+{
+    const double s = 170 / crop.width();
+    return {85 + (canvas.x() - crop.center().x()) * s, 85 + (canvas.y() - crop.center().y()) * s};
+}
+
+// The mean colour of the 5 × 5 pixels around a point of an image drawn at 1×.
+QColor around(const QImage& image, QPointF at)
+{
+    int r = 0, g = 0, b = 0, n = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QColor c = image.pixelColor(int(at.x()) + dx, int(at.y()) + dy);
+            r += c.red();
+            g += c.green();
+            b += c.blue();
+            ++n;
+        }
+    }
+    return QColor(r / n, g / n, b / n);
+}
+
+// The middle of the sample cover is its dark blue disc.
+bool showsCoverMiddle(const QColor& c) { return c.blue() > c.red() + 15 && c.blue() > c.green(); }
+
+// The small widget shows the canvas through one crop: the face and its background carry a canvas
+// point to the same place, where the record's label (the cover's middle) or the tape's cover window is.
+void expectSmallWidgetCrop(const Theme& theme, int* coverShown)
+{
+    SCOPED_TRACE(theme.id.toStdString());
+    const QRectF crop = smallCrop(theme);
+    const Environment env = sheetEnvironment().setting(restingScene, RestingScene());
+    const QImage face = recordtest::draw(View(SmallFace{theme, stateAt(Moment::playing), coverArt()}), {170, 170}, 1, env);
+    const CassetteLayout* tape = theme.layout.asCassette();
+    const QPointF middle = tape ? tape->art.center() : DesignCanvas::recordCenter();
+    const QColor shown = around(face, inSmallWidget(crop, middle));
+    // The same point of the whole deck, drawn on the canvas: a marbled record tints the label it lies
+    // over, and a tape shell can lie over part of its cover window, so the small face shows there what
+    // the deck shows there, the cover's blue where nothing lies over it.
+    const PlayerState playing = stateAt(Moment::playing);
+    const QImage deck = recordtest::draw(View(ThemedFace(theme, playing, coverArt(), [] { return View(EmptyView()); })), {356, 170}, 1, env);
+    const QColor expected = around(deck, middle);
+    const auto rgb = [](const QColor& c) { return testing::Message() << "rgb " << c.red() << "," << c.green() << "," << c.blue(); };
+    EXPECT_LE(std::max({std::abs(shown.red() - expected.red()), std::abs(shown.green() - expected.green()),
+                        std::abs(shown.blue() - expected.blue())}),
+              30)
+        << rgb(shown) << " where the deck shows " << rgb(expected);
+    if (showsCoverMiddle(shown)) ++*coverShown;
+    if (!tape) return;
+    // The background is the backdrop through the same crop (the backdrop file is drawn at 2×).
+    const std::optional<QImage> backdrop = theme.backdrop();
+    ASSERT_TRUE(backdrop);
+    const QImage background = recordtest::draw(View(SmallBackground{theme, kColors}), {170, 170}, 1, env);
+    for (const QPointF canvas : {crop.center() + QPointF(0.3 * crop.width(), 0.3 * crop.height()),
+                                 crop.center() - QPointF(0.3 * crop.width(), 0.35 * crop.height())}) {
+        const double k = backdrop->width() / 356.0;
+        const QColor expected = around(*backdrop, canvas * k);
+        const QColor seen = around(background, inSmallWidget(crop, canvas));
+        EXPECT_NEAR(seen.red(), expected.red(), 16) << canvas.x() << "," << canvas.y();
+        EXPECT_NEAR(seen.green(), expected.green(), 16) << canvas.x() << "," << canvas.y();
+        EXPECT_NEAR(seen.blue(), expected.blue(), 16) << canvas.x() << "," << canvas.y();
+    }
+}
+
 }  // namespace
 
 TEST(CompactFaceSheetTests, TwelveThemesMediumAndSmall)
 {
     const std::vector<Theme> themes = sampleThemes();
     ASSERT_FALSE(themes.empty());
+    int coverShown = 0;  // themes whose small face shows the cover's own blue at the point
+    for (const Theme& theme : themes) expectSmallWidgetCrop(theme, &coverShown);
+    EXPECT_GE(coverShown, int(themes.size()) - 3);
     for (std::size_t first = 0; first < themes.size(); first += 4) {
         std::vector<View> rows;
         for (std::size_t i = first; i < std::min(themes.size(), first + 4); ++i) rows.push_back(row(themes[i].id, themes[i]));
@@ -143,6 +213,18 @@ TEST(CompactFaceSheetTests, ClassicLooksMediumAndSmall)
         rows.push_back(row(json::rawValue(look), std::nullopt).environment(classicLookKey, look));
     }
     save(rows, QStringLiteral("compact-faces-classic.png"), sheetEnvironment());
+
+    // The looks whose text is light stand on dark backgrounds, the pale looks on light ones.
+    const auto brightness = [](ClassicLook look) {
+        const Environment env = sheetEnvironment().setting(classicLookKey, look);
+        const QImage image = recordtest::draw(View(ClassicBackground{coverArt()}), {364, 170}, 1, env);
+        return qGray(around(image, {300, 40}).rgb());
+    };
+    EXPECT_LT(brightness(ClassicLook::nightglow), 70);
+    EXPECT_LT(brightness(ClassicLook::prism), 150);
+    EXPECT_LT(brightness(ClassicLook::player), 150);
+    EXPECT_GT(brightness(ClassicLook::sorbet), 190);
+    EXPECT_GT(brightness(ClassicLook::classic), 190);
 }
 
 // What the desktop shows of six themes playing, in full colour, accented and vibrant: in the

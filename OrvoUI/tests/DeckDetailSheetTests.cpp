@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QPainter>
 
 using views::Color;
@@ -115,7 +117,19 @@ TEST(DeckDetailSheet, EveryKindAndEveryTheme)
                    QStringLiteral("scale %1, %2").arg(scale).arg(playing ? QStringLiteral("playing") : QStringLiteral("idle")));
         for (std::size_t i = 0; i < kinds.size(); ++i) {
             const QPoint at = origin + QPoint(int((int(i) % perRow) * cellW * zoom), 20 + int((int(i) / perRow) * cellH * zoom));
-            p.drawImage(at, cell(kinds[i], scale, playing));
+            const QImage drawn = cell(kinds[i], scale, playing);
+            // Pixels the detail changes on its plain plinth: 30 square points, or a quarter of its own
+            // bounds for the details only a few points across (an LED, a screw, a jack).
+            const QRectF own = kinds[i].bounds();
+            int marked = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    marked += std::abs(c.red() - 112) + std::abs(c.green() - 104) + std::abs(c.blue() - 96) > 30;
+                }
+            }
+            EXPECT_GT(marked, std::min(30.0, 0.25 * own.width() * own.height()) * zoom * zoom) << "kind " << i;
+            p.drawImage(at, drawn);
         }
     }
 
@@ -127,6 +141,27 @@ TEST(DeckDetailSheet, EveryKindAndEveryTheme)
         QImage details = views::render(DeckDetails{t.details, true, true}.body(), DesignCanvas::size(), 1);
         details.setDevicePixelRatio(1);
         p.drawImage(at, details);
+        // The hardware is drawn where the theme places it: next to nothing lies outside its details' bounds.
+        int inside = 0, outside = 0;
+        for (int y = 0; y < details.height(); ++y) {
+            for (int x = 0; x < details.width(); ++x) {
+                if (qAlpha(details.pixel(x, y)) < 40) continue;
+                const QPointF point(x + 0.5, y + 0.5);
+                const bool placed = std::any_of(t.details.begin(), t.details.end(), [&](const ThemeDetail& d) {
+                    return d.bounds().adjusted(-8, -8, 8, 8).contains(point);
+                });
+                (placed ? inside : outside) += 1;
+            }
+        }
+        // Every detail of the theme shows inside its own bounds.
+        for (const ThemeDetail& d : t.details) {
+            const QRect own = d.bounds().toAlignedRect().intersected(details.rect());
+            int drawn = 0;
+            for (int y = own.top(); y <= own.bottom(); ++y)
+                for (int x = own.left(); x <= own.right(); ++x) drawn += qAlpha(details.pixel(x, y)) >= 40;
+            EXPECT_GT(drawn, 0) << t.id.toStdString() << " " << d.bounds().x() << "," << d.bounds().y();
+        }
+        EXPECT_LE(outside, inside / 50) << t.id.toStdString();
         p.drawText(QRect(at + QPoint(4, 170), QSize(350, 18)), Qt::AlignVCenter, t.name);
     }
     p.end();

@@ -1,6 +1,6 @@
 // Writes pictures of whole decks to the build folder's sheets for people to look at: every theme
 // playing, resting and vibrant, the classic deck in every look, singles and worn records. Nothing is
-// compared against them; each sheet only has to come out.
+// compared against the pictures; each sheet also checks what a person sees on it.
 
 #include "Arm/TonearmMotion.h"
 #include "Surfaces/SurfaceEnvironment.h"
@@ -22,6 +22,9 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace views;
 
@@ -108,6 +111,55 @@ View cassetteDeck(const Theme& theme, const CassetteLayout& layout, const Player
     return ZStack(Alignment::topLeading(), layers).frame(356, 170, Alignment::topLeading());
 }
 
+QImage drawCell(const View& cell, QSizeF size) { return recordtest::draw(cell, size, 1, deckEnvironment()); }
+
+// The share of the pixels inside a rectangle (or the circle inscribed in it) whose colour differs by
+// more than 24 in some channel between two pictures of one size.
+double changedShare(const QImage& a, const QImage& b, const QRectF& area, bool round)
+{
+    int changed = 0, n = 0;
+    for (int y = int(area.top()); y < int(area.bottom()); ++y) {
+        for (int x = int(area.left()); x < int(area.right()); ++x) {
+            if (round && std::hypot(x + 0.5 - area.center().x(), y + 0.5 - area.center().y()) > area.width() / 2) continue;
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            changed += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())}) > 24;
+            ++n;
+        }
+    }
+    return n ? double(changed) / n : 0;
+}
+
+// What a person looks for in a theme's three cells: the record (or the tape's cover) lying on the
+// backdrop where the deck has it, and the vibrant deck as light lines on the dark glass.
+void expectThemeCells(const Theme& theme)
+{
+    SCOPED_TRACE(theme.id.toStdString());
+    const QSizeF canvas(356, 170);
+    const QImage bare = drawCell(backdrop(theme), canvas);
+    if (const auto* layout = theme.layout.asCassette()) {
+        const QImage playing = drawCell(cassetteDeck(theme, *layout, playingAtThird()), canvas);
+        EXPECT_GT(changedShare(bare, playing, layout->art, false), 0.3) << "the cover in its window";
+        return;
+    }
+    const QImage playing = drawCell(ZStack(Alignment::topLeading(), {backdrop(theme), View(ThemedDeck{theme, playingAtThird(), coverArt(), false})}), canvas);
+    const QRectF disc(84 - 58, 85 - 58, 116, 116);
+    EXPECT_GT(changedShare(bare, playing, disc, true), 0.3) << "the record on the platter";
+    const QImage vibrant = drawCell(ZStack({Color::rgb(0.05, 0.06, 0.08), View(VibrantDeck{theme, playingAtThird(), coverArt()})})
+                                        .frame(356, 170)
+                                        .environment(widgetRenderingMode, WidgetRenderingMode::vibrant),
+                                    canvas);
+    int light = 0, dark = 0;
+    for (int y = 0; y < vibrant.height(); ++y) {
+        for (int x = 0; x < vibrant.width(); ++x) {
+            const int g = qGray(vibrant.pixel(x, y));
+            light += g > 150;
+            dark += g < 60;
+        }
+    }
+    EXPECT_GT(light, 200) << "the deck's outlines";
+    EXPECT_GT(dark, light) << "on the dark glass";
+}
+
 View themeCells(const Theme& theme)
 {
     PlayerState resting;
@@ -141,6 +193,7 @@ TEST(DeckSheetTests, EveryThemePlayingRestingAndVibrant)
         save(VStack(HorizontalAlignment::leading(), 4, rows).padding(8), {3 * 356 + 16 + 16, height},
              QStringLiteral("decks-%1.png").arg(first / perSheet + 1, 2, 10, QLatin1Char('0')), deckEnvironment());
     }
+    for (const Theme& theme : themes) expectThemeCells(theme);
 }
 
 View classicCell(ClassicLook look, WidgetRenderingMode mode, const PlayerState& state, const DeckCustomization::Options& options)
@@ -177,6 +230,17 @@ TEST(DeckSheetTests, ClassicDeckInEveryLook)
     }
     save(VStack(HorizontalAlignment::leading(), 6, rows).padding(8), {5 * 248 + 16, 9 * 236 + 16}, QStringLiteral("classic-looks.png"),
          deckEnvironment());
+
+    // In every look each finish shows: the album-art and clear records differ from the plain one
+    // across their grooves, not in a few pixels.
+    const QSizeF cell(240, 230);
+    const QRectF whole(0, 16, 240, 214);
+    for (ClassicLook look : json::allCases<ClassicLook>()) {
+        SCOPED_TRACE(json::rawValue(look).toStdString());
+        const QImage plain = drawCell(classicCell(look, WidgetRenderingMode::fullColor, playingAtThird(), {}), cell);
+        EXPECT_GT(changedShare(plain, drawCell(classicCell(look, WidgetRenderingMode::fullColor, playingAtThird(), albumArt), cell), whole, false), 0.05);
+        EXPECT_GT(changedShare(plain, drawCell(classicCell(look, WidgetRenderingMode::fullColor, playingAtThird(), clear), cell), whole, false), 0.05);
+    }
 }
 
 TEST(DeckSheetTests, Singles)
@@ -198,6 +262,23 @@ TEST(DeckSheetTests, Singles)
     }
     save(VStack(HorizontalAlignment::leading(), 8, {HStack(8, cells), HStack(8, decks)}).padding(8), {5 * 248 + 16, 236 + 190 + 24},
          QStringLiteral("singles.png"), deckEnvironment());
+
+    // On a themed deck the single is seven twelfths of the LP: the platter shows again between the
+    // single's rim (36 points out) and the LP's (62).
+    for (std::size_t i = 0; i < themes.size(); i += 17) {
+        if (themes[i].layout.isCassette()) continue;
+        SCOPED_TRACE(themes[i].id.toStdString());
+        const auto deck = [&](bool isSingle) {
+            return drawCell(ZStack(Alignment::topLeading(), {backdrop(themes[i]), View(ThemedDeck{themes[i], playingAtThird(isSingle), coverArt(), false})})
+                                .environment(deckOptions, seven),
+                            {356, 170});
+        };
+        const QImage bare = drawCell(backdrop(themes[i]), {356, 170}), single = deck(true), lp = deck(false);
+        const QRectF between(84 - 55, 85 - 55, 110, 110), inside(84 - 30, 85 - 30, 60, 60);
+        EXPECT_GT(changedShare(single, lp, between, true), 0.3) << "the LP covers what the single leaves bare";
+        EXPECT_GT(changedShare(bare, single, inside, true), 0.3) << "the single lies on the platter";
+        break;
+    }
 }
 
 TEST(DeckSheetTests, WornRecords)
@@ -220,6 +301,24 @@ TEST(DeckSheetTests, WornRecords)
     }
     save(VStack(HorizontalAlignment::leading(), 8, {HStack(8, sleeves), HStack(8, labels)}).padding(8),
          {std::max(8 * 116.0, 4 * 248.0) + 16, 124 + 236 + 24}, QStringLiteral("worn-records.png"), deckEnvironment());
+
+    // Wear grows with the level: more of the sleeve is marked at each level, none at level 0.
+    for (WearTexture texture : {WearTexture::realistic, WearTexture::subtle}) {
+        SCOPED_TRACE(json::rawValue(texture).toStdString());
+        const auto sleeve = [&](int level) {
+            return drawCell(ZStack({Image(coverArt()).resizable().frame(108, 108), View(RingWearOverlay{level, texture, QStringLiteral("Artist|Album")})})
+                                .frame(108, 108),
+                            {108, 108});
+        };
+        const QImage clean = drawCell(Image(coverArt()).resizable().frame(108, 108), {108, 108});
+        const QRectF all(0, 0, 108, 108);
+        const double levels[] = {changedShare(clean, sleeve(0), all, false), changedShare(clean, sleeve(1), all, false),
+                                 changedShare(clean, sleeve(2), all, false), changedShare(clean, sleeve(3), all, false)};
+        EXPECT_EQ(levels[0], 0);
+        EXPECT_GT(levels[1], 0);
+        EXPECT_GT(levels[2], levels[1]);
+        EXPECT_GT(levels[3], levels[2]);
+    }
 }
 
 }  // namespace
@@ -240,10 +339,31 @@ TEST(DeckSheetTests, RestingSleeveAndMat)
     };
     const std::vector<Theme>& themes = Theme::available();
     if (!themes.empty()) {
-        cells.push_back(ZStack(Alignment::topLeading(), {backdrop(themes[0]), View(ThemedDeck{themes[0], resting, coverArt(), false})})
-                            .environment(restingScene, sleeve));
+        for (const RestingScene& scene : {RestingScene(), sleeve, away}) {
+            cells.push_back(ZStack(Alignment::topLeading(), {backdrop(themes[0]), View(ThemedDeck{themes[0], resting, coverArt(), false})})
+                                .environment(restingScene, scene));
+        }
     }
-    save(HStack(8, cells).padding(8), {2 * 248 + 356 + 32, 236 + 16}, QStringLiteral("resting-sleeve.png"), deckEnvironment());
+    save(HStack(8, cells).padding(8), {2 * 248 + 3 * 356 + 48, 236 + 16}, QStringLiteral("resting-sleeve.png"), deckEnvironment());
+
+    // With the record away the bare mat shows its bright spindle where the resting record's dark label
+    // was (the dark mat and the black record differ little across the grooves); with the sleeve on the
+    // record the sleeve covers it.
+    if (themes.empty()) return;
+    const Theme& theme = themes[0];
+    const auto deck = [&](const RestingScene& scene) {
+        return drawCell(ZStack(Alignment::topLeading(), {backdrop(theme), View(ThemedDeck{theme, resting, coverArt(), false})}).environment(restingScene, scene),
+                        {356, 170});
+    };
+    RestingScene sleeveOnly;
+    sleeveOnly.onRecord = RestingScene::OnRecord::sleeve;
+    const QImage plain = deck(RestingScene()), awayDeck = deck(away), sleeved = deck(sleeveOnly);
+    const QRectF grooves(84 - 55, 85 - 55, 110, 110);
+    const auto spindle = [](const QImage& image) {
+        return recordtest::meanColour(image, [](QPointF p) { return std::hypot(p.x() - 84, p.y() - 85) <= 1.5; }).grey();
+    };
+    EXPECT_GT(spindle(awayDeck), spindle(plain) + 60) << "the record taken away";
+    EXPECT_GT(changedShare(plain, sleeved, grooves, true), 0.2) << "the sleeve over the record";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Writes pictures of the track text, the transport controls in every form and state, and the
-// progress bar styles to the build folder's sheets for people to look at. Nothing is compared
-// against them.
+// progress bar styles to the build folder's sheets for people to look at, and checks on each what a
+// person sees there. Nothing is compared against the pictures.
 
 #include "Faces/CassetteKeys.h"
 #include "Faces/ControlsRow.h"
@@ -14,6 +14,8 @@
 #include "ThemeTestSupport.h"
 
 #include <Views.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,35 @@ void write(const View& sheet, const QString& name)
     ASSERT_FALSE(image.isNull());
     const QString path = recordtest::sheetsDir() + QLatin1Char('/') + name;
     EXPECT_TRUE(image.save(path)) << path.toStdString();
+}
+
+// A drawing alone on a clear ground, at 2×.
+QImage drawAlone(const View& content, QSizeF size, const Environment& env)
+{
+    return recordtest::draw(content.frame(size.width(), size.height()), size, 2, env);
+}
+
+// How much ink a drawing holds: the sum of its pixels' opacities, in whole pixels.
+double ink(const QImage& image)
+{
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) sum += qAlpha(image.pixel(x, y)) / 255.0;
+    return sum;
+}
+
+// The number of pixels whose colour or opacity differs by more than 30.
+int differing(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                           std::abs(qAlpha(p) - qAlpha(q))}) > 30;
+        }
+    }
+    return n;
 }
 
 Environment withOptions(ControlsStyle controls, Environment env = {})
@@ -197,6 +228,33 @@ TEST(FaceControlSheets, TransportControlsInEveryFormAndState)
     rows.push_back(HStack(8.0, {keys[6], keys[7]}));
 
     write(VStack(HorizontalAlignment::leading(), 10.0, std::move(rows)), QStringLiteral("transport-controls.png"));
+
+    // Pressing play turns the key into a pause key; the rest of the row stays.
+    const auto row = [&](const PlayerState& st, const Environment& env) {
+        return drawAlone(View(ControlsRow{walnut.palette, st, noHost}), {132, 27}, env);
+    };
+    EXPECT_GT(differing(row(state(false, false, false), {}), row(state(true, false, false), {})), 20);
+    // Off keeps the row's space but draws nothing; moonlight hides a resting row, lights low ghosts it.
+    EXPECT_EQ(ink(row(state(true, true, false), withOptions(ControlsStyle::off))), 0);
+    const double restingInk = ink(row(state(false, false, false, false), {}));
+    Environment ghosted, hidden;
+    ghosted.set(restingScene, lightsLow);
+    hidden.set(restingScene, moonlight);
+    EXPECT_GT(restingInk, 100);
+    EXPECT_LT(ink(row(state(false, false, false, false), ghosted)), 0.8 * restingInk);
+    EXPECT_GT(ink(row(state(false, false, false, false), ghosted)), 0);
+    EXPECT_EQ(ink(row(state(false, false, false, false), hidden)), 0);
+    // The single play key, drawn larger in the middle, leaves the places of the other four keys bare.
+    const auto inkOutsideTheMiddle = [](const QImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) sum += (x < 2 * 47 || x >= 2 * 85) * qAlpha(image.pixel(x, y)) / 255.0;
+        return sum;
+    };
+    const QImage single = row(state(true, false, false), withOptions(ControlsStyle::playPause));
+    EXPECT_GT(ink(single), 100);
+    EXPECT_EQ(inkOutsideTheMiddle(single), 0);
+    EXPECT_GT(inkOutsideTheMiddle(row(state(true, false, false), {})), 100) << "where the whole row has its other keys";
 }
 
 TEST(FaceControlSheets, ProgressBarStyles)
@@ -240,6 +298,24 @@ TEST(FaceControlSheets, ProgressBarStyles)
         rows.push_back(HStack(8.0, std::move(cells)));
     }
     write(VStack(HorizontalAlignment::leading(), 10.0, std::move(rows)), QStringLiteral("progress-bars.png"));
+
+    // The fill follows the position: more of the bar changes from the start at the end of the song
+    // than a third of the way in, and something does a third of the way in.
+    for (const BarCase& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Environment env;
+        env.set(timelineDate, std::optional<Date>(now));
+        env.set(widgetRenderingMode, c.mode);
+        const auto bar = [&](double position) {
+            PlayerState st = state(false, false, false);
+            st.progress = TrackProgress{214, position, now};
+            return drawAlone(View(ProgressBar{st, c.palette, 180, c.style}), {180, 22}, env);
+        };
+        const QImage start = bar(0), third = bar(83), end = bar(214);
+        EXPECT_GT(ink(start), 0);
+        EXPECT_GT(differing(start, third), 20);
+        EXPECT_GT(differing(start, end), differing(start, third) + 20);
+    }
 }
 
 TEST(FaceControlSheets, TrackTextSituations)
@@ -316,6 +392,36 @@ TEST(FaceControlSheets, TrackTextSituations)
         rows.push_back(HStack(8.0, std::move(cells)));
     }
     write(VStack(HorizontalAlignment::leading(), 10.0, std::move(rows)), QStringLiteral("track-text.png"));
+
+    // The enlarged text holds more ink than title and artist; the title alone, enlarged as well, less
+    // than the enlarged title and artist; dark text on the light scheme and light text on the dark one.
+    const auto text = [&](const TextCase& c, bool dark) {
+        Environment env;
+        c.env(env);
+        if (dark) {
+            env.set(colorScheme, ColorScheme::dark);
+            env.set(secondaryInk, Color::white(0.55));
+        }
+        return drawAlone(View(TrackText{c.state, std::nullopt, false, std::nullopt, std::nullopt}), {170, 84}, env);
+    };
+    const QImage playing = text(cases[0], false);
+    EXPECT_GT(ink(playing), 200);
+    EXPECT_GT(ink(text(cases[1], false)), 1.2 * ink(playing)) << "enlarged";
+    EXPECT_LT(ink(text(cases[2], false)), 0.85 * ink(text(cases[1], false))) << "title only";
+    const auto shade = [](const QImage& image) {
+        double sum = 0, weight = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 200) continue;
+                sum += qGray(c.rgb());
+                ++weight;
+            }
+        }
+        return weight ? sum / weight : -1;
+    };
+    EXPECT_LT(shade(playing), 90) << "dark letters in the light scheme";
+    EXPECT_GT(shade(text(cases[0], true)), 160) << "light letters in the dark scheme";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Writes pictures of the large liner-notes faces to the build folder's sheets for people to look at:
 // twelve themes across the shelves and the classic look, as the large and the extra-large widget show
-// them, playing with the album's notes and resting without them. Nothing is compared against them;
-// each sheet only has to come out.
+// them, playing with the album's notes and resting without them. Nothing is compared against the
+// pictures; each sheet also checks what a person sees on it.
 
 #include "Arm/TonearmMotion.h"
 #include "Deck/DeckEnvironment.h"
@@ -147,6 +147,39 @@ std::vector<Theme> sampleThemes()
     return chosen;
 }
 
+QImage drawCell(const std::optional<Theme>& theme, bool isPlaying, bool extraLarge, WidgetRenderingMode mode)
+{
+    const QSizeF size(extraLarge ? 752 : 364, 382);
+    return recordtest::draw(cell(theme, isPlaying, extraLarge, mode), size, 1, sheetEnvironment());
+}
+
+// The share of the pixels of a rectangle whose colour differs by more than 30 in some channel.
+double changedShare(const QImage& a, const QImage& b, const QRect& area)
+{
+    int changed = 0, n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            changed += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())}) > 30;
+            ++n;
+        }
+    }
+    return double(changed) / n;
+}
+
+// Playing, the lower part of the widget holds the album's notes; resting it holds none, so the two
+// differ across much of it.
+void expectNotesOnlyWhilePlaying(const std::optional<Theme>& theme)
+{
+    for (bool extraLarge : {false, true}) {
+        SCOPED_TRACE(extraLarge ? "extra large" : "large");
+        const QImage playingCell = drawCell(theme, true, extraLarge, WidgetRenderingMode::fullColor);
+        const QImage restingCell = drawCell(theme, false, extraLarge, WidgetRenderingMode::fullColor);
+        const QRect lower(0, 200, playingCell.width(), 170);
+        EXPECT_GT(changedShare(playingCell, restingCell, lower), 0.03);
+    }
+}
+
 }  // namespace
 
 TEST(LargeFaceSheetTests, TwelveThemesLargeAndExtraLarge)
@@ -157,6 +190,10 @@ TEST(LargeFaceSheetTests, TwelveThemesLargeAndExtraLarge)
         std::vector<View> rows;
         for (std::size_t i = first; i < std::min(themes.size(), first + 3); ++i) rows.push_back(row(themes[i].id, themes[i]));
         save(rows, QStringLiteral("large-faces-%1.png").arg(first / 3 + 1));
+    }
+    for (const Theme& theme : themes) {
+        SCOPED_TRACE(theme.id.toStdString());
+        expectNotesOnlyWhilePlaying(theme);
     }
 }
 
@@ -169,4 +206,17 @@ TEST(LargeFaceSheetTests, ClassicLookAndTheTintedRenderings)
         rows.push_back(row(themes.front().id + QStringLiteral(" vibrant"), themes.front(), WidgetRenderingMode::vibrant));
     }
     save(rows, QStringLiteral("large-faces-classic.png"));
+
+    expectNotesOnlyWhilePlaying(std::nullopt);
+    // The vibrant widget is drawn without colour: white and greys only.
+    if (themes.empty()) return;
+    const QImage vibrant = drawCell(themes.front(), true, false, WidgetRenderingMode::vibrant);
+    int coloured = 0;
+    for (int y = 0; y < vibrant.height(); ++y) {
+        for (int x = 0; x < vibrant.width(); ++x) {
+            const QColor c = vibrant.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 24;
+        }
+    }
+    EXPECT_LT(coloured, vibrant.width() * vibrant.height() / 100);
 }

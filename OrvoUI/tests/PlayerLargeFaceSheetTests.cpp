@@ -1,7 +1,7 @@
 // Writes pictures of the large player face to the build folder's sheets for people to look at: each
 // layout in the large (tall) and extra-large (wide) widget, playing, paused and resting, with and
 // without a cover, on the background and in the ink the widget gives it. Nothing is compared
-// against them; each sheet only has to come out.
+// against the pictures; each sheet also checks what a person sees on it.
 
 #include "Arm/TonearmMotion.h"
 #include "Artwork/LastPlayed.h"
@@ -130,12 +130,52 @@ void saveSheet(PlayerLayout layout, const Environment& env, const QString& file)
     EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 
+QImage drawWidget(PlayerLayout layout, Moment moment, bool withCover, QSizeF size, const Environment& env)
+{
+    return recordtest::draw(widget(layout, moment, withCover, size), size, 1, env);
+}
+
+// Pixels in the cover's own dark blue (its disc), which only the cover brings to the widget.
+int coverBlue(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - 30) < 16 && std::abs(c.green() - 40) < 16 && std::abs(c.blue() - 90) < 16;
+        }
+    }
+    return n;
+}
+
+// The mean grey of the widget's top right corner, inside its rounded edge.
+double cornerGrey(const QImage& image)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 24; y < 44; ++y) {
+        for (int x = image.width() - 44; x < image.width() - 24; ++x) {
+            sum += qGray(image.pixel(x, y));
+            ++n;
+        }
+    }
+    return sum / n;
+}
+
 }  // namespace
 
 TEST(PlayerLargeFaceSheetTests, ThreeLayoutsTallAndWide)
 {
     for (PlayerLayout layout : {PlayerLayout::centred, PlayerLayout::fullWidth, PlayerLayout::backdrop}) {
         saveSheet(layout, playerSheetEnvironment(), QStringLiteral("player-large-%1.png").arg(json::rawValue(layout)));
+    }
+    // Every layout shows the cover itself when there is one, tall and wide.
+    for (PlayerLayout layout : {PlayerLayout::centred, PlayerLayout::fullWidth, PlayerLayout::backdrop}) {
+        for (QSizeF size : {kLarge, kExtraLarge}) {
+            SCOPED_TRACE(testing::Message() << json::rawValue(layout).toStdString() << " " << size.width());
+            EXPECT_GT(coverBlue(drawWidget(layout, Moment::playing, true, size, playerSheetEnvironment())), 300);
+            EXPECT_LT(coverBlue(drawWidget(layout, Moment::playing, false, size, playerSheetEnvironment())), 20);
+        }
     }
 }
 
@@ -145,4 +185,13 @@ TEST(PlayerLargeFaceSheetTests, ThreeLayoutsInTheDarkScheme)
         saveSheet(layout, playerSheetEnvironment().setting(colorScheme, ColorScheme::dark),
                   QStringLiteral("player-large-%1-dark.png").arg(json::rawValue(layout)));
     }
+    // Without a cover the widget takes the scheme's background; with one, the darkened cover in both.
+    const Environment light = playerSheetEnvironment().setting(colorScheme, ColorScheme::light);
+    const Environment dark = playerSheetEnvironment().setting(colorScheme, ColorScheme::dark);
+    const PlayerLayout centred = PlayerLayout::centred;
+    EXPECT_GT(cornerGrey(drawWidget(centred, Moment::paused, false, kLarge, light)), 150);
+    EXPECT_LT(cornerGrey(drawWidget(centred, Moment::paused, false, kLarge, dark)), 90);
+    EXPECT_NEAR(cornerGrey(drawWidget(centred, Moment::paused, true, kLarge, light)),
+                cornerGrey(drawWidget(centred, Moment::paused, true, kLarge, dark)), 3);
+    EXPECT_LT(cornerGrey(drawWidget(centred, Moment::paused, true, kLarge, light)), 130);
 }

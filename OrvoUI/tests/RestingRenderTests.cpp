@@ -1,6 +1,7 @@
 // The resting scene drawn over a stand-in deck: what a person would see change, and what must stay.
 
 #include "Player/PlayerState.h"
+#include "Record/DeckEnvironment.h"
 #include "RecordTestSupport.h"
 #include "Resting/RestingOverlay.h"
 #include "Resting/SceneLayers.h"
@@ -9,6 +10,10 @@
 #include <Views.h>
 
 #include <gtest/gtest.h>
+
+#include <QTransform>
+
+#include <algorithm>
 
 using namespace views;
 using recordtest::pixelAt;
@@ -318,6 +323,171 @@ TEST(RestingRender, IsLightFollowsTheTextColourOrTheScheme)
     o.scene.onRecord = RestingScene::OnRecord::sleeve;
     EXPECT_FALSE(o.scenery(SceneOption::lighting(RestingScene::Lighting::neon), {}).hasRecordEdge);
     EXPECT_EQ(o.glow({}), AlbumGlow::neutral());
+}
+
+// Which card of the record stack a person sees at a canvas point: the first of the cards, top first,
+// that holds the point well inside its edges, when no card above it comes near enough to cast its
+// shadow there; -1 where no card is seen cleanly. Card 0 is the top sleeve, card k + 1 the cover at
+// index k.
+int stackCardSeenAt(QPointF p)
+{
+    struct Card {
+        QPointF centre;
+        double tilt;
+    };
+    std::vector<Card> cards{{{286, 86}, 4}};
+    for (const RestingOverlay::StackSlot& slot : RestingOverlay::stackSlots()) cards.push_back({slot.centre(), slot.tilt});
+    const auto inset = [&](const Card& c) {  // how far inside the card's edges the point lies (negative outside)
+        QTransform t;
+        t.translate(c.centre.x(), c.centre.y());
+        t.rotate(c.tilt);
+        const QPointF q = t.inverted().map(p);
+        return 44 - std::max(std::abs(q.x()), std::abs(q.y()));
+    };
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const double in = inset(cards[i]);
+        if (in >= 3) return int(i);
+        if (in > -9) return -1;  // on an edge, or in the shadow this card casts on those below
+    }
+    return -1;
+}
+
+TEST(RestingRender, RecordStackLaysTheFirstCoverOnTopUnderTheCurrentSleeve)
+{
+    const QColor coverColours[] = {QColor(230, 40, 40), QColor(40, 60, 230), QColor(250, 250, 250), QColor(240, 220, 40)};
+    RecentCovers covers;
+    for (const QColor& colour : coverColours) {
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(colour);
+        covers.images.push_back(image);
+    }
+    Environment env;
+    env.set(recentCovers, covers);
+    const RestingScene stack = sceneWith([](RestingScene& s) { s.beside = RestingScene::Beside::stack; });
+    const QImage drawn = recordtest::draw(View(RestingOverlay{stack, std::nullopt, std::nullopt, RestingLayout::classic(), false}), canvas, 1, env);
+
+    // Each card's own colour as the stack treats it: the top sleeve is the accent without artwork.
+    std::vector<QColor> looks{Theme::Palette::neutral(true).accent.toQColor()};
+    for (const QImage& cover : covers.images)
+        looks.push_back(pixelAt(recordtest::draw(RestingOverlay::coverFace(cover).frame(88, 88), {88, 88}, 1), 44, 44));
+    const auto nearest = [&](const QColor& c) {
+        const auto distance = [&](const QColor& o) {
+            return std::abs(c.red() - o.red()) + std::abs(c.green() - o.green()) + std::abs(c.blue() - o.blue());
+        };
+        return int(std::min_element(looks.begin(), looks.end(), [&](const QColor& a, const QColor& b) { return distance(a) < distance(b); }) -
+                   looks.begin());
+    };
+
+    std::vector<int> seen(looks.size(), 0);
+    for (double y = 10; y < 160; ++y) {
+        for (double x = 200; x < 356; ++x) {
+            const int card = stackCardSeenAt({x, y});
+            if (card < 0) continue;
+            const QColor c = pixelAt(drawn, x, y);
+            ASSERT_EQ(nearest(c), card) << "at " << x << "," << y << ": rgb " << c.red() << "," << c.green() << "," << c.blue();
+            ++seen[std::size_t(card)];
+        }
+    }
+    // Every card shows somewhere, so the order was tested for each.
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_GT(seen[i], 5) << "card " << i;
+}
+
+// The jacket prop beside a classic face that already shows the album beside the record goes away,
+// but only when all four hold: the jacket is the prop, the song is shown, in full colour, by a look
+// that shows a sleeve (or the player look).
+TEST(RestingRender, JacketBesideAClassicFaceHidesOnlyWhereTheFaceShowsTheAlbum)
+{
+    using B = RestingScene::Beside;
+    using M = WidgetRenderingMode;
+    struct Case {
+        const char* name;
+        B beside;
+        bool showsSong;
+        M mode;
+        ClassicLook look;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"sleeve look", B::jacket, true, M::fullColor, ClassicLook::sleeve, true},
+        {"colour field look", B::jacket, true, M::fullColor, ClassicLook::colourField, true},
+        {"player look", B::jacket, true, M::fullColor, ClassicLook::player, true},
+        {"a look without a sleeve", B::jacket, true, M::fullColor, ClassicLook::classic, false},
+        {"the song not shown", B::jacket, false, M::fullColor, ClassicLook::sleeve, false},
+        {"vibrant", B::jacket, true, M::vibrant, ClassicLook::sleeve, false},
+        {"accented", B::jacket, true, M::accented, ClassicLook::player, false},
+        {"headphones instead", B::headphones, true, M::fullColor, ClassicLook::sleeve, false},
+    };
+    const View face = Color::rgb(0.5, 0.5, 0.5).frame(356, 170);
+    const QRectF prop = *sceneWith([](RestingScene& s) { s.beside = B::jacket; }).propArea();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment env;
+        env.set(colorScheme, ColorScheme::light);
+        env.set(showsSong, c.showsSong);
+        env.set(widgetRenderingMode, c.mode);
+        env.set(classicLookKey, c.look);
+        const auto drawWith = [&](B beside) {
+            env.set(restingScene, sceneWith([&](RestingScene& s) {
+                        s.onRecord = RestingScene::OnRecord::away;
+                        s.beside = beside;
+                    }));
+            return recordtest::draw(classicResting(face, PlayerState::notPlaying(), std::nullopt), canvas, 1, env);
+        };
+        const QImage withProp = drawWith(c.beside), without = drawWith(B::none);
+        int changed = 0;
+        for (int y = int(prop.top()); y < int(prop.bottom()); ++y)
+            for (int x = int(prop.left()); x < int(prop.right()); ++x) changed += withProp.pixel(x, y) != without.pixel(x, y);
+        if (c.hidden) EXPECT_EQ(changed, 0);
+        else EXPECT_GT(changed, prop.width() * prop.height() / 4);
+    }
+}
+
+// The lighting's shades over a mid-grey deck, where the record vignette is still clear (the record's
+// centre) or the pinspot's darkness is whole (a far corner): each preset darkens by its own amount,
+// and a light deck (dark text) gets the lighter or warmer of each pair.
+TEST(RestingRender, LightingShadesLightAndDarkDecksByTheirOwnAmounts)
+{
+    using L = RestingScene::Lighting;
+    const QImage bare = recordtest::draw(greyDeck(), canvas, 1);
+    const double grey = pixelAt(bare, 84, 85).red();
+    const QPointF centre(84, 85), far(345, 165);
+    const auto lit = [&](L lighting, bool light) {
+        Environment env;
+        env.set(colorScheme, light ? ColorScheme::light : ColorScheme::dark);
+        const RestingScene scene = sceneWith([&](RestingScene& s) { s.lighting = lighting; });
+        return drawOver(greyDeck(), View(RestingOverlay{scene, std::nullopt, std::nullopt, RestingLayout::classic(), false}), env);
+    };
+    struct Case {
+        const char* name;
+        L lighting;
+        bool light;
+        QPointF at;
+        QColor shade;  // the shade's colour
+        double opacity;
+    };
+    const Case cases[] = {
+        {"dimmed", L::dimmed, true, centre, Qt::black, 0.14},
+        {"dimmed, dark deck", L::dimmed, false, centre, Qt::black, 0.14},
+        {"lights low", L::lightsLow, true, centre, Qt::black, 0.28},
+        {"standby, light deck", L::standby, true, centre, QColor(36, 23, 12), 0.5},
+        {"standby, dark deck", L::standby, false, centre, Qt::black, 0.5},
+        {"sunday haze", L::sundayHaze, true, centre, Qt::black, 0.12},
+        {"pinspot, light deck", L::pinspot, true, far, Qt::black, 0.5},
+        {"pinspot, dark deck", L::pinspot, false, far, Qt::black, 0.62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QColor seen = pixelAt(lit(c.lighting, c.light), c.at.x(), c.at.y());
+        EXPECT_NEAR(seen.red(), grey * (1 - c.opacity) + c.shade.red() * c.opacity, 2.5);
+        EXPECT_NEAR(seen.green(), grey * (1 - c.opacity) + c.shade.green() * c.opacity, 2.5);
+        EXPECT_NEAR(seen.blue(), grey * (1 - c.opacity) + c.shade.blue() * c.opacity, 2.5);
+    }
+    // The haze beam screens two thirds as much light onto a light deck as onto a dark one (0.5 to 0.75),
+    // measured in the middle of the band, against the haze's own shade (the vignette is clear there).
+    const double dark = pixelAt(lit(L::sundayHaze, false), 151, 85).red(), light = pixelAt(lit(L::sundayHaze, true), 151, 85).red();
+    const double base = grey * 0.88;
+    ASSERT_GT(dark - base, 6);
+    EXPECT_NEAR((light - base) / (dark - base), 0.5 / 0.75, 0.08);
 }
 
 }  // namespace

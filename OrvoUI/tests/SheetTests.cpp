@@ -1,5 +1,5 @@
-// Writes pictures of records, platters and surfaces to the build folder's sheets for people to look at.
-// Nothing is compared against them.
+// Writes pictures of records, platters and surfaces to the build folder's sheets for people to look at,
+// and checks on each what a person sees there. Nothing is compared against the pictures.
 
 #include "Record/DeckEnvironment.h"
 #include "Record/DodazGloss.h"
@@ -16,6 +16,11 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <tuple>
 
 using namespace views;
 
@@ -61,9 +66,9 @@ PlayerState etchedState(const QString& text, EtchStyle style)
     return s;
 }
 
-// One record on its mat, as the decks put them together.
-View deckCell(const QString& title, RecordFinish finish, std::optional<ClassicLook> look, std::optional<EtchStyle> etch,
-              const Environment& env, const Cover& cover)
+// One record on its mat, as the decks put them together: 132 points square, the record 118 across.
+View deckDisc(RecordFinish finish, std::optional<ClassicLook> look, std::optional<EtchStyle> etch, const Environment& env,
+              const Cover& cover)
 {
     const double label = 21;
     std::optional<DodazTint> tint;
@@ -82,9 +87,48 @@ View deckCell(const QString& title, RecordFinish finish, std::optional<ClassicLo
         View(DodazGloss{tint ? tint->gloss : 0.26, label / 62}),
     }).frame(118, 118);
     layers.push_back(disc);
-    const View cell = VStack(3, {ZStack(std::move(layers)).frame(132, 132), caption(title)});
-    return cell.transformEnvironment([env](const Environment&) { return env; });
+    return ZStack(std::move(layers)).frame(132, 132).transformEnvironment([env](const Environment&) { return env; });
 }
+
+View deckCell(const QString& title, RecordFinish finish, std::optional<ClassicLook> look, std::optional<EtchStyle> etch,
+              const Environment& env, const Cover& cover)
+{
+    return VStack(3, {deckDisc(finish, look, etch, env, cover), caption(title)});
+}
+
+QImage drawDisc(RecordFinish finish, std::optional<ClassicLook> look, std::optional<EtchStyle> etch, const Environment& env,
+                const Cover& cover)
+{
+    return recordtest::draw(deckDisc(finish, look, etch, env, cover), {132, 132}, 2);
+}
+
+using Mean = recordtest::MeanColour;
+
+// The mean colour of the ring between two radii about a point.
+Mean ring(const QImage& image, QPointF centre, double inner, double outer)
+{
+    return recordtest::meanColour(image, [&](QPointF p) {
+        const double d = std::hypot(p.x() - centre.x(), p.y() - centre.y());
+        return d >= inner && d <= outer;
+    });
+}
+
+// Pixels between two radii whose colour differs by more than `by` in some channel.
+int changedInRing(const QImage& a, const QImage& b, QPointF centre, double inner, double outer, int by)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const double d = std::hypot((x + 0.5) / 2 - centre.x(), (y + 0.5) / 2 - centre.y());
+            if (d < inner || d > outer) continue;
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            n += std::max({std::abs(p.red() - q.red()), std::abs(p.green() - q.green()), std::abs(p.blue() - q.blue())}) > by;
+        }
+    }
+    return n;
+}
+
+const QPointF kDiscCentre(66, 66);
 
 void write(const View& sheet, QSizeF size, const QString& name)
 {
@@ -134,6 +178,36 @@ TEST(SheetTests, RecordsInEveryFinishAndLook)
 
     const View sheet = VStack(10, {HStack(8, finishes), HStack(8, etched), HStack(8, looks)}).padding(10);
     write(sheet, {720, 470}, QStringLiteral("records.png"));
+
+    // The grooves, between the run-out and the rim, in each finish.
+    const auto grooves = [&](RecordFinish finish) { return ring(drawDisc(finish, std::nullopt, std::nullopt, env, cover), kDiscCentre, 42, 55); };
+    const Mean black = grooves(RecordFinish::classicBlack), clear = grooves(RecordFinish::clear), album = grooves(RecordFinish::albumArt);
+    EXPECT_LT(black.grey(), 50);
+    EXPECT_LT(grooves(RecordFinish::pressing).grey(), 60);
+    EXPECT_GT(clear.grey(), black.grey() + 25) << "the metal platter shows through a clear record";
+    EXPECT_GT(album.red, album.blue + 30) << "pressed in the cover's warm first colour";
+    // The picture disc shows the cover itself: its dark blue disc up and to the right of the middle,
+    // reaching out from under the label's edge (21 points) to 45 points along the diagonal.
+    const QImage picture = drawDisc(RecordFinish::pictureDisc, std::nullopt, std::nullopt, env, cover);
+    const Mean blueDisc = ring(picture, {66 + 22, 66 - 22}, 0, 4);
+    EXPECT_GT(blueDisc.blue, blueDisc.red + 30);
+
+    // Every etching shows in the run-out around the label.
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(etches[k].second);
+        const QImage plain = drawDisc(under[k], std::nullopt, std::nullopt, env, cover);
+        const QImage etchedDisc = drawDisc(under[k], std::nullopt, etches[k].first, env, cover);
+        EXPECT_GT(changedInRing(plain, etchedDisc, kDiscCentre, 22, 40, 20), 40);
+        EXPECT_EQ(changedInRing(plain, etchedDisc, kDiscCentre, 48, 58, 20), 0) << "nothing etched into the grooves";
+    }
+
+    // The tinted clear records of the looks are told apart at a glance, nightglow the darkest.
+    std::vector<Mean> tints;
+    for (const auto& [look, name] : tinted) tints.push_back(ring(drawDisc(RecordFinish::clear, look, std::nullopt, env, cover), kDiscCentre, 42, 55));
+    for (std::size_t a = 0; a < tints.size(); ++a) {
+        for (std::size_t b = a + 1; b < tints.size(); ++b) EXPECT_GT(tints[a].distance(tints[b]), 8) << tinted[a].second << " / " << tinted[b].second;
+    }
+    EXPECT_LT(tints[2].grey(), tints[3].grey()) << "nightglow darker than sorbet";
 }
 
 TEST(SheetTests, EtchingsCloseUp)
@@ -164,6 +238,38 @@ TEST(SheetTests, EtchingsCloseUp)
     }
     write(VStack(8, {HStack(8, {zoomed[0], zoomed[1]}), HStack(8, {zoomed[2], zoomed[3]}), zoomed[4]}).padding(10),
           {1030, 650}, QStringLiteral("etching-zoom.png"));
+
+    // Gold letters are golden, silver ones a cool light grey, faint ones barely lighter than the record.
+    // The script's strokes are a fraction of a point wide, so their pixels are told by hue and
+    // saturation (a gold hue, or none at all) rather than by reaching full brightness.
+    const auto letters = [](EtchStyle style) {
+        const View record = ZStack({Circle().fill(Color::white(0.06)), Circle().fill(Color::rgb(0.93, 0.89, 0.8)).frame(42, 42),
+                                    View(RunOutEtching{etchedState(QStringLiteral("No. 0042 · 12 Mar 2026"), style), 21, false})})
+                                .frame(124, 124);
+        const QImage image = recordtest::draw(record, {124, 124}, 4);
+        int golden = 0, paleGrey = 0, brightest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const double d = std::hypot((x + 0.5) / 4 - 62, (y + 0.5) / 4 - 62);
+                if (d < 23 || d > 40) continue;
+                const QColor c = image.pixelColor(x, y);
+                const int hue = c.hsvHue();
+                golden += hue >= 25 && hue <= 55 && c.hsvSaturationF() > 0.25 && c.valueF() > 0.35;
+                paleGrey += c.hsvSaturationF() < 0.12 && c.valueF() > 0.45;
+                brightest = std::max(brightest, qGray(c.rgb()));
+            }
+        }
+        return std::tuple{golden, paleGrey, brightest};
+    };
+    const auto [goldGolden, goldGrey, goldBrightest] = letters(EtchStyle::gold);
+    const auto [silverGolden, silverGrey, silverBrightest] = letters(EtchStyle::silver);
+    const auto [faintGolden, faintGrey, faintBrightest] = letters(EtchStyle::faint);
+    const auto [stampedGolden, stampedGrey, stampedBrightest] = letters(EtchStyle::stamped);
+    EXPECT_GT(goldGolden, 50);
+    EXPECT_EQ(silverGolden, 0);
+    EXPECT_GT(silverGrey, 50);
+    EXPECT_LT(faintBrightest, stampedBrightest - 30);
+    (void)goldGrey, (void)goldBrightest, (void)silverBrightest, (void)faintGolden, (void)faintGrey, (void)stampedGolden, (void)stampedGrey;
 }
 
 TEST(SheetTests, PlattersAndSlipmat)
@@ -194,6 +300,30 @@ TEST(SheetTests, PlattersAndSlipmat)
                        }));
     const View sheet = VStack(10, {HStack(8, row1), HStack(8, row2)}).padding(10);
     write(sheet, {1160, 330}, QStringLiteral("platters.png"));
+
+    // Each surface looks its own: by its colour, or (two dark mats of one mean colour, the ribbed
+    // rubber and the dark metal with its dotted rim) by its pattern over the whole mat.
+    std::vector<Mean> mats;
+    std::vector<QImage> drawnMats;
+    for (const auto& [surface, name] : surfaces) {
+        drawnMats.push_back(recordtest::draw(View(RestingMat{}).frame(132, 132), {132, 132}, 2, deckEnv(surface)));
+        mats.push_back(ring(drawnMats.back(), kDiscCentre, 30, 55));
+    }
+    const int wholeMat = int(std::numbers::pi * 2 * 64 * 2 * 64);  // pixels within 64 points of the middle, at 2x
+    for (std::size_t a = 0; a < mats.size(); ++a) {
+        for (std::size_t b = a + 1; b < mats.size(); ++b) {
+            const bool colour = mats[a].distance(mats[b]) > 4;
+            const bool pattern = changedInRing(drawnMats[a], drawnMats[b], kDiscCentre, 0, 64, 16) > wholeMat / 10;
+            EXPECT_TRUE(colour || pattern) << surfaces[a].second << " / " << surfaces[b].second;
+        }
+    }
+    EXPECT_GT(mats[2].red, mats[2].blue + 20) << "cork is brown";
+
+    // The slipmat, the cover's picture, shows around the record out to its 130-point rim, where
+    // the bare cork shows without it.
+    const QImage onSlipmat = drawDisc(RecordFinish::pressing, std::nullopt, std::nullopt, deckEnv(PlatterSurface::cork, PlatterFinish::dark, cover.image), cover);
+    const QImage onCork = drawDisc(RecordFinish::pressing, std::nullopt, std::nullopt, deckEnv(PlatterSurface::cork), cover);
+    EXPECT_GT(ring(onSlipmat, kDiscCentre, 60, 63).distance(ring(onCork, kDiscCentre, 60, 63)), 15);
 }
 
 TEST(SheetTests, AlbumSurfaces)
@@ -208,6 +338,16 @@ TEST(SheetTests, AlbumSurfaces)
     }
     const View sheet = VStack(10, {HStack(8, row1), HStack(8, row2)}).padding(10);
     write(sheet, {1100, 280}, QStringLiteral("surfaces.png"));
+
+    // Without a cover every look is drawn in greys; with one, frost shows the warm cover through its veil.
+    for (ClassicLook look : json::allCases<ClassicLook>()) {
+        const QImage none = recordtest::draw(View(AlbumSurface{look, {}, std::nullopt}), {110, 110}, 2);
+        const Mean middle = ring(none, {55, 55}, 0, 20);
+        EXPECT_LT(std::max({middle.red, middle.green, middle.blue}) - std::min({middle.red, middle.green, middle.blue}), 12)
+            << json::rawValue(look).toStdString();
+    }
+    const Mean frost = ring(recordtest::draw(View(AlbumSurface{ClassicLook::frost, cover.colors, cover.image}), {110, 110}, 2), {55, 55}, 0, 20);
+    EXPECT_GT(frost.red, frost.blue + 10);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace views;
 
 namespace {
@@ -181,7 +183,7 @@ TEST(DeckLayerValue, EveryDeckDrawsAllLayersUnlessAsked)
 }
 
 // A sheet of the cards on deck-like plinths, the muted backgrounds and the scaled canvas, for
-// people to look at.
+// people to look at, and what a person sees on it.
 TEST(Sheets, ThemeFoundations)
 {
     const auto onPlinth = [](const View& card, const Color& plinth) {
@@ -221,6 +223,29 @@ TEST(Sheets, ThemeFoundations)
     const QString dir = QStringLiteral(ORVO_TEST_BINARY_DIR "/../sheets");
     QDir().mkpath(dir);
     EXPECT_TRUE(sheet.save(dir + QStringLiteral("/theme-foundations.png")));
+
+    // Each card stands out of its plinth in its own colours.
+    const QColor plinths[] = {QColor(0x6B, 0x40, 0x24), QColor(0xEC, 0xE6, 0xD8), QColor(0x2A, 0x2B, 0x2E)};
+    for (int i = 0; i < 3; ++i) {
+        const QColor middle = render(tiles[i].second, tile, 1).pixelColor(100, 40);
+        EXPECT_GT(std::abs(middle.red() - plinths[i].red()) + std::abs(middle.green() - plinths[i].green()) +
+                      std::abs(middle.blue() - plinths[i].blue()),
+                  60)
+            << tiles[i].first.toStdString();
+    }
+    // The muted backgrounds keep their colour's hue, muted: red stays reddish, teal greenish-blue,
+    // neither as vivid as the colour itself, and black stays dark.
+    const auto middleOf = [&](std::size_t i) { return render(tiles[i].second, tile, 1).pixelColor(100, 40); };
+    const QColor red = middleOf(3), teal = middleOf(4), black = middleOf(5);
+    EXPECT_GT(red.red(), red.green() + 10);
+    EXPECT_GT(red.red(), red.blue() + 10);
+    EXPECT_LT(red.red() - std::min(red.green(), red.blue()), 200);
+    EXPECT_GT(teal.green(), teal.red() + 10);
+    EXPECT_GT(teal.blue(), teal.red() + 10);
+    // Black's muted tone is a grey of brightness 0.34, its two tones 0.41 and 0.29 (105 and 74 of 255).
+    EXPECT_LE(std::max({black.red(), black.green(), black.blue()}) - std::min({black.red(), black.green(), black.blue()}), 2);
+    EXPECT_GE(black.red(), 74);
+    EXPECT_LE(black.red(), 105);
 }
 
 }  // namespace

@@ -366,7 +366,7 @@ TEST(ThemeCatalogueArt, BackdropIsTheOpaqueDeckBodyAtTwiceTheCanvas)
 
 TEST(ThemeCatalogueArt, ContactSheet)
 {
-    // A picture for people to look at; nothing is compared against it.
+    // A picture for people to look at; nothing is compared against it, but what it shows is checked.
     const int columns = 6, cellW = 356, cellH = 200;
     QImage sheet(columns * cellW, (150 + columns - 1) / columns * cellH, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(58, 60, 64));
@@ -389,6 +389,10 @@ TEST(ThemeCatalogueArt, ContactSheet)
                     if (const auto image = t.image(named->name)) p.drawImage(named->rect.translated(origin), *image);
         } else if (const auto record = t.record()) {
             p.drawImage(QRectF(origin + QPointF(84 - 66, 85 - 66), QSizeF(132, 132)), *record);
+            // A round record: clear in its corners, solid at its middle.
+            EXPECT_EQ(record->pixelColor(0, 0).alpha(), 0) << t.id.toStdString();
+            EXPECT_EQ(record->pixelColor(record->width() - 1, record->height() - 1).alpha(), 0) << t.id.toStdString();
+            EXPECT_EQ(record->pixelColor(record->width() / 2, record->height() / 2).alpha(), 255) << t.id.toStdString();
         }
         p.setPen(Qt::white);
         p.drawText(QRectF(origin + QPointF(4, 172), QSizeF(cellW - 8, 24)), Qt::AlignLeft | Qt::AlignVCenter,

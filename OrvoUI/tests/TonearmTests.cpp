@@ -6,6 +6,7 @@
 #include "Shape.h"
 #include "Record/DodazSpin.h"
 #include "Record/DeckEnvironment.h"
+#include "RecordTestSupport.h"
 #include "Surfaces/SurfaceEnvironment.h"
 #include "ThemeTestSupport.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <tuple>
@@ -85,6 +87,20 @@ struct SheetPose {
     std::optional<double> played;
 };
 const SheetPose sheetPoses[] = {{"rest", false, std::nullopt}, {"start", true, 0.0}, {"halfway", true, 0.5}, {"end", true, 1.0}};
+
+// The number of pixels whose colour or opacity differs by more than 30 between two drawings.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                           std::abs(qAlpha(p) - qAlpha(q))}) > 30;
+        }
+    }
+    return n;
+}
 
 QString sheetDir()
 {
@@ -596,6 +612,13 @@ TEST(ArmSheet, LinearArmsAndLocks)
     }
     painter.end();
     EXPECT_TRUE(sheet.save(sheetDir() + QStringLiteral("/tonearms-linear-and-lock.png")));
+
+    // The carriage travels along the rails from the start of the song to its end.
+    EXPECT_GT(differingPixels(tiles[1].second, tiles[2].second), 300);
+    EXPECT_GT(differingPixels(tiles[2].second, tiles[3].second), 300);
+    EXPECT_GT(differingPixels(tiles[0].second, tiles[1].second), 300) << "from its rest onto the record";
+    // Each lock is drawn.
+    for (std::size_t i = 4; i < tiles.size(); ++i) EXPECT_GT(recordtest::inkedPixels(tiles[i].second), 500) << tiles[i].first.toStdString();
 }
 
 TEST(ArmSheet, ThemedArmsOfTheCatalogue)
@@ -624,6 +647,7 @@ TEST(ArmSheet, ThemedArmsOfTheCatalogue)
     for (const Theme* theme : styles) rows.push_back({theme, true, false});
 
     const double scale = 2;
+    std::vector<std::vector<QImage>> drawn(rows.size());
     const QSize tile(int(356 * scale), int(170 * scale));
     QImage sheet((tile.width() + 10) * 4 + 10, (tile.height() + 30) * int(rows.size()) + 10, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(226, 222, 214));
@@ -649,6 +673,7 @@ TEST(ArmSheet, ThemedArmsOfTheCatalogue)
             QImage image = render(ZStack(Alignment::topLeading(), deck).frame(356, 170, Alignment::topLeading()), {356, 170},
                                   scale, env, armNow);
             image.setDevicePixelRatio(1);
+            drawn[r].push_back(image);
             const QPoint origin(int(col) * (tile.width() + 10) + 10, int(r) * (tile.height() + 30) + 10);
             painter.drawImage(origin, image);
             painter.drawText(QRect(origin + QPoint(0, tile.height() + 4), QSize(tile.width(), 20)),
@@ -660,6 +685,22 @@ TEST(ArmSheet, ThemedArmsOfTheCatalogue)
     }
     painter.end();
     EXPECT_TRUE(sheet.save(sheetDir() + QStringLiteral("/tonearms-themed.png")));
+
+    // A free arm swings across the record as the song plays. A locked arm (only ever shown at rest: a
+    // playing deck shows the plain scene) carries its clamp and latch on the tube, except a linear arm,
+    // which has no lock: on its rest it differs from the free arm by the lock alone.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(testing::Message() << rows[r].theme->id.toStdString() << (rows[r].small ? " small" : "")
+                                        << (rows[r].locked ? " locked" : ""));
+        EXPECT_GT(differingPixels(drawn[r][1], drawn[r][3]), 300) << "start and end of the song";
+        if (!rows[r].locked) continue;
+        const auto free = std::find_if(rows.begin(), rows.end(),
+                                       [&](const auto& row) { return row.theme == rows[r].theme && !row.locked && row.small == rows[r].small; });
+        ASSERT_NE(free, rows.end());
+        const int lock = differingPixels(drawn[std::size_t(free - rows.begin())][0], drawn[r][0]);
+        if (rows[r].theme->arm()->style == ThemeArmStyle::linear) EXPECT_EQ(lock, 0) << "a linear arm has no lock";
+        else EXPECT_GT(lock, 150) << "the lock on the resting arm";
+    }
 }
 
 TEST(ArmSheet, EveryArmOfTheCatalogueHalfway)
@@ -689,6 +730,19 @@ TEST(ArmSheet, EveryArmOfTheCatalogueHalfway)
         QImage image = render(ZStack(Alignment::topLeading(), deck).frame(356, 170, Alignment::topLeading()), {356, 170},
                               1.5, env, armNow);
         image.setDevicePixelRatio(1);
+        // The arm shows on its deck, and in its own tube colour. A light metal deck can share the tube's
+        // colour, so the colour is counted on a dark ground, which has none of it.
+        deck.pop_back();
+        QImage bare = render(ZStack(Alignment::topLeading(), deck).frame(356, 170, Alignment::topLeading()), {356, 170}, 1.5, env, now);
+        EXPECT_GT(differingPixels(image, bare), 300) << themes[i]->id.toStdString();
+        const View ground = Color::rgb255(40, 40, 44).frame(356, 170);
+        const QImage onGround = render(ZStack(Alignment::topLeading(), {ground, View(t)}).frame(356, 170, Alignment::topLeading()),
+                                       {356, 170}, 1.5, env, armNow);
+        const QColor tube = t.arm.tube.resolve().toQColor();
+        int tubeColoured = 0;
+        for (int y = 0; y < onGround.height(); ++y)
+            for (int x = 0; x < onGround.width(); ++x) tubeColoured += near(onGround.pixelColor(x, y), tube, 10);
+        EXPECT_GT(tubeColoured, 40) << themes[i]->id.toStdString();
         const QPoint origin(int(i % columns) * (tile.width() + 6) + 6, int(i / columns) * (tile.height() + 22) + 6);
         painter.drawImage(origin, image, QRect(int(80 * 1.5), 0, tile.width(), tile.height()));
         painter.drawText(QRect(origin + QPoint(0, tile.height() + 2), QSize(tile.width(), 18)), themes[i]->id);
@@ -1041,6 +1095,7 @@ TEST(ArmSheet, ClassicArms)
     sheet.fill(QColor(226, 222, 214));
     QPainter painter(&sheet);
     for (std::size_t row = 0; row < std::size(forms); ++row) {
+        std::vector<QImage> poseTiles;
         for (std::size_t col = 0; col < std::size(poses); ++col) {
             TonearmView v;
             v.recordSize = r;
@@ -1060,11 +1115,14 @@ TEST(ArmSheet, ClassicArms)
                                   .background(forms[row].glass ? Color::rgb255(40, 60, 110) : Color::rgb255(150, 140, 128));
             QImage image = render(deck, {250, 230}, scale);
             image.setDevicePixelRatio(1);
+            poseTiles.push_back(image);
             const QPoint origin(int(col) * (tile.width() + 8) + 10, int(row) * (tile.height() + 30) + 10);
             painter.drawImage(origin, image);
             painter.drawText(QRect(origin + QPoint(0, tile.height() + 4), QSize(tile.width(), 20)),
                              QStringLiteral("%1, %2").arg(forms[row].name, poses[col].name));
         }
+        // Each arm swings over the record from the start of the song to its end.
+        EXPECT_GT(differingPixels(poseTiles[1], poseTiles[3]), 300) << forms[row].name;
     }
     painter.end();
     EXPECT_TRUE(sheet.save(sheetDir() + QStringLiteral("/tonearms-classic.png")));

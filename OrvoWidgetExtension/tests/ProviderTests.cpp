@@ -7,6 +7,7 @@
 
 #include "Artwork/LastPlayed.h"
 #include "Resting/RestingScene.h"
+#include "Slipmat/Slipmat.h"
 #include "Surfaces/AlbumGlow.h"
 #include "Widgets/WidgetReloads.h"
 
@@ -215,4 +216,33 @@ TEST_F(ProviderTest, ThemeFallbacksSinglesAndTheCoverCache)
 
     QFile::remove(store.artworkFileURL());
     EXPECT_FALSE(cachedImage(store.artworkFileURL(), coverCache()));
+}
+
+TEST_F(ProviderTest, TheSlipmatReachesOnlyDecksWithAPlatter)
+{
+    save(playing());
+    QImage photo(400, 400, QImage::Format_RGB32);
+    photo.fill(QColor(200, 60, 40));
+    ASSERT_TRUE(store.saveSlipmat(SlipmatSettings{SlipmatTone::duotone, SlipmatCrop::initial(photo.size())}, photo, Slipmat::neutralDuotone()));
+    std::optional<Theme> tape;
+    for (const Theme& theme : Theme::library()) {
+        if (!theme.hasPlatter()) {
+            tape = theme;
+            break;
+        }
+    }
+    ASSERT_TRUE(tape);
+
+    ASSERT_TRUE(store.saveThemeID(QStringLiteral("walnutBare")));
+    EXPECT_TRUE(Provider().entry(clock.now()).slipmat) << "a turntable's platter";
+    ASSERT_TRUE(store.saveThemeID(tape->id));
+    EXPECT_FALSE(Provider().entry(clock.now()).slipmat) << "a tape deck has no platter";
+    // The classic deck shows its mat only with the record put away.
+    ASSERT_TRUE(store.saveThemeID(QStringLiteral("classic")));
+    ASSERT_FALSE(Provider().entry(clock.now()).theme);
+    EXPECT_FALSE(Provider().entry(clock.now()).slipmat);
+    RestingScene away;
+    away.onRecord = RestingScene::OnRecord::away;
+    ASSERT_TRUE(store.saveRestingScene(away));
+    EXPECT_TRUE(Provider().entry(clock.now()).slipmat);
 }
