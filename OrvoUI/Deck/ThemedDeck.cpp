@@ -16,6 +16,7 @@
 #include "Surfaces/RestingMat.h"
 #include "Surfaces/SlipmatDisc.h"
 #include "Surfaces/SurfaceEnvironment.h"
+#include "Theme/TrimmedPartImage.h"
 
 #include <Color.h>
 #include <EnvironmentValues.h>
@@ -37,6 +38,14 @@ View partImage(const std::optional<QImage>& image, double width, double height)
 {
     if (!image) return View();
     return Image(*image).resizable().frame(width, height);
+}
+
+// Part art covers the whole canvas but is mostly clear: only what it covers is drawn, where it lies.
+View coveredPart(const std::optional<TrimmedImage>& art, QSizeF canvas)
+{
+    if (!art || art->image.isNull() || art->whole.isEmpty()) return View();
+    const double sx = canvas.width() / art->whole.width(), sy = canvas.height() / art->whole.height();
+    return Image(art->image).resizable().frame(art->rect.width() * sx, art->rect.height() * sy).offset(art->rect.x() * sx, art->rect.y() * sy);
 }
 
 }  // namespace
@@ -167,7 +176,7 @@ View ThemedDeck::deckTop(const Derived& d, const Environment& env) const
     if (!isRecordOnly) {
         const QSizeF canvas = DesignCanvas::size();
         for (DeckPart part : d.parts) {
-            top.push_back(partImage(theme.image(json::rawValue(part)), canvas.width(), canvas.height()));
+            top.push_back(coveredPart(trimmedPartImage(theme, json::rawValue(part)), canvas));
         }
         if (!theme.details.empty()) top.push_back(detailsView(d, env));
         if (d.scene.onRecord == RestingScene::OnRecord::sleeve) top.push_back(View(RestingSleeve{}).position(kCentre));

@@ -14,6 +14,20 @@
 using namespace views;
 using largeface::canvasToColumn;
 
+namespace {
+
+enum class PictureEdge { top, bottom };
+
+// Whether either corner of the picture's top or bottom edge lets what is behind it show through.
+bool opensCorners(const QImage& picture, PictureEdge edge)
+{
+    if (picture.isNull()) return false;
+    const int y = edge == PictureEdge::top ? 0 : picture.height() - 1;
+    return qAlpha(picture.pixel(0, y)) < 255 || qAlpha(picture.pixel(picture.width() - 1, y)) < 255;
+}
+
+}  // namespace
+
 LargeFace::LargeFace(std::optional<Theme> theme, PlayerState state, std::optional<QImage> artwork,
                      std::optional<AlbumNotes> notes, std::optional<LastPlayed> lastPlayed, bool showsBackCover, View top)
     : theme(std::move(theme)), state(std::move(state)), artwork(std::move(artwork)), notes(std::move(notes)),
@@ -51,18 +65,24 @@ View LargeFace::backdrop(const std::optional<Theme>& shown, double column, doubl
     const std::optional<EvenedBackdrop> evened = evenedBackdrop(*shown);
     if (!evened) return View(WidgetBackground{shown});
 
+    // Rounded corners of the base leave holes, which would show whatever lies behind the widget's
+    // face; the plinth carries on behind them. The corner test misses art whose corners are rounded
+    // tighter than it probes, and nothing tests the top corners, which the extra-large widget's back
+    // cover leaves in sight: the picture's own corner pixels tell.
+    const QRectF r = bandCrop(*shown);
+    const double stripHeight = r.height() * canvasToColumn;
+    const auto strip = [&] {
+        return View(MirrorTile{evened->evenedAbove, r, false})
+            .frame(columnWidth, stripHeight)
+            .scaleEffect(scale, UnitPoint::topLeading())
+            .frame(column, stripHeight * scale, Alignment::topLeading());
+    };
     std::vector<View> layers;
-    if (evened->roundsCorners) {
-        // The rounded bottom corners of the base leave holes; the plinth carries on behind them.
-        const QRectF r = bandCrop(*shown);
-        const double stripHeight = r.height() * canvasToColumn;
-        layers.push_back(View(MirrorTile{evened->evenedAbove, r, false})
-                             .frame(columnWidth, stripHeight)
-                             .scaleEffect(scale, UnitPoint::topLeading())
-                             .frame(column, stripHeight * scale, Alignment::topLeading()));
-    }
+    if (evened->roundsCorners || opensCorners(evened->base, PictureEdge::bottom)) layers.push_back(strip());
     layers.push_back(Image(evened->base).resizable().aspectRatio(std::nullopt, ContentMode::fill));
-    return ZStack(Alignment::bottomLeading(), std::move(layers)).accessibilityHidden(true);
+    View stack = ZStack(Alignment::bottomLeading(), std::move(layers));
+    if (opensCorners(evened->base, PictureEdge::top)) stack = ZStack(Alignment::topLeading(), {strip(), stack});
+    return stack.accessibilityHidden(true);
 }
 
 View LargeFace::body(const Environment& env) const

@@ -46,6 +46,8 @@ std::optional<QImage> ThemeImageCache::image(const QString& key)
     QImageReader reader(*path, "png");
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
+    // Painting converts straight alpha on every draw; converting once here spares that.
+    if (image.hasAlphaChannel()) image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     store(key, image);
     return image;
 }

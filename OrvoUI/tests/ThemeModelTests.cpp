@@ -1,4 +1,7 @@
+#include "Theme/TrimmedPartImage.h"
 #include "ThemeTestSupport.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,56 @@ TEST(ThemeImages, TheWidgetLimitKeepsAtMostEightMebibytes)
     EXPECT_TRUE(cache.contains("c-backdrop"));
     // An evicted picture loads again on its next request.
     EXPECT_TRUE(turntable("b", "b").image("backdrop", cache));
+}
+
+TEST(ThemeImages, PartArtIsCutToWhatItCoversAndKnowsWhereThatLies)
+{
+    // Whole-canvas part art: clear but for one disc.
+    QImage art(712, 340, QImage::Format_ARGB32_Premultiplied);
+    art.fill(Qt::transparent);
+    {
+        QPainter p(&art);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 90, 31));
+        p.drawEllipse(QRectF(400, 250, 40, 40));
+    }
+    const TrimmedImage knob = TrimmedImage::of(art);
+    EXPECT_EQ(knob.whole, QSize(712, 340));
+    EXPECT_TRUE(knob.rect.contains(QRect(401, 251, 38, 38))) << "the whole disc";
+    EXPECT_LE(knob.rect.width(), 44);
+    EXPECT_LE(knob.rect.height(), 44);
+    ASSERT_EQ(knob.image.size(), knob.rect.size());
+    // Each pixel is the whole image's at the same place, and the edges stay clear.
+    for (const QPoint& p : {QPoint(420, 270), QPoint(401, 270), QPoint(420, 251)})
+        EXPECT_EQ(knob.image.pixel(p - knob.rect.topLeft()), art.pixel(p));
+    EXPECT_EQ(qAlpha(knob.image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(knob.image.pixel(knob.rect.width() - 1, knob.rect.height() - 1)), 0);
+
+    // Covered up to an edge: no margin beyond the picture.
+    QImage corner(20, 10, QImage::Format_ARGB32_Premultiplied);
+    corner.fill(Qt::transparent);
+    corner.setPixelColor(19, 9, QColor(0, 0, 0, 1));
+    EXPECT_EQ(TrimmedImage::of(corner).rect, QRect(18, 8, 2, 2));
+    // An opaque picture is its own trim; a wholly clear one has nothing to draw.
+    QImage opaque(30, 20, QImage::Format_RGB32);
+    opaque.fill(Qt::gray);
+    EXPECT_EQ(TrimmedImage::of(opaque).rect, QRect(0, 0, 30, 20));
+    corner.fill(Qt::transparent);
+    EXPECT_TRUE(TrimmedImage::of(corner).image.isNull());
+    EXPECT_TRUE(TrimmedImage::of(corner).rect.isEmpty());
+}
+
+TEST(ThemeImages, AThemesTrimmedPartIsWorkedOutOnce)
+{
+    const std::optional<Theme> pop = Theme::named(QStringLiteral("industrialPop"));
+    ASSERT_TRUE(pop) << "theme images missing";
+    const auto first = trimmedPartImage(*pop, QStringLiteral("knob"));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->image.isNull());
+    EXPECT_LT(first->rect.width() * first->rect.height(), first->whole.width() * first->whole.height() / 20);
+    EXPECT_EQ(trimmedPartImage(*pop, QStringLiteral("knob"))->image.cacheKey(), first->image.cacheKey());
+    EXPECT_FALSE(trimmedPartImage(*pop, QStringLiteral("no-such-part")));
 }
 
 TEST(ThemeImages, ThisTestProgramIsNotTheWidgetProgram)

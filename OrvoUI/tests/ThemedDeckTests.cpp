@@ -205,6 +205,24 @@ TEST(ThemedDeckTests, CassetteThemeDrawsWithoutAnArm)
     EXPECT_FALSE(isClear(pixelAt(image, 84, 85)));
 }
 
+TEST(ThemedDeckTests, PartArtLiesWhereTheCanvasPutsItAtEveryScale)
+{
+    // The knob's art is a coloured base drawn over the whole canvas; the knob itself is drawn
+    // smaller on top, so the base shows as an orange ring around it.
+    const std::optional<Theme> pop = Theme::named(QStringLiteral("industrialPop"));
+    ASSERT_TRUE(pop) << "theme images missing";
+    ASSERT_EQ(pop->partArt, std::vector<DeckPart>{DeckPart::knob});
+    const Environment top = Environment().setting(deckLayer, DeckLayer::top);
+    const auto isOrange = [](const QColor& c) { return c.alpha() > 200 && c.red() > 150 && c.green() < 150 && c.blue() < 90; };
+    for (double scale : {2.0, 1.0}) {
+        const QImage drawn = drawDeck(ThemedDeck{*pop, deckPlaying(false), std::nullopt, false}, top, scale);
+        for (const QPointF& ring : {QPointF(182 + 9, 146), QPointF(182 - 9, 146), QPointF(182, 146 + 9), QPointF(182, 146 - 9)})
+            EXPECT_TRUE(isOrange(pixelAt(drawn, ring.x(), ring.y()))) << scale << " at " << ring.x() << ", " << ring.y();
+        for (const QPointF& beyond : {QPointF(182 + 14, 146), QPointF(182, 146 + 14)})
+            EXPECT_FALSE(isOrange(pixelAt(drawn, beyond.x(), beyond.y()))) << scale << " at " << beyond.x() << ", " << beyond.y();
+    }
+}
+
 // Every catalogue theme draws in every mode and layer, and Qt has nothing to complain about.
 QStringList warnings;
 void collect(QtMsgType type, const QMessageLogContext&, const QString& message)

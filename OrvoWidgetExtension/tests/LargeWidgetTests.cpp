@@ -1,9 +1,10 @@
 // The large liner-notes widget: its entries' notes and last played song from the container's
-// caches, the face it chooses, the size line logged once per family, and a sheet of the large and
-// extra-large widgets for a person to look at.
+// caches, the face it chooses, the size line logged once per family, the deck panel's corners, and a
+// sheet of the large and extra-large widgets for a person to look at.
 
 #include "ExtensionTestSupport.h"
 #include "LargeWidget/LargeWidget.h"
+#include "LargeFaces/LargeFace.h"
 
 #include "Notes/AlbumNotes.h"
 #include "WidgetChrome.h"
@@ -145,4 +146,41 @@ TEST_F(LargeWidgetTest, SheetAndClicksOfTheLargeWidgets)
     }
     dir.mkpath(QStringLiteral("sheets"));
     ASSERT_TRUE(sheet.save(dir.filePath(QStringLiteral("sheets/widget-extension-large.png"))));
+}
+
+TEST_F(LargeWidgetTest, TheDeckPanelsCornersShowTheCabinetNotWhatIsBehindTheFace)
+{
+    cacheNotes();
+    save(playing());
+    writeImage(store.artworkFileURL(), QColor(214, 96, 48), 300);
+    ASSERT_TRUE(store.saveThemeID(QStringLiteral("walnutBare")));
+    const double scale = 2;
+    for (WidgetFamily family : {WidgetFamily::systemLarge, WidgetFamily::systemExtraLarge}) {
+        const bool extraLarge = family == WidgetFamily::systemExtraLarge;
+        const QSizeF size = WidgetFamilies::displaySize(family);
+        const auto g = LargeFace::geometry(size, extraLarge);
+        ASSERT_TRUE(g);
+        const WidgetContent content = largeWidgetContent(timeline(family).entries.front());
+        const QImage drawn = render(WidgetChrome::framed(content, family, WidgetRenderingMode::fullColor, true), size, scale, {}, clock.now());
+        const auto at = [&](QPointF p) { return drawn.pixelColor(int(p.x() * scale), int(p.y() * scale)); };
+
+        // A point and a half in from the panel's edges, where a rounded corner of the deck's
+        // picture leaves a hole; beside it, a point well inside the same dark walnut.
+        struct Corner {
+            const char* name;
+            QPointF hole, wood;
+        };
+        const double bottom = g->bandTop - 1.5, right = g->column - 1.5;
+        std::vector<Corner> corners{{"bottom left", {1.5, bottom}, {16, bottom}}, {"bottom right", {right, bottom}, {right - 16, bottom}}};
+        // The large widget's own rounded corners hide the panel's top ones; beside the back cover
+        // the top right one is in sight.
+        if (extraLarge) corners.push_back({"top right", {right, 1.5}, {right - 16, 14}});
+        for (const Corner& c : corners) {
+            const QColor hole = at(c.hole), wood = at(c.wood);
+            const std::string where = WidgetFamilies::rawValue(family).toStdString() + ", " + c.name;
+            EXPECT_EQ(hole.alpha(), 255) << where;
+            EXPECT_LT(std::min({hole.red(), hole.green(), hole.blue()}), 140) << where << ": not near-white";
+            EXPECT_LT(std::abs(hole.lightness() - wood.lightness()), 40) << where << ": the walnut's own shade";
+        }
+    }
 }

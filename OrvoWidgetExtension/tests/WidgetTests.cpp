@@ -400,30 +400,36 @@ TEST_F(WidgetTest, ASpinningWidgetOfEveryFamilyDrawsAtMostThirtyFramesASecondAnd
     writeImage(store.artworkFileURL(), QColor(214, 96, 48), 300);
     double media = 50;
     layers::ScopedMediaClock mediaClock([&] { return media; });
-    for (const Shown& s : everyFamily()) {
-        const auto window = showOnDesktop(s);
-        views::ViewHost& host = window->surface();
-        const int frames = host.framesDrawn(), renders = host.viewLayers().contentRenders();
-        // One second of the media clock, a millisecond at a time, with a frame drawn whenever one is due.
-        const double start = media;
-        for (int ms = 1; ms <= 1000; ++ms) {
-            media = start + ms / 1000.0;
-            host.drawDueFrame();
+    // The chosen pace, and the fastest, whose rim moves more pixels a second than the cap allows frames.
+    for (double spinPeriod : {DeckCustomization::Options().spinPeriod, DeckCustomization::Options::spinPeriods().lowerBound}) {
+        DeckCustomization customization;
+        customization.all.spinPeriod = spinPeriod;
+        ASSERT_TRUE(store.saveCustomization(customization));
+        for (const Shown& s : everyFamily()) {
+            const auto window = showOnDesktop(s);
+            views::ViewHost& host = window->surface();
+            const int frames = host.framesDrawn(), renders = host.viewLayers().contentRenders();
+            // One second of the media clock, a millisecond at a time, with a frame drawn whenever one is due.
+            const double start = media;
+            for (int ms = 1; ms <= 1000; ++ms) {
+                media = start + ms / 1000.0;
+                host.drawDueFrame();
+            }
+            const int drawn = host.framesDrawn() - frames;
+            if (s.isControl) {
+                EXPECT_FALSE(host.isTicking()) << s.what.toStdString();
+                EXPECT_EQ(drawn, 0) << s.what.toStdString() << ": nothing moves";
+                continue;
+            }
+            EXPECT_TRUE(host.isTicking()) << s.what.toStdString();
+            // The record turns in frames of its own, never faster than the desktop's 30 a second; and
+            // with its rim moving a pixel or two a frame, not at the slowest pace either.
+            EXPECT_LE(drawn, 30) << s.what.toStdString() << " turning once in " << spinPeriod << " s";
+            EXPECT_GE(drawn, 15) << s.what.toStdString();
+            // Each frame only turns the record: the view is not laid out and drawn again.
+            EXPECT_FALSE(host.viewLayers().isVolatile()) << s.what.toStdString();
+            EXPECT_EQ(host.viewLayers().contentRenders(), renders) << s.what.toStdString();
         }
-        const int drawn = host.framesDrawn() - frames;
-        if (s.isControl) {
-            EXPECT_FALSE(host.isTicking()) << s.what.toStdString();
-            EXPECT_EQ(drawn, 0) << s.what.toStdString() << ": nothing moves";
-            continue;
-        }
-        EXPECT_TRUE(host.isTicking()) << s.what.toStdString();
-        // The record turns in frames of its own, never faster than the desktop's 30 a second; and
-        // with its rim moving a pixel or two a frame, not at the slowest pace either.
-        EXPECT_LE(drawn, 30) << s.what.toStdString();
-        EXPECT_GE(drawn, 15) << s.what.toStdString();
-        // Each frame only turns the record: the view is not laid out and drawn again.
-        EXPECT_FALSE(host.viewLayers().isVolatile()) << s.what.toStdString();
-        EXPECT_EQ(host.viewLayers().contentRenders(), renders) << s.what.toStdString();
     }
 }
 
