@@ -95,4 +95,31 @@ public:
     static std::optional<QString> checkManifest(const std::vector<Layer>& layers);
     // Both: a manifest is taken whole or refused whole.
     static std::expected<std::vector<Layer>, QString> readManifest(const QByteArray& text);
+
+    // A layer image under the content key the page gave it: equal keys promise equal pixels.
+    struct KeptImage {
+        QString key;
+        QImage image;
+    };
+    // The layers of a built scene.
+    struct Stack {
+        std::optional<KeptImage> record;  // the "rotor" image
+    };
+
+    // The images this deck captured, per layer name, at most 2 each, the most recently used last, so
+    // that switching back and forth between two scenes or two songs costs no capture.
+    std::map<QString, std::vector<KeptImage>> kept;
+    // The record images, shared by every deck of the process (one per display), at most 2, the most
+    // recently used last. Main thread only.
+    static std::vector<KeptImage>& keptRotors();
+    // The scene on screen.
+    std::optional<Stack> shown;
+
+    // An image held for the name and key, which then counts as the most recently used; nothing
+    // without a key.
+    std::optional<QImage> keptImage(const QString& name, const std::optional<QString>& key);
+    // Holds an image captured for the name under its key; an image without a key is not held.
+    void keep(const QImage& image, const QString& name, const std::optional<QString>& key);
+    // A hidden deck lets go of all but its surface images; the records stay for every deck.
+    void pruneKept();
 };
