@@ -7,9 +7,12 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
+
+class QObject;
 
 class FullScreenDeck {
 public:
@@ -122,4 +125,11 @@ public:
     void keep(const QImage& image, const QString& name, const std::optional<QString>& key);
     // A hidden deck lets go of all but its surface images; the records stay for every deck.
     void pruneKept();
+
+    // A surface image the disk cache holds under the key, read off the main thread; `done` runs on the
+    // main thread while `context` lives, with nothing when the file is gone or does not decode (the key
+    // then leaves the index).
+    static void cachedSurface(const QString& key, QObject* context, std::function<void(std::optional<QImage>)> done);
+    // Stores the encoded bytes the page handed over, as they are, under the key; returns at once.
+    static void storeSurface(const QByteArray& data, const QString& key);
 };
