@@ -15,8 +15,14 @@ FullScreenWindow::FullScreenWindow(Mode mode, const QRect& geometry)
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("Full-Screen Turntable"));
     setGeometry(geometry);
-    // The screen saver shows over whichever workspace is in front.
-    if (mode == Mode::idle) WorkspacePresence::showOnEveryWorkspace(quint32(winId()));
+    if (mode == Mode::idle) keepIdlePlace();
+}
+
+void FullScreenWindow::keepIdlePlace()
+{
+    // The screen saver shows over whichever workspace is in front, and switching windows never lands on it.
+    WorkspacePresence::showOnEveryWorkspace(quint32(winId()));
+    WorkspacePresence::leaveOutOfWindowCycling(quint32(winId()));
 }
 
 void FullScreenWindow::setContent(QWidget* deck, QWidget* page)
@@ -100,7 +106,7 @@ bool FullScreenWindow::route(QEvent* event)
 bool FullScreenWindow::event(QEvent* event)
 {
     // Some window managers put a window on the current workspace when it is mapped: ask once more.
-    if (event->type() == QEvent::Show && mode_ == Mode::idle) WorkspacePresence::showOnEveryWorkspace(quint32(winId()));
+    if (event->type() == QEvent::Show && mode_ == Mode::idle) keepIdlePlace();
     if (event->type() == QEvent::Expose && onExposureChanged) onExposureChanged();
     if (route(event)) return true;
     return QWidget::event(event);

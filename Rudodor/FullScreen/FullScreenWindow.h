@@ -46,6 +46,7 @@ protected:
 
 private:
     void watch(QObject* object);
+    void keepIdlePlace();
 
     Mode mode_;
     QWidget* deck_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include "WorkspacePresence.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -122,4 +124,26 @@ TEST(FullScreenWindowPlacement, TheIdlePanelShowsOnEveryWorkspaceTheUsersOnTheCu
     EXPECT_EQ(WorkspacePresence::desktop(quint32(idle.winId())), 0xFFFFFFFFu);
     FullScreenWindow ordinary(FullScreenWindow::Mode::ordinary, QRect(0, 0, 200, 100));
     EXPECT_EQ(WorkspacePresence::desktop(quint32(ordinary.winId())), std::nullopt);
+}
+
+TEST(FullScreenWindowPlacement, OnlyTheIdlePanelIsLeftOutOfWindowCyclingAlsoOnceShown)
+{
+    const quint32 skipTaskbar = WorkspacePresence::atom("_NET_WM_STATE_SKIP_TASKBAR");
+    const quint32 skipPager = WorkspacePresence::atom("_NET_WM_STATE_SKIP_PAGER");
+    ASSERT_NE(skipTaskbar, 0u) << "needs an X server";
+    const auto holds = [](const FullScreenWindow& w, quint32 state) {
+        const std::vector<quint32> states = WorkspacePresence::states(quint32(w.winId()));
+        return std::find(states.begin(), states.end(), state) != states.end();
+    };
+    FullScreenWindow idle(FullScreenWindow::Mode::idle, QRect(0, 0, 200, 100));
+    FullScreenWindow ordinary(FullScreenWindow::Mode::ordinary, QRect(0, 0, 200, 100));
+    // Mapping rewrites the window's states on Qt's side; what the panel asked for must survive it.
+    idle.show();
+    ordinary.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(holds(idle, skipTaskbar));
+    EXPECT_TRUE(holds(idle, skipPager));
+    EXPECT_FALSE(holds(ordinary, skipTaskbar));
+    const std::vector<quint32> states = WorkspacePresence::states(quint32(idle.winId()));
+    EXPECT_EQ(std::count(states.begin(), states.end(), skipTaskbar), 1) << "asked once, held once";
 }
