@@ -1,8 +1,9 @@
 #pragma once
-// Which of the desktop's workspaces a window shows on, and whether window switching reaches it. The program's own screen saver has to show
-// over whatever workspace is in front, so its window asks the window manager for every one of them
-// (EWMH "_NET_WM_DESKTOP" set to all: on the window before it is mapped, and asked of the window
-// manager once it is). Nothing happens off X11.
+// Which of the desktop's workspaces a window shows on, and whether window switching reaches it. The
+// program's own screen saver has to show over whatever workspace is in front, so its window asks the
+// window manager for every one of them (EWMH "_NET_WM_DESKTOP" set to all: on the window before it is
+// mapped, and asked of the window manager once it is), and to be skipped by the taskbar and pager, which
+// is what keeps it out of window switching. Nothing happens off X11.
 
 #include <QtGlobal>
 
