@@ -51,6 +51,7 @@ QString WallpaperBuilder::Shown::text() const
 WallpaperBuilder::WallpaperBuilder(SharedStore* store, Services services) : store_(store), services_(std::move(services))
 {
     Q_ASSERT(services_.defaults && services_.renderer);
+    if (!services_.clock) services_.clock = views::TaskClock::system();
     UserDefaults& defaults = *services_.defaults;
 
     firstVisitCoordinator_ = std::make_unique<BuilderFirstVisitCoordinator>(defaults);
@@ -76,6 +77,7 @@ WallpaperBuilder::WallpaperBuilder(SharedStore* store, Services services) : stor
 
 WallpaperBuilder::~WallpaperBuilder()
 {
+    outlineTask_.cancel();
     hoverTask_.cancel();
     restoreTask_.cancel();
 }
@@ -339,6 +341,7 @@ void WallpaperBuilder::useLook()
 void WallpaperBuilder::disappear()
 {
     endInteraction();
+    outlineTask_.cancel();
     hoverTask_.cancel();
     restoreTask_.cancel();
     if (undoManager_) undoManager_->removeAllActions(undoTarget());

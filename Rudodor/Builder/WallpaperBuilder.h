@@ -17,6 +17,7 @@
 #include "Screens.h"
 
 #include <State/Binding.h>
+#include <State/Task.h>
 #include <State/UndoManager.h>
 #include <State/ViewGraph.h>
 
@@ -112,6 +113,7 @@ public:
     struct Services {
         UserDefaults* defaults = nullptr;  // the standard settings
         std::shared_ptr<BuilderRenderer> renderer;
+        std::shared_ptr<views::TaskClock> clock;  // the clock of the builder's own timers
         std::optional<DisplayScreen> mainScreen;
         std::function<void()> endTour;  // ends the new-features tour when one runs
     };
@@ -236,11 +238,30 @@ public:
     // snapshot closes, the drawings are forgotten, the colour panel is let go and the tour ends.
     void disappear();
 
+    // Drawing requests.
+    // Image pixels per display point the preview needs: in quarter steps, from 1 up to the display's scale.
+    double sharpness() const;
+    // What should be drawn now: nothing while the turntable is dragged or pinched.
+    std::optional<Drawn> wantedDrawn() const;
+    Wanted wanted() const;
+    // The preview's drawing task; the view restarts it whenever `wanted()` changes.
+    views::AsyncTask drawPreview(views::TaskContext task);
+    // The thumbnail task's key and body: thumbnails of every preset and saved design for the drawn
+    // screen, drawn one at a time across the program.
+    QStringList thumbnailTaskID() const;
+    views::AsyncTask drawThumbnails(views::TaskContext task);
+    // The inspector's section changed, or was chosen again: outline its part for a moment.
+    void itemChanged(LiveWallpaper::BuilderItem item);
+    void outlinePart(LiveWallpaper::BuilderItem item);
+
     // The key under which a preset's or design's drawing for a display is stored:
     // id-WxH-digest-top,right,bottom,left, the numbers truncated.
     static QString drawingKey(const LiveWallpaper::Preset& preset, const Display& display);
     // The first 8 bytes of the SHA-256 digest in lower-case hexadecimal.
     static QString shortDigest(const QByteArray& bytes);
+    static constexpr double thumbnailWidth = 356;
+    static constexpr double previewWait = 0.25;
+    static constexpr double outlineSeconds = 0.6;
 
 private:
     void setDrawnImage(const BuilderImage& image, std::optional<WallpaperParts> parts);
@@ -253,6 +274,7 @@ private:
     int undoObserver_ = 0;
     char undoTargetObject_ = 0;
     std::unique_ptr<BuilderFirstVisitCoordinator> firstVisitCoordinator_;
+    views::TaskHandle outlineTask_;
     views::TaskHandle hoverTask_;
     views::TaskHandle restoreTask_;
     // Held by the builder only: tasks, callbacks and undo actions that outlive it find it gone.

@@ -111,6 +111,7 @@ struct BuilderFixture {
         WallpaperBuilder::Services s;
         s.defaults = &defaults;
         s.renderer = renderer;
+        s.clock = clock;
         s.mainScreen = std::move(screen);
         s.endTour = [this] { ++toursEnded; };
         return std::make_unique<WallpaperBuilder>(nullptr, std::move(s));
