@@ -54,6 +54,7 @@ WallpaperBuilder::WallpaperBuilder(SharedStore* store, Services services) : stor
     if (!services_.clock) services_.clock = views::TaskClock::system();
     UserDefaults& defaults = *services_.defaults;
 
+    colorPanel_ = std::make_unique<ColorPanelLink>();
     firstVisitCoordinator_ = std::make_unique<BuilderFirstVisitCoordinator>(defaults);
     designs.set(LiveWallpaper::designs(defaults));
 
@@ -351,6 +352,7 @@ void WallpaperBuilder::disappear()
     undoManager_ = nullptr;
     history.set(LiveWallpaper::DraftHistory());
     services_.renderer->forgetDrawings();
+    colorPanel_->onPick = [](const QColor&) {};
     // A tour outside its builder would point at nothing.
     if (services_.endTour) services_.endTour();
 }

@@ -6,6 +6,7 @@
 // through its edit pipeline, so each one is a single undoable step with a short note.
 
 #include "BuilderRenderer.h"
+#include "ColorPanelLink.h"
 
 #include "Display/BuilderFirstVisit.h"
 #include "Display/LiveWallpaperCustom.h"
@@ -184,6 +185,7 @@ public:
     views::Published<LiveWallpaper::Custom::PadColor> picked{this, LiveWallpaper::Custom::PadColor::color("#3a5f8b")};
     views::Published<LiveWallpaper::Custom::PadColor> pickedDodaz{this, LiveWallpaper::Custom::PadColor::color("#8c2f39")};
     views::Published<LiveWallpaper::Custom::PadColor> pickedArm{this, LiveWallpaper::Custom::PadColor::color("#2f6db5")};
+    ColorPanelLink& colorPanel() { return *colorPanel_; }
     Hovered hovered;
     views::Published<Display> display{this};
     views::Published<double> previewPoints{this, 0};
@@ -263,6 +265,11 @@ public:
     static constexpr double previewWait = 0.25;
     static constexpr double outlineSeconds = 0.6;
 
+    // The colour panel, feeding the row that opened it last.
+    void openColorPanel(const LiveWallpaper::Custom::PadColor& color,
+                        std::function<void(LiveWallpaper::Custom::PadColor)> onPick);
+    static void colorPanelPicked(const QColor& color, const std::function<void(LiveWallpaper::Custom::PadColor)>& onPick);
+
 private:
     void setDrawnImage(const BuilderImage& image, std::optional<WallpaperParts> parts);
     void watchUndoManager();
@@ -273,6 +280,7 @@ private:
     views::UndoManager* undoManager_ = nullptr;
     int undoObserver_ = 0;
     char undoTargetObject_ = 0;
+    std::unique_ptr<ColorPanelLink> colorPanel_;
     std::unique_ptr<BuilderFirstVisitCoordinator> firstVisitCoordinator_;
     views::TaskHandle outlineTask_;
     views::TaskHandle hoverTask_;

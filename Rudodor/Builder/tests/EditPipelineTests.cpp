@@ -455,12 +455,15 @@ TEST(BuilderLifecycle, DisappearingDropsOnlyTheBuildersUndoActionsAndItsHistory)
     e.edit(Change::mat, [](Custom& c) { c.setPad(Custom::Pad::cork); });
     e.b->beginInteraction(Change::turntable);
     e.size().set(0.8);
+    e.b->colorPanel().onPick = [&](const QColor&) { other = 99; };
 
     e.b->disappear();
     EXPECT_FALSE(e.b->interactionStartDraft()) << "the held edit ends first";
     EXPECT_EQ(e.b->history(), LiveWallpaper::DraftHistory());
     EXPECT_EQ(e.renderer->forgets, 1);
     EXPECT_EQ(e.toursEnded, 1);
+    e.b->colorPanel().onPick(Qt::red);
+    EXPECT_EQ(other, 0) << "the colour panel is let go";
     ASSERT_TRUE(e.undo.canUndo());
     e.undo.undo();
     EXPECT_EQ(other, 1) << "the other target's action stays, the builder's are gone";
