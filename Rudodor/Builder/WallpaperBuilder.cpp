@@ -52,8 +52,10 @@ WallpaperBuilder::WallpaperBuilder(SharedStore* store, Services services) : stor
 {
     Q_ASSERT(services_.defaults && services_.renderer);
     if (!services_.clock) services_.clock = views::TaskClock::system();
+    if (!services_.capture) services_.capture = DesktopCaptureBackend::system();
     UserDefaults& defaults = *services_.defaults;
 
+    desktopItems_ = std::make_unique<DesktopItemsSnapshot>(defaults, services_.capture);
     colorPanel_ = std::make_unique<ColorPanelLink>();
     firstVisitCoordinator_ = std::make_unique<BuilderFirstVisitCoordinator>(defaults);
     designs.set(LiveWallpaper::designs(defaults));
@@ -112,13 +114,13 @@ void WallpaperBuilder::unwatchUndoManager()
 bool WallpaperBuilder::showsDesktop() const
 {
     access();
-    return services_.defaults->boolForKey(QStringLiteral("wallpaperBuilderShowsDesktop"));
+    return services_.defaults->boolForKey(DesktopItemsPreview::enabledKey());
 }
 
 void WallpaperBuilder::setShowsDesktop(bool on)
 {
     if (on == showsDesktop()) return;
-    if (auto r = services_.defaults->set(on, QStringLiteral("wallpaperBuilderShowsDesktop")); !r)
+    if (auto r = services_.defaults->set(on, DesktopItemsPreview::enabledKey()); !r)
         builderLog().error("Couldn't save a builder setting: %{public}s", r.error());
     changed();
 }
@@ -351,6 +353,7 @@ void WallpaperBuilder::disappear()
     unwatchUndoManager();
     undoManager_ = nullptr;
     history.set(LiveWallpaper::DraftHistory());
+    desktopItems_->close();
     services_.renderer->forgetDrawings();
     colorPanel_->onPick = [](const QColor&) {};
     // A tour outside its builder would point at nothing.

@@ -7,6 +7,7 @@
 
 #include "BuilderRenderer.h"
 #include "ColorPanelLink.h"
+#include "DesktopItemsSnapshot.h"
 
 #include "Display/BuilderFirstVisit.h"
 #include "Display/LiveWallpaperCustom.h"
@@ -114,6 +115,7 @@ public:
     struct Services {
         UserDefaults* defaults = nullptr;  // the standard settings
         std::shared_ptr<BuilderRenderer> renderer;
+        std::shared_ptr<DesktopCaptureBackend> capture;
         std::shared_ptr<views::TaskClock> clock;  // the clock of the builder's own timers
         std::optional<DisplayScreen> mainScreen;
         std::function<void()> endTour;  // ends the new-features tour when one runs
@@ -148,6 +150,7 @@ public:
     const void* undoTarget() const { return &undoTargetObject_; }
 
     views::Published<std::optional<QImage>> picture{this};  // the target display's desktop picture
+    DesktopItemsSnapshot& desktopItems() { return *desktopItems_; }
     views::Published<bool> explainsDesktop{this, false};
 
     views::Published<bool> showsInspector{this, false};
@@ -280,6 +283,7 @@ private:
     views::UndoManager* undoManager_ = nullptr;
     int undoObserver_ = 0;
     char undoTargetObject_ = 0;
+    std::unique_ptr<DesktopItemsSnapshot> desktopItems_;
     std::unique_ptr<ColorPanelLink> colorPanel_;
     std::unique_ptr<BuilderFirstVisitCoordinator> firstVisitCoordinator_;
     views::TaskHandle outlineTask_;

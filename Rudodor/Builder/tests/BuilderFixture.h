@@ -2,6 +2,7 @@
 // A builder on a settings file of its own, a renderer and a capture backend that answer when the test
 // says so, and a clock the test moves by hand.
 
+#include "DesktopCaptureBackend.h"
 #include "WallpaperBuilder.h"
 
 #include "UserDefaults.h"
@@ -88,6 +89,51 @@ public:
     }
 };
 
+// Capturing answers when the test says so; access is whatever the test sets.
+class FakeCapture final : public DesktopCaptureBackend {
+public:
+    bool access = true;
+    bool grantOnRequest = true;
+    bool accessAfterRequest = true;  // the system may take a moment to let a granted request capture
+    int preflights = 0;
+    int requests = 0;
+    std::vector<QUrl> opened;
+    struct Capture {
+        quint32 displayID;
+        double scale;
+        std::function<void(std::optional<QImage>)> done;
+    };
+    std::deque<Capture> captures;
+
+    bool preflight() override
+    {
+        ++preflights;
+        return access;
+    }
+    bool requestAccess() override
+    {
+        ++requests;
+        if (grantOnRequest) access = accessAfterRequest;
+        return grantOnRequest;
+    }
+    void capture(quint32 displayID, double scale, std::function<void(std::optional<QImage>)> done) override
+    {
+        captures.push_back({displayID, scale, std::move(done)});
+    }
+    void openSettings(const QUrl& url) override { opened.push_back(url); }
+
+    // Answers the oldest capture with an image, or with nothing found.
+    QImage answer(bool found = true)
+    {
+        auto c = std::move(captures.front());
+        captures.pop_front();
+        QImage image(16, 10, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        c.done(found ? std::optional(image) : std::nullopt);
+        return image;
+    }
+};
+
 inline DisplayScreen retinaScreen()
 {
     DisplayScreen s;
@@ -103,6 +149,7 @@ struct BuilderFixture {
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath("settings.json")};
     std::shared_ptr<FakeRenderer> renderer = std::make_shared<FakeRenderer>();
+    std::shared_ptr<FakeCapture> capture = std::make_shared<FakeCapture>();
     std::shared_ptr<views::ManualTaskClock> clock = std::make_shared<views::ManualTaskClock>();
     int toursEnded = 0;
 
@@ -111,6 +158,7 @@ struct BuilderFixture {
         WallpaperBuilder::Services s;
         s.defaults = &defaults;
         s.renderer = renderer;
+        s.capture = capture;
         s.clock = clock;
         s.mainScreen = std::move(screen);
         s.endTour = [this] { ++toursEnded; };

@@ -462,6 +462,7 @@ TEST(BuilderLifecycle, DisappearingDropsOnlyTheBuildersUndoActionsAndItsHistory)
     EXPECT_EQ(e.b->history(), LiveWallpaper::DraftHistory());
     EXPECT_EQ(e.renderer->forgets, 1);
     EXPECT_EQ(e.toursEnded, 1);
+    EXPECT_FALSE(e.b->desktopItems().isOpen());
     e.b->colorPanel().onPick(Qt::red);
     EXPECT_EQ(other, 0) << "the colour panel is let go";
     ASSERT_TRUE(e.undo.canUndo());
