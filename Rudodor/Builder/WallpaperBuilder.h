@@ -149,7 +149,7 @@ public:
     // The object every undo action is registered for, so all of them can go at once.
     const void* undoTarget() const { return &undoTargetObject_; }
 
-    views::Published<std::optional<QImage>> picture{this};  // the target display's desktop picture
+    views::Published<std::optional<BuilderImage>> picture{this};  // the target display's desktop picture
     DesktopItemsSnapshot& desktopItems() { return *desktopItems_; }
     views::Published<bool> explainsDesktop{this, false};
 

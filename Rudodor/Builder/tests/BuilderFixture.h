@@ -42,12 +42,14 @@ public:
     std::map<QString, QImage> images;  // card files cached in memory
     int forgets = 0;
     int thumbnailsAsked = 0;
+    bool answersAtOnce = false;  // a drawing answers before the request returns
 
     void builderDrawing(const QString& look, const LiveWallpaper::Custom& custom, const LiveWallpaper::Insets& insets,
                         const QSizeF& screen, double width, double scale,
                         std::function<void(std::optional<BuilderDrawing>)> done) override
     {
         drawings.push_back({look, custom, insets, screen, width, scale, std::move(done)});
+        if (answersAtOnce) answerDrawing(Qt::cyan);
     }
     std::optional<QImage> storedCard(const QString& scene) override
     {

@@ -178,6 +178,20 @@ TEST(PreviewDrawing, AFailedOrOutdatedDrawingLeavesThePreviewAsItWas)
     EXPECT_EQ(p.b->drawn()->pick.custom.size(), 1.1);
 }
 
+TEST(PreviewDrawing, AnAnswerGivenAtOnceIsTakenAtOnce)
+{
+    BuilderFixture f;
+    f.renderer->answersAtOnce = true;
+    const auto b = f.make();
+    KeyedTask<WallpaperBuilder::Wanted> task(
+        f.clock, [&] { return b->wanted(); }, [&](views::TaskContext t) { return b->drawPreview(t); });
+    task.update();
+    EXPECT_FALSE(task.isRunning());
+    ASSERT_TRUE(b->drawing());
+    EXPECT_EQ(b->drawing()->image.pixelColor(0, 0), QColor(Qt::cyan));
+    EXPECT_EQ(b->drawn(), b->wantedDrawn());
+}
+
 TEST(PreviewDrawing, NothingIsDrawnDuringADrag)
 {
     Previewing p;
