@@ -148,6 +148,26 @@ TEST(BuilderState, OpeningOnAPresetShowsItsStoredCardAtOnce)
     EXPECT_TRUE(f.renderer->drawings.empty());
 }
 
+TEST(BuilderState, ReopeningKeepsThePanelWidthAndTheDesktopChoiceButNotTheHistory)
+{
+    BuilderFixture f;
+    {
+        const auto b = f.make();
+        EXPECT_EQ(b->panelWidth(), 300);
+        EXPECT_FALSE(b->showsDesktop());
+        b->setPanelWidth(420);
+        b->setShowsDesktop(true);
+        auto p = b->pick();
+        b->recordEdit([&] { p.custom.setX(0.1), b->pick.set(p); }, Change::turntable);
+        b->disappear();
+    }
+    const auto again = f.make();
+    EXPECT_EQ(again->panelWidth(), 420);
+    EXPECT_TRUE(again->showsDesktop());
+    EXPECT_EQ(again->history(), LiveWallpaper::DraftHistory());
+    EXPECT_EQ(again->pick().custom, Custom()) << "an edit that was never used is not kept";
+}
+
 TEST(ChangeNote, NamesWhatChangedInEachKind)
 {
     struct Case {
