@@ -56,8 +56,8 @@ void AnimationTracks::take(detail::Element& root, Date at, const std::optional<A
     std::unordered_set<std::size_t> transitions;
     // Where a change animates, by place; kept only when something may leave.
     std::unordered_map<std::size_t, Animation> animationAt;
-    const bool mayLeave = previous && animate;
-    places.reserve(places_.size());
+    // Only a tree that had views with a transition can lose one.
+    const bool mayLeave = previous && animate && !transitions_.empty();
     std::function<void(detail::Element&, std::size_t, std::optional<Animation>, bool)> diff =
         [&](detail::Element& e, std::size_t key, std::optional<Animation> active, bool inComing) {
             if (const auto* a = dynamic_cast<const detail::AnimationElement*>(&e)) {
@@ -65,8 +65,10 @@ void AnimationTracks::take(detail::Element& root, Date at, const std::optional<A
                 if (old != values_.end() && !(old->second == a->value())) active = a->animation();
                 values.insert_or_assign(key, a->value());
             }
-            places.insert(key);
-            if (mayLeave && active) animationAt.insert_or_assign(key, *active);
+            if (mayLeave) {
+                places.insert(key);
+                if (active) animationAt.insert_or_assign(key, *active);
+            }
             std::optional<std::vector<double>> comesFrom;
             if (const auto* t = dynamic_cast<const detail::TransitionElement*>(&e)) {
                 const std::size_t tkey = t->transitionKey(key);
@@ -159,7 +161,6 @@ void AnimationTracks::take(detail::Element& root, Date at, const std::optional<A
 
     tracks_ = std::move(tracks);
     values_ = std::move(values);
-    places_ = std::move(places);
     transitions_ = std::move(transitions);
 }
 

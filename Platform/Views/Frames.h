@@ -73,7 +73,6 @@ private:
         std::vector<double> at(Date t) const;
         QRectF area(Date t) const;
     };
-    std::unordered_set<std::size_t> places_;       // every element's place in the last tree
     std::unordered_set<std::size_t> transitions_;  // the transition keys of the last tree
     std::vector<Leaving> leaving_;
 
