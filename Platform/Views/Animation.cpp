@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace views {
 
@@ -19,6 +20,71 @@ double UnitCurve::value(double x) const { return layers::TimingFunction{c1_, c2_
 Animation::Animation(UnitCurve curve, double duration)
     : curve_(curve), duration_(std::isfinite(duration) ? std::max(0.0, duration) : 0)
 {
+}
+
+double Animation::Spring::at(double t) const
+{
+    const double z = zeta, w = omega, v = velocity;
+    if (z < 1) {
+        const double wd = w * std::sqrt(1 - z * z);
+        return std::exp(-z * w * t) * (std::cos(wd * t) + (z * w - v) / wd * std::sin(wd * t));
+    }
+    if (z == 1) return std::exp(-w * t) * (1 + (w - v) * t);
+    const double root = std::sqrt(z * z - 1);
+    const double r1 = -w * (z - root), r2 = -w * (z + root);
+    const double c1 = (-v - r2) / (r1 - r2);
+    return c1 * std::exp(r1 * t) + (1 - c1) * std::exp(r2 * t);
+}
+
+double Animation::Spring::settlingTime() const
+{
+    // The time after which the motion's envelope stays within 0.1 % of the distance.
+    constexpr double within = 0.001;
+    const double z = zeta, w = omega, v = velocity;
+    if (!(w > 0)) return 0;
+    if (z < 1) {
+        const double wd = w * std::sqrt(1 - z * z);
+        const double amplitude = std::hypot(1.0, (z * w - v) / wd);
+        return std::max(0.0, std::log(amplitude / within) / (z * w));
+    }
+    if (z == 1) {
+        const double a = std::abs(w - v);
+        double t = std::log(1 / within) / w;
+        for (int i = 0; i < 30; ++i) t = std::log((1 + a * t) / within) / w;
+        return std::max(0.0, t);
+    }
+    const double root = std::sqrt(z * z - 1);
+    const double r1 = -w * (z - root), r2 = -w * (z + root);
+    const double c1 = (-v - r2) / (r1 - r2);
+    return std::max(0.0, std::log((std::abs(c1) + std::abs(1 - c1)) / within) / -r1);
+}
+
+Animation Animation::fromSpring(Spring spring)
+{
+    // Without damping a spring never rests; it is given the least that still settles.
+    spring.zeta = std::isfinite(spring.zeta) ? std::max(spring.zeta, 0.01) : 1;
+    spring.velocity = std::isfinite(spring.velocity) ? spring.velocity : 0;
+    if (!(spring.omega > 0) || !std::isfinite(spring.omega)) return Animation(UnitCurve::linear(), 0);
+    Animation a(UnitCurve::linear(), spring.settlingTime());
+    a.spring_ = spring;
+    return a;
+}
+
+Animation Animation::spring(double response, double dampingFraction)
+{
+    return fromSpring({response > 0 ? 2 * std::numbers::pi / response : 0, dampingFraction, 0});
+}
+
+Animation Animation::interpolatingSpring(double stiffness, double damping, double mass, double initialVelocity)
+{
+    if (!(mass > 0) || !(stiffness > 0)) return fromSpring({});
+    return fromSpring({std::sqrt(stiffness / mass), damping / (2 * std::sqrt(stiffness * mass)), initialVelocity});
+}
+
+double Animation::progress(double local) const
+{
+    if (spring_) return 1 - spring_->at(local * duration_);
+    return curve_.value(local);
 }
 
 Animation Animation::delay(double seconds) const
@@ -41,12 +107,12 @@ double Animation::fraction(double elapsed) const
     const double t = elapsed - delay_;
     if (!(t > 0)) return 0;
     if (duration_ <= 0) return 1;
-    if (!repeats_) return t >= duration_ ? 1 : curve_.value(t / duration_);
+    if (!repeats_) return t >= duration_ ? 1 : progress(t / duration_);
     const double passes = t / duration_;
     const double whole = std::floor(passes);
     double local = passes - whole;
     if (autoreverses_ && std::fmod(whole, 2.0) == 1.0) local = 1 - local;
-    return curve_.value(local);
+    return progress(local);
 }
 
 bool Animation::isFinished(double elapsed) const { return !repeats_ && elapsed - delay_ >= duration_; }

@@ -60,6 +60,14 @@ public:
         return {UnitCurve::bezier({c1x, c1y}, {c2x, c2y}), duration};
     }
 
+    // A spring that settles in about `response` seconds a swing: a damping fraction of 1 comes
+    // to rest without overshooting, smaller ones overshoot and swing back. It lasts until it
+    // stays within 0.1 % of the distance of its end.
+    static Animation spring(double response = 0.5, double dampingFraction = 0.825);
+    // A spring of a unit mass given by its stiffness and damping, starting with `initialVelocity`
+    // (distances a second, toward the end).
+    static Animation interpolatingSpring(double stiffness, double damping, double mass = 1, double initialVelocity = 0);
+
     // Waits `seconds` after the change before moving (showing the old value meanwhile).
     Animation delay(double seconds) const;
     // Plays over and over; with autoreverse every other pass runs backwards.
@@ -70,6 +78,7 @@ public:
     double delaySeconds() const { return delay_; }
     bool repeatsForever() const { return repeats_; }
     bool autoreverses() const { return autoreverses_; }
+    bool isSpring() const { return spring_.has_value(); }
 
     // How far from the old value (0) to the new one (1) the animation stands `elapsed` seconds
     // after the change (the delay included); 1 once it has finished.
@@ -80,7 +89,19 @@ public:
 
 private:
     Animation(UnitCurve curve, double duration);
+    // A damped oscillator from 1 to 0: natural frequency, damping ratio, starting speed.
+    struct Spring {
+        double omega = 0;
+        double zeta = 1;
+        double velocity = 0;
+        double at(double t) const;
+        double settlingTime() const;
+        bool operator==(const Spring&) const = default;
+    };
+    static Animation fromSpring(Spring spring);
+    double progress(double local) const;
     UnitCurve curve_;
+    std::optional<Spring> spring_;
     double duration_;
     double delay_ = 0;
     bool repeats_ = false;
