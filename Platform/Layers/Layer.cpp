@@ -2,6 +2,8 @@
 
 #include "MediaClock.h"
 
+#include <Blend.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -255,6 +257,13 @@ void Layer::setOpacity(double opacity)
 
 void Layer::setContents(const QImage& contents)
 {
+    if (!Transaction::disableActions() && Transaction::animationDuration() > 0) {
+        const double now = MediaClock::now();
+        BasicAnimation fade = BasicAnimation::contentsFade(presentationContents(now), contents, Transaction::animationDuration());
+        fade.timing = Transaction::animationTimingFunction();
+        fade.beginTime = now;
+        addAnimation(fade, QStringLiteral("contents"));
+    }
     contents_ = contents;
     touch();
 }
@@ -429,6 +438,25 @@ QRectF Layer::presentationBounds(double mediaTime) const
     return b;
 }
 
+QImage Layer::presentationContents(double mediaTime) const
+{
+    QImage shown = contents_;
+    for (const auto& [key, a] : animations_) {
+        if (a.keyPath != QLatin1String("contents")) continue;
+        const auto v = a.valueAt(mediaTime);
+        if (!v || v->empty()) continue;
+        const double share = std::clamp((*v)[0], 0.0, 1.0);
+        const QImage& from = a.fromContents.isNull() ? shown : a.fromContents;
+        if (share <= 0) shown = from;
+        else if (share >= 1 || from.isNull() || a.toContents.isNull()) shown = a.toContents;
+        else {
+            shown = imaging::mix(from, a.toContents, share);
+            shown.setDevicePixelRatio(from.devicePixelRatio());
+        }
+    }
+    return shown;
+}
+
 QTransform Layer::sublayerTransform(double mediaTime) const
 {
     if (!flipped_) return {};
@@ -439,7 +467,7 @@ QTransform Layer::sublayerTransform(double mediaTime) const
 bool Layer::animatesOwnDrawing(double mediaTime) const
 {
     return std::any_of(animations_.begin(), animations_.end(), [&](const auto& a) {
-        return a.second.keyPath == QLatin1String("bounds") && !a.second.isFinished(mediaTime);
+        return (a.second.keyPath == QLatin1String("bounds") || a.second.keyPath == QLatin1String("contents")) && !a.second.isFinished(mediaTime);
     });
 }
 

@@ -4,7 +4,7 @@
 // anchor point sits, a 4×4 transform applied about the anchor point, an opacity, a contents
 // image stretched over its bounds, a background colour, sublayers drawn over it in order,
 // optional clipping to its bounds and a compositing filter. Animations change the transform,
-// opacity, position or bounds as shown at a media time (the presentation), never the values set
+// opacity, position, bounds or contents as shown at a media time (the presentation), never the values set
 // here (the model). Inside a Transaction a change of one of these animates by itself from what is
 // shown to the new value (an implicit animation); outside any, it shows at once.
 //
@@ -107,11 +107,13 @@ public:
     QMatrix4x4 presentationTransform(double mediaTime) const;
     double presentationOpacity(double mediaTime) const;
     QPointF presentationPosition(double mediaTime) const;
+    // The contents image as shown: the model's, or the mix a "contents" fade shows.
+    QImage presentationContents(double mediaTime) const;
     QRectF presentationBounds(double mediaTime) const;
     // Where sublayers' coordinates (their toSuperlayer) land in this layer's: the flip within the
     // presented bounds when the geometry is flipped, else nothing.
     QTransform sublayerTransform(double mediaTime) const;
-    // True while an animation changes what the layer itself draws (its bounds), so a drawing of
+    // True while an animation changes what the layer itself draws (its bounds or contents), so a drawing of
     // it cannot be kept.
     bool animatesOwnDrawing(double mediaTime) const;
     // The affine map from this layer's coordinates to its superlayer's, as presented.

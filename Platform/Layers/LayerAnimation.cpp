@@ -201,6 +201,18 @@ BasicAnimation BasicAnimation::keyframes(const QString& keyPath, std::vector<std
     return a;
 }
 
+BasicAnimation BasicAnimation::contentsFade(const QImage& from, const QImage& to, double duration)
+{
+    BasicAnimation a;
+    a.keyPath = QStringLiteral("contents");
+    a.fromValue = {0};
+    a.toValue = {1};
+    a.fromContents = from;
+    a.toContents = to;
+    a.duration = duration;
+    return a;
+}
+
 QMatrix4x4 matrixFromFields(const std::vector<double>& f)
 {
     if (f.size() != 16) return {};

@@ -14,8 +14,11 @@
 // the transform: "transform.rotation.z" (radians; "transform.rotation" alike), "transform.scale"
 // (one factor for x and y), "transform.scale.x", "transform.scale.y", "transform.translation"
 // (x, y), "transform.translation.x", "transform.translation.y". A part replaces (or, additive,
-// adds to) that part of the transform beneath it and leaves the rest.
+// adds to) that part of the transform beneath it and leaves the rest. "contents" fades from one
+// image to another: its number is the share (0…1) of the second image, and the images are the
+// animation's own (fromContents, toContents).
 
+#include <QImage>
 #include <QMatrix4x4>
 #include <QPointF>
 #include <QString>
@@ -64,6 +67,8 @@ struct BasicAnimation {
     // Spring: x'' = −(stiffness·x + damping·x') / mass, from 1 to rest at 0, starting with
     // `initialVelocity` towards the end (in distances a second). The timing curve does not apply.
     double mass = 1, stiffness = 100, damping = 10, initialVelocity = 0;
+    // "contents": the images faded between.
+    QImage fromContents, toContents;
 
     TimingFunction timing;  // of the whole (basic and keyframe)
     double beginTime = 0;   // media time, seconds
@@ -83,6 +88,10 @@ struct BasicAnimation {
     // A keyframe animation through `values` at `keyTimes`.
     static BasicAnimation keyframes(const QString& keyPath, std::vector<std::vector<double>> values, std::vector<double> keyTimes = {},
                                     std::vector<TimingFunction> timingFunctions = {});
+
+    // A fade of a layer's contents from one image to another (a mix of the two: the share of the
+    // second grows from 0 to 1).
+    static BasicAnimation contentsFade(const QImage& from, const QImage& to, double duration);
 
     // The numbers at a media time, or nothing when the animation does not apply then (before
     // it begins or after it ends without filling).

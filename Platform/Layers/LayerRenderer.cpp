@@ -137,13 +137,15 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& layer, double t)
         p.fillRect(bounds, layer.backgroundColor());
     }
     if (layer.contents().isNull()) return;
+    const QImage contents = layer.presentationContents(t);
+    if (contents.isNull()) return;
     if (!flipped_) {
-        blit(p, bounds, layer.contents(), cleared_);
+        blit(p, bounds, contents, cleared_);
         return;
     }
     p.save();
     p.setWorldTransform(flipWithin(bounds) * p.worldTransform());
-    blit(p, bounds, layer.contents(), cleared_);
+    blit(p, bounds, contents, cleared_);
     p.restore();
 }
 

@@ -272,6 +272,47 @@ TEST(Transaction, ChangesInsideAnimateFromWhatIsShownAndOutsideShowAtOnce)
     EXPECT_FALSE(Transaction::isOpen());
 }
 
+TEST(ContentsFade, NewContentsFadeInOverTheOldAndThenStay)
+{
+    double now = 0;
+    ScopedMediaClock clock([&] { return now; });
+    QImage red(QSize(8, 8), QImage::Format_ARGB32_Premultiplied), blue = red;
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    auto l = plainLayer({0, 0, 8, 8});
+    l->setContents(red);
+    auto root = plainLayer({0, 0, 8, 8});
+    root->addSublayer(l);
+    // As a relight does it: the fade, then the new contents set at once.
+    BasicAnimation fade = BasicAnimation::contentsFade(red, blue, 4);
+    fade.beginTime = 1;
+    l->addAnimation(fade, "relight");
+    {
+        ScopedTransaction t;
+        Transaction::setDisableActions(true);
+        l->setContents(blue);
+    }
+    LayerRenderer r;
+    EXPECT_EQ(r.render(*root, {8, 8}, 1, 1).pixelColor(4, 4), QColor(Qt::red));
+    const QColor half = r.render(*root, {8, 8}, 1, 3).pixelColor(4, 4);
+    EXPECT_NEAR(half.red(), 128, 2);
+    EXPECT_NEAR(half.blue(), 128, 2);
+    EXPECT_EQ(r.render(*root, {8, 8}, 1, 5).pixelColor(4, 4), QColor(Qt::blue));
+    EXPECT_TRUE(root->isSubtreeAnimating(3));
+
+    // Set inside a transaction that allows actions, contents fade by themselves from what shows.
+    now = 10;
+    {
+        ScopedTransaction t;
+        Transaction::setAnimationDuration(2);
+        l->setContents(red);
+    }
+    const QColor between = r.render(*root, {8, 8}, 1, 11).pixelColor(4, 4);
+    EXPECT_NEAR(between.red(), 128, 2);
+    EXPECT_NEAR(between.blue(), 128, 2);
+    EXPECT_EQ(r.render(*root, {8, 8}, 1, 12.5).pixelColor(4, 4), QColor(Qt::red));
+}
+
 TEST(LayerHostWidget, FramesComeAtThePreferredRateOfWhatMovesWithinTheCap)
 {
     double now = 1;
