@@ -3,9 +3,11 @@
 // description the page sends (its layer manifest) and the layer images the deck keeps between builds.
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QString>
 
+#include <array>
 #include <expected>
 #include <functional>
 #include <map>
@@ -98,6 +100,26 @@ public:
     static std::optional<QString> checkManifest(const std::vector<Layer>& layers);
     // Both: a manifest is taken whole or refused whole.
     static std::expected<std::vector<Layer>, QString> readManifest(const QByteArray& text);
+
+    // Effects baked into layer images before their layers are made, and the measure of the base
+    // image's colour. Pure and safe on any thread; sizes given in points turn into pixels by
+    // s = the image's pixel width ÷ rect[2], so an effect looks alike at every display scale.
+    //
+    // The focus blur: the image blurred through a mask (a data URL of an image) laid over `box`
+    // (page points, as `rect`), white for `radius` points and black for none; the image itself
+    // whenever the mask or the counts cannot be used.
+    static QImage focusBlur(const QImage& image, const std::vector<double>& rect, const QString& mask, const std::vector<double>& box,
+                            double radius);
+    // The image blurred by a Gaussian of `sigma` pixels, its edge pixels repeated outwards (no dark
+    // fringe), pixel values blurred as they are stored; the same pixel size.
+    static std::optional<QImage> blurred(const QImage& image, double sigma);
+    // A soft shadow of the image's alpha in `color` (black: a black silhouette), blurred by `radius`
+    // points at `scale` pixels a point: larger than the image by pad = ⌈3 × radius × scale⌉ pixels
+    // on every side and centred on it.
+    static std::optional<QImage> shadowImage(const QImage& of, const QColor& color, double radius, double scale);
+    // The image's average colour in linear light, as sRGB [red, green, blue] of 0…1 (quantised to
+    // bytes, transparent parts counting as black); nothing for an empty image.
+    static std::optional<std::array<double, 3>> averageColor(const QImage& of);
 
     // A layer image under the content key the page gave it: equal keys promise equal pixels.
     struct KeptImage {
