@@ -22,68 +22,41 @@ Animation::Animation(UnitCurve curve, double duration)
 {
 }
 
-double Animation::Spring::at(double t) const
-{
-    const double z = zeta, w = omega, v = velocity;
-    if (z < 1) {
-        const double wd = w * std::sqrt(1 - z * z);
-        return std::exp(-z * w * t) * (std::cos(wd * t) + (z * w - v) / wd * std::sin(wd * t));
-    }
-    if (z == 1) return std::exp(-w * t) * (1 + (w - v) * t);
-    const double root = std::sqrt(z * z - 1);
-    const double r1 = -w * (z - root), r2 = -w * (z + root);
-    const double c1 = (-v - r2) / (r1 - r2);
-    return c1 * std::exp(r1 * t) + (1 - c1) * std::exp(r2 * t);
-}
-
-double Animation::Spring::settlingTime() const
-{
-    // The time after which the motion's envelope stays within 0.1 % of the distance.
-    constexpr double within = 0.001;
-    const double z = zeta, w = omega, v = velocity;
-    if (!(w > 0)) return 0;
-    if (z < 1) {
-        const double wd = w * std::sqrt(1 - z * z);
-        const double amplitude = std::hypot(1.0, (z * w - v) / wd);
-        return std::max(0.0, std::log(amplitude / within) / (z * w));
-    }
-    if (z == 1) {
-        const double a = std::abs(w - v);
-        double t = std::log(1 / within) / w;
-        for (int i = 0; i < 30; ++i) t = std::log((1 + a * t) / within) / w;
-        return std::max(0.0, t);
-    }
-    const double root = std::sqrt(z * z - 1);
-    const double r1 = -w * (z - root), r2 = -w * (z + root);
-    const double c1 = (-v - r2) / (r1 - r2);
-    return std::max(0.0, std::log((std::abs(c1) + std::abs(1 - c1)) / within) / -r1);
-}
+namespace {
+layers::Spring layerSpring(const Animation::Spring& s) { return {s.mass, s.stiffness, s.damping, s.initialVelocity}; }
+}  // namespace
 
 Animation Animation::fromSpring(Spring spring)
 {
+    if (!(spring.mass > 0) || !(spring.stiffness > 0) || !std::isfinite(spring.mass) || !std::isfinite(spring.stiffness)) {
+        return Animation(UnitCurve::linear(), 0);
+    }
     // Without damping a spring never rests; it is given the least that still settles.
-    spring.zeta = std::isfinite(spring.zeta) ? std::max(spring.zeta, 0.01) : 1;
-    spring.velocity = std::isfinite(spring.velocity) ? spring.velocity : 0;
-    if (!(spring.omega > 0) || !std::isfinite(spring.omega)) return Animation(UnitCurve::linear(), 0);
-    Animation a(UnitCurve::linear(), spring.settlingTime());
+    const double least = 0.02 * std::sqrt(spring.stiffness * spring.mass);
+    spring.damping = std::isfinite(spring.damping) ? std::max(spring.damping, least) : least;
+    spring.initialVelocity = std::isfinite(spring.initialVelocity) ? spring.initialVelocity : 0;
+    Animation a(UnitCurve::linear(), layerSpring(spring).settlingDuration());
     a.spring_ = spring;
     return a;
 }
 
 Animation Animation::spring(double response, double dampingFraction)
 {
-    return fromSpring({response > 0 ? 2 * std::numbers::pi / response : 0, dampingFraction, 0});
+    // A unit mass swinging once in `response` seconds, damped by the given share of what stops it
+    // without overshoot.
+    if (!(response > 0)) return fromSpring({});
+    const double omega = 2 * std::numbers::pi / response;
+    return fromSpring({1, omega * omega, 2 * dampingFraction * omega, 0});
 }
 
 Animation Animation::interpolatingSpring(double stiffness, double damping, double mass, double initialVelocity)
 {
-    if (!(mass > 0) || !(stiffness > 0)) return fromSpring({});
-    return fromSpring({std::sqrt(stiffness / mass), damping / (2 * std::sqrt(stiffness * mass)), initialVelocity});
+    return fromSpring({mass, stiffness, damping, initialVelocity});
 }
 
 double Animation::progress(double local) const
 {
-    if (spring_) return 1 - spring_->at(local * duration_);
+    if (spring_) return 1 - layerSpring(*spring_).displacement(local * duration_);
     return curve_.value(local);
 }
 

@@ -78,6 +78,11 @@ public:
     double delaySeconds() const { return delay_; }
     bool repeatsForever() const { return repeats_; }
     bool autoreverses() const { return autoreverses_; }
+    // The spring that times it, if one does (the Layers engine's springs, of a unit distance).
+    struct Spring {
+        double mass = 1, stiffness = 0, damping = 0, initialVelocity = 0;
+        bool operator==(const Spring&) const = default;
+    };
     bool isSpring() const { return spring_.has_value(); }
 
     // How far from the old value (0) to the new one (1) the animation stands `elapsed` seconds
@@ -89,15 +94,6 @@ public:
 
 private:
     Animation(UnitCurve curve, double duration);
-    // A damped oscillator from 1 to 0: natural frequency, damping ratio, starting speed.
-    struct Spring {
-        double omega = 0;
-        double zeta = 1;
-        double velocity = 0;
-        double at(double t) const;
-        double settlingTime() const;
-        bool operator==(const Spring&) const = default;
-    };
     static Animation fromSpring(Spring spring);
     double progress(double local) const;
     UnitCurve curve_;
