@@ -113,6 +113,12 @@ double meanDifference(const QImage& a, const QImage& b, QRect region)
     return sum / (3.0 * region.width() * region.height());
 }
 
+bool leaveOlderClip(const QString& path)
+{
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write("an older clip") > 0;
+}
+
 struct ClipRunLog {
     std::vector<double> progress;
     bool progressOffMain = false;
@@ -203,11 +209,7 @@ TEST_F(ShareClip, SquareClipLoopsForSixSecondsOverAnUnchangedCard)
 {
     const ShareContent c = content();
     const QString path = out.filePath(QStringLiteral("clip.mp4"));
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older clip");
-    }
+    ASSERT_TRUE(leaveOlderClip(path));
     ClipRunLog run;
     start(c, ShareFormat::clip, path, run);
     EXPECT_TRUE(run.progress.empty());  // nothing before the call has returned
@@ -269,11 +271,7 @@ TEST_F(ShareClip, CancellingLeavesNoFileAndNeverReportsCompletion)
 {
     const ShareContent c = content();
     const QString path = out.filePath(QStringLiteral("clip.mp4"));
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older clip");
-    }
+    ASSERT_TRUE(leaveOlderClip(path));
     ClipRunLog run;
     std::shared_ptr<ClipTask> task;
     task = start(c, ShareFormat::clip, path, run, [&task](double f) {
