@@ -210,7 +210,7 @@ View statusLine(const ShareWindowModel& m)
 {
     View line;
     if (auto progress = m.progress()) {
-        line = VStack(HorizontalAlignment::leading(), 4, {Text(m.status()).font(Font::caption()), ProgressView(*progress, 1)})
+        line = VStack(HorizontalAlignment::leading(), 4, {Text(m.status()).font(Font::caption()), ProgressView(*progress, 1).tag(QStringLiteral("progress"))})
                    .accessibilityElement(AccessibilityChildBehavior::combine)
                    .accessibilityLabel(m.status())
                    .accessibilityValue(QStringLiteral("%1 %").arg(int(std::lround(*progress * 100))));

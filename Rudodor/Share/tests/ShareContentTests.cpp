@@ -4,6 +4,9 @@
 #include "ShareTestSupport.h"
 
 #include "Artwork/ArtworkColor.h"
+#include "Slipmat/Slipmat.h"
+
+#include <QPainter>
 
 using namespace sharetest;
 
@@ -107,4 +110,27 @@ TEST_F(ShareContentLoad, AnUnreadableCoverIsNoCover)
     file.write("not a picture");
     file.close();
     EXPECT_FALSE(load().artwork);
+}
+
+TEST_F(ShareContentLoad, SlipmatIsRenderedInTheThemesDuotoneOrTheNeutralOne)
+{
+    ASSERT_TRUE(store.save(song()));
+    EXPECT_FALSE(load().slipmat);  // none saved
+
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(QColor(90, 140, 60));
+    QPainter(&photo).fillRect(0, 0, 200, 300, QColor(240, 230, 200));
+    ASSERT_TRUE(store.saveSlipmat(SlipmatSettings{}, photo, Slipmat::neutralDuotone()));
+
+    ASSERT_TRUE(store.saveThemeID(QStringLiteral("prism")));
+    const ShareContent classic = load();
+    ASSERT_TRUE(classic.slipmat);
+    EXPECT_EQ(classic.slipmat->size(), QSize(720, 720));
+    EXPECT_EQ(*classic.slipmat, store.renderSlipmat(720, Slipmat::neutralDuotone()));
+
+    ASSERT_TRUE(store.saveThemeID(QStringLiteral("walnutBare")));
+    const ShareContent themed = load();
+    ASSERT_TRUE(themed.slipmat && themed.theme);
+    EXPECT_EQ(*themed.slipmat, store.renderSlipmat(720, themed.theme->slipmatDuotone()));
+    EXPECT_NE(*themed.slipmat, *classic.slipmat);
 }

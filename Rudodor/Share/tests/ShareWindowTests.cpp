@@ -9,6 +9,8 @@
 #include "NotificationCenter.h"
 #include "ShareWindow.h"
 
+#include <Controls/Controls.h>
+#include <State/LiveView.h>
 #include <WindowScene.h>
 
 #include <QApplication>
@@ -314,4 +316,79 @@ TEST_F(ShareWindowRules, TheWindowOnScreen)
     EXPECT_EQ(window->width(), 440);
     window->close();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.isNull(); }));
+}
+
+// The window's other faces as a person sees them: nothing to share, a clip being made (the bar
+// filled to its fraction, the controls greyed), and a failure in red; at 1× and 2×, light and dark.
+TEST_F(ShareWindowRules, StatesSheet)
+{
+    std::vector<std::pair<QString, std::function<void(ShareWindowModel&)>>> states{
+        {QStringLiteral("empty"), [this](ShareWindowModel& m) {
+             desktop.content.reset();
+             m.reload();
+         }},
+        {QStringLiteral("making"), [this](ShareWindowModel& m) {
+             m.setFormat(ShareFormat::clip);
+             m.fileURL([](const QString&) {});
+             desktop.clipProgress(0.4);
+         }},
+        {QStringLiteral("failed"), [this](ShareWindowModel& m) {
+             desktop.imageFails = true;
+             m.fileURL([](const QString&) {});
+         }},
+    };
+    for (bool dark : {false, true}) {
+        for (double scale : {1.0, 2.0}) {
+            for (const auto& [name, prepare] : states) {
+                desktop.content = load();
+                desktop.imageFails = false;
+                auto m = std::make_shared<ShareWindowModel>(desktop.services());
+                views::LiveView live;
+                const views::ColorScheme scheme = dark ? views::ColorScheme::dark : views::ColorScheme::light;
+                live.setEnvironment(views::Environment().setting(views::colorScheme, scheme));
+                live.setBackground(views::controlPalette(scheme).color(QPalette::Window));
+                live.setSize(QSizeF(440, 600), scale);
+                live.setView(views::View(ShareWindow{m}));
+                live.update();  // appears: loads and renders its preview
+                prepare(*m);
+                live.update();
+                const QImage& image = live.image();
+                const views::ViewLayout& layout = *live.layout();
+                if (name == QStringLiteral("making")) {
+                    // The bar is the accent up to 40 % of its length, and only there.
+                    const auto bar = layout.frame(QStringLiteral("progress"));
+                    ASSERT_TRUE(bar);
+                    const QColor accent = views::controlPalette(scheme).color(QPalette::Highlight);
+                    const auto accented = [&](double along) {
+                        const QColor c = image.pixelColor(int((bar->left() + bar->width() * along) * scale), int(bar->center().y() * scale));
+                        const int dh = std::abs(c.hslHue() - accent.hslHue());
+                        return c.hslSaturation() > 80 && std::min(dh, 360 - dh) < 20;
+                    };
+                    EXPECT_TRUE(accented(0.2));
+                    EXPECT_FALSE(accented(0.7));
+                    // No second export can start meanwhile.
+                    std::map<QString, bool> enabled;
+                    std::function<void(const std::vector<views::AccessibilityNode>&)> walk = [&](const auto& nodes) {
+                        for (const auto& n : nodes) {
+                            if (n.isButton || n.role) enabled[n.label] = n.enabled;
+                            walk(n.children);
+                        }
+                    };
+                    walk(layout.accessibilityElements());
+                    for (const char* control : {"Copy", "Save\u2026", "Share", "Format"}) {
+                        ASSERT_TRUE(enabled.contains(QString::fromUtf8(control))) << control;
+                        EXPECT_FALSE(enabled[QString::fromUtf8(control)]) << control;
+                    }
+                } else if (name == QStringLiteral("failed")) {
+                    int red = 0;
+                    for (int y = int(440 * scale); y < int(500 * scale); ++y)
+                        for (int x = 0; x < image.width(); ++x)
+                            if (QColor c = image.pixelColor(x, y); c.red() > 150 && c.green() < 100 && c.blue() < 100) ++red;
+                    EXPECT_GT(red, 20) << "the error line is red";
+                }
+                EXPECT_TRUE(image.save(testsupport::sheetPath(
+                    QStringLiteral("share-window-%1-%2x-%3.png").arg(name).arg(scale).arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))));
+            }
+        }
+    }
 }
