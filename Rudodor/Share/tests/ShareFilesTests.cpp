@@ -1,11 +1,16 @@
 // The share window's files: their names, the private folder they live in, and handing a copy to a
 // place the user chose without harming what is there.
 
+#include "ShareDesktop.h"
 #include "ShareFiles.h"
 
 #include <TestSupport.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -115,4 +120,35 @@ TEST(ShareFiles, SaveCopyReplacesAFileOrALinkAndLeavesAFolder)
     // A missing source, an unwritable place: failures.
     EXPECT_FALSE(ShareFiles::saveCopy(d.filePath("gone.png"), d.filePath("x.png")));
     EXPECT_FALSE(ShareFiles::saveCopy(d.filePath("made.png"), d.filePath("no/such/x.png")));
+}
+
+// The real clipboard, as far as this process sees it.
+TEST(ShareClipboard, APictureGoesAsImageDataAnythingElseAsTheFile)
+{
+    QTemporaryDir dir;
+    const QString png = QDir(dir.path()).filePath(QStringLiteral("Rudodor Image 1x1.png"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(png, "png"));
+    ShareDesktop::copyToClipboard(png);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasImage());
+    EXPECT_FALSE(data->hasUrls());
+    EXPECT_TRUE(ShareDesktop::clipboardFiles().isEmpty());
+
+    const QString clip = QDir(dir.path()).filePath(QStringLiteral("Rudodor Clip 1x1.mp4"));
+    writeText(clip, "mp4");
+    ShareDesktop::copyToClipboard(clip);
+    data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data && data->hasUrls());
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(clip)});
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("text/uri-list")));
+    EXPECT_EQ(ShareDesktop::clipboardFiles(), QStringList{QFileInfo(clip).canonicalFilePath()});
+
+    // A PNG that is no picture goes as the file.
+    const QString broken = QDir(dir.path()).filePath(QStringLiteral("broken.png"));
+    writeText(broken, "not a picture");
+    ShareDesktop::copyToClipboard(broken);
+    EXPECT_EQ(ShareDesktop::clipboardFiles(), QStringList{QFileInfo(broken).canonicalFilePath()});
 }
