@@ -52,7 +52,9 @@ std::expected<void, ShareError> writeImage(const ShareContent& content, ShareFor
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return std::unexpected(ShareError::renderFailed);
     QImageWriter writer(&file, "png");
-    QImage pixels = *image;
+    // The card is opaque edge to edge (its backdrop is a solid colour), so the file needs no alpha
+    // channel: a quarter less to compress.
+    QImage pixels = image->convertToFormat(QImage::Format_RGB32);
     pixels.setDevicePixelRatio(1);
     if (!writer.write(pixels) || !file.commit()) return std::unexpected(ShareError::renderFailed);
     return {};

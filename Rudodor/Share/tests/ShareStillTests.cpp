@@ -183,6 +183,11 @@ TEST_F(ShareStill, WritesAPngAtFourTimesReplacingWhatIsThere)
         QImageReader reader(path);
         EXPECT_EQ(reader.format(), "png");
         EXPECT_EQ(reader.size(), pixelSize(format).toSize());
+        // The card is opaque: the file carries no alpha, and shows the card.
+        const QImage written(path);
+        EXPECT_FALSE(written.hasAlphaChannel());
+        EXPECT_EQ(written.pixelColor(written.width() / 2, int(deckFrame(format).center().y() * 4)),
+                  at(*ShareExport::renderStill(views::View(ShareCardView{content, format}), canvas(format), 4), deckFrame(format).center()));
     }
     // A link at the address is replaced by the picture; what it pointed at is left as it was.
     const QString target = out.filePath(QStringLiteral("elsewhere.txt"));
