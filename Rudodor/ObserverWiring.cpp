@@ -1,12 +1,15 @@
 #include "ObserverWiring.h"
 
+#include "Bundle.h"
 #include "CoverFeed.h"
 #include "FullScreenController.h"
+#include "NotificationCenter.h"
 #include "Observer/Automation.h"
 #include "Observer/PlayerObserver.h"
 #include "Observer/PlayerServices.h"
 #include "Observer/SceneMirror.h"
 #include "Observer/SetupCountSender.h"
+#include "ShareWindow.h"
 #include "UserDefaults.h"
 #include "WidgetCenter.h"
 #include "WidgetHostLauncher.h"
@@ -99,6 +102,11 @@ ShellProgram::Parts parts()
     };
     parts.fullScreen.close = [holder] {
         if (holder->fullScreen) holder->fullScreen->close();
+    };
+    parts.addScenes = [](WindowRegistry& windows) {
+        windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {
+                             return makeShareWindow(SharedStore::appGroup(Bundle::main()), NotificationCenter::defaultCenter());
+                         }});
     };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
