@@ -528,6 +528,30 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
     return out;
 }
 
+void gaussianBlurPixels(float* pixels, int w, int h, double sigma, BlurEdge edge)
+{
+    if (!pixels || w < 1 || h < 1 || !(sigma > 0) || !std::isfinite(sigma)) return;
+    sigma = std::min(sigma, 16.0 * std::max(w, h));
+    const Box box = boxForVariance(sigma * sigma / 3.0);
+    std::vector<float>& columns = columnsBuffer(static_cast<size_t>(w) * h * 4);
+    LineBlur across(box, w, edge);
+    for (int y = 0; y < h; ++y) {
+        const float* row = pixels + static_cast<size_t>(y) * w * 4;
+        float* line = across.input();
+        std::copy(row, row + static_cast<size_t>(w) * 4, line);
+        across.run(w);
+        for (int x = 0; x < w; ++x) store(columns.data() + (static_cast<size_t>(x) * h + y) * 4, load(line + 4 * x));
+    }
+    LineBlur down(box, h, edge);
+    for (int x = 0; x < w; ++x) {
+        const float* column = columns.data() + static_cast<size_t>(x) * h * 4;
+        float* line = down.input();
+        std::copy(column, column + static_cast<size_t>(h) * 4, line);
+        down.run(h);
+        for (int y = 0; y < h; ++y) store(pixels + (static_cast<size_t>(y) * w + x) * 4, load(line + 4 * y));
+    }
+}
+
 QImage padded(const QImage& source, int margin)
 {
     margin = std::max(margin, 0);

@@ -1,7 +1,7 @@
 #include "FullScreenDeck.h"
 
 #include "DeckLayers.h"
-#include "ImageIO.h"
+#include "ImageEffects.h"
 #include "Logger.h"
 #include "PageCalls.h"
 #include "PageView.h"
@@ -20,8 +20,6 @@ using namespace std::chrono_literals;
 // before it gives the attempt up, so a build that is about to finish is not cut off.
 constexpr auto captureBudget = 3s;
 constexpr auto deadlineGrace = 200ms;
-// A layer image larger than any display the page can be shown on is not one the page meant.
-constexpr std::int64_t maxLayerPixels = 16384LL * 16384LL;
 
 int millisecondsUntil(FullScreenDeck::Deadline when)
 {
@@ -71,8 +69,7 @@ std::pair<std::optional<QByteArray>, std::optional<QImage>> FullScreenDeck::deco
     auto decoded = QByteArray::fromBase64Encoding(text.mid(comma + 1).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     // Only the Base64 alphabet: a character outside Latin-1 would have been turned into "?" above.
     if (!decoded || text.mid(comma + 1).toLatin1().contains('?')) return {};
-    std::optional<QImage> image;
-    if (auto i = imaging::decodeImage(*decoded, maxLayerPixels)) image = std::move(*i);
+    std::optional<QImage> image = decodeImage(*decoded);
     return {std::move(*decoded), std::move(image)};
 }
 

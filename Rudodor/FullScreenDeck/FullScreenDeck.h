@@ -11,11 +11,13 @@
 #include "LayerHostWidget.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 
+#include <array>
 #include <chrono>
 #include <expected>
 #include <functional>
@@ -112,6 +114,26 @@ public:
     static std::optional<QString> checkManifest(const std::vector<Layer>& layers);
     // Both: a manifest is taken whole or refused whole.
     static std::expected<std::vector<Layer>, QString> readManifest(const QByteArray& text);
+
+    // Effects baked into layer images before their layers are made, and the measure of the base
+    // image's colour. Pure and safe on any thread; sizes given in points turn into pixels by
+    // s = the image's pixel width ÷ rect[2], so an effect looks alike at every display scale.
+    //
+    // The focus blur: the image blurred through a mask (a data URL of an image) laid over `box`
+    // (page points, as `rect`), white for `radius` points and black for none; the image itself
+    // whenever the mask or the counts cannot be used.
+    static QImage focusBlur(const QImage& image, const std::vector<double>& rect, const QString& mask, const std::vector<double>& box,
+                            double radius);
+    // The image blurred by a Gaussian of `sigma` pixels, its edge pixels repeated outwards (no dark
+    // fringe), pixel values blurred as they are stored; the same pixel size.
+    static std::optional<QImage> blurred(const QImage& image, double sigma);
+    // A soft shadow of the image's alpha in `color` (black: a black silhouette), blurred by `radius`
+    // points at `scale` pixels a point: larger than the image by pad = ⌈3 × radius × scale⌉ pixels
+    // on every side and centred on it.
+    static std::optional<QImage> shadowImage(const QImage& of, const QColor& color, double radius, double scale);
+    // The image's average colour in linear light, as sRGB [red, green, blue] of 0…1 (quantised to
+    // bytes, transparent parts counting as black); nothing for an empty image.
+    static std::optional<std::array<double, 3>> averageColor(const QImage& of);
 
     // A layer image under the content key the page gave it: equal keys promise equal pixels.
     struct KeptImage {
@@ -317,18 +339,6 @@ public:
     void updateSlides();
     void applyPoses(bool animated);
 
-    // --- Image effects, baked into layer images before the layers are made (any thread) --------
-    // Blurs the image through the focus mask (white: the full radius in points, black: sharp); the
-    // image itself when the mask cannot be used.
-    static QImage focusBlur(const QImage& image, const std::vector<double>& rect, const QString& mask, const std::vector<double>& box,
-                            double radius);
-    // A Gaussian blur of sigma pixels with the edges repeated outwards; same size.
-    static std::optional<QImage> blurred(const QImage& image, double sigma);
-    // The image's silhouette in the colour, blurred by radius points at `scale` pixels a point, on a
-    // margin of ⌈3 × radius × scale⌉ pixels every way.
-    static std::optional<QImage> shadowImage(const QImage& image, const QColor& color, double radius, double scale);
-    // The image's average colour, sRGB components 0...1.
-    static std::optional<std::vector<double>> averageColor(const QImage& image);
     // An entry's focus, then its blur.
     static std::optional<QImage> effects(const Layer& entry, const QImage& image);
 

@@ -307,10 +307,10 @@ LayerPtr FullScreenDeck::makePlane(const Layer::Plane& plane, const QImage& imag
 
 void FullScreenDeck::rememberBaseColor(const QImage& image)
 {
-    deck::offMain<std::optional<std::vector<double>>>(this, [image] { return averageColor(image); },
-                                                [this](std::optional<std::vector<double>> rgb) {
-                                                    if (rgb) storeBaseColor(*rgb);
-                                                });
+    deck::offMain<std::optional<std::array<double, 3>>>(this, [image] { return averageColor(image); },
+                                                     [this](std::optional<std::array<double, 3>> rgb) {
+                                                         if (rgb) storeBaseColor({(*rgb)[0], (*rgb)[1], (*rgb)[2]});
+                                                     });
 }
 
 std::optional<QImage> FullScreenDeck::effects(const Layer& e, const QImage& image)
