@@ -1,3 +1,4 @@
+#include "DeckTestImages.h"
 #include "FullScreenDeck.h"
 #include "ScriptedPageView.h"
 #include "SurfaceCache.h"
@@ -20,17 +21,6 @@ void letTimePass(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-QString dataURL(QColor colour, QSize size = {8, 8})
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
 const QString emptyHandOver = QStringLiteral("Rudodor.held([]); Rudodor.show(7, 'live')");
@@ -194,7 +184,7 @@ TEST(DeckCapture, UnreadableImageAnswerCountsAsAFailure)
 TEST(DeckCapture, ImagesComeFromThePageOnceAndAreKeptAfterwards)
 {
     DeckOnPage d;
-    d.page.answer("Rudodor.image(7, 'desk')", ScriptAnswer::of(dataURL(Qt::red)));
+    d.page.answer("Rudodor.image(7, 'desk')", ScriptAnswer::of(pngDataURL(Qt::red)));
     d.page.answer("Rudodor.show(7, 'lamp')", ScriptAnswer::of(true));
     d.page.setSnapshotImage([] {
         QImage i(400, 300, QImage::Format_ARGB32);
