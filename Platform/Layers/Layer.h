@@ -3,8 +3,14 @@
 // from. A layer has bounds in its own coordinates, a position in its superlayer's where its
 // anchor point sits, a 4×4 transform applied about the anchor point, an opacity, a contents
 // image stretched over its bounds, a background colour, sublayers drawn over it in order,
-// optional clipping to its bounds and a compositing filter. Animations change the transform or
-// opacity as shown at a media time (the presentation), never the values set here (the model).
+// optional clipping to its bounds and a compositing filter. Animations change the transform,
+// opacity, position, bounds or contents as shown at a media time (the presentation), never the values set
+// here (the model). Inside a Transaction a change of one of these animates by itself from what is
+// shown to the new value (an implicit animation); outside any, it shows at once.
+//
+// Sublayers are placed with y growing downwards from the top of the bounds, as Qt draws; a layer
+// whose geometry is flipped places them with y growing upwards from the bottom instead (a whole
+// tree built that way needs only its root flipped). Contents images show upright either way.
 //
 //     auto record = Layer::make();
 //     record->setBounds({0, 0, 300, 300});
@@ -25,6 +31,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace layers {
@@ -62,7 +69,20 @@ public:
     void setCompositingFilter(CompositingFilter filter);
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden);
+    // Sublayers placed from the bottom of the bounds, y upwards.
+    bool isGeometryFlipped() const { return flipped_; }
+    void setGeometryFlipped(bool flipped);
     QString name;
+
+    // --- Values by key path (see LayerAnimation.h for the paths and their numbers) -----------
+    // The model value, or nothing for a path that is not animatable.
+    std::optional<std::vector<double>> value(const QString& keyPath) const;
+    // Sets the model value; false for an unknown path or the wrong count of numbers. Inside a
+    // transaction that allows actions it animates from the value shown now.
+    bool setValue(const QString& keyPath, const std::vector<double>& value);
+    // The value as presented at a media time: the model with the animations on that path (or, for
+    // parts of the transform, on the whole transform and its parts) applied in the order added.
+    std::optional<std::vector<double>> presentationValue(const QString& keyPath, double mediaTime) const;
 
     // --- The tree ---------------------------------------------------------------------------
     const std::vector<Ptr>& sublayers() const { return sublayers_; }
@@ -86,6 +106,16 @@ public:
     // --- Presentation at a media time -------------------------------------------------------
     QMatrix4x4 presentationTransform(double mediaTime) const;
     double presentationOpacity(double mediaTime) const;
+    QPointF presentationPosition(double mediaTime) const;
+    // The contents image as shown: the model's, or the mix a "contents" fade shows.
+    QImage presentationContents(double mediaTime) const;
+    QRectF presentationBounds(double mediaTime) const;
+    // Where sublayers' coordinates (their toSuperlayer) land in this layer's: the flip within the
+    // presented bounds when the geometry is flipped, else nothing.
+    QTransform sublayerTransform(double mediaTime) const;
+    // True while an animation changes what the layer itself draws (its bounds or contents), so a drawing of
+    // it cannot be kept.
+    bool animatesOwnDrawing(double mediaTime) const;
     // The affine map from this layer's coordinates to its superlayer's, as presented.
     QTransform toSuperlayer(double mediaTime) const;
     // True when this layer's own animations still move at (or after) `mediaTime`.
@@ -99,6 +129,9 @@ public:
 private:
     Layer() = default;
     void touch();
+    // Before a model change of `keyPath` to `to`: the implicit animation an open transaction asks for.
+    void animateChange(const QString& keyPath, const std::vector<double>& to);
+    void setTransformQuietly(const QMatrix4x4& transform);
     void adopt(const Ptr& layer);
 
     QRectF bounds_;
@@ -110,11 +143,39 @@ private:
     QColor background_ = Qt::transparent;
     bool masks_ = false;
     bool hidden_ = false;
+    bool flipped_ = false;
     CompositingFilter filter_ = CompositingFilter::none;
     std::vector<Ptr> sublayers_;
     Layer* superlayer_ = nullptr;
     std::vector<std::pair<QString, BasicAnimation>> animations_;
     quint64 revision_ = 0;
+};
+
+// A group of layer changes with the settings of their implicit animations: a duration (0.25 s
+// unless set), a timing curve (linear unless set) and whether actions are disabled (then changes
+// show at once). Transactions nest; an inner one starts with its outer one's settings. Main
+// thread only, as layers are.
+class Transaction {
+public:
+    static void begin();
+    static void commit();
+    static void setAnimationDuration(double seconds);
+    static void setAnimationTimingFunction(const TimingFunction& timing);
+    static void setDisableActions(bool disable);
+    // The innermost open transaction's settings; with none open, changes never animate.
+    static bool isOpen();
+    static double animationDuration();
+    static TimingFunction animationTimingFunction();
+    static bool disableActions();
+};
+
+// begin() now, commit() at the end of the scope.
+class ScopedTransaction {
+public:
+    ScopedTransaction() { Transaction::begin(); }
+    ~ScopedTransaction() { Transaction::commit(); }
+    ScopedTransaction(const ScopedTransaction&) = delete;
+    ScopedTransaction& operator=(const ScopedTransaction&) = delete;
 };
 
 }  // namespace layers

@@ -76,6 +76,32 @@ QImage* backingImage(QPainter& p, double ratio)
     return image;
 }
 
+// What the moving animations ask for: the fastest preferred rate and the highest minimum. Any
+// animation that asks for nothing wants the host's own rate (preferred infinite).
+struct WantedRates {
+    double preferred = 0, minimum = 0;
+};
+
+void addWantedRates(WantedRates& wanted, const Layer& l, double t)
+{
+    if (l.isHidden()) return;
+    for (const auto& [key, a] : l.animations()) {
+        if (a.isFinished(t)) continue;
+        const FrameRateRange& range = a.preferredFrameRateRange;
+        if (range.isDefault()) {
+            wanted.preferred = std::numeric_limits<double>::infinity();
+            continue;
+        }
+        // Without a preferred rate, the range's top is the wish.
+        const double preferred = range.preferred > 0 ? range.preferred : range.maximum > 0 ? range.maximum : range.minimum;
+        wanted.preferred = std::max(wanted.preferred, preferred);
+        wanted.minimum = std::max(wanted.minimum, range.minimum);
+    }
+    for (const Layer::Ptr& s : l.sublayers()) {
+        if (s->isSubtreeAnimating(t)) addWantedRates(wanted, *s, t);
+    }
+}
+
 void dropFinished(Layer& l, double t)
 {
     l.removeCompletedAnimations(t);
@@ -129,10 +155,19 @@ int LayerHostWidget::frameInterval() const
 int LayerHostWidget::pacedInterval(double t) const
 {
     const int shortest = frameInterval();
-    // Device pixels a second at the rim of the fastest turn.
-    const double speed = root_ ? renderer_.movingSpeed(*root_, t) * devicePixelRatioF() : 0;
-    if (!(speed > 0) || !std::isfinite(speed)) return shortest;
-    return std::clamp(int(std::floor(1000 / speed)), shortest, std::max(shortest, kLongestInterval));
+    if (!root_) return shortest;
+    // The rate the moving animations prefer, within the host's cap.
+    WantedRates wanted;
+    addWantedRates(wanted, *root_, t);
+    int interval = shortest;
+    if (wanted.preferred > 0 && std::isfinite(wanted.preferred)) interval = std::max(shortest, int(std::ceil(1000 / wanted.preferred)));
+    // A slow turn may stretch it further, to the pixels its rim moves, but no slower than any
+    // moving animation's minimum rate or a frame every kLongestInterval.
+    const double speed = renderer_.movingSpeed(*root_, t) * devicePixelRatioF();
+    if (!(speed > 0) || !std::isfinite(speed)) return interval;
+    int longest = kLongestInterval;
+    if (wanted.minimum > 0) longest = std::min(longest, int(std::floor(1000 / wanted.minimum)));
+    return std::clamp(int(std::floor(1000 / speed)), interval, std::max(interval, longest));
 }
 
 void LayerHostWidget::schedule(double t)

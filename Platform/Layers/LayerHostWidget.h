@@ -3,6 +3,8 @@
 // It draws frames only while some layer animates, at the screen's refresh rate capped by
 // maximumFrameRate (60, or 30 for desktop widgets), redrawing only the area that moves; with
 // nothing moving it sleeps until the tree changes (layersChanged) or the window needs painting.
+// Within that cap the moving animations' frame-rate ranges decide: the fastest preferred rate
+// among them (an animation that states none wants the cap).
 // A slow steady turn gets no more frames than it moves device pixels: a record turning once in
 // 18 s at one pixel per point moves its rim 23 pixels a second, and frames between would show
 // nothing new.

@@ -35,6 +35,9 @@ bool nearlySame(const QTransform& a, const QTransform& b)
 
 double scaleOf(const QTransform& t) { return std::sqrt(std::abs(t.determinant())); }
 
+// Turns a rectangle upside down in place: what a y-up space needs to show an image upright.
+QTransform flipWithin(const QRectF& r) { return QTransform(1, 0, 0, -1, 0, r.top() + r.bottom()); }
+
 bool hasOwnDrawing(const Layer& l) { return !l.contents().isNull() || l.backgroundColor().alpha() > 0; }
 
 std::optional<QPainter::CompositionMode> modeFor(CompositingFilter f)
@@ -85,13 +88,15 @@ void blit(QPainter& p, const QRectF& rect, const QImage& image, bool& cleared, b
 
 QRectF subtreeRect(const Layer& layer, double t)
 {
-    QRectF r = hasOwnDrawing(layer) ? layer.bounds() : QRectF();
+    const QRectF bounds = layer.presentationBounds(t);
+    QRectF r = hasOwnDrawing(layer) ? bounds : QRectF();
+    const QTransform below = layer.sublayerTransform(t);
     for (const Layer::Ptr& s : layer.sublayers()) {
         if (s->isHidden()) continue;
         const QRectF sub = subtreeRect(*s, t);
-        if (!sub.isEmpty()) r = unite(r, s->toSuperlayer(t).mapRect(sub));
+        if (!sub.isEmpty()) r = unite(r, (s->toSuperlayer(t) * below).mapRect(sub));
     }
-    if (layer.masksToBounds()) r = r.intersected(layer.bounds());
+    if (layer.masksToBounds()) r = r.intersected(bounds);
     return r;
 }
 
@@ -124,13 +129,50 @@ QImage LayerRenderer::render(const Layer& root, QSizeF size, double scale, doubl
     return image;
 }
 
-void LayerRenderer::drawOwn(QPainter& p, const Layer& layer, double)
+void LayerRenderer::drawOwn(QPainter& p, const Layer& layer, double t)
 {
+    const QRectF bounds = layer.presentationBounds(t);
     if (layer.backgroundColor().alpha() > 0) {
         cleared_ = false;
-        p.fillRect(layer.bounds(), layer.backgroundColor());
+        p.fillRect(bounds, layer.backgroundColor());
     }
-    if (!layer.contents().isNull()) blit(p, layer.bounds(), layer.contents(), cleared_);
+    if (layer.contents().isNull()) return;
+    const QImage contents = layer.presentationContents(t);
+    if (contents.isNull()) return;
+    if (!flipped_) {
+        blit(p, bounds, contents, cleared_);
+        return;
+    }
+    p.save();
+    p.setWorldTransform(flipWithin(bounds) * p.worldTransform());
+    blit(p, bounds, contents, cleared_);
+    p.restore();
+}
+
+void LayerRenderer::drawSublayers(QPainter& p, const Layer& layer, double t, double pixelRatio)
+{
+    if (!layer.isGeometryFlipped()) {
+        for (const Layer::Ptr& s : layer.sublayers()) drawLayer(p, *s, t, pixelRatio);
+        return;
+    }
+    // The one flip of a y-up space: its sublayers' geometry goes through it, their images are
+    // turned back upright where they are drawn.
+    p.save();
+    p.setWorldTransform(layer.sublayerTransform(t) * p.worldTransform());
+    flipped_ = !flipped_;
+    for (const Layer::Ptr& s : layer.sublayers()) drawLayer(p, *s, t, pixelRatio);
+    flipped_ = !flipped_;
+    p.restore();
+}
+
+void LayerRenderer::drawKept(QPainter& p, Entry& e, const Layer& layer, const std::optional<TurnStep>& turn)
+{
+    if (flipped_) {
+        p.save();
+        p.setWorldTransform(flipWithin(e.rect) * p.worldTransform());
+    }
+    if (!turn || !drawTurned(p, e, layer, *turn)) blit(p, e.rect, e.image, cleared_, true);
+    if (flipped_) p.restore();
 }
 
 void LayerRenderer::drawLayer(QPainter& p, const Layer& layer, double t, double pixelRatio)
@@ -143,13 +185,14 @@ void LayerRenderer::drawLayer(QPainter& p, const Layer& layer, double t, double 
     p.setWorldTransform(layer.toSuperlayer(turn ? turn->time : t) * p.worldTransform());
     p.setOpacity(p.opacity() * opacity);
     if (const auto mode = modeFor(layer.compositingFilter())) p.setCompositionMode(*mode);
-    const bool still = std::none_of(layer.sublayers().begin(), layer.sublayers().end(), [t](const Layer::Ptr& s) { return s->isSubtreeAnimating(t); });
+    const bool still = !layer.animatesOwnDrawing(t) &&
+                       std::none_of(layer.sublayers().begin(), layer.sublayers().end(), [t](const Layer::Ptr& s) { return s->isSubtreeAnimating(t); });
     if (still) {
         drawStill(p, layer, t, pixelRatio, turn);
     } else {
-        drawOwn(p, layer, pixelRatio);
-        if (layer.masksToBounds()) p.setClipRect(layer.bounds(), Qt::IntersectClip);
-        for (const Layer::Ptr& s : layer.sublayers()) drawLayer(p, *s, t, pixelRatio);
+        drawOwn(p, layer, t);
+        if (layer.masksToBounds()) p.setClipRect(layer.presentationBounds(t), Qt::IntersectClip);
+        drawSublayers(p, layer, t, pixelRatio);
     }
     p.restore();
 }
@@ -159,7 +202,7 @@ void LayerRenderer::drawStill(QPainter& p, const Layer& layer, double t, double 
     if (layer.sublayers().empty()) {
         // A turning layer alone keeps its contents with a clear border (as any kept image has),
         // so a turned draw of them needs no antialiased edges, which cost Qt half as much again.
-        if (!drawTurning(p, layer, t, turn)) drawOwn(p, layer, pixelRatio);
+        if (!drawTurning(p, layer, t, turn)) drawOwn(p, layer, t);
         return;
     }
     // Device pixels per unit of this layer, in steps fine enough to stay sharp and coarse
@@ -167,37 +210,39 @@ void LayerRenderer::drawStill(QPainter& p, const Layer& layer, double t, double 
     const double scale = std::max(0.01, std::round(scaleOf(p.worldTransform()) * pixelRatio * 100) / 100);
     Entry& e = cache_[&layer];
     const quint64 revision = layer.subtreeRevision();
-    if (e.layer.expired() || e.revision != revision || e.scale != scale) {
+    if (e.layer.expired() || e.revision != revision || e.scale != scale || e.flipped != flipped_) {
         e = Entry{};
         e.layer = layer.weak_from_this();
         e.revision = revision;
         e.scale = scale;
+        e.flipped = flipped_;
         // Two pixels of nothing all round: a turned draw of the image then never meets an edge
         // that has ink (smooth sampling reaches one pixel in).
         e.rect = subtreeRect(layer, t);
         if (!e.rect.isEmpty()) e.rect.adjust(-edge / scale, -edge / scale, edge / scale, edge / scale);
         const QSize px(int(std::ceil(e.rect.width() * scale)), int(std::ceil(e.rect.height() * scale)));
         if (!e.rect.isEmpty() && !px.isEmpty() && qint64(px.width()) * px.height() <= 64LL * 1024 * 1024) {
+            // Its rectangle grows to whole pixels so the image maps onto it exactly.
+            e.rect.setSize(QSizeF(px.width() / scale, px.height() / scale));
             e.image = QImage(px, QImage::Format_ARGB32_Premultiplied);
             e.image.fill(Qt::transparent);
             QPainter sub(&e.image);
             sub.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             sub.scale(scale, scale);
             sub.translate(-e.rect.topLeft());
-            drawOwn(sub, layer, 1);
-            if (layer.masksToBounds()) sub.setClipRect(layer.bounds(), Qt::IntersectClip);
-            for (const Layer::Ptr& s : layer.sublayers()) drawLayer(sub, *s, t, 1);
+            // In a y-up space the image is kept upright, as a contents image is, and drawn so.
+            if (flipped_) sub.setWorldTransform(flipWithin(e.rect) * sub.worldTransform());
+            drawOwn(sub, layer, t);
+            if (layer.masksToBounds()) sub.setClipRect(layer.presentationBounds(t), Qt::IntersectClip);
+            drawSublayers(sub, layer, t, 1);
             sub.end();
-            // Its rectangle grows to whole pixels so the image maps onto it exactly.
-            e.rect.setSize(QSizeF(px.width() / scale, px.height() / scale));
         }
         ++rasterizations_;
         ++lastFrameRasterizations_;
     }
     e.frame = frame_;
     if (e.image.isNull()) return;
-    if (turn && drawTurned(p, e, layer, *turn)) return;
-    blit(p, e.rect, e.image, cleared_, true);
+    drawKept(p, e, layer, turn);
 }
 
 namespace {
@@ -209,7 +254,9 @@ const BasicAnimation* steadyTurn(const Layer& layer, double t)
     const BasicAnimation* turning = nullptr;
     for (const auto& [key, a] : layer.animations()) {
         if (a.isFinished(t)) continue;
-        const bool steady = a.keyPath == QLatin1String("transform") && a.valueFunction == ValueFunction::rotateZ && a.repeatsForever &&
+        const bool turns = (a.keyPath == QLatin1String("transform") && a.valueFunction == ValueFunction::rotateZ) ||
+                           a.keyPath == QLatin1String("transform.rotation.z") || a.keyPath == QLatin1String("transform.rotation");
+        const bool steady = turns && a.kind == AnimationKind::basic && !a.additive && a.repeatsForever &&
                             !a.autoreverses && a.timing == TimingFunction::linear() && a.fromValue.size() == 1 && a.toValue.size() == 1 &&
                             std::abs(std::abs(a.toValue[0] - a.fromValue[0]) - 2 * std::numbers::pi) < 1e-9 && a.duration > 0 &&
                             t >= a.beginTime;
@@ -238,16 +285,17 @@ bool LayerRenderer::drawTurning(QPainter& p, const Layer& layer, double t, const
 {
     const QImage& contents = layer.contents();
     const QRectF& b = layer.bounds();
-    if (contents.isNull() || b.isEmpty() || layer.backgroundColor().alpha() > 0 || !layer.isAnimating(t)) return false;
+    if (contents.isNull() || b.isEmpty() || layer.backgroundColor().alpha() > 0 || !layer.isAnimating(t) || layer.animatesOwnDrawing(t)) return false;
     const double sx = contents.width() / b.width(), sy = contents.height() / b.height();
     if (std::abs(sx - sy) > 0.01 * sx) return false;
     Entry& e = cache_[&layer];
     const quint64 revision = layer.subtreeRevision();
-    if (e.layer.expired() || e.revision != revision) {
+    if (e.layer.expired() || e.revision != revision || e.flipped != flipped_) {
         e = Entry{};
         e.layer = layer.weak_from_this();
         e.revision = revision;
         e.scale = sx;
+        e.flipped = flipped_;
         e.image = QImage(contents.size() + QSize(2 * int(edge), 2 * int(edge)), QImage::Format_ARGB32_Premultiplied);
         e.image.fill(Qt::transparent);
         QPainter copy(&e.image);
@@ -258,8 +306,7 @@ bool LayerRenderer::drawTurning(QPainter& p, const Layer& layer, double t, const
         e.rect = b.adjusted(-edge / sx, -edge / sy, edge / sx, edge / sy);
     }
     e.frame = frame_;
-    if (turn && drawTurned(p, e, layer, *turn)) return true;
-    blit(p, e.rect, e.image, cleared_, true);
+    drawKept(p, e, layer, turn);
     return true;
 }
 
@@ -330,8 +377,9 @@ void LayerRenderer::addMovingSpeed(double& fastest, const Layer& l, const QTrans
         fastest = std::max(fastest, 2 * std::numbers::pi * *reach * scale / turning->duration);
         return;
     }
+    const QTransform below = l.sublayerTransform(t) * here;
     for (const Layer::Ptr& s : l.sublayers()) {
-        if (s->isSubtreeAnimating(t)) addMovingSpeed(fastest, *s, here, t);
+        if (s->isSubtreeAnimating(t)) addMovingSpeed(fastest, *s, below, t);
     }
 }
 
@@ -359,8 +407,9 @@ void LayerRenderer::addMovingArea(QRectF& area, const Layer& l, const QTransform
         return;
     }
     QRectF below;
+    const QTransform toBelow = l.sublayerTransform(t) * here;
     for (const Layer::Ptr& s : l.sublayers()) {
-        if (s->isSubtreeAnimating(t)) addMovingArea(below, *s, here, t);
+        if (s->isSubtreeAnimating(t)) addMovingArea(below, *s, toBelow, t);
     }
     // What moves under a layer that cuts its sublayers to its bounds shows only there.
     if (l.masksToBounds() && !below.isEmpty()) below &= here.mapRect(l.bounds());
@@ -376,7 +425,10 @@ std::optional<double> LayerRenderer::inkReach(const Layer& layer) const
     if (!e.reach) {
         const QRectF& b = layer.bounds();
         // In the image's pixels; each row's ink ends are the farthest it has from any point.
-        const QPointF c = (QPointF(b.x() + layer.anchorPoint().x() * b.width(), b.y() + layer.anchorPoint().y() * b.height()) - e.rect.topLeft()) * e.scale;
+        QPointF anchor(b.x() + layer.anchorPoint().x() * b.width(), b.y() + layer.anchorPoint().y() * b.height());
+        // An image kept upright in a y-up space holds the anchor's row turned over.
+        if (e.flipped) anchor.setY(e.rect.top() + e.rect.bottom() - anchor.y());
+        const QPointF c = (anchor - e.rect.topLeft()) * e.scale;
         double far2 = -1;
         const int w = e.image.width();
         for (int y = 0; y < e.image.height(); ++y) {

@@ -61,6 +61,8 @@ private:
         // How far the image's ink lies from the layer's anchor point, in the layer's units;
         // measured the first time a moving area asks.
         mutable std::optional<double> reach;
+        // Drawn in a y-up space: the image is upright there, so turned over within `rect`.
+        bool flipped = false;
         // The image turned to each of the angles a steady turn is shown at, made when first
         // shown; `at` is the device transform it was made for, less whole pixels of shift.
         struct Turned {
@@ -84,12 +86,16 @@ private:
     void addMovingSpeed(double& fastest, const Layer& layer, const QTransform& toRoot, double t) const;
     std::optional<double> inkReach(const Layer& layer) const;
     void drawLayer(QPainter& p, const Layer& layer, double t, double pixelRatio);
-    void drawOwn(QPainter& p, const Layer& layer, double pixelRatio);
+    void drawOwn(QPainter& p, const Layer& layer, double t);
+    void drawSublayers(QPainter& p, const Layer& layer, double t, double pixelRatio);
+    // A kept image of the layer (its subtree, or its turning contents) where it belongs.
+    void drawKept(QPainter& p, Entry& e, const Layer& layer, const std::optional<TurnStep>& turn);
     void drawStill(QPainter& p, const Layer& layer, double t, double pixelRatio, const std::optional<TurnStep>& turn = {});
 
     std::unordered_map<const Layer*, Entry> cache_;
     quint64 frame_ = 0;
     bool cleared_ = false;  // nothing is drawn yet where the painter clips
+    bool flipped_ = false;  // drawing inside an odd number of y-up spaces
     int rasterizations_ = 0;
     int lastFrameRasterizations_ = 0;
     int turnedDrawings_ = 0;
