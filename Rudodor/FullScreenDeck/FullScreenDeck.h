@@ -169,7 +169,7 @@ public:
     struct Pose {
         LayerPtr layer;
         QString key;  // "opacity", "position" or "bounds"
-        QVariant playing, paused;
+        std::vector<double> playing, paused;
         double pauseDuration = 0, playDuration = 0;
         bool moves = false;
         bool halveOnReduceMotion = false;
@@ -179,20 +179,19 @@ public:
         std::vector<LayerPtr> turning;
         Layer::Keys keys;
     };
-    // An endless loop of a drifting speck, prepared and run only while music plays: `values` visited
-    // evenly over `duration` and back to the first.
+    // An endless loop of a drifting speck, prepared here and run only while music plays.
     struct Loop {
         LayerPtr layer;
-        QString key;  // "position" or "opacity"
-        std::vector<std::vector<double>> values;
-        double duration = 0;
+        QString key;  // "position" or "opacity": the animated key path and the animation's key
+        layers::BasicAnimation animation;
     };
     // A property that follows the part of the song played.
     struct SlideTrack {
         LayerPtr layer;
         QString key;  // "transform" or "position"
         Layer::Slide slide;
-        std::function<QVariant(double)> value;
+        // The key path's numbers at a progress value.
+        std::function<std::vector<double>(double)> value;
     };
     // One built scene.
     struct Stack {
@@ -237,10 +236,7 @@ public:
     // A transparent background (the host clears the view layer's colour with it).
     bool isClear = false;
     // The frame rates the spin asks for.
-    struct FrameRateRange {
-        float minimum = 30, maximum = 40, preferred = 40;
-    };
-    FrameRateRange spinRate;
+    layers::FrameRateRange spinRate{30, 40, 40};
 
     // --- What the hosts call -----------------------------------------------------------------
     void update(const FullScreenPayload& payload);
@@ -329,7 +325,7 @@ public:
     // --- Motion ------------------------------------------------------------------------------
     void updateSpin();
     void spin(bool animated);
-    // An animation for a layer turning the other way (sign below 0): its values negated.
+    // An animation for a layer turning the other way (sign below 0): its from and to values negated.
     static layers::BasicAnimation flipped(const layers::BasicAnimation& animation, double sign);
     std::optional<double> fractionPlayed() const;
     void updateArm(bool animated);

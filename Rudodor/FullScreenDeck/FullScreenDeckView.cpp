@@ -87,8 +87,11 @@ void FullScreenDeck::update(const FullScreenPayload& p)
         if (spinning) spin(false);
     }
     if (playing != was) {
-        if (shown)
+        if (shown) {
+            layers::ScopedTransaction transaction;
+            layers::Transaction::setDisableActions(true);
             for (const LayerPtr& l : shown->lit) l->setOpacity(playing ? 1 : 0);
+        }
         applyPoses(true);
     }
     updateSpin();

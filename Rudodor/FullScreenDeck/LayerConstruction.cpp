@@ -87,13 +87,13 @@ void FullScreenDeck::buildEntry(Stack& stack, MatrixGroups& groups, const Layer&
         if (e.pause && e.pause->size() >= 3) {
             const auto& p = *e.pause;
             const bool four = p.size() >= 4;
-            stack.poses.push_back({outer, QStringLiteral("opacity"), QVariant(float(p[0])), QVariant(float(p[1])), p[2],
+            stack.poses.push_back({outer, QStringLiteral("opacity"), {double(float(p[0]))}, {double(float(p[1]))}, p[2],
                                    four ? p[3] : p[2], false, four});
         }
         if (e.lift && e.lift->size() == 3) {
             const auto& l = *e.lift;
             const QPointF at = outer->position();
-            stack.poses.push_back({outer, QStringLiteral("position"), QVariant(at), QVariant(at + QPointF(l[0], l[1])), l[2], l[2],
+            stack.poses.push_back({outer, QStringLiteral("position"), {at.x(), at.y()}, {at.x() + l[0], at.y() + l[1]}, l[2], l[2],
                                    true, false});
         }
         if (e.image.value_or(false) && outer == entry) stack.images[e.name] = entry;
@@ -187,7 +187,7 @@ void FullScreenDeck::buildEntry(Stack& stack, MatrixGroups& groups, const Layer&
         const auto k = *e.slide->k;
         const double from = e.slide->from;
         stack.slides.push_back({entry, QStringLiteral("transform"), *e.slide,
-                                [k, from](double v) { return QVariant(slideTransform(k, from, v)); }});
+                                [k, from](double v) { return layers::fieldsOf(slideTransform(k, from, v)); }});
     }
     finish(outer);
 }
@@ -253,8 +253,13 @@ LayerPtr FullScreenDeck::makeDrift(const Layer::Drift& drift, const QImage& imag
         std::vector<std::vector<double>> alphas;
         for (double v : speck.alpha) alphas.push_back({v});
         alphas.push_back({speck.alpha[0]});
-        stack.loops.push_back({l, QStringLiteral("position"), points, drift.loop});
-        stack.loops.push_back({l, QStringLiteral("opacity"), alphas, drift.loop});
+        for (auto& [key, values] : {std::pair{QStringLiteral("position"), points}, std::pair{QStringLiteral("opacity"), alphas}}) {
+            auto loop = layers::BasicAnimation::keyframes(key, values);
+            loop.duration = drift.loop;
+            loop.repeatsForever = true;
+            loop.preferredFrameRateRange = {10, 30, 20};
+            stack.loops.push_back({l, key, loop});
+        }
         group->addSublayer(l);
     }
     return group;
@@ -285,9 +290,8 @@ LayerPtr FullScreenDeck::makePlane(const Layer::Plane& plane, const QImage& imag
             speck->setOpacity(float(k[5]));
             // The plane's own angle, as the page measured it: applied unchanged.
             speck->setTransform(deck::turn(k[2]));
-            stack.poses.push_back({speck, QStringLiteral("bounds"), QVariant(QRectF(0, 0, k[3], k[4])), QVariant(QRectF(0, 0, k[6], k[7])),
-                                   1.2, 1.2, false, false});
-            stack.poses.push_back({speck, QStringLiteral("opacity"), QVariant(float(k[5])), QVariant(float(k[8])), 1.2, 1.2, false, false});
+            stack.poses.push_back({speck, QStringLiteral("bounds"), {0, 0, k[3], k[4]}, {0, 0, k[6], k[7]}, 1.2, 1.2, false, false});
+            stack.poses.push_back({speck, QStringLiteral("opacity"), {double(float(k[5]))}, {double(float(k[8]))}, 1.2, 1.2, false, false});
             spinLayer->addSublayer(speck);
         }
         scaleLayer->addSublayer(spinLayer);
@@ -298,7 +302,10 @@ LayerPtr FullScreenDeck::makePlane(const Layer::Plane& plane, const QImage& imag
             const QPointF origin(plane.spindle[0], plane.spindle[1]);
             const double from = plane.slide->from;
             stack.slides.push_back({spinLayer, QStringLiteral("position"), *plane.slide,
-                                    [by, origin, from](double v) { return QVariant(slidePosition(by, origin, from, v)); }});
+                                    [by, origin, from](double v) {
+                                        const QPointF p = slidePosition(by, origin, from, v);
+                                        return std::vector<double>{p.x(), p.y()};
+                                    }});
         }
         group->addSublayer(bandLayer);
     }

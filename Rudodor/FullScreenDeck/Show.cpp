@@ -68,13 +68,16 @@ void FullScreenDeck::show(std::optional<Stack> stack, const std::optional<QStrin
 {
     Logger::latency().notice("full screen shows %{private,mask.hash}s", cover.value_or(QStringLiteral("no cover")));
     std::optional<Stack> old = std::exchange(shown, std::move(stack));
+    std::optional<layers::ScopedTransaction> transaction(std::in_place);
+    layers::Transaction::setDisableActions(true);
     const bool handsOver = old && !old->spinners.empty();
     if (shown) {
         if (handsOver) {
             const auto& [oldFirst, oldSign] = old->spinners.front();
-            const double a = deck::turnOf(oldFirst->transform()) * oldSign;
+            const auto oldTurn = oldFirst->value(QStringLiteral("transform.rotation.z"));
+            const double a = (oldTurn && std::isfinite((*oldTurn)[0]) ? (*oldTurn)[0] : 0) * oldSign;
             for (auto& [layer, sign] : shown->spinners) {
-                layer->setTransform(deck::turn(a * sign));
+                layer->setValue(QStringLiteral("transform.rotation.z"), {a * sign});
                 for (const QString& key : oldFirst->animationKeys())
                     layer->addAnimation(flipped(*oldFirst->animation(key), sign * oldSign), key);
             }
@@ -85,8 +88,9 @@ void FullScreenDeck::show(std::optional<Stack> stack, const std::optional<QStrin
         if (!shown->still.layers.empty() && onStill) onStill(shown->still);
     }
     if (onFirstFrame) std::exchange(onFirstFrame, nullptr)();
+    if (old) fade(*old->layer, 0);
+    transaction.reset();
     if (old) {
-        fade(*old->layer, 0);
         std::weak_ptr<layers::Layer> gone = old->layer;
         QTimer::singleShot(oldSceneMs, this, [this, gone] {
             if (const auto l = gone.lock()) l->removeFromSuperlayer();
@@ -99,7 +103,11 @@ void FullScreenDeck::show(std::optional<Stack> stack, const std::optional<QStrin
             updateSpin();
         }
         lift(0, false);
-        for (const LayerPtr& l : shown->lit) l->setOpacity(playing ? 1 : 0);
+        {
+            layers::ScopedTransaction quiet;
+            layers::Transaction::setDisableActions(true);
+            for (const LayerPtr& l : shown->lit) l->setOpacity(playing ? 1 : 0);
+        }
         applyPoses(false);
         updateArm(false);
         swinging = false;
@@ -133,26 +141,15 @@ void FullScreenDeck::relightImages(qint64 gen, QMap<QString, QString> images)
                 const auto found = self->shown->images.find(name);
                 if (found == self->shown->images.end()) return;
                 layers::Layer& layer = *found->second;
-                // The old picture lies over the new one and fades out: the scene's light changes slowly.
-                auto before = layers::Layer::make();
-                before->setAnchorPoint({0, 0});
-                before->setBounds(layer.bounds());
-                before->setContents(layer.contents());
-                before->setOpacity(0);
-                layers::BasicAnimation a;
-                a.keyPath = QStringLiteral("opacity");
-                a.fromValue = {1};
-                a.toValue = {0};
-                a.duration = relightSeconds;
-                a.beginTime = layers::MediaClock::now();
-                before->addAnimation(a, QStringLiteral("relight"));
-                layer.insertSublayer(before, 0);
-                layer.setContents(image);
-                std::weak_ptr<layers::Layer> overlay = before;
-                QTimer::singleShot(int(relightSeconds * 1000), self.data(), [self, overlay] {
-                    if (const auto l = overlay.lock()) l->removeFromSuperlayer();
-                    if (self && self->view_) self->view_->layersChanged();
-                });
+                // The scene's light changes slowly: the old picture fades into the new one.
+                auto fadeTo = layers::BasicAnimation::contentsFade(layer.contents(), image, relightSeconds);
+                fadeTo.beginTime = layers::MediaClock::now();
+                layer.addAnimation(fadeTo, QStringLiteral("relight"));
+                {
+                    layers::ScopedTransaction transaction;
+                    layers::Transaction::setDisableActions(true);
+                    layer.setContents(image);
+                }
                 if (self->view_) self->view_->layersChanged();
             }, Qt::QueuedConnection);
         });

@@ -159,8 +159,12 @@ TEST(DeckView, RelightOnlyForTheShownGenerationOutsideACapture)
 
     deck.relight(5, {{"other", url}, {"lamp", url}, {"broken", "no comma"}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return lamp->contents().pixelColor(0, 0) == QColor(Qt::white); }));
-    ASSERT_FALSE(lamp->sublayers().empty()) << "the old light fades out over the new";
-    EXPECT_EQ(lamp->sublayers().front()->contents().pixelColor(0, 0), QColor(Qt::black));
+    // The old light fades into the new over 4 s: a moment in, the lamp is still nearly dark.
+    const auto* fade = lamp->animation("relight");
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->duration, 4.0);
+    EXPECT_LT(lamp->presentationContents(fade->beginTime + 0.4).pixelColor(0, 0).lightness(), 80);
+    EXPECT_EQ(lamp->presentationContents(fade->beginTime + 4.1).pixelColor(0, 0), QColor(Qt::white));
 }
 
 TEST(RecordSpin, PlayingSpinsUpThenTurnsOncePerPeriod)

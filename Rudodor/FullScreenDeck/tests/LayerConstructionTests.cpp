@@ -119,9 +119,11 @@ TEST(LayerConstruction, WrappersNeedlesDriftPlaneAndMatrixGroups)
     ASSERT_EQ(drift.sublayers().size(), 1u);
     EXPECT_EQ(drift.sublayers()[0]->position(), QPointF(10, 20));
     ASSERT_EQ(s.loops.size(), 2u);
-    EXPECT_EQ(s.loops[0].values, (std::vector<std::vector<double>>{{10, 20}, {10, 20}}));
-    EXPECT_EQ(s.loops[1].values, (std::vector<std::vector<double>>{{0.2}, {0.8}, {0.2}}));
-    EXPECT_EQ(s.loops[1].duration, 5);
+    EXPECT_EQ(s.loops[0].animation.values, (std::vector<std::vector<double>>{{10, 20}, {10, 20}}));
+    EXPECT_EQ(s.loops[1].animation.values, (std::vector<std::vector<double>>{{0.2}, {0.8}, {0.2}}));
+    EXPECT_EQ(s.loops[1].animation.duration, 5);
+    EXPECT_TRUE(s.loops[1].animation.repeatsForever);
+    EXPECT_TRUE(s.loops[0].layer->animationKeys().empty()) << "prepared, not yet running";
 
     // The plane: one band (the other has three numbers), one speck of nine numbers with two poses.
     const auto& plane = *b.root().sublayers()[2];
@@ -134,7 +136,7 @@ TEST(LayerConstruction, WrappersNeedlesDriftPlaneAndMatrixGroups)
     EXPECT_EQ(spinLayer->sublayers().size(), 1u);
     ASSERT_EQ(s.poses.size(), 2u);
     EXPECT_EQ(s.poses[0].key, "bounds");
-    EXPECT_EQ(s.poses[0].paused.toRectF(), QRectF(0, 0, 2, 2));
+    EXPECT_EQ(s.poses[0].paused, (std::vector<double>{0, 0, 2, 2}));
 
     // The wobble: outer turns with the record, inner against it.
     ASSERT_EQ(s.spinners.size(), 3u);
@@ -142,7 +144,7 @@ TEST(LayerConstruction, WrappersNeedlesDriftPlaneAndMatrixGroups)
     EXPECT_EQ(s.spinners[1].second, 1.0);
     EXPECT_EQ(s.spinners[2].second, -1.0);
     ASSERT_EQ(s.slides.size(), 2u);
-    EXPECT_EQ(s.slides[0].value(0.6).toPointF(), QPointF(10, 6)) << "the spindle moves by 10 × (0.6 − 0.1)";
+    EXPECT_EQ(s.slides[0].value(0.6), (std::vector<double>{10, 6})) << "the spindle moves by 10 × (0.6 − 0.1)";
     EXPECT_EQ(s.slides[1].key, "transform");
 
     // Equal matrices share a group; one number apart makes another; both sit where their first came.
