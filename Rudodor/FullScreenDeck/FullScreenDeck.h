@@ -215,8 +215,6 @@ public:
         std::optional<QString> manifest;
         std::optional<QString> cover;
     };
-    // Thrown nowhere: a build reports it as its outcome.
-    struct CaptureFailed {};
 
     FullScreenDeck();
     ~FullScreenDeck() override;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 
 namespace {
@@ -214,4 +215,32 @@ TEST(LayerConstruction, PageMatrixAndSlideMaps)
     EXPECT_NEAR(p.x(), (1.5 * 2 + 5) / 1.5, 1e-5);
     EXPECT_NEAR(p.y(), 4 / 1.5, 1e-5);
     EXPECT_EQ(FullScreenDeck::slideTransform(k, 0.3, 0.3), QMatrix4x4());
+}
+
+TEST(LayerConstruction, BlurIsBakedIntoTheLayerImage)
+{
+    FullScreenDeck deck;
+    ScriptedPageView page;
+    deck.widget()->resize(100, 100);
+    QImage halves(40, 40, QImage::Format_ARGB32);
+    halves.fill(Qt::black);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 20; x < 40; ++x) halves.setPixelColor(x, y, Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    halves.save(&buffer, "PNG");
+    page.answer("Rudodor.image(1, 'glow')", ScriptAnswer::of("data:image/png;base64," + QString::fromLatin1(png.toBase64())));
+    page.answerOthers([](const QString& s) -> std::optional<ScriptAnswer> {
+        if (s.endsWith("'live')")) return ScriptAnswer::of(true);
+        return std::nullopt;
+    });
+    // 2 points at 2 pixels a point: a blur of 4 pixels across the edge.
+    deck.capture(1, R"([{"name":"glow","rect":[0,0,20,20],"image":true,"blur":2}])", std::nullopt, page);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return deck.shown.has_value(); }));
+    const QImage& baked = deck.shown->layer->sublayers().at(0)->contents();
+    ASSERT_EQ(baked.size(), QSize(40, 40));
+    const int nearEdge = baked.pixelColor(18, 20).red(), farLeft = baked.pixelColor(1, 20).red();
+    EXPECT_GT(nearEdge, 40) << "softened at the edge";
+    EXPECT_LT(farLeft, 5) << "and dark away from it";
 }
