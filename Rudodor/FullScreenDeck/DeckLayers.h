@@ -1,8 +1,7 @@
 #pragma once
-// Small layer helpers the deck's sources share: frames, model turns and their presentation.
+// Small helpers the deck's sources share: frames, turns, and work done off the main thread.
 
 #include "Layer.h"
-#include "MediaClock.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -31,18 +30,12 @@ inline QRectF frameOf(const layers::Layer& layer)
     return {layer.position().x() - a.x() * b.width(), layer.position().y() - a.y() * b.height(), b.width(), b.height()};
 }
 
-// The turn about z a transform makes, in radians (clockwise on screen positive).
-inline double turnOf(const QMatrix4x4& m) { return std::atan2(m(1, 0), m(0, 0)); }
-
 inline QMatrix4x4 turn(double radians)
 {
     QMatrix4x4 m;
     m.rotate(float(radians * 180 / M_PI), 0, 0, 1);
     return m;
 }
-
-// The turn a layer shows now (its model turn when nothing animates it).
-inline double presentedTurn(const layers::Layer& layer) { return turnOf(layer.presentationTransform(layers::MediaClock::now())); }
 
 // Runs `work` on the pool and gives its result to `done` on the main thread while `owner` lives.
 template <class R>

@@ -1,6 +1,7 @@
 #include "FullScreenDeck.h"
 
 #include "DeckLayers.h"
+#include "MediaClock.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,7 @@
 #include "FullScreenDeck.h"
 
 #include "DeckLayers.h"
+#include "MediaClock.h"
 #include "Logger.h"
 #include "PageCalls.h"
 #include "PageView.h"
