@@ -129,7 +129,11 @@ void FullScreenDeck::answer(Deadline deadline, std::function<void(std::function<
                             std::function<void(std::optional<T>)> then)
 {
     auto once = std::make_shared<Once<T>>();
-    once->continuation = std::move(then);
+    // The page may answer after the deck is gone (full screen closed during a capture).
+    QPointer<FullScreenDeck> self(this);
+    once->continuation = [self, then = std::move(then)](std::optional<T> value) {
+        if (self) then(std::move(value));
+    };
     body([once](std::optional<T> value) { once->resume(std::move(value)); });
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);

@@ -235,3 +235,16 @@ TEST(DeckCapture, ResetDuringACaptureDropsItsOutcome)
     letTimePass(300);
     EXPECT_FALSE(d.deck.shown);
 }
+
+TEST(DeckCapture, AnswerAfterTheDeckIsGoneIsDropped)
+{
+    ScriptedPageView page;
+    page.setAnswerDelay(50);
+    page.answer("Rudodor.image(3, 'desk')", ScriptAnswer::of(pngDataURL(Qt::red)));
+    auto deck = std::make_unique<FullScreenDeck>();
+    deck->capture(3, R"([{"name":"desk","rect":[0,0,8,8],"image":true}])", std::nullopt, page);
+    ASSERT_TRUE(waitUntil([&] { return page.evaluations().size() == 1; }));
+    deck.reset();
+    letTimePass(150);
+    EXPECT_EQ(page.evaluations().size(), 1) << "nothing more is asked of the page";
+}
