@@ -41,6 +41,7 @@ struct Gallery {
     QStringList told;
     Date now = Date(800'000'000);
     bool welcomeRequested = false;
+    GalleryServices services;
     std::unique_ptr<GalleryModel> model;
 
     explicit Gallery(bool withStore = true, std::function<void(GalleryServices&)> adjust = {})
@@ -64,6 +65,7 @@ struct Gallery {
         s.welcomeRequested = [this] { return welcomeRequested; };
         s.clearWelcomeRequest = [this] { welcomeRequested = false; };
         if (adjust) adjust(s);
+        services = s;
         model = std::make_unique<GalleryModel>(std::move(s));
     }
     SharedStore store() const { return SharedStore(dir.filePath(QStringLiteral("group"))); }
