@@ -1,5 +1,6 @@
 #include "ObserverWiring.h"
 
+#include "Bundle.h"
 #include "CoverFeed.h"
 #include "FullScreenController.h"
 #include "Observer/Automation.h"
@@ -7,6 +8,9 @@
 #include "Observer/PlayerServices.h"
 #include "Observer/SceneMirror.h"
 #include "Observer/SetupCountSender.h"
+#include "ShellNames.h"
+#include "ThemeGallery.h"
+#include "WindowRegistry.h"
 #include "UserDefaults.h"
 #include "WidgetCenter.h"
 #include "WidgetHostLauncher.h"
@@ -99,6 +103,18 @@ ShellProgram::Parts parts()
     };
     parts.fullScreen.close = [holder] {
         if (holder->fullScreen) holder->fullScreen->close();
+    };
+    parts.addScenes = [holder](WindowRegistry& windows) {
+        const auto services = [holder] {
+            GalleryServices s = GalleryServices::live(SharedStore::appGroup(Bundle::main()));
+            s.hasFullScreen = [holder] { return holder->fullScreen != nullptr; };
+            s.openFullScreen = [holder] {
+                if (holder->fullScreen) holder->fullScreen->open(false);
+            };
+            return s;
+        };
+        const views::WindowScene gallery = ThemeGalleryScene::scene(services);
+        windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
     };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
