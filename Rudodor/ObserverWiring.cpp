@@ -16,6 +16,7 @@
 #include "WidgetHostLauncher.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -113,6 +114,9 @@ ShellProgram::Parts parts()
             };
             return s;
         };
+        // Reading the theme catalogue checks every theme's images, seconds on a cold disk: done off
+        // the main thread now, it is ready when the gallery first opens.
+        (void)QtConcurrent::run([] { (void)Theme::available(); });
         const views::WindowScene gallery = ThemeGalleryScene::scene(services);
         windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
     };

@@ -414,6 +414,8 @@ WindowScene scene(std::function<GalleryServices()> services, GalleryHooks hooks)
     s.id = id();
     s.title = title();
     s.defaultSize = defaultSize();
+    // The detail column's least size beside the narrowest sidebar.
+    s.minimumSize = QSize(640, 480);
     s.content = [services = std::move(services), hooks = std::move(hooks)] {
         auto window = std::make_shared<GalleryWindowModel>(services());
         window->observe(NotificationCenter::defaultCenter());

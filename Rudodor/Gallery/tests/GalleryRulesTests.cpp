@@ -259,8 +259,12 @@ TEST(GallerySidebar, TheWidthRulesHideAndRestoreWithoutOverwritingTheChoice)
     g.model->setWindowWidth(850);
     g.model->setColumnVisibility(ColumnVisibility::all);
     EXPECT_EQ(g.defaults->objectForKey(GalleryModel::sidebarShownKey()), QVariant(false));
-    g.model->setWindowWidth(1000);
-    EXPECT_EQ(g.model->columnVisibility(), ColumnVisibility::detailOnly) << "widening restores the remembered state";
+    g.model->setWindowWidth(900);
+    EXPECT_EQ(g.model->columnVisibility(), ColumnVisibility::detailOnly) << "900 points is wide: the remembered state, hidden";
+    g.defaults->set(true, GalleryModel::sidebarShownKey());
+    g.model->setWindowWidth(899);
+    g.model->setWindowWidth(900);
+    EXPECT_EQ(g.model->columnVisibility(), ColumnVisibility::all) << "widening restores the remembered state";
 }
 
 TEST(GallerySidebar, TheWallpaperShelfHasARuleOfItsOwn)

@@ -45,7 +45,9 @@ TEST(GalleryOnScreen, TheWindowWithItsToolbar)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Turntables"));
     // Every item of the toolbar is on show, not folded away for want of room.
     for (QAction* a : bar->actions()) {
-        if (QWidget* item = bar->widgetForAction(a)) EXPECT_TRUE(item->isVisible()) << a->text().toStdString();
+        if (QWidget* item = bar->widgetForAction(a)) {
+            EXPECT_TRUE(item->isVisible()) << a->text().toStdString();
+        }
     }
     EXPECT_GE(bar->height(), 24);
 
