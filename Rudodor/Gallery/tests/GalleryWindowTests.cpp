@@ -217,15 +217,32 @@ TEST(GalleryWindow, IdleStylesAndScenesSayWhatTheyAre)
 
 TEST(GallerySheets, TheShelvesAt1xAnd2x)
 {
-    for (const QString shelf : {"all", "resting", "fullscreen"}) {
+    // A desktop picture: warm sunset bands, for the decks ranked and shown over it.
+    QImage desk(1200, 750, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < desk.height(); ++y)
+        for (int x = 0; x < desk.width(); ++x) desk.setPixelColor(x, y, QColor::fromHsvF(0.05 + 0.55 * y / 750.0, 0.55, 0.95 - 0.4 * x / 1200.0));
+    const auto strip = Wallpaper::blurredStrip(desk);
+    ASSERT_TRUE(strip);
+    for (const QString shelf : {"all", "resting", "fullscreen", "suits"}) {
         for (const double scale : {1.0, 2.0}) {
             Gallery g{true, realThemes};
             ASSERT_TRUE(g.store().saveThemeID(QStringLiteral("colourField")));
-            g.defaults->set(shelf, GalleryModel::shelfKey());
+            // The record put away: the platter picker shows under the idle styles.
+            if (shelf == "resting") {
+                ASSERT_TRUE(g.store().saveRestingScene(RestingScene(RestingStyle::recordAway)));
+            }
+            g.defaults->set(shelf == "suits" ? QStringLiteral("all") : shelf, GalleryModel::shelfKey());
             auto window = std::make_shared<GalleryWindowModel>(g.services);
+            if (shelf == "suits") {
+                Wallpaper picture{*strip, {}};
+                for (const Theme& t : Theme::available()) picture.ranking.push_back({t.id, 0.5, false});
+                window->model().setWallpaper(picture);
+                window->model().toggleSuitsWallpaper();
+            }
             ViewGraph graph;
             const View view = View(ThemeGallery{window, {}});
-            const QSizeF size(1040, 760);
+            // The idle shelf whole, down to the platter picker under its grid.
+            const QSizeF size(1040, shelf == "resting" ? 2800 : 760);
             // The window reports its measures back: lay out until they settle.
             for (int i = 0; i < 6; ++i) graph.layout(view, size, scale);
             const ViewLayout layout = graph.layout(view, size, scale);
@@ -240,9 +257,22 @@ TEST(GallerySheets, TheShelvesAt1xAnd2x)
             image.save(testsupport::sheetPath(QStringLiteral("gallery-%1-%2x.png").arg(shelf).arg(int(scale))));
 
             // What a person sees: the cell in use carries the accent ring just outside it.
-            const QString inUse = shelf == "all" ? "deck-colourField" : shelf == "resting" ? "idle-plain" : "scene-colorfield";
+            if (shelf == "suits") {
+                // The first ranked deck sits on the blurred desktop strip, which shows in a margin around it.
+                const auto first = layout.frame("deck-" + Theme::available().front().id);
+                ASSERT_TRUE(first);
+                const QColor margin = image.pixelColor((QPointF(first->left() - 6, first->center().y()) * scale).toPoint());
+                EXPECT_GT(margin.hsvSaturation(), 60) << "the picture's colour, not the window's grey";
+                continue;
+            }
+            const QString inUse = shelf == "all" ? "deck-colourField" : shelf == "resting" ? "idle-recordAway" : "scene-colorfield";
             const auto cell = layout.frame(inUse);
             ASSERT_TRUE(cell) << inUse.toStdString();
+            if (shelf == "resting") {
+                const auto picker = layout.frame("platter");
+                ASSERT_TRUE(picker) << "the record is put away: the platter picker shows";
+                EXPECT_GT(picker->top(), cell->bottom());
+            }
             const QColor accent = controlPalette(ColorScheme::light).color(QPalette::Highlight);
             const QColor ring = image.pixelColor(QPointF(cell->left() + cell->width() / 2, cell->top() - 2.5).toPoint() * scale);
             EXPECT_LT(std::abs(ring.hue() - accent.hue()), 20) << shelf.toStdString() << " " << scale;
