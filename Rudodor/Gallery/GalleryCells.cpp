@@ -65,9 +65,11 @@ View cell(const CellSpec& s)
 View tappable(const View& label, std::function<void()> action, const QString& accessibilityLabel, const QString& value, bool selected)
 {
     const AccessibilityTraits traits = selected ? AccessibilityTraits::isButton | AccessibilityTraits::isSelected : AccessibilityTraits::isButton;
+    // Assistive technology presses it through the named action, as a click would.
     return label.contentShape(Rectangle())
-        .onTapGesture(std::move(action))
+        .onTapGesture(action)
         .accessibilityElement()
+        .accessibilityAction(QStringLiteral("Press"), action)
         .accessibilityLabel(accessibilityLabel)
         .accessibilityValue(value)
         .accessibilityAddTraits(traits);

@@ -521,6 +521,8 @@ double GalleryModel::feedbackDaysSinceFirstUse() const
 
 void GalleryModel::checkFeedbackAsk()
 {
+    // Until the program has a feedback form to open, there is nothing to ask for.
+    if (!s_.openFeedbackForm) return;
     if (!s_.defaults || s_.defaults->boolForKey(feedbackAskDoneKey())) return;
     if (feedbackDaysSinceFirstUse() < 14) return;
     if (showsWelcome_ || customizing_ || showsSceneBuilder_) return;

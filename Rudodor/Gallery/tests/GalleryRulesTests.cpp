@@ -348,15 +348,31 @@ TEST(GalleryFeedback, TheAskIsOfferedOnceAfterTwoWeeks)
             // "Not Now" only closes it; the card and the next window ask nothing more.
             g.model->setAsksFeedback(false);
             EXPECT_FALSE(g.model->showsFeedbackCard());
-            GalleryServices as;
-            as.store = g.store();
-            as.defaults = g.defaults.get();
-            as.now = [&] { return g.now; };
-            GalleryModel again(as);
+            GalleryModel again(g.services);
             again.appeared();
             EXPECT_FALSE(again.asksFeedback()) << c.name;
+            EXPECT_EQ(g.model->feedbackMessage(), QStringLiteral("Tell us what you enjoy and what to improve. It opens a short form on feedback.example."));
         }
     }
+}
+
+TEST(GalleryFeedback, ShareFeedbackOpensTheFormAndNothingIsAskedWithoutOne)
+{
+    Gallery g;
+    g.defaults->set(g.now - 15 * 86400, GalleryModel::feedbackFirstUseKey());
+    g.store().setHasSeenWelcome(true);
+    g.model->appeared();
+    ASSERT_TRUE(g.model->asksFeedback());
+    g.model->shareFeedback();
+    EXPECT_EQ(g.formsOpened, 1);
+    EXPECT_FALSE(g.model->asksFeedback());
+
+    Gallery formless(true, [](GalleryServices& s) { s.openFeedbackForm = nullptr; });
+    formless.defaults->set(formless.now - 15 * 86400, GalleryModel::feedbackFirstUseKey());
+    formless.store().setHasSeenWelcome(true);
+    formless.model->appeared();
+    EXPECT_FALSE(formless.model->asksFeedback());
+    EXPECT_FALSE(formless.defaults->boolForKey(GalleryModel::feedbackAskDoneKey())) << "kept for when there is a form";
 }
 
 TEST(GalleryFeedback, TheCardShowsFromTheSeventhDayUntilTheAskIsDone)

@@ -37,6 +37,7 @@ struct Gallery {
     std::shared_ptr<views::ManualTaskClock> clock = std::make_shared<views::ManualTaskClock>();
     int reloads = 0;
     int posts = 0;
+    int formsOpened = 0;
     // The order the system is told in: "mark", "reload", "post".
     QStringList told;
     Date now = Date(800'000'000);
@@ -62,6 +63,8 @@ struct Gallery {
             ++posts;
             told << QStringLiteral("post");
         };
+        s.openFeedbackForm = [this] { ++formsOpened; };
+        s.feedbackHost = [] { return QStringLiteral("feedback.example"); };
         s.welcomeRequested = [this] { return welcomeRequested; };
         s.clearWelcomeRequest = [this] { welcomeRequested = false; };
         if (adjust) adjust(s);

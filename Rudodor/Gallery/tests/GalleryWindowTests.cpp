@@ -168,11 +168,22 @@ TEST(GalleryWindow, TheDeckInUseIsMarkedAndAClickMovesTheMark)
     EXPECT_EQ(classic->value, QString());
     EXPECT_FALSE(classic->selected);
 
+    // Assistive technology chooses a deck by pressing its cell.
+    const auto player = spoken(*w.host, QStringLiteral("Player"));
+    ASSERT_TRUE(player);
+    ASSERT_FALSE(player->actions.empty());
+    EXPECT_EQ(player->actions.front().name, QStringLiteral("Press"));
+    player->actions.front().action();
+    w.settle();
+    EXPECT_EQ(w.g.store().loadThemeID(), QStringLiteral("player"));
+    EXPECT_EQ(spoken(*w.host, QStringLiteral("Player"))->value, QStringLiteral("In Use"));
+
     w.click("deck-colourField");
     EXPECT_EQ(w.g.store().loadThemeID(), QStringLiteral("colourField"));
     EXPECT_EQ(spoken(*w.host, QStringLiteral("Color Field"))->value, QStringLiteral("In Use"));
     EXPECT_EQ(spoken(*w.host, QStringLiteral("Sleeve"))->value, QString());
-    EXPECT_EQ(w.g.reloads, 1);
+    EXPECT_EQ(spoken(*w.host, QStringLiteral("Player"))->value, QString());
+    EXPECT_EQ(w.g.reloads, 2);
 }
 
 TEST(GalleryWindow, IdleStylesAndScenesSayWhatTheyAre)
