@@ -52,37 +52,47 @@ bool showsSong(const UserDefaults& defaults)
     return !value.isValid() || value.toBool();
 }
 
-void fill(QMenu& menu, bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions)
+std::vector<views::MenuItem> items(bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions)
 {
-    menu.clear();
-    menu.setToolTip(help());
-    menu.setToolTipsVisible(true);
+    std::vector<views::MenuItem> menu;
     const auto add = [&menu](const QString& text, const std::function<void()>& run, QKeySequence shortcut = {}) {
-        QAction* action = menu.addAction(text);
-        if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+        views::MenuItem item;
+        item.title = text;
         // After the menu has closed: an action may open a window or a modal dialog.
-        QObject::connect(action, &QAction::triggered, action, [run] {
+        item.action = [run] {
             if (run) QTimer::singleShot(0, qApp, run);
-        });
+        };
+        item.shortcut = shortcut;
+        menu.push_back(std::move(item));
     };
 
-    QAction* song = menu.addAction(QStringLiteral("Show Current Song"));
-    song->setCheckable(true);
-    song->setChecked(showsSong);
-    QObject::connect(song, &QAction::toggled, song, [setShowsSong](bool on) {
-        if (setShowsSong) setShowsSong(on);
-    });
-    menu.addSeparator();
+    views::MenuItem song;
+    song.title = QStringLiteral("Show Current Song");
+    song.checked = showsSong;
+    song.action = [setShowsSong, showsSong] {
+        if (setShowsSong) setShowsSong(!showsSong);
+    };
+    menu.push_back(std::move(song));
+    menu.push_back(views::MenuItem::separator());
     add(ShareMenuItem::title(), actions.share);
     add(SettingsMenuItem::title(), actions.openSettings, SettingsMenuItem::shortcut());
-    menu.addSeparator();
+    menu.push_back(views::MenuItem::separator());
     add(QStringLiteral("How to Add the Widget\u2026"), actions.howToAddWidget);
     add(QStringLiteral("Repair Widget\u2026"), actions.repairWidget);
     if (actions.updatesEnabled) add(QStringLiteral("Check for Updates\u2026"), actions.checkForUpdates);
     // "&&": a single one would mark the next letter as the item's key.
     add(QStringLiteral("Help && FAQ\u2026"), actions.openHelp);
-    menu.addSeparator();
+    menu.push_back(views::MenuItem::separator());
     add(QStringLiteral("Quit Rudodor"), actions.quit);
+    return menu;
+}
+
+void fill(QMenu& menu, bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions)
+{
+    menu.clear();
+    menu.setToolTip(help());
+    menu.setToolTipsVisible(true);
+    views::detail::fillMenu(&menu, items(showsSong, setShowsSong, actions));
 }
 
 }  // namespace GalleryMoreMenu

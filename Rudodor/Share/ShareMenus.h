@@ -3,10 +3,13 @@
 // menu alike, and the More menu itself: what the gallery does not show (whether its previews show
 // the song now playing, sharing, settings, widget help and repair, updates, help, quitting).
 
+#include <Input/Gestures.h>
+
 #include <QKeySequence>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class NotificationCenter;
 class QMenu;
@@ -54,6 +57,9 @@ struct Actions {
     std::function<void()> openHelp;
     std::function<void()> quit;
 };
+
+// The menu's items, as a window's toolbar menu takes them (see fill).
+std::vector<views::MenuItem> items(bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions);
 
 // Replaces the menu's items: "Show Current Song" checked as `showsSong` (a change goes to
 // `setShowsSong`), a divider, sharing and settings, a divider, the widget help and repair, updates and
