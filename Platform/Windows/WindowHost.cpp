@@ -233,6 +233,10 @@ void WindowHost::mousePressEvent(QMouseEvent* event)
         }
         return;
     }
+    // A button made of a drawn label: pressed here, it acts when released over the same button.
+    HitInfo hit;
+    layout().root().hitTest(pressAt_, hit);
+    labelButtonPressed_ = hit.button && hit.button->action() && event->button() == Qt::LeftButton;
 }
 
 void WindowHost::mouseDoubleClickEvent(QMouseEvent* event)
@@ -267,6 +271,16 @@ void WindowHost::mouseMoveEvent(QMouseEvent* event)
 void WindowHost::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
+    if (std::exchange(labelButtonPressed_, false)) {
+        HitInfo pressed, released;
+        layout().root().hitTest(pressAt_, pressed);
+        layout().root().hitTest(event->position(), released);
+        if (pressed.button && pressed.button == released.button && pressed.button->action()) {
+            const std::function<void()> action = pressed.button->action();
+            action();
+        }
+        return;
+    }
     if (!grabbed_) return;
     const std::size_t key = *grabbed_;
     const PointerEvent pe = pointerEvent(event);

@@ -108,6 +108,7 @@ private:
     std::optional<std::size_t> magnifying_;
     QTimer magnifyEnd_;
     QPointF pressAt_;
+    bool labelButtonPressed_ = false;  // a press began on a button with a drawn label
     std::optional<std::size_t> focused_;
     std::vector<std::size_t> hovered_;
     struct Editor {

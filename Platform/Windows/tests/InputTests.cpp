@@ -32,6 +32,19 @@ TEST(HitTesting, OverlaysTakeClicksUnlessHitTestingIsOff)
     }
 }
 
+TEST(HitTesting, AButtonWithADrawnLabelActsWhenReleasedOverItself)
+{
+    int pressed = 0;
+    auto view = HStack({Button([&] { ++pressed; }, Rectangle().fill(Color::rgb(0, 0, 1)).frame(60, 40)), Rectangle().fill(Color::white()).frame(60, 40)});
+    auto host = shown(view, {120, 40});
+    click(*host, {30, 20});
+    EXPECT_EQ(pressed, 1) << "a click on the label";
+    drag(*host, {30, 20}, {90, 20});
+    EXPECT_EQ(pressed, 1) << "pressed on it but let go beside it";
+    click(*host, {90, 20});
+    EXPECT_EQ(pressed, 1) << "a click beside it";
+}
+
 TEST(HitTesting, TheContentShapeBoundsATapArea)
 {
     int taps = 0;
