@@ -123,6 +123,7 @@
     canvas.height = pixels(layer.rect[3]);
     canvas.dataset.name = layer.name;
     place(canvas, layer.rect);
+    blendOf(canvas, layer);
     return canvas;
   }
 
@@ -133,7 +134,15 @@
     canvas.style.transform = '';
     canvas.style.transformOrigin = '';
     canvas.className = '';
+    canvas.style.opacity = '';
+    blendOf(canvas, layer);
     return canvas;
+  }
+
+  // A layer that the deck composites with a blend mode is composited so on the page too.
+  function blendOf(canvas, layer) {
+    var blend = layer.manifest && layer.manifest.blend;
+    canvas.style.mixBlendMode = typeof blend === 'string' && /^[a-z-]+$/.test(blend) ? blend : '';
   }
 
   function paint(layer) {

@@ -1,0 +1,321 @@
+// Every scene and wallpaper look of the turntable page, drawn full size inside the native host: each
+// describes itself to the deck in a manifest the deck accepts, puts the record where its parts say,
+// shows the cover on the label and sets the song legibly. The drawings go to the sheets folder, at the
+// scale the test program runs with (the 2x run sets QT_SCALE_FACTOR).
+#include "FullScreenWebView.h"
+#include "PageCalls.h"
+#include "TestSupport.h"
+#include "WebEngineTestSetup.h"
+#include "WebPageView.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+using SceneMessage = FullScreenWebView::Message;
+
+struct Palette {
+    std::vector<QString> colors;
+    QColor field, disc;  // the cover's ground and the disc in its middle
+};
+
+const Palette deepBlue{{"#1d3b6e", "#c8a25a", "#e0d6c2"}, QColor(0x1d, 0x3b, 0x6e), QColor(0xd8, 0xa8, 0x3a)};
+const Palette paleSand{{"#efe4d0", "#d98f6f", "#6f8f8a"}, QColor(0xef, 0xe4, 0xd0), QColor(0xc0, 0x50, 0x38)};
+
+QString coverDataUrl(const Palette& palette)
+{
+    QImage cover(300, 300, QImage::Format_RGB32);
+    cover.fill(palette.field);
+    QPainter painter(&cover);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.disc);
+    painter.drawEllipse(QPointF(150, 150), 95, 95);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    cover.save(&buffer, "PNG");
+    return "data:image/png;base64," + QString::fromLatin1(png.toBase64());
+}
+
+FullScreenPayload scenePayload(const QString& scene, const Palette& palette, const QString& title = "Blue in Green")
+{
+    FullScreenPayload p;
+    p.title = title;
+    p.artist = "The Quartet";
+    p.album = "Late Sessions";
+    p.year = "1959";
+    p.trackNumber = 3;
+    p.side = "A";
+    p.tracks = {"So What", "Freddie Freeloader", title, "All Blues", "Flamenco Sketches", "Night Walk"};
+    p.trackLengths = {562, 586, 337, 693, 566, 301};
+    p.nothingPlaying = false;
+    p.isPlaying = true;
+    p.position = 120;
+    p.duration = 337;
+    p.positionAt = QDateTime::currentSecsSinceEpoch();
+    p.colors = palette.colors;
+    p.artwork = coverDataUrl(palette);
+    p.artworkID = "cover-" + palette.colors.front().mid(1) + "-" + QString::number(qHash(title));
+    p.scene = scene;
+    p.spinPeriod = 1.8;
+    return p;
+}
+
+double relativeLuminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct Circle {
+    QPointF centre;
+    double radius = 0;
+};
+
+class ScenePages : public ::testing::Test {
+protected:
+    static constexpr int pageWidth = 1440, pageHeight = 900;
+
+    void open()
+    {
+        host = std::make_unique<FullScreenWebView>(
+            FullScreenWebView::Configure{}, [this](const SceneMessage& m) { messages.push_back(m); }, FullScreenWebView::pageFile(),
+            [this](const PageConfiguration& configuration) {
+                auto view = std::make_unique<WebPageView>(configuration);
+                view->renderOffScreen(QSize(pageWidth, pageHeight));
+                web = view.get();
+                return view;
+            });
+        ASSERT_TRUE(host->page().has_value());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Ready>() > 0; }, 15000));
+        QFile check(QStringLiteral(ORVO_TEST_DATA_DIR "/manifest-check.js"));
+        ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+        evaluate(QString::fromUtf8(check.readAll()));
+    }
+
+    template <class Kind>
+    int count() const
+    {
+        return int(std::count_if(messages.begin(), messages.end(), [](const SceneMessage& m) { return std::holds_alternative<Kind>(m.value); }));
+    }
+
+    template <class Kind>
+    const Kind* last() const
+    {
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+            if (auto* k = std::get_if<Kind>(&it->value)) return k;
+        return nullptr;
+    }
+
+    ScriptAnswer evaluate(const QString& script)
+    {
+        std::optional<ScriptAnswer> answer;
+        web->evaluate(script, [&](const ScriptAnswer& a) { answer = a; });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 10000)) << script.left(200).toStdString();
+        return answer.value_or(ScriptAnswer::failure("no answer in time"));
+    }
+
+    // Sends the payload and waits until the page has drawn it; answers the manifest it posted.
+    QJsonArray draw(const FullScreenPayload& payload, const QString& drawnAs)
+    {
+        const int before = count<SceneMessage::Layers>();
+        web->evaluate(*PageCalls::update(PageCalls::noDeck(), payload));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Layers>() > before; }, 15000)) << drawnAs.toStdString();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return evaluate("Rudodor.drawn() === '" + drawnAs + "'").isTrue(); }, 15000))
+            << drawnAs.toStdString();
+        const auto* layers = last<SceneMessage::Layers>();
+        if (!layers || !layers->manifest) return {};
+        return QJsonDocument::fromJson(layers->manifest->toUtf8()).array();
+    }
+
+    WallpaperParts parts()
+    {
+        const int before = count<SceneMessage::Parts>();
+        evaluate(PageCalls::reportParts());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Parts>() > before; }, 5000));
+        return last<SceneMessage::Parts>() ? last<SceneMessage::Parts>()->parts : WallpaperParts{};
+    }
+
+    static std::optional<Circle> circleOf(const WallpaperParts& layout, WallpaperParts::Part part)
+    {
+        for (const auto& region : layout.regions)
+            if (region.part == part && region.center && region.radius) return Circle{*region.center, *region.radius};
+        return std::nullopt;
+    }
+
+    // A snapshot once the compositor shows the new drawing: unlike the one before, and the same in two
+    // snapshots in a row.
+    QImage settledShot(const QImage& before = {})
+    {
+        QImage shot, previous;
+        testsupport::waitUntil([&] {
+            previous = shot;
+            shot = web->snapshot();
+            return !shot.isNull() && shot != before && shot == previous;
+        }, 8000);
+        return shot;
+    }
+
+    // Whether the points on a ring at 72% of the record's radius that lie on the page show vinyl (the
+    // record's own dark colour), at least the given share of them: a sunlit pane may lie across it.
+    static bool showsVinyl(const QImage& shot, const Circle& record, double share)
+    {
+        const double s = shot.devicePixelRatio();
+        int dark = 0, onPage = 0;
+        for (int i = 0; i < 16; ++i) {
+            const double a = i * M_PI / 8 + M_PI / 16;
+            const QPoint p = ((record.centre + QPointF(std::cos(a), std::sin(a)) * record.radius * 0.72) * s).toPoint();
+            if (!shot.rect().contains(p)) continue;
+            ++onPage;
+            const QColor c = shot.pixelColor(p);
+            if (c.alpha() == 255 && c.value() < 95) ++dark;
+        }
+        return onPage >= 3 && dark >= onPage * share;
+    }
+
+    // The label shows the cover: its disc colour at a few points around the record's centre.
+    static int coverPoints(const QImage& shot, const Circle& record, const QColor& disc)
+    {
+        const double s = shot.devicePixelRatio();
+        int hits = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double a = i * M_PI / 2 + M_PI / 4;
+            const QPointF p = record.centre + QPointF(std::cos(a), std::sin(a)) * record.radius * 0.12;
+            const QColor c = shot.pixelColor((p * s).toPoint());
+            if (std::abs(c.red() - disc.red()) < 40 && std::abs(c.green() - disc.green()) < 40 && std::abs(c.blue() - disc.blue()) < 40) ++hits;
+        }
+        return hits;
+    }
+
+    // The pixels where two drawings that differ only in the song's title differ are the title's; the
+    // strokes of a legible title stand out from what lies behind them.
+    static int legiblePixels(const QImage& a, const QImage& b, double ratio)
+    {
+        int strong = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+                if (pa == pb) continue;
+                if (contrastRatio(pa, pb) >= ratio) ++strong;
+            }
+        return strong;
+    }
+
+    static void checkManifest(const QJsonArray& manifest, const std::string& id)
+    {
+        QSet<QString> names;
+        int rotorAt = -1, labelAt = -1;
+        for (int i = 0; i < manifest.size(); ++i) {
+            const QJsonObject entry = manifest.at(i).toObject();
+            const QString name = entry.value("name").toString();
+            EXPECT_FALSE(names.contains(name)) << id << ": two layers named " << name.toStdString();
+            names.insert(name);
+            EXPECT_FALSE(entry.value("key").toString().isEmpty()) << id << " " << name.toStdString();
+            const QJsonArray rect = entry.value("rect").toArray();
+            EXPECT_GT(rect.at(2).toDouble(), 0) << id << " " << name.toStdString();
+            EXPECT_GT(rect.at(3).toDouble(), 0) << id << " " << name.toStdString();
+            if (name == "rotor") rotorAt = i;
+            if (name == "label") labelAt = i;
+            if (name == "arm") {
+                EXPECT_EQ(entry.value("pivot").toArray().size(), 2) << id;
+                const QJsonArray angles = entry.value("angles").toArray();
+                ASSERT_EQ(angles.size(), 2) << id;
+                // The arm creeps inwards over the song: its angle grows from the first groove to the last.
+                EXPECT_LT(angles.at(0).toDouble(), angles.at(1).toDouble()) << id;
+            }
+        }
+        EXPECT_GE(rotorAt, 0) << id << ": no record";
+        // The label turns with the record only when it comes after it.
+        if (labelAt >= 0) {
+            EXPECT_GT(labelAt, rotorAt) << id;
+        }
+    }
+
+    std::unique_ptr<FullScreenWebView> host;
+    WebPageView* web = nullptr;
+    std::vector<SceneMessage> messages;
+};
+
+QString scaleSuffix()
+{
+    return QStringLiteral("@%1x").arg(qRound(qGuiApp->devicePixelRatio()));
+}
+
+struct SceneCase {
+    const char* id;      // what the payload asks for
+    const char* drawn;   // what the page reports as drawn
+    bool hasArm;
+    double vinylShare = 0.6;  // the drafting sheet draws the record in outline; the sun falls across it
+};
+
+const SceneCase sceneCases[] = {
+    {"colorfield", "colorfield", true}, {"colorwhole", "colorwhole", false}, {"plinth", "plinth", true},
+    {"liner", "liner", true}, {"afterhours", "afterhours", true}, {"console", "console", true},
+    {"groove", "groove", true}, {"diagram", "diagram", true, 0}, {"window-morning", "window-morning", true, 0.3},
+    {"window-midday", "window-midday", true, 0.3}, {"window-golden", "window-golden", true, 0.3},
+    {"window-dusk", "window-dusk", true, 0.3}, {"window-night", "window-night", true, 0.3},
+};
+
+}  // namespace
+
+TEST_F(ScenePages, EveryScenePutsTheRecordWhereItsPartsSayAndSetsTheSongLegibly)
+{
+    open();
+    QImage lastShot;
+    for (const Palette* palette : {&deepBlue, &paleSand}) {
+        const std::string tone = palette == &deepBlue ? "deep" : "pale";
+        for (const SceneCase& c : sceneCases) {
+            SCOPED_TRACE(std::string(c.id) + " " + tone);
+            const QJsonArray manifest = draw(scenePayload(c.id, *palette), c.drawn);
+            ASSERT_FALSE(manifest.isEmpty());
+            const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(QJsonDocument(manifest).toJson(QJsonDocument::Compact))}).toJson(QJsonDocument::Compact));
+            EXPECT_TRUE(evaluate("checkManifest(" + literal + "[0])").isTrue());
+            checkManifest(manifest, c.id);
+            EXPECT_EQ(manifest.first().toObject().value("name").toString(), "base");
+
+            const WallpaperParts layout = parts();
+            const auto record = circleOf(layout, WallpaperParts::Part::record);
+            ASSERT_TRUE(record.has_value());
+            EXPECT_EQ(std::any_of(layout.regions.begin(), layout.regions.end(), [](const auto& r) { return r.part == WallpaperParts::Part::arm; }),
+                      c.hasArm);
+            const QImage shot = settledShot(lastShot);
+            lastShot = shot;
+            ASSERT_FALSE(shot.isNull());
+            if (c.vinylShare > 0) {
+                EXPECT_TRUE(showsVinyl(shot, *record, c.vinylShare));
+            }
+            EXPECT_GE(coverPoints(shot, *record, palette->disc), 3);
+            shot.save(testsupport::sheetPath(QStringLiteral("scene-%1-%2%3.png").arg(c.id, QString::fromStdString(tone), scaleSuffix())));
+
+            // Another title of the same length: only the title's pixels change, and they read.
+            draw(scenePayload(c.id, *palette, "Grey in Blue!"), c.drawn);
+            const QImage other = settledShot(shot);
+            lastShot = other;
+            const double s = shot.devicePixelRatio();
+            EXPECT_GT(legiblePixels(shot, other, 4.5), int(150 * s * s));
+        }
+    }
+}
