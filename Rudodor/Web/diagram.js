@@ -160,18 +160,18 @@
     var area = Kit.area(payload, W, H);
     var look = Kit.look(input);
     var u = Math.max(10, Math.min(area.w, area.h * 1.6) * 0.018);
-    var D = r2(Math.min(area.h * 0.6, area.w * 0.4));
-    var centre = [r2(area.x + area.w * 0.36), r2(area.y + area.h * 0.46)];
+    var D = r2(Math.min(area.h * 0.56, area.w * 0.34));
+    var centre = [r2(area.x + area.w * 0.34), r2(area.y + area.h * 0.45)];
     look.centre = centre; look.diameter = D; look.area = area; look.unit = u;
-    look.plinth = { x: centre[0] - D * 0.7, y: centre[1] - D * 0.68, w: D * 1.75, h: D * 1.36 };
+    look.plinth = { x: centre[0] - D * 0.68, y: centre[1] - D * 0.66, w: D * 1.63, h: D * 1.32 };
     var pivot = [centre[0] + D * 0.7, centre[1] - D * 0.4];
     look.callouts = [
-      { from: [centre[0] - D * 0.53, centre[1] + D * 0.15], to: [centre[0] - D * 0.95, centre[1] + D * 0.25] },
-      { from: [centre[0] - D * 0.3, centre[1] - D * 0.3], to: [centre[0] - D * 0.95, centre[1] - D * 0.45] },
+      { from: [centre[0] - D * 0.53, centre[1] + D * 0.15], to: [centre[0] - D * 0.82, centre[1] + D * 0.3] },
+      { from: [centre[0] - D * 0.3, centre[1] - D * 0.3], to: [centre[0] - D * 0.82, centre[1] - D * 0.45] },
       { from: [pivot[0] + D * 0.02, pivot[1] + D * 0.45], to: [pivot[0] + D * 0.3, pivot[1] + D * 0.5] },
       { from: [pivot[0] + D * 0.045, pivot[1] - D * 0.12], to: [pivot[0] + D * 0.3, pivot[1] - D * 0.2] }
     ];
-    var bw = Math.min(area.w * 0.3, u * 22), bh = u * 7.5;
+    var bw = Math.min(area.w * 0.27, u * 20), bh = u * 7.5;
     look.block = { x: area.x + area.w - u * 2 - bw, y: area.y + area.h - u * 2 - bh, w: bw, h: bh };
     var deck = Kit.deck(input, look, {
       centre: centre, diameter: D, platter: false, pivot: pivot, armLength: D * 0.86, style: 'diagram',

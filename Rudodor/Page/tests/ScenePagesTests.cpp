@@ -141,8 +141,22 @@ protected:
     // Sends the payload and waits until the page has drawn it; answers the manifest it posted.
     QJsonArray draw(const FullScreenPayload& payload, const QString& drawnAs)
     {
+        return drawCall(*PageCalls::update(PageCalls::noDeck(), payload), drawnAs);
+    }
+
+    // The same with custom settings and insets added to the payload as the wallpaper host sends them.
+    QJsonArray drawLook(const FullScreenPayload& payload, const QJsonObject& custom, const QJsonObject& insets)
+    {
+        QJsonObject p = QJsonDocument::fromJson(*payload.encoded()).object();
+        p.insert("custom", custom);
+        p.insert("insets", insets);
+        return drawCall("0; Rudodor.update(" + QString::fromUtf8(QJsonDocument(p).toJson(QJsonDocument::Compact)) + ")", payload.scene);
+    }
+
+    QJsonArray drawCall(const QString& call, const QString& drawnAs)
+    {
         const int before = count<SceneMessage::Layers>();
-        web->evaluate(*PageCalls::update(PageCalls::noDeck(), payload));
+        web->evaluate(call);
         EXPECT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Layers>() > before; }, 15000)) << drawnAs.toStdString();
         EXPECT_TRUE(testsupport::waitUntil([&] { return evaluate("Rudodor.drawn() === '" + drawnAs + "'").isTrue(); }, 15000))
             << drawnAs.toStdString();
@@ -284,7 +298,7 @@ const SceneCase sceneCases[] = {
 TEST_F(ScenePages, EveryScenePutsTheRecordWhereItsPartsSayAndSetsTheSongLegibly)
 {
     open();
-    QImage lastShot;
+    QImage lastShot = web->snapshot();
     for (const Palette* palette : {&deepBlue, &paleSand}) {
         const std::string tone = palette == &deepBlue ? "deep" : "pale";
         for (const SceneCase& c : sceneCases) {
@@ -317,5 +331,98 @@ TEST_F(ScenePages, EveryScenePutsTheRecordWhereItsPartsSayAndSetsTheSongLegibly)
             const double s = shot.devicePixelRatio();
             EXPECT_GT(legiblePixels(shot, other, 4.5), int(150 * s * s));
         }
+    }
+}
+
+namespace {
+
+struct LookCase {
+    const char* id;
+    const char* custom;  // the look's custom settings as JSON
+    bool lowerRight;     // where the deck sits
+    const char* vinyl;   // "black", or the colour the record is pressed in
+    bool mat;
+};
+
+const LookCase lookCases[] = {
+    {"lamplight-walnut", "{}", true, "black", false},
+    {"lamplight-oak", "{}", true, "black", false},
+    {"lamplight-ash", "{}", true, "black", false},
+    {"lamplight-leather", "{}", true, "black", true},
+    {"lamplight-nero", "{}", true, "black", false},
+    {"lamplight-felt", "{}", true, "black", true},
+    {"picture-mat", "{}", true, "black", true},
+    {"lamplight-walnut",
+     R"({"x": 0, "y": 0, "size": 0.8, "desk": "terrazzo", "pad": "dyedfelt", "padColor": "album", "dodaz": "#b02a2a",
+         "arm": "curved", "armFinish": "brass", "labelSize": 1.2,
+         "lamp": {"warmth": 0.8, "direction": "topRight", "level": 1.2, "dimWhenPaused": true}})",
+     false, "red", true},
+    {"lamplight-oak", R"({"desk": "inkpaper", "pattern": "contours", "pad": "runner", "recordStyle": "splatter", "dodaz": "#2a5ab0"})", true, "blue", true},
+    {"picture-mat", R"({"pad": "cane", "x": 0.5, "armColor": "#c8a040", "lamp": {"warmth": -1}})", true, "black", true},
+};
+
+}  // namespace
+
+TEST_F(ScenePages, EveryLookSitsWhereItsPlacementSaysOverItsSurfaceOrTheDesktopPicture)
+{
+    open();
+    const QJsonObject insets{{"top", 30.0}, {"right", 0.0}, {"bottom", 72.0}, {"left", 0.0}};
+    QImage lastShot = web->snapshot();
+    int n = 0;
+    for (const LookCase& c : lookCases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.custom);
+        const QJsonObject custom = QJsonDocument::fromJson(QByteArray(c.custom)).object();
+        const QJsonArray manifest = drawLook(scenePayload(c.id, deepBlue), custom, insets);
+        ASSERT_FALSE(manifest.isEmpty());
+        const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(QJsonDocument(manifest).toJson(QJsonDocument::Compact))}).toJson(QJsonDocument::Compact));
+        EXPECT_TRUE(evaluate("checkManifest(" + literal + "[0])").isTrue());
+        checkManifest(manifest, c.id);
+
+        // A desk is one keyed surface with its light blended onto it; the see-through look has none.
+        const bool seeThrough = QString(c.id).startsWith("picture-");
+        const QJsonObject first = manifest.first().toObject();
+        if (seeThrough) {
+            for (const auto& e : manifest) EXPECT_NE(e.toObject().value("name").toString(), "surface");
+        } else {
+            EXPECT_EQ(first.value("name").toString(), "surface");
+            EXPECT_EQ(first.value("rect").toArray(), QJsonArray({0, 0, pageWidth, pageHeight}));
+            EXPECT_TRUE(first.value("key").toString().startsWith("surface:"));
+            EXPECT_EQ(manifest.at(1).toObject().value("blend").toString(), "multiply");
+            EXPECT_EQ(manifest.at(2).toObject().value("blend").toString(), "screen");
+        }
+        const bool dims = custom.value("lamp").toObject().value("dimWhenPaused").toBool();
+        EXPECT_EQ(std::any_of(manifest.begin(), manifest.end(), [](const QJsonValue& e) {
+                      return e.toObject().value("name") == "dim" && e.toObject().value("pause").toArray().size() == 4;
+                  }), dims);
+
+        const WallpaperParts layout = parts();
+        const auto record = circleOf(layout, WallpaperParts::Part::record);
+        ASSERT_TRUE(record.has_value());
+        // Inside the free room, and in the quarter the custom position asks for.
+        EXPECT_GT(record->centre.y() - record->radius, 30);
+        EXPECT_LT(record->centre.y() + record->radius, pageHeight - 72);
+        EXPECT_EQ(record->centre.x() > pageWidth / 2.0, c.lowerRight);
+        EXPECT_EQ(record->centre.y() > pageHeight / 2.0, c.lowerRight);
+        const bool hasMat = std::any_of(layout.regions.begin(), layout.regions.end(), [](const auto& r) { return r.part == WallpaperParts::Part::mat; });
+        EXPECT_EQ(hasMat, c.mat);
+        EXPECT_EQ(layout.hitTest(record->centre), WallpaperParts::Part::record);
+
+        const QImage shot = settledShot(lastShot);
+        lastShot = shot;
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_GE(coverPoints(shot, *record, deepBlue.disc), 3);
+        const double s = shot.devicePixelRatio();
+        const QColor ring = shot.pixelColor(((record->centre + QPointF(-0.72 * record->radius, 0.1 * record->radius)) * s).toPoint());
+        if (QString(c.vinyl) == "black") {
+            EXPECT_TRUE(showsVinyl(shot, *record, 0.6));
+        } else if (QString(c.vinyl) == "red") {
+            EXPECT_GT(ring.red(), ring.green() + 50);
+        } else {
+            EXPECT_GT(ring.blue(), ring.red() + 30);
+        }
+        // The desk fills the page; over the user's picture the page is clear away from the deck.
+        const QColor corner = shot.pixelColor(QPoint(int(4 * s), int(shot.height() / 2)));
+        EXPECT_EQ(corner.alpha(), seeThrough ? 0 : 255);
+        shot.save(testsupport::sheetPath(QStringLiteral("look-%1-%2%3.png").arg(c.id).arg(n++).arg(scaleSuffix())));
     }
 }
