@@ -125,6 +125,7 @@
           var rr = c * R / 40 * (1 + 0.15 * Math.sin(a * 3 + c * 0.4));
           ctx[a ? 'lineTo' : 'moveTo'](cx + Math.cos(a) * rr, cy + Math.sin(a) * rr * 0.8);
         }
+        ctx.closePath();
         ctx.stroke();
       }
     } else {
@@ -138,6 +139,7 @@
           px += Math.sin(py / h * 6) * w * 0.04;
           ctx[b ? 'lineTo' : 'moveTo'](px, py);
         }
+        ctx.closePath();
         ctx.stroke();
       }
     }

@@ -46,8 +46,6 @@
         ctx.stroke();
       }
     }
-    ctx.fillStyle = L.tint;
-    ctx.fillRect(0, 0, w, h);
     // A notebook and pencil at the desk's edge, in the cover's colour.
     var n = look.notebook;
     ctx.save();
@@ -77,6 +75,9 @@
       Kit.text(ctx, song.artist, lx + lw * 0.07, ly + lh * 0.8, lw * 0.86);
       ctx.restore();
     }
+    // The room's light over everything on the desk.
+    ctx.fillStyle = L.tint;
+    ctx.fillRect(0, 0, w, h);
   }
 
   // The window's light as panes slanting across the desk; added onto it.

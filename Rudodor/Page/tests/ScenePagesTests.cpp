@@ -426,3 +426,62 @@ TEST_F(ScenePages, EveryLookSitsWhereItsPlacementSaysOverItsSurfaceOrTheDesktopP
         shot.save(testsupport::sheetPath(QStringLiteral("look-%1-%2%3.png").arg(c.id).arg(n++).arg(scaleSuffix())));
     }
 }
+
+TEST_F(ScenePages, TheSceneMenuAsksTheHostForTheChosenSceneAndOldScenesAnswerNothing)
+{
+    open();
+    const QImage blank = web->snapshot();
+    const QJsonArray plinth = draw(scenePayload("plinth", deepBlue), "plinth");
+    ASSERT_FALSE(plinth.isEmpty());
+    const QImage before = settledShot(blank);
+    const qint64 plinthGen = last<SceneMessage::Layers>()->gen;
+
+    // The menu lists the nine scenes with the one showing marked.
+    evaluate("document.getElementById('scene-button').click()");
+    EXPECT_EQ(evaluate("document.getElementById('scenes').hidden").value, QVariant(false));
+    EXPECT_EQ(evaluate("[...document.querySelectorAll('#scenes [data-scene]')].map((b) => b.dataset.scene).join()").text(),
+              std::optional<QString>("colorfield,colorwhole,plinth,liner,afterhours,console,groove,diagram,window"));
+    EXPECT_EQ(evaluate("[...document.querySelectorAll('#scenes [aria-checked=true]')].map((b) => b.textContent).join()").text(),
+              std::optional<QString>("The Plinth"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return evaluate("getComputedStyle(document.getElementById('bar')).opacity === '1'").isTrue(); }, 3000));
+    const QImage menu = settledShot(before);
+    // The menu shows over the scene, light text on its dark panel.
+    const double s = menu.devicePixelRatio();
+    int light = 0;
+    for (int y = int(menu.height() * 0.4); y < menu.height(); ++y)
+        for (int x = int(menu.width() * 0.3); x < int(menu.width() * 0.7); ++x)
+            if (qGray(menu.pixel(x, y)) > 190 && qGray(before.pixel(x, y)) < 120) ++light;
+    EXPECT_GT(light, int(150 * s * s));
+    menu.save(testsupport::sheetPath(QStringLiteral("scene-menu%1.png").arg(scaleSuffix())));
+
+    evaluate("document.querySelector('#scenes [data-scene=console]').click()");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Scene>() == 1; }, 3000));
+    EXPECT_EQ(last<SceneMessage::Scene>()->id, "console");
+    EXPECT_EQ(evaluate("document.getElementById('scenes').hidden").value, QVariant(true));
+    // The page waits for the host: the scene changes with the payload that carries it.
+    EXPECT_EQ(evaluate("Rudodor.drawn()").text(), std::optional<QString>("plinth"));
+
+    const QJsonArray console = draw(scenePayload("console", deepBlue), "console");
+    const qint64 consoleGen = last<SceneMessage::Layers>()->gen;
+    EXPECT_GT(consoleGen, plinthGen);
+    // The console's meters come as needles the deck swings: a pivot, a window and a swing each.
+    int needles = 0;
+    for (const auto& e : console) {
+        const QJsonObject entry = e.toObject();
+        if (!entry.value("name").toString().startsWith("needle-")) continue;
+        ++needles;
+        EXPECT_EQ(entry.value("clip").toArray().size(), 4);
+        EXPECT_GE(entry.value("keys").toObject().value("angles").toArray().size(), 2);
+    }
+    EXPECT_EQ(needles, 2);
+    const auto needle = evaluate(*PageCalls::image(consoleGen, "needle-l")).text();
+    ASSERT_TRUE(needle.has_value());
+    EXPECT_TRUE(needle->startsWith("data:image/png;base64,"));
+
+    // What the plinth's generation asks now answers nothing, even for a layer both scenes have.
+    EXPECT_EQ(evaluate(*PageCalls::image(plinthGen, "rotor")).text(), std::optional<QString>(""));
+    EXPECT_EQ(evaluate(*PageCalls::image(plinthGen, "lamp")).text(), std::optional<QString>(""));
+    EXPECT_EQ(evaluate(*PageCalls::show(plinthGen, "rotor")).value, QVariant(false));
+    EXPECT_EQ(evaluate(PageCalls::handOver(PageCalls::held({}), plinthGen)).value, QVariant(false));
+    EXPECT_TRUE(evaluate(PageCalls::handOver(PageCalls::held({}), consoleGen)).isTrue());
+}
