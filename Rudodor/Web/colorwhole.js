@@ -20,7 +20,7 @@
       pool.addColorStop(0, Kit.rgba(color, i === 0 ? 0.55 : 0.35));
       pool.addColorStop(1, Kit.rgba(color, 0));
       ctx.fillStyle = pool;
-      ctx.fillRect(0, 0, w, h);
+      ctx.fillRect(x - r, y - r, r * 2, r * 2);
     });
     Kit.vignette(ctx, w, h, 0.4, 0.3);
     // The record's shadow on the field, lower than the record as if it floated a little above it.
@@ -28,7 +28,7 @@
     s.addColorStop(0, 'rgba(0,0,0,0.55)');
     s.addColorStop(1, 'rgba(0,0,0,0)');
     ctx.fillStyle = s;
-    ctx.fillRect(0, 0, w, h);
+    ctx.fillRect(c[0] - D * 0.6, c[1] - D * 0.56, D * 1.2, D * 1.2);
     Kit.grain(ctx, w, h, 0.05, p.key);
 
     var song = look.song;

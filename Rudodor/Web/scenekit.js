@@ -228,16 +228,35 @@
     return total;
   };
 
-  // Fine grain over a region: tiny specks, lighter and darker, at a density that does not depend on
-  // the device scale.
+  // Fine grain over a region: specks lighter and darker, one device pixel each. Drawn as a repeated
+  // tile of noise made once per seed and strength: a fill per speck would cost far more.
+  var grainTiles = {};
   Kit.grain = function (ctx, w, h, amount, seed) {
-    var rnd = Kit.random(seed || 'grain');
-    var count = Math.round(w * h / 60);
-    for (var i = 0; i < count; i++) {
-      var light = rnd() > 0.5;
-      ctx.fillStyle = light ? 'rgba(255,255,255,' + (amount * rnd()) + ')' : 'rgba(0,0,0,' + (amount * rnd()) + ')';
-      ctx.fillRect(rnd() * w, rnd() * h, 1, 1);
+    var id = (seed || 'grain') + ':' + amount;
+    var tile = grainTiles[id];
+    if (!tile) {
+      tile = document.createElement('canvas');
+      tile.width = tile.height = 192;
+      var t = tile.getContext('2d');
+      var data = t.createImageData(192, 192), px = data.data;
+      var rnd = Kit.random(id);
+      for (var i = 0; i < px.length; i += 4) {
+        if (rnd() > 0.3) continue;
+        var light = rnd() > 0.5 ? 255 : 0;
+        px[i] = px[i + 1] = px[i + 2] = light;
+        px[i + 3] = Math.round(255 * amount * rnd());
+      }
+      t.putImageData(data, 0, 0);
+      grainTiles[id] = tile;
     }
+    var pattern = ctx.createPattern(tile, 'repeat');
+    var m = ctx.getTransform();
+    // One speck per device pixel, whatever the scale the context draws at.
+    if (pattern.setTransform) pattern.setTransform(new DOMMatrix([1 / (m.a || 1), 0, 0, 1 / (m.d || 1), 0, 0]));
+    ctx.save();
+    ctx.fillStyle = pattern;
+    ctx.fillRect(0, 0, w, h);
+    ctx.restore();
   };
 
   // Long grain across a region: thin wavering lines, lighter and darker. `o` gives the count, the
