@@ -69,6 +69,15 @@ struct Page {
             });
     }
 
+    // Opens the page and waits until it says it is ready; false (and the benchmark skipped) when not.
+    bool openReady(benchmark::State& state)
+    {
+        open();
+        if (waitUntil([&] { return count<Message::Ready>() > 0; }, 15000)) return true;
+        state.SkipWithError("the page never said it was ready");
+        return false;
+    }
+
     // Opens the page, sends a song and lets the deck take it over, as inside the program.
     bool handedOver()
     {
@@ -158,11 +167,7 @@ BENCHMARK(BM_UpdateRoundTripWhilePageSpins)->Unit(benchmark::kMillisecond);
 void BM_EmptyCallRoundTrip(benchmark::State& state)
 {
     Page page;
-    page.open();
-    if (!waitUntil([&] { return page.count<Message::Ready>() > 0; }, 15000)) {
-        state.SkipWithError("the page never said it was ready");
-        return;
-    }
+    if (!page.openReady(state)) return;
     for (auto _ : state)
         if (!page.call(QStringLiteral("0"))) state.SkipWithError("no answer");
 }
@@ -172,11 +177,7 @@ BENCHMARK(BM_EmptyCallRoundTrip)->Unit(benchmark::kMillisecond);
 void BM_NewSongRoundTrip(benchmark::State& state)
 {
     Page page;
-    page.open();
-    if (!waitUntil([&] { return page.count<Message::Ready>() > 0; }, 15000)) {
-        state.SkipWithError("the page never said it was ready");
-        return;
-    }
+    if (!page.openReady(state)) return;
     int n = 0;
     for (auto _ : state) {
         const int before = page.count<Message::Layers>();
@@ -200,11 +201,7 @@ void BM_SceneDraw(benchmark::State& state)
     const QString scene = drawnScenes[state.range(0)];
     state.SetLabel(scene.toStdString());
     Page page;
-    page.open();
-    if (!waitUntil([&] { return page.count<Message::Ready>() > 0; }, 15000)) {
-        state.SkipWithError("the page never said it was ready");
-        return;
-    }
+    if (!page.openReady(state)) return;
     int n = 0;
     for (auto _ : state) {
         FullScreenPayload p = payload(true, "c");

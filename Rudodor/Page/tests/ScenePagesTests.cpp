@@ -4,6 +4,7 @@
 // scale the test program runs with (the 2x run sets QT_SCALE_FACTOR).
 #include "FullScreenWebView.h"
 #include "PageCalls.h"
+#include "PageTestHost.h"
 #include "TestSupport.h"
 #include "WebEngineTestSetup.h"
 #include "WebPageView.h"
@@ -95,47 +96,17 @@ struct Circle {
     double radius = 0;
 };
 
-class ScenePages : public ::testing::Test {
+class ScenePages : public PageTestHost {
 protected:
     static constexpr int pageWidth = 1440, pageHeight = 900;
 
-    void open()
+    // The page at a display's size, with the deck's reading of manifests beside it.
+    void openLarge()
     {
-        host = std::make_unique<FullScreenWebView>(
-            FullScreenWebView::Configure{}, [this](const SceneMessage& m) { messages.push_back(m); }, FullScreenWebView::pageFile(),
-            [this](const PageConfiguration& configuration) {
-                auto view = std::make_unique<WebPageView>(configuration);
-                view->renderOffScreen(QSize(pageWidth, pageHeight));
-                web = view.get();
-                return view;
-            });
-        ASSERT_TRUE(host->page().has_value());
-        ASSERT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Ready>() > 0; }, 15000));
+        open(QSize(pageWidth, pageHeight));
         QFile check(QStringLiteral(ORVO_TEST_DATA_DIR "/manifest-check.js"));
         ASSERT_TRUE(check.open(QIODevice::ReadOnly));
         evaluate(QString::fromUtf8(check.readAll()));
-    }
-
-    template <class Kind>
-    int count() const
-    {
-        return int(std::count_if(messages.begin(), messages.end(), [](const SceneMessage& m) { return std::holds_alternative<Kind>(m.value); }));
-    }
-
-    template <class Kind>
-    const Kind* last() const
-    {
-        for (auto it = messages.rbegin(); it != messages.rend(); ++it)
-            if (auto* k = std::get_if<Kind>(&it->value)) return k;
-        return nullptr;
-    }
-
-    ScriptAnswer evaluate(const QString& script)
-    {
-        std::optional<ScriptAnswer> answer;
-        web->evaluate(script, [&](const ScriptAnswer& a) { answer = a; });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 10000)) << script.left(200).toStdString();
-        return answer.value_or(ScriptAnswer::failure("no answer in time"));
     }
 
     // Sends the payload and waits until the page has drawn it; answers the manifest it posted.
@@ -268,9 +239,6 @@ protected:
         }
     }
 
-    std::unique_ptr<FullScreenWebView> host;
-    WebPageView* web = nullptr;
-    std::vector<SceneMessage> messages;
 };
 
 QString scaleSuffix()
@@ -297,7 +265,7 @@ const SceneCase sceneCases[] = {
 
 TEST_F(ScenePages, EveryScenePutsTheRecordWhereItsPartsSayAndSetsTheSongLegibly)
 {
-    open();
+    openLarge();
     QImage lastShot = web->snapshot();
     for (const Palette* palette : {&deepBlue, &paleSand}) {
         const std::string tone = palette == &deepBlue ? "deep" : "pale";
@@ -365,7 +333,7 @@ const LookCase lookCases[] = {
 
 TEST_F(ScenePages, EveryLookSitsWhereItsPlacementSaysOverItsSurfaceOrTheDesktopPicture)
 {
-    open();
+    openLarge();
     const QJsonObject insets{{"top", 30.0}, {"right", 0.0}, {"bottom", 72.0}, {"left", 0.0}};
     QImage lastShot = web->snapshot();
     int n = 0;
@@ -429,7 +397,7 @@ TEST_F(ScenePages, EveryLookSitsWhereItsPlacementSaysOverItsSurfaceOrTheDesktopP
 
 TEST_F(ScenePages, TheSceneMenuAsksTheHostForTheChosenSceneAndOldScenesAnswerNothing)
 {
-    open();
+    openLarge();
     const QImage blank = web->snapshot();
     const QJsonArray plinth = draw(scenePayload("plinth", deepBlue), "plinth");
     ASSERT_FALSE(plinth.isEmpty());
