@@ -23,15 +23,15 @@
     var x = look.area.x + look.area.w * 0.06;
     var y = look.area.y + look.area.h - look.area.h * 0.08;
     var maxWidth = look.area.w * 0.5;
-    var ink = Kit.ink(ctx, [x, y - size * 2.3, maxWidth * 0.6, size * 2.6], Kit.luminance(look.colors[0]) > 0.45 ? '#141210' : '#ffffff', 7);
+    ctx.save();
+    Kit.useInk(ctx, [x, y - size * 2.3, maxWidth * 0.6, size * 2.6], Kit.luminance(look.colors[0]) > 0.45 ? '#141210' : '#ffffff', 7, size);
     ctx.textBaseline = 'alphabetic';
-    ctx.fillStyle = ink;
     ctx.font = Kit.font(600, size, Kit.fonts.sans);
     Kit.text(ctx, look.title, x, y - size * 1.25, maxWidth);
     ctx.globalAlpha = 0.72;
     ctx.font = Kit.font(400, size * 0.72, Kit.fonts.sans);
     Kit.text(ctx, look.artist, x, y, maxWidth);
-    ctx.globalAlpha = 1;
+    ctx.restore();
   }
 
   function compose(input) {

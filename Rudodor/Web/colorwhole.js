@@ -36,17 +36,17 @@
     var size = Math.max(13, look.area.h * 0.03);
     var y = c[1] + D / 2 + (look.area.y + look.area.h - (c[1] + D / 2)) * 0.5;
     var box = [c[0] - look.area.w * 0.35, y - size, look.area.w * 0.7, size * 2.2];
-    var ink = Kit.ink(ctx, box, p.light, 7);
+    ctx.save();
+    var ink = Kit.useInk(ctx, box, p.light, 7, size);
     ctx.textAlign = 'center';
     ctx.textBaseline = 'alphabetic';
-    ctx.fillStyle = ink;
     ctx.font = Kit.font(600, size, Kit.fonts.display);
     Kit.text(ctx, song.title, c[0], y, look.area.w * 0.7);
     ctx.fillStyle = Kit.rgba(ink, 0.85);
     ctx.font = Kit.font(400, size * 0.7, Kit.fonts.sans);
     var by = song.album ? song.artist + '  ·  ' + song.album : song.artist;
     Kit.text(ctx, by, c[0], y + size * 1.25, look.area.w * 0.7);
-    ctx.textAlign = 'left';
+    ctx.restore();
   }
 
   function compose(input) {

@@ -171,7 +171,9 @@
       { from: [pivot[0] + D * 0.02, pivot[1] + D * 0.45], to: [pivot[0] + D * 0.3, pivot[1] + D * 0.5] },
       { from: [pivot[0] + D * 0.045, pivot[1] - D * 0.12], to: [pivot[0] + D * 0.3, pivot[1] - D * 0.2] }
     ];
-    var bw = Math.min(area.w * 0.27, u * 20), bh = u * 7.5;
+    // A tall sheet gives the title block the width it lacks beside the drawing.
+    var tall = area.h > area.w;
+    var bw = tall ? area.w * 0.6 : Math.min(area.w * 0.27, u * 20), bh = u * (tall ? 11 : 7.5);
     look.block = { x: area.x + area.w - u * 2 - bw, y: area.y + area.h - u * 2 - bh, w: bw, h: bh };
     var deck = Kit.deck(input, look, {
       centre: centre, diameter: D, platter: false, pivot: pivot, armLength: D * 0.86, style: 'diagram',

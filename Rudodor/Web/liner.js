@@ -97,16 +97,27 @@
     var W = input.width, H = input.height, payload = input.payload, r2 = Kit.round2;
     var area = Kit.area(payload, W, H);
     var look = Kit.look(input);
-    var size = r2(Math.min(area.h * 0.62, area.w * 0.3));
+    var tall = area.h > area.w * 1.05;
+    // Side by side on a wide page; on a tall one the record above and the notes beneath.
+    var size = r2(tall ? Math.min(area.w * 0.52, area.h * 0.34) : Math.min(area.h * 0.62, area.w * 0.3));
     var D = r2(size * 0.96);
-    var sleeve = { x: r2(area.x + area.w * 0.06), y: r2(area.y + (area.h - size) / 2), size: size };
+    var sleeve = tall
+      ? { x: r2(area.x + area.w * 0.08), y: r2(area.y + area.h * 0.07), size: size }
+      : { x: r2(area.x + area.w * 0.06), y: r2(area.y + (area.h - size) / 2), size: size };
     var centre = [r2(sleeve.x + size * 0.86), r2(sleeve.y + size / 2)];
     look.sleeve = sleeve;
-    var left = centre[0] + D * 0.62;
-    look.column = {
-      x: left + area.w * 0.04, y: area.y + area.h * 0.14, w: area.x + area.w * 0.94 - left - area.w * 0.04, h: area.h * 0.74,
-      unit: Math.max(10, Math.min(area.h, area.w * 0.7) * 0.024)
-    };
+    if (tall) {
+      look.column = {
+        x: area.x + area.w * 0.1, y: sleeve.y + size + area.h * 0.06, w: area.w * 0.8, h: area.y + area.h * 0.94 - (sleeve.y + size + area.h * 0.06),
+        unit: Math.max(10, area.w * 0.032)
+      };
+    } else {
+      var left = centre[0] + D * 0.62;
+      look.column = {
+        x: left + area.w * 0.04, y: area.y + area.h * 0.14, w: area.x + area.w * 0.94 - left - area.w * 0.04, h: area.h * 0.74,
+        unit: Math.max(10, Math.min(area.h, area.w * 0.7) * 0.024)
+      };
+    }
     var deck = Kit.deck(input, look, {
       centre: centre, diameter: D, platter: false,
       pivot: [centre[0] + D * 0.52, centre[1] - D * 0.5], armLength: D * 0.8, progress: input.progress, playing: look.playing

@@ -118,7 +118,9 @@
     look.knob = [b.x + b.w * 0.86, b.y + b.h * 0.84, bh * 0.035];
     var lampR = r2(bh * 0.012);
     look.lamp = [r2(b.x + b.w * 0.86), r2(b.y + b.h * 0.72), lampR];
-    look.plate = { x: b.x + bh * 0.05, y: b.y + bh * 0.875, w: b.w * 0.34, h: bh * 0.085 };
+    // The plate keeps a readable size when the plinth is small (a tall display).
+    var plateH = Math.max(bh * 0.085, Math.min(area.w, area.h) * 0.05);
+    look.plate = { x: b.x + bh * 0.05, y: b.y + bh * 0.96 - plateH, w: Math.min(b.w * 0.6, Math.max(b.w * 0.34, plateH * 5)), h: plateH };
     var deck = Kit.deck(input, look, {
       centre: centre, diameter: D, pivot: [b.x + b.w * 0.8, b.y + b.h * 0.16], armLength: D * 0.86,
       platter: ['#2f3034', '#232427', '#6a6c72'], progress: input.progress, playing: look.playing, rest: 0

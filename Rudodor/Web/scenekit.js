@@ -106,6 +106,19 @@
     return Kit.readable(wanted, background, ratio || 7);
   };
 
+  // Sets the context to write in that ink. On a middle tone, where no ink reaches the contrast, the
+  // letters get a soft halo of the opposite tone so that they still stand clear.
+  Kit.useInk = function (ctx, box, wanted, ratio, size) {
+    var background = Kit.under(ctx, box[0], box[1], box[2], box[3]) || '#000000';
+    var ink = Kit.readable(wanted, background, ratio || 7);
+    ctx.fillStyle = ink;
+    if (Kit.contrast(ink, background) < (ratio || 7)) {
+      ctx.shadowColor = Kit.luminance(ink) > 0.4 ? 'rgba(0,0,0,0.55)' : 'rgba(255,255,255,0.6)';
+      ctx.shadowBlur = Math.max(2, size * 0.3);
+    }
+    return ink;
+  };
+
   // The cover's colours by role: the first three as the page always had them, then the darkest, the
   // lightest and the liveliest.
   Kit.palette = function (colors) {
