@@ -123,6 +123,7 @@
     canvas.height = pixels(layer.rect[3]);
     canvas.dataset.name = layer.name;
     place(canvas, layer.rect);
+    blendOf(canvas, layer);
     return canvas;
   }
 
@@ -133,7 +134,15 @@
     canvas.style.transform = '';
     canvas.style.transformOrigin = '';
     canvas.className = '';
+    canvas.style.opacity = '';
+    blendOf(canvas, layer);
     return canvas;
+  }
+
+  // A layer that the deck composites with a blend mode is composited so on the page too.
+  function blendOf(canvas, layer) {
+    var blend = layer.manifest && layer.manifest.blend;
+    canvas.style.mixBlendMode = typeof blend === 'string' && /^[a-z-]+$/.test(blend) ? blend : '';
   }
 
   function paint(layer) {
@@ -244,18 +253,40 @@
     if (!bar || !handler()) return;
     bar.classList.add('shown');
     clearTimeout(barTimer);
-    barTimer = setTimeout(function () { if (!bar.matches(':hover')) bar.classList.remove('shown'); }, 2500);
+    barTimer = setTimeout(function () {
+      var menu = document.getElementById('scenes');
+      if (!bar.matches(':hover') && (!menu || menu.hidden)) bar.classList.remove('shown');
+    }, 2500);
   }
 
   function setUpBar() {
     var bar = document.getElementById('bar');
     if (!bar) return;
     bar.addEventListener('click', function (event) {
+      var choice = event.target.closest('button[data-scene]');
+      if (choice) {
+        // The host keeps the choice and sends the payload of the new scene.
+        post({ type: 'scene', id: choice.dataset.scene });
+        showScenes(false);
+        showBar();
+        return;
+      }
+      if (event.target.closest('#scene-button')) {
+        showScenes(document.getElementById('scenes').hidden);
+        showBar();
+        return;
+      }
       var button = event.target.closest('button[data-command]');
       if (!button) return;
       post({ type: 'command', command: button.dataset.command });
       showBar();
     });
+    document.addEventListener('keydown', function (event) {
+      if (event.key === 'Escape' && !document.getElementById('scenes').hidden) {
+        event.stopPropagation();
+        showScenes(false);
+      }
+    }, true);
     bar.addEventListener('mouseleave', showBar);
     document.addEventListener('mousemove', showBar, { passive: true });
   }
@@ -263,6 +294,21 @@
   function updateBar() {
     var bar = document.getElementById('bar');
     if (bar) bar.classList.toggle('playing', !!(state.payload && state.payload.isPlaying));
+    var shown = state.payload ? state.payload.scene : '';
+    document.querySelectorAll('#scenes button[data-scene]').forEach(function (b) {
+      b.setAttribute('aria-checked', b.dataset.scene === shown ? 'true' : 'false');
+    });
+  }
+
+  function showScenes(open) {
+    var menu = document.getElementById('scenes');
+    var button = document.getElementById('scene-button');
+    if (!menu || !button) return;
+    menu.hidden = !open;
+    button.setAttribute('aria-expanded', open ? 'true' : 'false');
+    var bar = document.getElementById('bar');
+    // The bar stays while the menu is open.
+    if (open) { clearTimeout(barTimer); bar.classList.add('shown'); }
   }
 
   // ---- The calls ----
@@ -387,6 +433,7 @@
   function start() {
     setUpBar();
     if (handler() && window.RudodorNative) document.body.classList.add('native');
+    if (window.RudodorWallpaper) document.body.classList.add('wallpaper');
     var demo = readFragment();
     if (demo) {
       var w = Number(demo.w), h = Number(demo.h), scale = Number(demo.scale);

@@ -61,6 +61,15 @@ struct Page {
             });
     }
 
+    // Opens the page and waits until it says it is ready; false (and the benchmark skipped) when not.
+    bool openReady(benchmark::State& state)
+    {
+        open();
+        if (waitUntil([&] { return count<Message::Ready>() > 0; }, 15000)) return true;
+        state.SkipWithError("the page never said it was ready");
+        return false;
+    }
+
     // Opens the page, sends a song and lets the deck take it over, as inside the program.
     bool handedOver()
     {
@@ -150,11 +159,7 @@ BENCHMARK(BM_UpdateRoundTripWhilePageSpins)->Unit(benchmark::kMillisecond);
 void BM_EmptyCallRoundTrip(benchmark::State& state)
 {
     Page page;
-    page.open();
-    if (!waitUntil([&] { return page.count<Message::Ready>() > 0; }, 15000)) {
-        state.SkipWithError("the page never said it was ready");
-        return;
-    }
+    if (!page.openReady(state)) return;
     for (auto _ : state)
         if (!page.call(QStringLiteral("0"))) state.SkipWithError("no answer");
 }
@@ -164,11 +169,7 @@ BENCHMARK(BM_EmptyCallRoundTrip)->Unit(benchmark::kMillisecond);
 void BM_NewSongRoundTrip(benchmark::State& state)
 {
     Page page;
-    page.open();
-    if (!waitUntil([&] { return page.count<Message::Ready>() > 0; }, 15000)) {
-        state.SkipWithError("the page never said it was ready");
-        return;
-    }
+    if (!page.openReady(state)) return;
     int n = 0;
     for (auto _ : state) {
         const int before = page.count<Message::Layers>();
@@ -179,6 +180,42 @@ void BM_NewSongRoundTrip(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NewSongRoundTrip)->Unit(benchmark::kMillisecond);
+
+// Every scene and look composed and painted in full (a new song), timed inside the page: the drawing's
+// own cost, without the round trip. Reading a pixel of every layer makes the engine raster what was
+// drawn before the clock stops. At the scale the program runs with (QT_SCALE_FACTOR=2 for 2x).
+const char* const drawnScenes[] = {"colorfield", "colorwhole", "plinth", "liner", "afterhours", "console", "groove", "diagram",
+                                   "window", "lamplight-walnut", "lamplight-oak", "lamplight-ash", "lamplight-leather",
+                                   "lamplight-nero", "lamplight-felt", "picture-mat"};
+
+void BM_SceneDraw(benchmark::State& state)
+{
+    const QString scene = drawnScenes[state.range(0)];
+    state.SetLabel(scene.toStdString());
+    Page page;
+    if (!page.openReady(state)) return;
+    int n = 0;
+    for (auto _ : state) {
+        FullScreenPayload p = payload(true, "c");
+        p.title = QString("Song %1").arg(++n);
+        p.scene = scene;
+        const QString script = "(() => { const t = performance.now(); " + PageCalls::update(PageCalls::noDeck(), p)->mid(3) +
+                               "; document.querySelectorAll('.stage canvas').forEach((c) => c.getContext('2d').getImageData(0, 0, 1, 1));"
+                               " return Rudodor.drawn() === '" + scene + "' ? performance.now() - t : -1; })()";
+        double ms = -1;
+        bool answered = false;
+        page.web->evaluate(script, [&](const ScriptAnswer& a) {
+            answered = true;
+            if (a.kind == ScriptAnswer::Kind::value) ms = a.value.toDouble();
+        });
+        if (!waitUntil([&] { return answered; }, 30000) || ms < 0) {
+            state.SkipWithError("the scene was not drawn at once");
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
+    }
+}
+BENCHMARK(BM_SceneDraw)->DenseRange(0, 15)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // After the hand-over the page should cost nothing: processor seconds per second of its renderer
 // process and of this process, over two seconds.

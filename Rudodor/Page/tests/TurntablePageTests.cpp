@@ -1,6 +1,7 @@
 #include "FullScreenWebView.h"
 #include "Logger.h"
 #include "PageCalls.h"
+#include "PageTestHost.h"
 #include "TestSupport.h"
 #include "WebEngineTestSetup.h"
 #include "WebPageView.h"
@@ -49,45 +50,9 @@ FullScreenPayload songPayload(const QString& artworkID = "cover-1")
     return p;
 }
 
-// The real page from the resource folder, inside the native host, rendering off screen.
-class TurntablePage : public ::testing::Test {
+// The real page inside the native host.
+class TurntablePage : public PageTestHost {
 protected:
-    void open(const QSize& size = QSize(640, 400))
-    {
-        host = std::make_unique<FullScreenWebView>(
-            FullScreenWebView::Configure{}, [this](const Message& m) { messages.push_back(m); }, FullScreenWebView::pageFile(),
-            [this, size](const PageConfiguration& configuration) {
-                auto view = std::make_unique<WebPageView>(configuration);
-                view->renderOffScreen(size);
-                web = view.get();
-                return view;
-            });
-        ASSERT_TRUE(host->page().has_value()) << "the page is not in the resource folder";
-        ASSERT_TRUE(testsupport::waitUntil([&] { return count<Message::Ready>() > 0; }, 15000));
-    }
-
-    template <class Kind>
-    int count() const
-    {
-        return int(std::count_if(messages.begin(), messages.end(), [](const Message& m) { return std::holds_alternative<Kind>(m.value); }));
-    }
-
-    template <class Kind>
-    const Kind* last() const
-    {
-        for (auto it = messages.rbegin(); it != messages.rend(); ++it)
-            if (auto* k = std::get_if<Kind>(&it->value)) return k;
-        return nullptr;
-    }
-
-    ScriptAnswer evaluate(const QString& script)
-    {
-        std::optional<ScriptAnswer> answer;
-        web->evaluate(script, [&](const ScriptAnswer& a) { answer = a; });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 5000)) << script.toStdString();
-        return answer.value_or(ScriptAnswer::failure("no answer in time"));
-    }
-
     // Sends the payload and waits for the scene it makes.
     Message::Layers sendAndWaitForLayers(const FullScreenPayload& payload)
     {
@@ -97,9 +62,6 @@ protected:
         return last<Message::Layers>() ? *last<Message::Layers>() : Message::Layers{};
     }
 
-    std::unique_ptr<FullScreenWebView> host;
-    WebPageView* web = nullptr;
-    std::vector<Message> messages;
 };
 
 QImage decodeDataUrl(const QString& url)

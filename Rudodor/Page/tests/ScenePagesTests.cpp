@@ -1,0 +1,455 @@
+// Every scene and wallpaper look of the turntable page, drawn full size inside the native host: each
+// describes itself to the deck in a manifest the deck accepts, puts the record where its parts say,
+// shows the cover on the label and sets the song legibly. The drawings go to the sheets folder, at the
+// scale the test program runs with (the 2x run sets QT_SCALE_FACTOR).
+#include "FullScreenWebView.h"
+#include "PageCalls.h"
+#include "PageTestHost.h"
+#include "TestSupport.h"
+#include "WebEngineTestSetup.h"
+#include "WebPageView.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+using SceneMessage = FullScreenWebView::Message;
+
+struct Palette {
+    std::vector<QString> colors;
+    QColor field, disc;  // the cover's ground and the disc in its middle
+};
+
+const Palette deepBlue{{"#1d3b6e", "#c8a25a", "#e0d6c2"}, QColor(0x1d, 0x3b, 0x6e), QColor(0xd8, 0xa8, 0x3a)};
+const Palette paleSand{{"#efe4d0", "#d98f6f", "#6f8f8a"}, QColor(0xef, 0xe4, 0xd0), QColor(0xc0, 0x50, 0x38)};
+
+QString coverDataUrl(const Palette& palette)
+{
+    QImage cover(300, 300, QImage::Format_RGB32);
+    cover.fill(palette.field);
+    QPainter painter(&cover);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.disc);
+    painter.drawEllipse(QPointF(150, 150), 95, 95);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    cover.save(&buffer, "PNG");
+    return "data:image/png;base64," + QString::fromLatin1(png.toBase64());
+}
+
+FullScreenPayload scenePayload(const QString& scene, const Palette& palette, const QString& title = "Blue in Green")
+{
+    FullScreenPayload p;
+    p.title = title;
+    p.artist = "The Quartet";
+    p.album = "Late Sessions";
+    p.year = "1959";
+    p.trackNumber = 3;
+    p.side = "A";
+    p.tracks = {"So What", "Freddie Freeloader", title, "All Blues", "Flamenco Sketches", "Night Walk"};
+    p.trackLengths = {562, 586, 337, 693, 566, 301};
+    p.nothingPlaying = false;
+    p.isPlaying = true;
+    p.position = 120;
+    p.duration = 337;
+    p.positionAt = QDateTime::currentSecsSinceEpoch();
+    p.colors = palette.colors;
+    p.artwork = coverDataUrl(palette);
+    p.artworkID = "cover-" + palette.colors.front().mid(1) + "-" + QString::number(qHash(title));
+    p.scene = scene;
+    p.spinPeriod = 1.8;
+    return p;
+}
+
+double relativeLuminance(QRgb c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct Circle {
+    QPointF centre;
+    double radius = 0;
+};
+
+class ScenePages : public PageTestHost {
+protected:
+    static constexpr int pageWidth = 1440, pageHeight = 900;
+
+    // The page at a display's size, with the deck's reading of manifests beside it.
+    void openLarge()
+    {
+        open(QSize(pageWidth, pageHeight));
+        QFile check(QStringLiteral(ORVO_TEST_DATA_DIR "/manifest-check.js"));
+        ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+        evaluate(QString::fromUtf8(check.readAll()));
+    }
+
+    // Sends the payload and waits until the page has drawn it; answers the manifest it posted.
+    QJsonArray draw(const FullScreenPayload& payload, const QString& drawnAs)
+    {
+        return drawCall(*PageCalls::update(PageCalls::noDeck(), payload), drawnAs);
+    }
+
+    // The same with custom settings and insets added to the payload as the wallpaper host sends them.
+    QJsonArray drawLook(const FullScreenPayload& payload, const QJsonObject& custom, const QJsonObject& insets)
+    {
+        QJsonObject p = QJsonDocument::fromJson(*payload.encoded()).object();
+        p.insert("custom", custom);
+        p.insert("insets", insets);
+        return drawCall("0; Rudodor.update(" + QString::fromUtf8(QJsonDocument(p).toJson(QJsonDocument::Compact)) + ")", payload.scene);
+    }
+
+    QJsonArray drawCall(const QString& call, const QString& drawnAs)
+    {
+        const int before = count<SceneMessage::Layers>();
+        web->evaluate(call);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Layers>() > before; }, 15000)) << drawnAs.toStdString();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return evaluate("Rudodor.drawn() === '" + drawnAs + "'").isTrue(); }, 15000))
+            << drawnAs.toStdString();
+        const auto* layers = last<SceneMessage::Layers>();
+        if (!layers || !layers->manifest) return {};
+        return QJsonDocument::fromJson(layers->manifest->toUtf8()).array();
+    }
+
+    WallpaperParts parts()
+    {
+        const int before = count<SceneMessage::Parts>();
+        evaluate(PageCalls::reportParts());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Parts>() > before; }, 5000));
+        return last<SceneMessage::Parts>() ? last<SceneMessage::Parts>()->parts : WallpaperParts{};
+    }
+
+    static std::optional<Circle> circleOf(const WallpaperParts& layout, WallpaperParts::Part part)
+    {
+        for (const auto& region : layout.regions)
+            if (region.part == part && region.center && region.radius) return Circle{*region.center, *region.radius};
+        return std::nullopt;
+    }
+
+    // A snapshot once the compositor shows the new drawing: unlike the one before, and the same in two
+    // snapshots in a row.
+    QImage settledShot(const QImage& before = {})
+    {
+        QImage shot, previous;
+        testsupport::waitUntil([&] {
+            previous = shot;
+            shot = web->snapshot();
+            return !shot.isNull() && shot != before && shot == previous;
+        }, 8000);
+        return shot;
+    }
+
+    // Whether the points on a ring at 72% of the record's radius that lie on the page show vinyl (the
+    // record's own dark colour), at least the given share of them: a sunlit pane may lie across it.
+    static bool showsVinyl(const QImage& shot, const Circle& record, double share)
+    {
+        const double s = shot.devicePixelRatio();
+        int dark = 0, onPage = 0;
+        for (int i = 0; i < 16; ++i) {
+            const double a = i * M_PI / 8 + M_PI / 16;
+            const QPoint p = ((record.centre + QPointF(std::cos(a), std::sin(a)) * record.radius * 0.72) * s).toPoint();
+            if (!shot.rect().contains(p)) continue;
+            ++onPage;
+            const QColor c = shot.pixelColor(p);
+            if (c.alpha() == 255 && c.value() < 95) ++dark;
+        }
+        return onPage >= 3 && dark >= onPage * share;
+    }
+
+    // The label shows the cover: its disc colour at a few points around the record's centre.
+    static int coverPoints(const QImage& shot, const Circle& record, const QColor& disc)
+    {
+        const double s = shot.devicePixelRatio();
+        int hits = 0;
+        for (int i = 0; i < 4; ++i) {
+            const double a = i * M_PI / 2 + M_PI / 4;
+            const QPointF p = record.centre + QPointF(std::cos(a), std::sin(a)) * record.radius * 0.12;
+            const QColor c = shot.pixelColor((p * s).toPoint());
+            if (std::abs(c.red() - disc.red()) < 40 && std::abs(c.green() - disc.green()) < 40 && std::abs(c.blue() - disc.blue()) < 40) ++hits;
+        }
+        return hits;
+    }
+
+    // The pixels where two drawings that differ only in the song's title differ are the title's; the
+    // strokes of a legible title stand out from what lies behind them.
+    static int legiblePixels(const QImage& a, const QImage& b, double ratio)
+    {
+        int strong = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+                if (pa == pb) continue;
+                if (contrastRatio(pa, pb) >= ratio) ++strong;
+            }
+        return strong;
+    }
+
+    static void checkManifest(const QJsonArray& manifest, const std::string& id)
+    {
+        QSet<QString> names;
+        int rotorAt = -1, labelAt = -1;
+        for (int i = 0; i < manifest.size(); ++i) {
+            const QJsonObject entry = manifest.at(i).toObject();
+            const QString name = entry.value("name").toString();
+            EXPECT_FALSE(names.contains(name)) << id << ": two layers named " << name.toStdString();
+            names.insert(name);
+            EXPECT_FALSE(entry.value("key").toString().isEmpty()) << id << " " << name.toStdString();
+            const QJsonArray rect = entry.value("rect").toArray();
+            EXPECT_GT(rect.at(2).toDouble(), 0) << id << " " << name.toStdString();
+            EXPECT_GT(rect.at(3).toDouble(), 0) << id << " " << name.toStdString();
+            if (name == "rotor") rotorAt = i;
+            if (name == "label") labelAt = i;
+            if (name == "arm") {
+                EXPECT_EQ(entry.value("pivot").toArray().size(), 2) << id;
+                const QJsonArray angles = entry.value("angles").toArray();
+                ASSERT_EQ(angles.size(), 2) << id;
+                // The arm creeps inwards over the song: its angle grows from the first groove to the last.
+                EXPECT_LT(angles.at(0).toDouble(), angles.at(1).toDouble()) << id;
+            }
+        }
+        EXPECT_GE(rotorAt, 0) << id << ": no record";
+        // The label turns with the record only when it comes after it.
+        if (labelAt >= 0) {
+            EXPECT_GT(labelAt, rotorAt) << id;
+        }
+    }
+
+};
+
+QString scaleSuffix()
+{
+    return QStringLiteral("@%1x").arg(qRound(qGuiApp->devicePixelRatio()));
+}
+
+struct SceneCase {
+    const char* id;      // what the payload asks for
+    const char* drawn;   // what the page reports as drawn
+    bool hasArm;
+    double vinylShare = 0.6;  // the drafting sheet draws the record in outline; the sun falls across it
+};
+
+const SceneCase sceneCases[] = {
+    {"colorfield", "colorfield", true}, {"colorwhole", "colorwhole", false}, {"plinth", "plinth", true},
+    {"liner", "liner", true}, {"afterhours", "afterhours", true}, {"console", "console", true},
+    {"groove", "groove", true}, {"diagram", "diagram", true, 0}, {"window-morning", "window-morning", true, 0.3},
+    {"window-midday", "window-midday", true, 0.3}, {"window-golden", "window-golden", true, 0.3},
+    {"window-dusk", "window-dusk", true, 0.3}, {"window-night", "window-night", true, 0.3},
+};
+
+}  // namespace
+
+TEST_F(ScenePages, EveryScenePutsTheRecordWhereItsPartsSayAndSetsTheSongLegibly)
+{
+    openLarge();
+    QImage lastShot = web->snapshot();
+    for (const Palette* palette : {&deepBlue, &paleSand}) {
+        const std::string tone = palette == &deepBlue ? "deep" : "pale";
+        for (const SceneCase& c : sceneCases) {
+            SCOPED_TRACE(std::string(c.id) + " " + tone);
+            const QJsonArray manifest = draw(scenePayload(c.id, *palette), c.drawn);
+            ASSERT_FALSE(manifest.isEmpty());
+            const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(QJsonDocument(manifest).toJson(QJsonDocument::Compact))}).toJson(QJsonDocument::Compact));
+            EXPECT_TRUE(evaluate("checkManifest(" + literal + "[0])").isTrue());
+            checkManifest(manifest, c.id);
+            EXPECT_EQ(manifest.first().toObject().value("name").toString(), "base");
+
+            const WallpaperParts layout = parts();
+            const auto record = circleOf(layout, WallpaperParts::Part::record);
+            ASSERT_TRUE(record.has_value());
+            EXPECT_EQ(std::any_of(layout.regions.begin(), layout.regions.end(), [](const auto& r) { return r.part == WallpaperParts::Part::arm; }),
+                      c.hasArm);
+            const QImage shot = settledShot(lastShot);
+            lastShot = shot;
+            ASSERT_FALSE(shot.isNull());
+            if (c.vinylShare > 0) {
+                EXPECT_TRUE(showsVinyl(shot, *record, c.vinylShare));
+            }
+            EXPECT_GE(coverPoints(shot, *record, palette->disc), 3);
+            shot.save(testsupport::sheetPath(QStringLiteral("scene-%1-%2%3.png").arg(c.id, QString::fromStdString(tone), scaleSuffix())));
+
+            // Another title of the same length: only the title's pixels change, and they read.
+            draw(scenePayload(c.id, *palette, "Grey in Blue!"), c.drawn);
+            const QImage other = settledShot(shot);
+            lastShot = other;
+            const double s = shot.devicePixelRatio();
+            EXPECT_GT(legiblePixels(shot, other, 4.5), int(150 * s * s));
+        }
+    }
+}
+
+namespace {
+
+struct LookCase {
+    const char* id;
+    const char* custom;  // the look's custom settings as JSON
+    bool lowerRight;     // where the deck sits
+    const char* vinyl;   // "black", or the colour the record is pressed in
+    bool mat;
+};
+
+const LookCase lookCases[] = {
+    {"lamplight-walnut", "{}", true, "black", false},
+    {"lamplight-oak", "{}", true, "black", false},
+    {"lamplight-ash", "{}", true, "black", false},
+    {"lamplight-leather", "{}", true, "black", true},
+    {"lamplight-nero", "{}", true, "black", false},
+    {"lamplight-felt", "{}", true, "black", true},
+    {"picture-mat", "{}", true, "black", true},
+    {"lamplight-walnut",
+     R"({"x": 0, "y": 0, "size": 0.8, "desk": "terrazzo", "pad": "dyedfelt", "padColor": "album", "dodaz": "#b02a2a",
+         "arm": "curved", "armFinish": "brass", "labelSize": 1.2,
+         "lamp": {"warmth": 0.8, "direction": "topRight", "level": 1.2, "dimWhenPaused": true}})",
+     false, "red", true},
+    {"lamplight-oak", R"({"desk": "inkpaper", "pattern": "contours", "pad": "runner", "recordStyle": "splatter", "dodaz": "#2a5ab0"})", true, "blue", true},
+    {"picture-mat", R"({"pad": "cane", "x": 0.5, "armColor": "#c8a040", "lamp": {"warmth": -1}})", true, "black", true},
+};
+
+}  // namespace
+
+TEST_F(ScenePages, EveryLookSitsWhereItsPlacementSaysOverItsSurfaceOrTheDesktopPicture)
+{
+    openLarge();
+    const QJsonObject insets{{"top", 30.0}, {"right", 0.0}, {"bottom", 72.0}, {"left", 0.0}};
+    QImage lastShot = web->snapshot();
+    int n = 0;
+    for (const LookCase& c : lookCases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.custom);
+        const QJsonObject custom = QJsonDocument::fromJson(QByteArray(c.custom)).object();
+        const QJsonArray manifest = drawLook(scenePayload(c.id, deepBlue), custom, insets);
+        ASSERT_FALSE(manifest.isEmpty());
+        const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromUtf8(QJsonDocument(manifest).toJson(QJsonDocument::Compact))}).toJson(QJsonDocument::Compact));
+        EXPECT_TRUE(evaluate("checkManifest(" + literal + "[0])").isTrue());
+        checkManifest(manifest, c.id);
+
+        // A desk is one keyed surface with its light blended onto it; the see-through look has none.
+        const bool seeThrough = QString(c.id).startsWith("picture-");
+        const QJsonObject first = manifest.first().toObject();
+        if (seeThrough) {
+            for (const auto& e : manifest) EXPECT_NE(e.toObject().value("name").toString(), "surface");
+        } else {
+            EXPECT_EQ(first.value("name").toString(), "surface");
+            EXPECT_EQ(first.value("rect").toArray(), QJsonArray({0, 0, pageWidth, pageHeight}));
+            EXPECT_TRUE(first.value("key").toString().startsWith("surface:"));
+            EXPECT_EQ(manifest.at(1).toObject().value("blend").toString(), "multiply");
+            EXPECT_EQ(manifest.at(2).toObject().value("blend").toString(), "screen");
+        }
+        const bool dims = custom.value("lamp").toObject().value("dimWhenPaused").toBool();
+        EXPECT_EQ(std::any_of(manifest.begin(), manifest.end(), [](const QJsonValue& e) {
+                      return e.toObject().value("name") == "dim" && e.toObject().value("pause").toArray().size() == 4;
+                  }), dims);
+
+        const WallpaperParts layout = parts();
+        const auto record = circleOf(layout, WallpaperParts::Part::record);
+        ASSERT_TRUE(record.has_value());
+        // Inside the free room, and in the quarter the custom position asks for.
+        EXPECT_GT(record->centre.y() - record->radius, 30);
+        EXPECT_LT(record->centre.y() + record->radius, pageHeight - 72);
+        EXPECT_EQ(record->centre.x() > pageWidth / 2.0, c.lowerRight);
+        EXPECT_EQ(record->centre.y() > pageHeight / 2.0, c.lowerRight);
+        const bool hasMat = std::any_of(layout.regions.begin(), layout.regions.end(), [](const auto& r) { return r.part == WallpaperParts::Part::mat; });
+        EXPECT_EQ(hasMat, c.mat);
+        EXPECT_EQ(layout.hitTest(record->centre), WallpaperParts::Part::record);
+
+        const QImage shot = settledShot(lastShot);
+        lastShot = shot;
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_GE(coverPoints(shot, *record, deepBlue.disc), 3);
+        const double s = shot.devicePixelRatio();
+        const QColor ring = shot.pixelColor(((record->centre + QPointF(-0.72 * record->radius, 0.1 * record->radius)) * s).toPoint());
+        if (QString(c.vinyl) == "black") {
+            EXPECT_TRUE(showsVinyl(shot, *record, 0.6));
+        } else if (QString(c.vinyl) == "red") {
+            EXPECT_GT(ring.red(), ring.green() + 50);
+        } else {
+            EXPECT_GT(ring.blue(), ring.red() + 30);
+        }
+        // The desk fills the page; over the user's picture the page is clear away from the deck.
+        const QColor corner = shot.pixelColor(QPoint(int(4 * s), int(shot.height() / 2)));
+        EXPECT_EQ(corner.alpha(), seeThrough ? 0 : 255);
+        shot.save(testsupport::sheetPath(QStringLiteral("look-%1-%2%3.png").arg(c.id).arg(n++).arg(scaleSuffix())));
+    }
+}
+
+TEST_F(ScenePages, TheSceneMenuAsksTheHostForTheChosenSceneAndOldScenesAnswerNothing)
+{
+    openLarge();
+    const QImage blank = web->snapshot();
+    const QJsonArray plinth = draw(scenePayload("plinth", deepBlue), "plinth");
+    ASSERT_FALSE(plinth.isEmpty());
+    const QImage before = settledShot(blank);
+    const qint64 plinthGen = last<SceneMessage::Layers>()->gen;
+
+    // The menu lists the nine scenes with the one showing marked.
+    evaluate("document.getElementById('scene-button').click()");
+    EXPECT_EQ(evaluate("document.getElementById('scenes').hidden").value, QVariant(false));
+    EXPECT_EQ(evaluate("[...document.querySelectorAll('#scenes [data-scene]')].map((b) => b.dataset.scene).join()").text(),
+              std::optional<QString>("colorfield,colorwhole,plinth,liner,afterhours,console,groove,diagram,window"));
+    EXPECT_EQ(evaluate("[...document.querySelectorAll('#scenes [aria-checked=true]')].map((b) => b.textContent).join()").text(),
+              std::optional<QString>("The Plinth"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return evaluate("getComputedStyle(document.getElementById('bar')).opacity === '1'").isTrue(); }, 3000));
+    const QImage menu = settledShot(before);
+    // The menu shows over the scene, light text on its dark panel.
+    const double s = menu.devicePixelRatio();
+    int light = 0;
+    for (int y = int(menu.height() * 0.4); y < menu.height(); ++y)
+        for (int x = int(menu.width() * 0.3); x < int(menu.width() * 0.7); ++x)
+            if (qGray(menu.pixel(x, y)) > 190 && qGray(before.pixel(x, y)) < 120) ++light;
+    EXPECT_GT(light, int(150 * s * s));
+    menu.save(testsupport::sheetPath(QStringLiteral("scene-menu%1.png").arg(scaleSuffix())));
+
+    evaluate("document.querySelector('#scenes [data-scene=console]').click()");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Scene>() == 1; }, 3000));
+    EXPECT_EQ(last<SceneMessage::Scene>()->id, "console");
+    EXPECT_EQ(evaluate("document.getElementById('scenes').hidden").value, QVariant(true));
+    // The page waits for the host: the scene changes with the payload that carries it.
+    EXPECT_EQ(evaluate("Rudodor.drawn()").text(), std::optional<QString>("plinth"));
+
+    const QJsonArray console = draw(scenePayload("console", deepBlue), "console");
+    const qint64 consoleGen = last<SceneMessage::Layers>()->gen;
+    EXPECT_GT(consoleGen, plinthGen);
+    // The console's meters come as needles the deck swings: a pivot, a window and a swing each.
+    int needles = 0;
+    for (const auto& e : console) {
+        const QJsonObject entry = e.toObject();
+        if (!entry.value("name").toString().startsWith("needle-")) continue;
+        ++needles;
+        EXPECT_EQ(entry.value("clip").toArray().size(), 4);
+        EXPECT_GE(entry.value("keys").toObject().value("angles").toArray().size(), 2);
+    }
+    EXPECT_EQ(needles, 2);
+    const auto needle = evaluate(*PageCalls::image(consoleGen, "needle-l")).text();
+    ASSERT_TRUE(needle.has_value());
+    EXPECT_TRUE(needle->startsWith("data:image/png;base64,"));
+
+    // What the plinth's generation asks now answers nothing, even for a layer both scenes have.
+    EXPECT_EQ(evaluate(*PageCalls::image(plinthGen, "rotor")).text(), std::optional<QString>(""));
+    EXPECT_EQ(evaluate(*PageCalls::image(plinthGen, "lamp")).text(), std::optional<QString>(""));
+    EXPECT_EQ(evaluate(*PageCalls::show(plinthGen, "rotor")).value, QVariant(false));
+    EXPECT_EQ(evaluate(PageCalls::handOver(PageCalls::held({}), plinthGen)).value, QVariant(false));
+    EXPECT_TRUE(evaluate(PageCalls::handOver(PageCalls::held({}), consoleGen)).isTrue());
+}
