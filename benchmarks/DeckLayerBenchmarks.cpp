@@ -1,5 +1,5 @@
 // The native deck's layer tree at full screen: 1920 × 1080 points at 1×, y-up, a still
-// background image, a record turning at the deck's spin rate (40 a second preferred), a tonearm
+// background image, a record turning once in 18 s at the deck's spin rate (40 a second preferred), a tonearm
 // creeping (4 a second) with its two shadows, a multiplied shade and a screened glow over the
 // record, and four small lamps. The figures to hold: composing a frame under 8 ms on one core
 // (run pinned, e.g. `taskset -c 2`), and a host showing it turning under 15 % of a core.
@@ -102,7 +102,7 @@ DeckTree deckTree(double now, bool opaqueBase = true)
     spin.fromValue = {0};
     spin.toValue = {-2 * std::numbers::pi};
     spin.timing = TimingFunction::linear();
-    spin.duration = 1.8;
+    spin.duration = 18;  // the default spin period
     spin.beginTime = now;
     spin.repeatsForever = true;
     spin.preferredFrameRateRange = {30, 40, 40};

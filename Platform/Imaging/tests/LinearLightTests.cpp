@@ -2,11 +2,13 @@
 
 #include "Blur.h"
 #include "LinearLight.h"
+#include "OKLab.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace imaging;
@@ -37,8 +39,10 @@ TEST(LinearLight, FloatBlurIsTheByteBlurWithoutItsRounding)
             out[0] = float(qBlue(p)), out[1] = float(qGreen(p)), out[2] = float(qRed(p)), out[3] = float(qAlpha(p));
         }
     for (const BlurEdge edge : {BlurEdge::transparent, BlurEdge::clamp}) {
-        std::vector<float> blurred = pixels;
-        gaussianBlurPixels(blurred.data(), 48, 30, 2.5, edge);
+        std::vector<float> blurred(pixels.size()), inPlace = pixels;
+        gaussianBlurPixels(pixels.data(), blurred.data(), 48, 30, 2.5, edge);
+        gaussianBlurPixels(inPlace.data(), inPlace.data(), 48, 30, 2.5, edge);
+        EXPECT_EQ(inPlace, blurred);
         const QImage reference = gaussianBlur(image, 5, edge);
         int worst = 0;
         for (int y = 0; y < 30; ++y)
@@ -70,6 +74,34 @@ TEST(LinearLight, VariableBlurLeavesUnblurredPixelsAndRefusesAMismatchedPlane)
         }
     EXPECT_EQ(variableBlur(image, std::vector<float>(10, 1.0f), 6), image);
     EXPECT_EQ(variableBlur(image, amount, 0), image);
+}
+
+TEST(LinearLight, AWideVariableBlurIsTheGaussianOfTheLight)
+{
+    // White on the left, black on the right, blurred everywhere by sigma 16: its widest level is
+    // made on a reduced copy, and still shows what a full-size blur of the light shows.
+    const int w = 160, h = 60;
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter(&image).fillRect(0, 0, w / 2, h, Qt::white);
+    const QImage out = variableBlur(image, std::vector<float>(std::size_t(w) * h, 1.0f), 16);
+    std::vector<float> light(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float* p = light.data() + (std::size_t(y) * w + x) * 4;
+            const float v = x < w / 2 ? 1.0f : 0.0f;
+            p[0] = p[1] = p[2] = v, p[3] = 1;
+        }
+    gaussianBlurPixels(light.data(), light.data(), w, h, 16, BlurEdge::transparent);
+    for (int x = 50; x < 110; x += 3) {
+        const float* p = light.data() + (std::size_t(30) * w + x) * 4;
+        const int expected = int(std::lround(255 * srgbFromLinear(p[0] / p[3])));
+        const QRgb got = qUnpremultiply(out.pixel(x, 30));
+        EXPECT_NEAR(qRed(got), expected, 4) << "at " << x;
+        EXPECT_NEAR(qAlpha(got), int(std::lround(255 * p[3])), 2) << "at " << x;
+    }
+    // About half the light at the seam (the top and bottom edges thin it a little): near 188, far from 128.
+    EXPECT_NEAR(qRed(qUnpremultiply(out.pixel(w / 2, 30))), 188, 6);
 }
 
 TEST(LinearLight, AverageOfLightCountsTransparencyAsNothing)
