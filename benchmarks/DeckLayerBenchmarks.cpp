@@ -52,7 +52,7 @@ struct DeckTree {
     Layer::Ptr root;
 };
 
-DeckTree deckTree(double now, bool opaqueBase = true)
+DeckTree deckTree(double now, bool opaqueBase = true, double spinRate = 40)
 {
     DeckTree deck;
     deck.root = Layer::make();
@@ -105,7 +105,7 @@ DeckTree deckTree(double now, bool opaqueBase = true)
     spin.duration = 18;  // the default spin period
     spin.beginTime = now;
     spin.repeatsForever = true;
-    spin.preferredFrameRateRange = {30, 40, 40};
+    spin.preferredFrameRateRange = {std::min(30.0, spinRate), spinRate, spinRate};
     rotor->addAnimation(spin, "spin");
     deck.root->addSublayer(rotor);
 
@@ -180,7 +180,7 @@ DeckTree deckTree(double now, bool opaqueBase = true)
 
 // One frame as the host composes it onto its window: the whole frame (a first frame, or one
 // after a change), and a frame due by the clock while the record turns at 40 a second and the
-// arm creeps: only the moving area, the record's turned drawings kept. The media clock is
+// arm creeps: only the moving area (the arm only when it steps). The media clock is
 // driven by hand, so every iteration is one frame.
 void DeckComposeFrame(benchmark::State& state)
 {
@@ -195,7 +195,7 @@ void DeckComposeFrame(benchmark::State& state)
     for (int i = 0; i < 100 && !(host.windowHandle() && host.windowHandle()->isExposed()); ++i) QCoreApplication::processEvents();
     host.repaint();
     const double interval = host.tickInterval() / 1000.0;
-    // Every turned drawing of a turn made once, as a host that has shown a turn has.
+    // Two seconds of frames first, as a host that has been showing the deck has drawn them.
     for (; now < 2; now += interval) host.drawDueFrame();
     const int frames0 = host.framesDrawn();
     const double cpu0 = hostbench::cpuSeconds();
@@ -212,17 +212,19 @@ void DeckComposeFrame(benchmark::State& state)
 }
 BENCHMARK(DeckComposeFrame)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A host showing the deck for 10 s with the record turning: the share of one core the process
-// took and the frames it drew.
+// A host showing the deck for 10 s with the record turning at the full screen's spin rate (40
+// a second) and at the live wallpaper's (24): the share of one core the process took and the
+// frames it drew.
 void DeckHostCpu(benchmark::State& state)
 {
+    const double rate = double(state.range(0));
     for (auto _ : state) {
         LayerHostWidget host;
         host.resize(kScreen);
-        host.setRootLayer(deckTree(MediaClock::now()).root);
+        host.setRootLayer(deckTree(MediaClock::now(), true, rate).root);
         host.show();
         QEventLoop settle;
-        QTimer::singleShot(2500, &settle, &QEventLoop::quit);  // every turned drawing made once
+        QTimer::singleShot(2500, &settle, &QEventLoop::quit);  // past the first frames
         settle.exec();
         const int frames0 = host.framesDrawn();
         const double cpu0 = hostbench::cpuSeconds();
@@ -232,8 +234,8 @@ void DeckHostCpu(benchmark::State& state)
         state.counters["cpu_percent"] = 100 * (hostbench::cpuSeconds() - cpu0) / 10;
         state.counters["fps"] = (host.framesDrawn() - frames0) / 10.0;
     }
-    state.SetLabel("1920x1080 deck, record turning at 40 fps preferred");
+    state.SetLabel(QStringLiteral("1920x1080 deck, record turning at %1 fps preferred").arg(rate).toStdString());
 }
-BENCHMARK(DeckHostCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(DeckHostCpu)->Arg(40)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
