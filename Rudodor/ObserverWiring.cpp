@@ -1,17 +1,27 @@
 #include "ObserverWiring.h"
 
+#include "Bundle.h"
 #include "CoverFeed.h"
 #include "FullScreenController.h"
+#include "NotificationCenter.h"
 #include "Observer/Automation.h"
 #include "Observer/PlayerObserver.h"
 #include "Observer/PlayerServices.h"
 #include "Observer/SceneMirror.h"
 #include "Observer/SetupCountSender.h"
+#include "ShareMenus.h"
+#include "Support/SupportConfig.h"
+#include "ShareWindow.h"
+#include "ShellNames.h"
+#include "ThemeGallery.h"
+#include "WindowRegistry.h"
 #include "UserDefaults.h"
 #include "WidgetCenter.h"
 #include "WidgetHostLauncher.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -31,7 +41,29 @@ struct Holder {
     // One cover feed for every host of the turntable page.
     std::shared_ptr<CoverFeed> covers;
     std::unique_ptr<FullScreenController> fullScreen;
+    // The tray's actions, which the gallery's More menu offers too; set once the delegate exists.
+    MenuActions menu;
 };
+
+// The gallery's More menu: the tray's actions, sharing, settings once its window exists, and help.
+std::vector<views::MenuItem> moreMenu(const std::shared_ptr<Holder>& holder, WindowRegistry* windows, GalleryModel& model)
+{
+    GalleryMoreMenu::Actions actions;
+    const auto open = [windows](const QString& id) { windows->open(id); };
+    if (windows->hasScene(ShareNames::windowID())) {
+        actions.share = [open] { ShareMenuItem::perform(open, NotificationCenter::defaultCenter(), &WindowRegistry::activateApplication); };
+    }
+    if (windows->hasScene(SettingsMenuItem::windowID())) {
+        actions.openSettings = [open] { SettingsMenuItem::perform(open, &WindowRegistry::activateApplication); };
+    }
+    actions.howToAddWidget = holder->menu.howToAddWidget;
+    actions.repairWidget = holder->menu.repairWidget;
+    actions.checkForUpdates = holder->menu.checkForUpdates;
+    actions.updatesEnabled = AppDelegate::updatesEnabled && holder->menu.checkForUpdates;
+    actions.openHelp = [] { QDesktopServices::openUrl(SupportConfig::helpURL()); };
+    actions.quit = holder->menu.quit;
+    return GalleryMoreMenu::items(model.showsSong(), [&model](bool on) { model.setShowsSong(on); }, actions);
+}
 
 class ObserverAdapter final : public ObserverLink {
 public:
@@ -100,6 +132,27 @@ ShellProgram::Parts parts()
     parts.fullScreen.close = [holder] {
         if (holder->fullScreen) holder->fullScreen->close();
     };
+    parts.addScenes = [holder](WindowRegistry& windows) {
+        const auto services = [holder] {
+            GalleryServices s = GalleryServices::live(SharedStore::appGroup(Bundle::main()));
+            s.hasFullScreen = [holder] { return holder->fullScreen != nullptr; };
+            s.openFullScreen = [holder] {
+                if (holder->fullScreen) holder->fullScreen->open(false);
+            };
+            return s;
+        };
+        // Reading the theme catalogue checks every theme's images, seconds on a cold disk: done off
+        // the main thread now, it is ready when the gallery first opens.
+        (void)QtConcurrent::run([] { (void)Theme::available(); });
+        GalleryHooks hooks;
+        hooks.moreMenu = [holder, windows = &windows](GalleryModel& model) { return moreMenu(holder, windows, model); };
+        const views::WindowScene gallery = ThemeGalleryScene::scene(services, hooks);
+        windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
+        windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {
+                             return makeShareWindow(SharedStore::appGroup(Bundle::main()), NotificationCenter::defaultCenter());
+                         }});
+    };
+    parts.takeMenuActions = [holder](const MenuActions& actions) { holder->menu = actions; };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.sendSetupCount = sendSetupCount;

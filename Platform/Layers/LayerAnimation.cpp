@@ -121,7 +121,7 @@ std::optional<std::vector<double>> BasicAnimation::valueAt(double mediaTime) con
     return std::nullopt;
 }
 
-double BasicAnimation::springDisplacement(double t) const
+double Spring::displacement(double t) const
 {
     if (!(mass > 0) || !(stiffness > 0) || damping < 0 || !std::isfinite(t)) return 0;
     t = std::max(t, 0.0);
@@ -139,7 +139,7 @@ double BasicAnimation::springDisplacement(double t) const
     return a * std::exp(r1 * t) + (1 - a) * std::exp(r2 * t);
 }
 
-double BasicAnimation::settlingDuration() const
+double Spring::settlingDuration() const
 {
     if (!(mass > 0) || !(stiffness > 0) || damping < 0) return 0;
     constexpr double threshold = 0.001, step = 0.001, longest = 100;
@@ -161,14 +161,14 @@ double BasicAnimation::settlingDuration() const
     const double bound = std::min(longest, (std::log(size / threshold) + (zeta >= 1 ? 8 : 0)) / decay + step);
     double last = -1;
     for (double t = 0; t <= bound; t += step) {
-        if (std::abs(springDisplacement(t)) >= threshold) last = t;
+        if (std::abs(displacement(t)) >= threshold) last = t;
     }
     if (last < 0) return 0;
     // The crossing lies within the step after the last sample at or above the threshold.
     double lo = last, hi = last + step;
     for (int i = 0; i < 40; ++i) {
         const double mid = (lo + hi) / 2;
-        (std::abs(springDisplacement(mid)) >= threshold ? lo : hi) = mid;
+        (std::abs(displacement(mid)) >= threshold ? lo : hi) = mid;
     }
     return hi;
 }

@@ -52,6 +52,18 @@ struct FrameRateRange {
 // a scale (x, y), a translation (x, y).
 enum class ValueFunction { rotateZ, scale, translate };
 
+// A damped spring: x'' = −(stiffness·x + damping·x') / mass, from 1 to rest at 0, starting with
+// `initialVelocity` towards the end (in distances a second).
+struct Spring {
+    double mass = 1, stiffness = 100, damping = 10, initialVelocity = 0;
+    // Its distance from rest (1 at the start) after `seconds`.
+    double displacement(double seconds) const;
+    // When it has settled: the time after which its distance from rest stays below 0.1 % of
+    // where it started.
+    double settlingDuration() const;
+    bool operator==(const Spring&) const = default;
+};
+
 struct BasicAnimation {
     QString keyPath = QStringLiteral("transform");
     AnimationKind kind = AnimationKind::basic;
@@ -100,11 +112,10 @@ struct BasicAnimation {
     // The transform a value function makes of `values`.
     static QMatrix4x4 transformFor(ValueFunction f, const std::vector<double>& values);
 
-    // A spring's distance from rest (1 at the start) after `seconds`.
-    double springDisplacement(double seconds) const;
-    // When the spring has settled: the time after which its distance from rest stays below 0.1 %
-    // of where it started.
-    double settlingDuration() const;
+    // The spring of a spring animation.
+    Spring springMotion() const { return {mass, stiffness, damping, initialVelocity}; }
+    double springDisplacement(double seconds) const { return springMotion().displacement(seconds); }
+    double settlingDuration() const { return springMotion().settlingDuration(); }
 };
 
 // 16 numbers in the "transform" key path's order to a matrix, and back.

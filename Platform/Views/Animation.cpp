@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace views {
 
@@ -19,6 +20,44 @@ double UnitCurve::value(double x) const { return layers::TimingFunction{c1_, c2_
 Animation::Animation(UnitCurve curve, double duration)
     : curve_(curve), duration_(std::isfinite(duration) ? std::max(0.0, duration) : 0)
 {
+}
+
+namespace {
+layers::Spring layerSpring(const Animation::Spring& s) { return {s.mass, s.stiffness, s.damping, s.initialVelocity}; }
+}  // namespace
+
+Animation Animation::fromSpring(Spring spring)
+{
+    if (!(spring.mass > 0) || !(spring.stiffness > 0) || !std::isfinite(spring.mass) || !std::isfinite(spring.stiffness)) {
+        return Animation(UnitCurve::linear(), 0);
+    }
+    // Without damping a spring never rests; it is given the least that still settles.
+    const double least = 0.02 * std::sqrt(spring.stiffness * spring.mass);
+    spring.damping = std::isfinite(spring.damping) ? std::max(spring.damping, least) : least;
+    spring.initialVelocity = std::isfinite(spring.initialVelocity) ? spring.initialVelocity : 0;
+    Animation a(UnitCurve::linear(), layerSpring(spring).settlingDuration());
+    a.spring_ = spring;
+    return a;
+}
+
+Animation Animation::spring(double response, double dampingFraction)
+{
+    // A unit mass swinging once in `response` seconds, damped by the given share of what stops it
+    // without overshoot.
+    if (!(response > 0)) return fromSpring({});
+    const double omega = 2 * std::numbers::pi / response;
+    return fromSpring({1, omega * omega, 2 * dampingFraction * omega, 0});
+}
+
+Animation Animation::interpolatingSpring(double stiffness, double damping, double mass, double initialVelocity)
+{
+    return fromSpring({mass, stiffness, damping, initialVelocity});
+}
+
+double Animation::progress(double local) const
+{
+    if (spring_) return 1 - layerSpring(*spring_).displacement(local * duration_);
+    return curve_.value(local);
 }
 
 Animation Animation::delay(double seconds) const
@@ -41,12 +80,12 @@ double Animation::fraction(double elapsed) const
     const double t = elapsed - delay_;
     if (!(t > 0)) return 0;
     if (duration_ <= 0) return 1;
-    if (!repeats_) return t >= duration_ ? 1 : curve_.value(t / duration_);
+    if (!repeats_) return t >= duration_ ? 1 : progress(t / duration_);
     const double passes = t / duration_;
     const double whole = std::floor(passes);
     double local = passes - whole;
     if (autoreverses_ && std::fmod(whole, 2.0) == 1.0) local = 1 - local;
-    return curve_.value(local);
+    return progress(local);
 }
 
 bool Animation::isFinished(double elapsed) const { return !repeats_ && elapsed - delay_ >= duration_; }

@@ -60,6 +60,14 @@ public:
         return {UnitCurve::bezier({c1x, c1y}, {c2x, c2y}), duration};
     }
 
+    // A spring that settles in about `response` seconds a swing: a damping fraction of 1 comes
+    // to rest without overshooting, smaller ones overshoot and swing back. It lasts until it
+    // stays within 0.1 % of the distance of its end.
+    static Animation spring(double response = 0.5, double dampingFraction = 0.825);
+    // A spring of a unit mass given by its stiffness and damping, starting with `initialVelocity`
+    // (distances a second, toward the end).
+    static Animation interpolatingSpring(double stiffness, double damping, double mass = 1, double initialVelocity = 0);
+
     // Waits `seconds` after the change before moving (showing the old value meanwhile).
     Animation delay(double seconds) const;
     // Plays over and over; with autoreverse every other pass runs backwards.
@@ -70,6 +78,12 @@ public:
     double delaySeconds() const { return delay_; }
     bool repeatsForever() const { return repeats_; }
     bool autoreverses() const { return autoreverses_; }
+    // The spring that times it, if one does (the Layers engine's springs, of a unit distance).
+    struct Spring {
+        double mass = 1, stiffness = 0, damping = 0, initialVelocity = 0;
+        bool operator==(const Spring&) const = default;
+    };
+    bool isSpring() const { return spring_.has_value(); }
 
     // How far from the old value (0) to the new one (1) the animation stands `elapsed` seconds
     // after the change (the delay included); 1 once it has finished.
@@ -80,7 +94,10 @@ public:
 
 private:
     Animation(UnitCurve curve, double duration);
+    static Animation fromSpring(Spring spring);
+    double progress(double local) const;
     UnitCurve curve_;
+    std::optional<Spring> spring_;
     double duration_;
     double delay_ = 0;
     bool repeats_ = false;

@@ -13,10 +13,12 @@
 
 #include "Animation.h"
 #include "Render.h"
+#include "Transition.h"
 
 #include <Date.h>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace views {
 
@@ -42,13 +44,38 @@ public:
     // View::animation above it whose value changed, else under `active`; without `animate` (a
     // first view, a window's first frame) nothing moves. Unchanged values keep their motion.
     void take(detail::Element& root, Date at, const std::optional<Animation>& active, bool animate);
+    // The same, knowing the tree shown until now (drawn at `scale`): views with a transition
+    // that it had and `root` has not leave along their removal transition, drawn as they last
+    // looked by drawLeaving.
+    void take(detail::Element& root, Date at, const std::optional<Animation>& active, bool animate, detail::Element* previous, double scale);
     // Sets the values of the tree's elements of the layout role, or of the other roles, to where
     // they stand at `at`; with `motions`, also notes the ones moving then.
     void apply(detail::Element& root, Date at, bool layoutRole, std::unordered_map<const detail::Element*, AnimatedMotion>* motions) const;
     // True while some value is still moving at `at` (always, once a repeating one started).
     bool isAnimating(Date at) const;
 
+    // Draws the views that are leaving, as they stand at `at`, over what the painter holds.
+    void drawLeaving(QPainter& painter, Date at) const;
+    // The area (tree coordinates) the leaving views cover at `at`; empty when none is left.
+    QRectF leavingArea(Date at) const;
+
 private:
+    struct Leaving {
+        QImage image;  // as it last looked, device pixels
+        QRectF bounds;  // where that image goes, in the coordinates of its own drawing
+        QTransform toTree;  // the transforms above it
+        QRectF frame;
+        UnitPoint anchor;
+        std::vector<double> from, to;
+        Date begin;
+        Animation animation;
+        std::size_t key = 0;
+        std::vector<double> at(Date t) const;
+        QRectF area(Date t) const;
+    };
+    std::unordered_set<std::size_t> transitions_;  // the transition keys of the last tree
+    std::vector<Leaving> leaving_;
+
     struct Track {
         std::vector<double> from, to;
         Date begin;

@@ -4,6 +4,7 @@
 
 #include "ClockHandRotation.h"
 #include "Element.h"
+#include "Transition.h"
 
 namespace views::detail {
 
@@ -47,6 +48,37 @@ private:
     ClockHandRotation effect_;
     Date date_;
     bool still_;
+};
+
+// Where View::transition stands. Its animatable numbers are the look it shows
+// (TransitionEffect::values): its own once it stands, the insertion look while it comes in. Hosts
+// know it across layouts by `transitionKey`: the view's identity, else its place.
+class TransitionElement final : public ModifierElement {
+public:
+    TransitionElement(ElementPtr child, AnyTransition transition, std::size_t identity)
+        : ModifierElement(std::move(child)), transition_(std::move(transition)), identity_(identity)
+    {
+    }
+    const AnyTransition& transition() const { return transition_; }
+    std::size_t transitionKey(std::size_t placeKey) const { return identity_ ? identity_ : placeKey; }
+    std::vector<double> insertionValues() const { return transition_.insertion().values(); }
+    std::vector<double> removalValues() const { return transition_.removal().values(); }
+
+    void draw(DrawContext& ctx) override;
+    bool hitTest(QPointF p, HitInfo& hit) const override;
+    AnimatableRole animatableRole() const override { return AnimatableRole::drawing; }
+    std::vector<double> animatableData() const override { return look_; }
+    void setAnimatableData(const std::vector<double>& v) override;
+    QTransform drawingTransform() const override;
+    double drawingOpacity() const override { return look_[0]; }
+
+protected:
+    QRectF computeVisualBounds() override;
+
+private:
+    AnyTransition transition_;
+    std::size_t identity_;
+    std::vector<double> look_ = TransitionEffect().values();
 };
 
 }  // namespace views::detail

@@ -29,6 +29,7 @@ namespace views {
 class Shape;
 class View;
 struct ClockHandRotation;
+class AnyTransition;
 class Color;
 class ShapeStyle;
 struct LinearGradient;
@@ -208,6 +209,8 @@ public:
     // Turns the view with the wall clock; nothing when the effect is absent (a failed decode).
     // Under reduce motion the view holds still.
     View clockHandRotationEffect(const std::optional<ClockHandRotation>& effect) const;
+    // How the view comes and goes when a change inserts or removes it (see Transition.h).
+    View transition(const AnyTransition& transition) const;
 
     // --- Effects -----------------------------------------------------------------------------
     View opacity(double amount) const;

@@ -46,6 +46,7 @@
 #include "Text/Font.h"
 #include "Text/TextLayout.h"
 #include "TextView.h"
+#include "Transition.h"
 #include "View.h"
 #include "ViewHost.h"
 #include "ViewLayers.h"

@@ -4,6 +4,8 @@
 
 #include <Controls/ControlElement.h>
 #include <Controls/TextField.h>
+#include <EnvironmentValues.h>
+#include <WorkspaceEvents.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -72,6 +74,8 @@ Environment WindowHost::effectiveEnvironment() const
     if (!env.contains(colorScheme)) {
         env.set(colorScheme, palette().color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light);
     }
+    // The user's choice to keep motion down, unless the window's owner decided for it.
+    if (!env.contains(accessibilityReduceMotion)) env.set(accessibilityReduceMotion, ReduceMotion::isEnabled());
     if (!env[views::undoManager]) env.set(views::undoManager, const_cast<UndoManager*>(&undo_));
     if (!env[openURL]) {
         static const OpenURLAction desktop([](const QUrl& url) { QDesktopServices::openUrl(url); });

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QSizePolicy>
 #include <QToolButton>
@@ -126,6 +127,13 @@ void SceneWindow::syncChrome()
             break;
         }
         }
+    }
+    // The items arrive while the host draws, when the window's layout no longer looks at its
+    // toolbar: asked again now, it gives the bar its height instead of folding the items away.
+    if (toolbar_->layout()) toolbar_->layout()->invalidate();
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Compositing.h"
 #include "DisplaySleep.h"
 #include "IdleTime.h"
+#include "NativePanelDeck.h"
 #include "NotificationCenter.h"
 #include "PlayerObserver.h"
 #include "PlayerServices.h"
@@ -40,6 +41,8 @@ FullScreenServices FullScreenServices::live()
         return handle && handle->isExposed() && !window.isMinimized();
     };
     s.pageFile = FullScreenWebView::pageFile();
+    s.makeDeck = [] { return std::make_unique<NativePanelDeck>(); };
+    s.dropKeptImages = [] { FullScreenDeck::keptRotors().clear(); };
     return s;
 }
 

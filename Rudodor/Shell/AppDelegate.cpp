@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "ShareMenus.h"
+
 #include "AppAddress.h"
 #include "DistributedNotifying.h"
 #include "Faces/Handwriting.h"
@@ -9,6 +11,7 @@
 #include "NotificationCenter.h"
 #include "Onboarding/NewFeaturesTour.h"
 #include "Record/DodazSpin.h"
+#include "ShareMenus.h"
 #include "ShellNames.h"
 #include "UpdateReminder.h"
 #include "UserDefaults.h"
@@ -371,6 +374,21 @@ MenuState AppDelegate::menuState() const
     state.hasGallery = s_.windows && s_.windows->hasScene(ShellNames::galleryID());
     if (s_.fullScreen.isUp) state.fullScreenUp = s_.fullScreen.isUp();
     state.loginStatus = s_.loginItem ? s_.loginItem->status() : LoginItem::Status::notFound;
+    WindowRegistry* windows = s_.windows;
+    const auto openWindow = [windows](const QString& id) {
+        if (windows) windows->open(id);
+    };
+    if (windows && windows->hasScene(ShellNames::shareID())) {
+        NotificationCenter* center = s_.center;
+        state.shareItem = MenuRow::button(ShareMenuItem::title(), [openWindow, center] {
+            if (center) ShareMenuItem::perform(openWindow, *center, &WindowRegistry::activateApplication);
+        });
+    }
+    // The Settings window takes this row once it registers its scene.
+    if (windows && windows->hasScene(SettingsMenuItem::windowID())) {
+        state.settingsItem = MenuRow::button(SettingsMenuItem::title(), [openWindow] { SettingsMenuItem::perform(openWindow, &WindowRegistry::activateApplication); },
+                                             SettingsMenuItem::shortcut());
+    }
     return state;
 }
 

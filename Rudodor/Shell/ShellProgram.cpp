@@ -83,6 +83,7 @@ int run(QApplication& app, Parts parts)
     AppDelegate::Services s = services(live, parts, executable);
 
     AppDelegate delegate(std::move(s));
+    if (parts.takeMenuActions) parts.takeMenuActions(delegate.menuActions());
     InstanceService instance(
         bus, [] { QCoreApplication::quit(); }, [&delegate](const QStringList& urls) { delegate.handleURLs(urls); });
     // Taken before the decision, so two launches at once see each other.

@@ -26,6 +26,8 @@ struct Parts {
     ShellHooks hooks;
     // Windows register their scenes here as they are built.
     std::function<void(WindowRegistry&)> addScenes;
+    // Once the delegate exists: the tray menu's actions, for window menus that offer the same.
+    std::function<void(const MenuActions&)> takeMenuActions;
     // Once the launch goes on: starts the desktop widget host when widgets are placed and it isn't running.
     std::function<void()> startWidgetHost;
 };

@@ -1,5 +1,6 @@
 // How fast the turntable page answers its hosts, and what it costs once the deck has taken over:
 // load to "ready", an update's round trip, and the page's processor use while it stands still.
+#include "../EventLoopWait.h"
 #include "FullScreenWebView.h"
 #include "PageCalls.h"
 #include "WebPageView.h"
@@ -20,16 +21,7 @@ namespace {
 
 using Message = FullScreenWebView::Message;
 
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using bench::waitUntil;
 
 FullScreenPayload payload(bool playing, const QString& id)
 {

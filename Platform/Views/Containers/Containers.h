@@ -89,6 +89,8 @@ struct LazyGridOptions {
     // With both: each cell is drawn once per content key and then copied from the cache.
     std::shared_ptr<CellImageCache> cache;
     std::function<QString(int)> contentKey;
+    // How far, in points, a cached cell's drawing may reach beyond its frame on every side.
+    double cacheOverflow = 0;
 };
 // Rows of `count` cells; only the rows inside the scroll view's visible area are built, laid out
 // and drawn. Rows take the height of the first cell at the column width.

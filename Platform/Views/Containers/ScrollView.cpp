@@ -362,7 +362,9 @@ public:
                 continue;
             }
             const double scale = deviceScale(*ctx.painter);
-            const QRectF f = e->frame();
+            // What a cell draws beyond its frame (a ring, a shadow) is kept in its picture too.
+            const double m = std::max(0.0, options_.cacheOverflow);
+            const QRectF f = e->frame().adjusted(-m, -m, m, m);
             const QSize px(int(std::ceil(f.width() * scale)), int(std::ceil(f.height() * scale)));
             if (px.isEmpty()) continue;
             const QString key = options_.contentKey(index);

@@ -229,6 +229,11 @@ void detail::fillMenu(QMenu* m, const std::vector<MenuItem>& items)
         } else {
             QAction* a = m->addAction(DesktopWords::adapted(item.title));
             a->setEnabled(item.enabled);
+            if (item.checked) {
+                a->setCheckable(true);
+                a->setChecked(*item.checked);
+            }
+            if (!item.shortcut.isEmpty()) a->setShortcut(item.shortcut);
             QObject::connect(a, &QAction::triggered, m, [f = item.action] {
                 if (f) f();
             });

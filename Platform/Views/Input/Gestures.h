@@ -6,6 +6,7 @@
 #include "State/Binding.h"
 
 #include <QImage>
+#include <QKeySequence>
 #include <QList>
 #include <QUrl>
 
@@ -72,6 +73,9 @@ struct MenuItem {
     bool enabled = true;
     ButtonRole role = ButtonRole::none;
     std::vector<MenuItem> submenu;
+    // A check mark: shown when set, and the item toggles (its action runs on each choice).
+    std::optional<bool> checked;
+    QKeySequence shortcut;
     static MenuItem separator() { return {}; }
     bool isSeparator() const { return title.isEmpty() && submenu.empty(); }
 };

@@ -37,7 +37,7 @@ void LiveView::setView(const View& view)
 
 void LiveView::frameDue()
 {
-    if (moving_.empty()) return;
+    if (!isAnimating()) return;
     const bool was = needsUpdate();
     frame_ = true;
     if (!was && onInvalidate_) onInvalidate_();
@@ -133,12 +133,19 @@ QRegion LiveView::update()
     layout_ = graph_.layout(
         view_, size_, scale_, env_,
         [&](detail::Element& root) {
-            tracks_.take(root, now, animation, animate);
+            tracks_.take(root, now, animation, animate, layout_ ? &layout_->root() : nullptr, scale_);
             tracks_.apply(root, now, true, &motions);
         },
         [&](detail::Element& root) { tracks_.apply(root, now, false, &motions); });
     const QRect whole(QPoint(), QSize(int(std::ceil(size_.width())), int(std::ceil(size_.height()))));
     QRegion area = changedArea(motions);
+    // Views that are leaving: where they stand now and where they stood at the last frame.
+    const QRectF leaving = tracks_.leavingArea(now);
+    for (const QRectF& r : {leaving, leavingArea_}) {
+        if (!r.isEmpty()) area += r.toAlignedRect().adjusted(-1, -1, 1, 1);
+    }
+    leavingArea_ = leaving;
+    leavingMotion_ = !leaving.isEmpty();
     const QSize px(int(std::ceil(size_.width() * scale_ - 1e-6)), int(std::ceil(size_.height() * scale_ - 1e-6)));
     if (all || image_.size() != px || image_.devicePixelRatio() != scale_) {
         image_ = QImage(px.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
@@ -158,6 +165,7 @@ QRegion LiveView::update()
         p.fillRect(whole, background_);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         detail::drawHere(*layout_, p);
+        tracks_.drawLeaving(p, now);
     }
     image_.setDevicePixelRatio(scale_);
     return area;

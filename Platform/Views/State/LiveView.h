@@ -40,7 +40,7 @@ public:
     // True when the next update() has something to do.
     bool needsUpdate() const;
     // True while the last update left something moving: another frame is wanted.
-    bool isAnimating() const { return !moving_.empty(); }
+    bool isAnimating() const { return !moving_.empty() || leavingMotion_; }
     // Asks for the frame the media clock has come to (the host's frame timer calls it).
     void frameDue();
     // Lays out again when needed and draws what changed; the changed area in points.
@@ -71,6 +71,8 @@ private:
     AnimationTracks tracks_;
     std::optional<Transaction> viewTransaction_;  // what the last setView was made under
     std::unordered_set<std::size_t> moving_;      // places of the elements moving at the last update
+    QRectF leavingArea_;                          // what views leaving covered at the last update
+    bool leavingMotion_ = false;
     std::function<void()> onInvalidate_;
     std::optional<ViewLayout> layout_;
     QImage image_;

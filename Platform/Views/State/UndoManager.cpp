@@ -30,7 +30,11 @@ void UndoManager::redo() { run(redo_, Mode::redoing); }
 
 void UndoManager::run(std::vector<Action>& stack, Mode mode)
 {
-    if (stack.empty() || mode_ != Mode::normal) return;
+    if (mode_ != Mode::normal) return;
+    // An observer may register an action, or remove itself, while it is told.
+    const auto observers = willUndo_;
+    for (const auto& [id, observer] : observers) observer();
+    if (stack.empty()) return;
     Action a = std::move(stack.back());
     stack.pop_back();
     mode_ = mode;
@@ -39,6 +43,18 @@ void UndoManager::run(std::vector<Action>& stack, Mode mode)
     running_.clear();
     mode_ = Mode::normal;
     notify();
+}
+
+int UndoManager::addWillUndoObserver(std::function<void()> observer)
+{
+    const int id = nextObserver_++;
+    willUndo_.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void UndoManager::removeWillUndoObserver(int id)
+{
+    std::erase_if(willUndo_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void UndoManager::removeAllActions()

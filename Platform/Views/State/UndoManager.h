@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace views {
@@ -31,6 +32,11 @@ public:
     // Called after every change of the stacks (menus and buttons follow it).
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 
+    // Told just before an undo or a redo runs, so that an edit still under way (a slider held
+    // down) can end and register itself first instead of being passed over. The number removes it.
+    int addWillUndoObserver(std::function<void()> observer);
+    void removeWillUndoObserver(int id);
+
 private:
     struct Action {
         const void* target;
@@ -48,6 +54,8 @@ private:
     Mode mode_ = Mode::normal;
     QString running_;  // the name of the action being undone or redone, given to its inverse
     std::function<void()> changed_;
+    std::vector<std::pair<int, std::function<void()>>> willUndo_;
+    int nextObserver_ = 1;
 };
 
 }  // namespace views

@@ -463,6 +463,10 @@ const std::map<QString, Builder>& builders()
              return unite({stroke(rrect(4, -80, 88, 60, 8), w), polyline({{38, -20}, {54, -20}, {58, -4}, {34, -4}}, true),
                            stroke(polyline({{28, -2}, {64, -2}}), w)});
          }},
+        {QStringLiteral("display"),
+         [](double w) {
+             return unite({stroke(rrect(4, -80, 88, 58, 7), w), stroke(polyline({{46, -22}, {46, -6}}), w), stroke(polyline({{30, -4}, {62, -4}}), w)});
+         }},
         {QStringLiteral("hand.draw"),
          [](double w) {
              P squiggle;

@@ -35,7 +35,7 @@ TEST(Symbol, EveryNameTheDrawingUsesIsThere)
         "doc.text.fill", "photo", "photo.fill", "photo.on.rectangle", "photo.on.rectangle.angled", "lock.fill", "shield.fill",
         "sun.min", "sun.max", "lightbulb", "lightbulb.max", "moon.stars", "moon.zzz", "gearshape", "sidebar.right",
         "slider.horizontal.3", "square.grid.2x2", "square.on.square", "square.3.layers.3d", "square.stack.3d.up",
-        "square.and.arrow.down", "rectangle.split.3x1", "rectangle.inset.filled", "dial.medium", "desktopcomputer",
+        "square.and.arrow.down", "rectangle.split.3x1", "rectangle.inset.filled", "dial.medium", "desktopcomputer", "display",
         "hand.draw", "paintbrush.pointed", "paintpalette", "swatchpalette", "tree", "radio", "recordingtape", "flame",
         "sparkles", "plus.magnifyingglass", "minus.magnifyingglass", "arrow.up.left.and.arrow.down.right",
         "bubble.left.and.text.bubble.right"};

@@ -138,6 +138,26 @@ TEST(LazyGrids, BuildOnlyTheVisibleCellsAndReuseTheirPictures)
     EXPECT_LE(built, 2 * 16 + 2);
 }
 
+TEST(LazyGrids, CachedCellsKeepWhatTheyDrawBeyondTheirFrame)
+{
+    // Each cell has a red ring 4 points outside its frame; only an overflow margin keeps it cached.
+    for (const double overflow : {0.0, 6.0}) {
+        LazyGridOptions options;
+        options.cache = std::make_shared<CellImageCache>();
+        options.contentKey = [](int i) { return QString("ring%1").arg(i); };
+        options.cacheOverflow = overflow;
+        const auto cell = [](int i) {
+            return Rectangle().fill(Color::white(0.5)).frame(80, 60).overlay(Rectangle().stroke(Color::red(), 2).frame(88, 68)).tag(QString("r%1").arg(i));
+        };
+        auto host = shown(ScrollView(LazyVGrid({GridItem::fixed(80)}, 3, cell, options).padding(20)).frame(200, 300), {200, 300});
+        const QImage shot = host->grab().toImage();
+        const QRectF f = *host->layout().frame("r0");
+        const QColor above = shot.pixelColor(QPointF(f.center().x(), f.top() - 4).toPoint());
+        if (overflow > 0) EXPECT_GT(above.red(), 180) << "the ring above the cell is drawn";
+        else EXPECT_LT(above.red() - above.blue(), 40) << "without a margin the picture stops at the frame";
+    }
+}
+
 TEST(LazyGrids, ColumnWidthsFollowTheirKinds)
 {
     struct Case {

@@ -221,6 +221,41 @@ TEST(Undo, ActionsUndoRedoAndGoByTarget)
     EXPECT_EQ(other, 0);
 }
 
+TEST(Undo, AnEditUnderWayEndsBeforeAnUndoAndIsTheOneUndone)
+{
+    UndoManager undo;
+    int value = 0;
+    bool holding = false;  // a slider held down: its change is registered only when let go
+    int heldFrom = 0;
+    std::function<void(int)> setValue = [&](int v) {
+        const int old = value;
+        value = v;
+        undo.registerUndo(&value, [&, old] { setValue(old); });
+    };
+    const int id = undo.addWillUndoObserver([&] {
+        if (!holding) return;
+        holding = false;
+        const int now = value;
+        value = heldFrom;
+        setValue(now);
+    });
+    setValue(1);
+    holding = true;
+    heldFrom = value;
+    value = 7;
+    undo.undo();
+    EXPECT_EQ(value, 1) << "the held change is undone first";
+    undo.undo();
+    EXPECT_EQ(value, 0) << "and the change before it stays undoable";
+    undo.redo();
+    undo.redo();
+    EXPECT_EQ(value, 7);
+    undo.removeWillUndoObserver(id);
+    holding = true;
+    undo.undo();
+    EXPECT_TRUE(holding) << "a removed observer is not told";
+}
+
 TEST(Undo, ControlZAndControlShiftZReachTheWindowsManager)
 {
     int value = 0;

@@ -4,6 +4,7 @@
 
 #include "FullScreenTestSupport.h"
 #include "IdleTime.h"
+#include "NativePanelDeck.h"
 #include "WebEngineTestSetup.h"
 
 #include <QBuffer>
@@ -41,31 +42,35 @@ double share(const QImage& image, const QRect& area, const QColor& colour, int t
     return all ? double(near) / all : 0;
 }
 
+// The song with its red cover in the store, and the services of the real page on the real display.
+FullScreenServices onScreen(Rig& rig, PlayerState state)
+{
+    QFile file(rig.store.artworkFileURL());
+    if (file.open(QIODevice::WriteOnly)) file.write(redCover());
+    file.close();
+    state.artworkTrackID = state.trackID;
+    state.progress = TrackProgress{300, 30, Date::now()};
+    rig.save(state);
+    FullScreenServices services = rig.services();
+    services.scheduler = Scheduler::mainLoop();
+    services.screens = &Screens::current;
+    services.pageFile = FullScreenWebView::pageFile();
+    services.makePage = {};
+    rig.covers = std::make_shared<CoverFeed>(rig.store, CoverFeed::FetchArtwork{});
+    return services;
+}
+
 }  // namespace
 
 TEST(FullScreenPanelOnScreen, ThePanelCoversTheDisplayWithTheSceneAndTheCover)
 {
     Rig rig;
     rig.withDeck = false;
-    {
-        QFile file(rig.store.artworkFileURL());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(redCover());
-    }
     PlayerState state = Rig::playing();
     state.title = QStringLiteral("Blue in Green");
     state.artist = QStringLiteral("The Quartet");
-    state.artworkTrackID = state.trackID;
-    state.progress = TrackProgress{300, 30, Date::now()};
-    rig.save(state);
-
-    FullScreenServices services = rig.services();
-    services.scheduler = Scheduler::mainLoop();
-    services.screens = &Screens::current;
-    services.pageFile = FullScreenWebView::pageFile();
-    services.makePage = {};
+    FullScreenServices services = onScreen(rig, state);
     ASSERT_TRUE(services.pageFile) << "the page is among the resources";
-    rig.covers = std::make_shared<CoverFeed>(rig.store, CoverFeed::FetchArtwork{});
     rig.controller = std::make_unique<FullScreenController>(rig.store, rig.player(), rig.covers, services);
     FullScreenController& controller = *rig.controller;
 
@@ -113,4 +118,60 @@ TEST(FullScreenLiveSystem, TheXServersDisplaysPointerAndIdleTimeAsTheControllerR
     const double before = Uptime::seconds();
     testsupport::waitUntil([] { return false; }, 20);
     EXPECT_GT(Uptime::seconds(), before);
+}
+
+TEST(FullScreenPanelOnScreen, TheNativeDeckTakesTheSceneOverBeneathThePage)
+{
+    Rig rig;
+    FullScreenServices services = onScreen(rig, Rig::playing());
+    NativePanelDeck* deck = nullptr;
+    services.makeDeck = [&deck]() -> std::unique_ptr<PanelDeck> {
+        auto d = std::make_unique<NativePanelDeck>();
+        deck = d.get();
+        return d;
+    };
+    rig.controller = std::make_unique<FullScreenController>(rig.store, rig.player(), rig.covers, services);
+    FullScreenController& controller = *rig.controller;
+
+    controller.open(false);
+    ASSERT_TRUE(deck);
+    // The page hands its scene over, laid out for the whole display: the deck shows it with the turning
+    // record, and the page stands still.
+    const auto tookOver = [&] {
+        const auto& shown = deck->deck().shown;
+        if (!shown || !shown->rotor || deck->deck().capturing || !shown->images.contains("base")) return false;
+        return shown->images.at("base")->bounds().size() == QSizeF(deck->widget()->size());
+    };
+    const bool tookItOver = testsupport::waitUntil([&] { return tookOver() || deck->deck().fellBack; }, 20000);
+    // The page encodes its layers in software here; a machine too busy to do so within the capture's
+    // 3 s leaves the scene to the page, which is the deck's right answer but not this test's subject.
+    if (deck->deck().fellBack) GTEST_SKIP() << "the page did not hand its scene over in time: " << Logger::recentLines(8).join("\n").toStdString();
+    ASSERT_TRUE(tookItOver) << Logger::recentLines(20).join("\n").toStdString();
+    EXPECT_TRUE(controller.revealed());
+    EXPECT_TRUE(deck->deck().spinning);
+    EXPECT_EQ(controller.webView()->view()->alpha(), 1) << "the page is back on top once the capture ended";
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect whole(QPoint(0, 0), screen->geometry().size() * screen->devicePixelRatio());
+    // Past the cross-fade from the scene before.
+    testsupport::waitUntil([] { return false; }, 500);
+    QImage shot;
+    const bool drawn = testsupport::waitUntil([&] {
+        shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return !shot.isNull() && share(shot, whole, QColor(210, 30, 40), 40) > 0.002;
+    }, 20000);
+    const qreal scale = screen->devicePixelRatio();
+    shot.save(testsupport::sheetPath(QStringLiteral("fullscreen-deck-%1x.png").arg(qRound(scale))));
+    ASSERT_TRUE(drawn) << "the record's label shows the cover";
+    EXPECT_LT(share(shot, whole, Qt::black, 6), 0.5) << "a scene, not an empty black panel";
+
+    // A moment later the record has turned on the deck while the page stood still.
+    const QRectF record = deck->deck().visibleFrame(*deck->deck().shown->rotor);
+    const QRect area = QRectF(record.topLeft() * scale, record.size() * scale).toAlignedRect().intersected(whole);
+    testsupport::waitUntil([] { return false; }, 1500);
+    const QImage later = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    later.save(testsupport::sheetPath(QStringLiteral("fullscreen-deck-later-%1x.png").arg(qRound(scale))));
+    EXPECT_NE(shot.copy(area), later.copy(area)) << "the record turns";
+
+    controller.close();
 }

@@ -81,7 +81,9 @@ TEST(KeptImages, RecordsAreSharedByEveryDeckAndOutliveHiding)
 TEST(KeptImages, TheRecordOnScreenIsFoundEvenWhenNoneIsKept)
 {
     FullScreenDeck deck;
-    deck.shown = FullScreenDeck::Stack{FullScreenDeck::KeptImage{"on-screen", swatch(Qt::darkBlue)}};
+    FullScreenDeck::Stack onScreen;
+    onScreen.record = FullScreenDeck::KeptImage{"on-screen", swatch(Qt::darkBlue)};
+    deck.shown = onScreen;
     EXPECT_EQ(seen(deck.keptImage("rotor", QString("on-screen"))), colour(Qt::darkBlue));
     // Only the record: another layer under the same key is not the record.
     EXPECT_EQ(seen(deck.keptImage("label", QString("on-screen"))), std::nullopt);

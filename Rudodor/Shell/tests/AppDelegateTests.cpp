@@ -460,3 +460,44 @@ TEST_F(Launch, TheTrayMenuIsBuiltAfreshEachTimeItOpens)
         if (a->text() == QStringLiteral("Open at Login")) checked = a->isChecked();
     EXPECT_TRUE(checked);
 }
+
+// ---- Share and Settings rows ----
+
+TEST_F(Launch, ShareAndSettingsRowsAppearOnceTheirWindowsExist)
+{
+    AppDelegate delegate(services());
+    EXPECT_FALSE(delegate.menuState().shareItem);
+    EXPECT_FALSE(delegate.menuState().settingsItem);
+
+    windows.addScene(QStringLiteral("share"), {QStringLiteral("Share Current Deck"), [this] {
+                         steps.push_back(QStringLiteral("share window"));
+                         return new QWidget;
+                     }});
+    windows.addScene(QStringLiteral("settings"), {QStringLiteral("Settings"), [this] {
+                         steps.push_back(QStringLiteral("settings window"));
+                         return new QWidget;
+                     }});
+    tokens.push_back(center.addObserver(QStringLiteral("ShareDeckRequested"), [this](const Notification& n) { steps.push_back(QStringLiteral("post ") + n.name); }));
+    const MenuState state = delegate.menuState();
+    ASSERT_TRUE(state.shareItem);
+    ASSERT_TRUE(state.settingsItem);
+    EXPECT_EQ(state.shareItem->title, QStringLiteral("Share Current Deck\u2026"));
+    EXPECT_EQ(state.settingsItem->title, QStringLiteral("Settings\u2026"));
+    EXPECT_EQ(state.settingsItem->shortcut, QKeySequence(QStringLiteral("Ctrl+,")));
+
+    // The window opens, then it is asked to load the deck afresh: also when it is open already.
+    state.shareItem->action(false);
+    state.shareItem->action(false);
+    EXPECT_THAT(steps, ElementsAre("share window", "post ShareDeckRequested", "post ShareDeckRequested"));
+    steps.clear();
+    state.settingsItem->action(false);
+    EXPECT_THAT(steps, ElementsAre("settings window"));
+
+    // In the tray menu: after the switches, Settings above the support group.
+    const std::vector<MenuRow> rows = MenuModel::rows(state, delegate.menuActions());
+    QStringList titles;
+    for (const MenuRow& r : rows) titles << r.title;
+    EXPECT_LT(titles.indexOf(QStringLiteral("Share Current Deck\u2026")), titles.indexOf(QStringLiteral("Repair Widget\u2026")));
+    EXPECT_LT(titles.indexOf(QStringLiteral("Settings\u2026")), titles.indexOf(QStringLiteral("Quit Rudodor")));
+    for (QWidget* w : windows.windows()) delete w;
+}
