@@ -182,7 +182,7 @@ DeckTree deckTree(double now, bool opaqueBase = true, double spinRate = 40)
 // after a change), and a frame due by the clock while the record turns at 40 a second and the
 // arm creeps: only the moving area (the arm only when it steps). The media clock is
 // driven by hand, so every iteration is one frame.
-void DeckComposeFrame(benchmark::State& state)
+void DeckLayerTreeFrame(benchmark::State& state)
 {
     const bool movingOnly = state.range(0) != 0, opaqueBase = state.range(1) != 0;
     double now = 0;
@@ -210,12 +210,12 @@ void DeckComposeFrame(benchmark::State& state)
     state.SetLabel(std::string(movingOnly ? "1920x1080, frame due by the clock (moving area)" : "1920x1080, whole frame") +
                    (opaqueBase ? "" : ", base blended"));
 }
-BENCHMARK(DeckComposeFrame)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DeckLayerTreeFrame)->Args({0, 1})->Args({0, 0})->Args({1, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A host showing the deck for 10 s with the record turning at the full screen's spin rate (40
 // a second) and at the live wallpaper's (24): the share of one core the process took and the
 // frames it drew.
-void DeckHostCpu(benchmark::State& state)
+void DeckLayerTreeHostCpu(benchmark::State& state)
 {
     const double rate = double(state.range(0));
     for (auto _ : state) {
@@ -236,6 +236,6 @@ void DeckHostCpu(benchmark::State& state)
     }
     state.SetLabel(QStringLiteral("1920x1080 deck, record turning at %1 fps preferred").arg(rate).toStdString());
 }
-BENCHMARK(DeckHostCpu)->Arg(40)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(DeckLayerTreeHostCpu)->Arg(40)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
