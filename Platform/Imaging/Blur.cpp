@@ -528,15 +528,20 @@ QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge)
     return out;
 }
 
-void gaussianBlurPixels(float* pixels, int w, int h, double sigma, BlurEdge edge)
+void gaussianBlurPixels(const float* in, float* out, int w, int h, double sigma, BlurEdge edge)
 {
-    if (!pixels || w < 1 || h < 1 || !(sigma > 0) || !std::isfinite(sigma)) return;
+    if (!in || !out || w < 1 || h < 1) return;
+    if (!(sigma > 0) || !std::isfinite(sigma)) {
+        if (in != out) std::copy(in, in + static_cast<size_t>(w) * h * 4, out);
+        return;
+    }
     sigma = std::min(sigma, 16.0 * std::max(w, h));
     const Box box = boxForVariance(sigma * sigma / 3.0);
     std::vector<float>& columns = columnsBuffer(static_cast<size_t>(w) * h * 4);
+    // The rows go into the columns whole before anything is written out, so `in` may be `out`.
     LineBlur across(box, w, edge);
     for (int y = 0; y < h; ++y) {
-        const float* row = pixels + static_cast<size_t>(y) * w * 4;
+        const float* row = in + static_cast<size_t>(y) * w * 4;
         float* line = across.input();
         std::copy(row, row + static_cast<size_t>(w) * 4, line);
         across.run(w);
@@ -548,7 +553,7 @@ void gaussianBlurPixels(float* pixels, int w, int h, double sigma, BlurEdge edge
         float* line = down.input();
         std::copy(column, column + static_cast<size_t>(h) * 4, line);
         down.run(h);
-        for (int y = 0; y < h; ++y) store(pixels + (static_cast<size_t>(y) * w + x) * 4, load(line + 4 * y));
+        for (int y = 0; y < h; ++y) store(out + (static_cast<size_t>(y) * w + x) * 4, load(line + 4 * y));
     }
 }
 

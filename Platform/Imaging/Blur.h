@@ -34,9 +34,10 @@ int blurOutset(double radius);
 QImage gaussianBlur(const QImage& source, double radius, BlurEdge edge = BlurEdge::transparent);
 
 // Blurs `w` × `h` pixels of four floats each (premultiplied, in any channel order and scale,
-// row after row) in place by a Gaussian of standard deviation `sigma` pixels: a sigma, not a
-// radius. For pixel work in other units than 8-bit sRGB (linear light).
-void gaussianBlurPixels(float* pixels, int w, int h, double sigma, BlurEdge edge);
+// row after row) from `in` into `out` (the same place or apart) by a Gaussian of standard
+// deviation `sigma` pixels: a sigma, not a radius. For pixel work in other units than 8-bit
+// sRGB (linear light).
+void gaussianBlurPixels(const float* in, float* out, int w, int h, double sigma, BlurEdge edge);
 
 // The image in the middle of a transparent margin of `margin` pixels on every side.
 QImage padded(const QImage& source, int margin);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 namespace imaging {
 
@@ -17,6 +18,32 @@ namespace {
 // Encoding goes through a table this fine: a step of it is under a fifth of a byte near black,
 // where the curve is steepest.
 constexpr int kEncodeSteps = 16384;
+
+// Working memory for a blur: left unset, since every value is written before it is read (a
+// full-screen plane is 33 MB, and setting it first would cost a third of the blur).
+std::unique_ptr<float[]> plane(std::size_t floats) { return std::unique_ptr<float[]>(new float[floats]); }
+
+// The w × h pixels averaged down f times each way into `out` ((w + f − 1) / f wide): each pixel
+// the mean of its block, partial blocks at the right and bottom of what they hold.
+void reduce(const float* in, int w, int h, int f, float* out)
+{
+    const int pw = (w + f - 1) / f, ph = (h + f - 1) / f;
+    for (int py = 0; py < ph; ++py) {
+        const int yEnd = std::min(h, (py + 1) * f);
+        for (int px = 0; px < pw; ++px) {
+            const int xEnd = std::min(w, (px + 1) * f);
+            float acc[4] = {0, 0, 0, 0};
+            for (int y = py * f; y < yEnd; ++y) {
+                const float* row = in + (std::size_t(y) * w + px * f) * 4;
+                for (int x = 0; x < xEnd - px * f; ++x)
+                    for (int c = 0; c < 4; ++c) acc[c] += row[4 * x + c];
+            }
+            const float n = float((yEnd - py * f) * (xEnd - px * f));
+            float* o = out + (std::size_t(py) * pw + px) * 4;
+            for (int c = 0; c < 4; ++c) o[c] = acc[c] / n;
+        }
+    }
+}
 
 struct Tables {
     float decode[256];
@@ -152,32 +179,62 @@ QImage variableBlur(const QImage& image, const std::vector<float>& amount, doubl
     }
 
     const Tables& t = tables();
-    std::vector<float> light(std::size_t(rw) * rh * 4);
+    const std::unique_ptr<float[]> lightPlane = plane(std::size_t(rw) * rh * 4), levelPlane = plane(std::size_t(rw) * rh * 4);
+    const std::unique_ptr<float[]> sumPlane = plane(std::size_t(bw) * bh * 4);
+    float *light = lightPlane.get(), *level = levelPlane.get(), *sum = sumPlane.get();
     for (int y = 0; y < rh; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y + region.y())) + region.x();
-        float* out = light.data() + std::size_t(y) * rw * 4;
+        float* out = light + std::size_t(y) * rw * 4;
         for (int x = 0; x < rw; ++x) toLinear(row[x], out + 4 * x, t);
     }
-    std::vector<float> sum(std::size_t(bw) * bh * 4, 0.0f);
-    std::vector<float> level;
+    std::fill(sum, sum + std::size_t(bw) * bh * 4, 0.0f);
     const int bx = x0 - region.x(), by = y0 - region.y();
     for (int l = 0; l < levels; ++l) {
         if (!used[std::size_t(l)]) continue;
-        const float* pixels = light.data();
-        if (sigmas[std::size_t(l)] > 0) {
-            level = light;
-            gaussianBlurPixels(level.data(), rw, rh, sigmas[std::size_t(l)], BlurEdge::transparent);
-            pixels = level.data();
+        const double sigma = sigmas[std::size_t(l)];
+        // A wide level is blurred on a copy reduced f times each way (f × f pixels averaged to
+        // one) and read back between its pixels: the same spread for a sixteenth of the work at
+        // f = 4; the reduction's own spread is a few hundredths of the level's variance.
+        int f = 1;
+        while (sigma / (2 * f) >= 4 && f < 8) f *= 2;
+        const float* pixels = light;
+        int pw = rw, ph = rh;
+        if (f > 1) {
+            pw = (rw + f - 1) / f, ph = (rh + f - 1) / f;
+            reduce(light, rw, rh, f, level);
+            gaussianBlurPixels(level, level, pw, ph, sigma / f, BlurEdge::transparent);
+            pixels = level;
+        } else if (sigma > 0) {
+            gaussianBlurPixels(light, level, rw, rh, sigma, BlurEdge::transparent);
+            pixels = level;
         }
         for (int y = 0; y < bh; ++y) {
-            const float* in = pixels + (std::size_t(y + by) * rw + bx) * 4;
-            float* out = sum.data() + std::size_t(y) * bw * 4;
+            float* out = sum + std::size_t(y) * bw * 4;
+            // Where the reduced copy is read for this row: between the centres of its pixels.
+            const float fy = std::clamp((y + by + 0.5f) / f - 0.5f, 0.0f, float(ph - 1));
+            const int y0r = int(fy), y1r = std::min(y0r + 1, ph - 1);
+            const float wy = fy - y0r;
             for (int x = 0; x < bw; ++x) {
                 const std::size_t i = std::size_t(y) * bw + x;
                 const int k = lower[i];
                 const float weight = k == l ? 1 - share[i] : k + 1 == l ? share[i] : 0.0f;
                 if (weight == 0) continue;
-                for (int c = 0; c < 4; ++c) out[4 * x + c] += weight * in[4 * x + c];
+                if (f == 1) {
+                    const float* in = pixels + (std::size_t(y + by) * rw + bx + x) * 4;
+                    for (int c = 0; c < 4; ++c) out[4 * x + c] += weight * in[c];
+                    continue;
+                }
+                const float fx = std::clamp((x + bx + 0.5f) / f - 0.5f, 0.0f, float(pw - 1));
+                const int x0r = int(fx), x1r = std::min(x0r + 1, pw - 1);
+                const float wx = fx - x0r;
+                const float* a = pixels + (std::size_t(y0r) * pw + x0r) * 4;
+                const float* b = pixels + (std::size_t(y0r) * pw + x1r) * 4;
+                const float* c2 = pixels + (std::size_t(y1r) * pw + x0r) * 4;
+                const float* d = pixels + (std::size_t(y1r) * pw + x1r) * 4;
+                for (int c = 0; c < 4; ++c) {
+                    const float top = a[c] + (b[c] - a[c]) * wx, bottom = c2[c] + (d[c] - c2[c]) * wx;
+                    out[4 * x + c] += weight * (top + (bottom - top) * wy);
+                }
             }
         }
     }
@@ -185,7 +242,7 @@ QImage variableBlur(const QImage& image, const std::vector<float>& amount, doubl
     QImage result = src.copy();
     for (int y = 0; y < bh; ++y) {
         auto* row = reinterpret_cast<QRgb*>(result.scanLine(y + y0)) + x0;
-        const float* in = sum.data() + std::size_t(y) * bw * 4;
+        const float* in = sum + std::size_t(y) * bw * 4;
         const float* a = amount.data() + std::size_t(y + y0) * w + x0;
         for (int x = 0; x < bw; ++x) {
             if (a[x] > 0) row[x] = fromLinear(in + 4 * x, t);

@@ -289,6 +289,13 @@ void Layer::setCompositingFilter(CompositingFilter filter)
     touch();
 }
 
+void Layer::setOpaque(bool opaque)
+{
+    if (opaque == opaque_) return;
+    opaque_ = opaque;
+    touch();
+}
+
 void Layer::setGeometryFlipped(bool flipped)
 {
     if (flipped == flipped_) return;
@@ -478,6 +485,19 @@ QTransform Layer::toSuperlayer(double mediaTime) const
     const QPointF position = presentationPosition(mediaTime);
     return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * presentationTransform(mediaTime).toTransform() *
            QTransform::fromTranslate(position.x(), position.y());
+}
+
+std::optional<double> Layer::preferredFrameRate(double mediaTime) const
+{
+    std::optional<double> fastest;
+    for (const auto& [key, a] : animations_) {
+        if (a.isFinished(mediaTime)) continue;
+        const FrameRateRange& r = a.preferredFrameRateRange;
+        const double rate = r.preferred > 0 ? r.preferred : r.maximum > 0 ? r.maximum : r.minimum;
+        if (!(rate > 0)) return std::nullopt;
+        fastest = std::max(fastest.value_or(0.0), rate);
+    }
+    return fastest;
 }
 
 bool Layer::isAnimating(double mediaTime) const

@@ -61,6 +61,10 @@ public:
     // Drawn stretched over the bounds; its device pixel ratio says how sharp it is.
     const QImage& contents() const { return contents_; }
     void setContents(const QImage& contents);
+    // A promise that the contents cover the bounds with no transparency: they are then copied
+    // onto what lies beneath, where they land pixel for pixel, instead of blended over it.
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque);
     QColor backgroundColor() const { return background_; }
     void setBackgroundColor(const QColor& color);
     bool masksToBounds() const { return masks_; }
@@ -118,6 +122,9 @@ public:
     bool animatesOwnDrawing(double mediaTime) const;
     // The affine map from this layer's coordinates to its superlayer's, as presented.
     QTransform toSuperlayer(double mediaTime) const;
+    // The fastest rate the layer's running animations prefer, when every one of them states a
+    // range; nothing when one states none, or none runs.
+    std::optional<double> preferredFrameRate(double mediaTime) const;
     // True when this layer's own animations still move at (or after) `mediaTime`.
     bool isAnimating(double mediaTime) const;
     // True when this layer or any below it is animating.
@@ -144,6 +151,7 @@ private:
     bool masks_ = false;
     bool hidden_ = false;
     bool flipped_ = false;
+    bool opaque_ = false;
     CompositingFilter filter_ = CompositingFilter::none;
     std::vector<Ptr> sublayers_;
     Layer* superlayer_ = nullptr;

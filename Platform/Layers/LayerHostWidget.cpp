@@ -210,7 +210,9 @@ bool LayerHostWidget::drawDueFrame()
     if (!root_) return false;
     // Only the parts that move (where they were, are, and will be by the time the frame is
     // drawn) are drawn again.
-    const QRectF moving = renderer_.movingArea(*root_, t).united(renderer_.movingArea(*root_, t + interval));
+    // Layers stepping on grids of their own slower rates count only in frames where they step.
+    renderer_.setFrameInterval(interval);
+    const QRectF moving = renderer_.movingArea(*root_, t, lastFrameTime_).united(renderer_.movingArea(*root_, t + interval, lastFrameTime_));
     const QRect dirty = anew ? rect() : moving.united(lastMoving_).toAlignedRect().adjusted(-1, -1, 1, 1);
     lastMoving_ = moving;
     // Drawn now rather than posted: a frame due by the clock needs no trip through the event
@@ -244,6 +246,7 @@ double LayerHostWidget::beginFrame(QSize px, double ratio)
 void LayerHostWidget::endFrame(double t)
 {
     ++frames_;
+    lastFrameTime_ = t;
     emit frameDrawn(t);
     schedule(t);
 }

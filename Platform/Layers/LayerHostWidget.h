@@ -93,6 +93,7 @@ private:
     int maxFps_ = 60;
     int frames_ = 0;
     QRectF lastMoving_;
+    double lastFrameTime_ = std::numeric_limits<double>::quiet_NaN();  // media time of the last frame drawn
     QImage frame_;  // the frame in device pixels, where it cannot be composed on the window itself
     QPainterPath shape_;
     QImage shapeAlpha_;  // shape_ rasterised at the frame's size, made again when either changes

@@ -53,10 +53,11 @@ std::optional<QPainter::CompositionMode> modeFor(CompositingFilter f)
 // Draws an image over `rect`; when the painter maps it one to one onto whole device pixels,
 // as a plain blit (Qt's fast path) instead of a scaled draw. An image whose edge pixels are
 // all transparent (`clearEdges`) has no edge to soften, so a turned draw of it skips Qt's
-// antialiased edges, which cost a fifth more.
-void blit(QPainter& p, const QRectF& rect, const QImage& image, bool& cleared, bool clearEdges = false)
+// antialiased edges, which cost a fifth more. An `opaque` image is copied, as over nothing.
+void blit(QPainter& p, const QRectF& rect, const QImage& image, bool& cleared, bool clearEdges = false, bool opaque = false)
 {
-    const bool copies = std::exchange(cleared, false) && p.opacity() == 1 && p.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const bool overNothing = std::exchange(cleared, false);
+    const bool copies = (overNothing || opaque) && p.opacity() == 1 && p.compositionMode() == QPainter::CompositionMode_SourceOver;
     const QTransform& t = p.worldTransform();
     if (t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
         const QRectF device = t.mapRect(rect);
@@ -115,6 +116,15 @@ void LayerRenderer::draw(QPainter& painter, const Layer& root, double mediaTime,
 
 void LayerRenderer::setFrameInterval(double seconds) { frameInterval_ = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0; }
 
+double LayerRenderer::shownTime(const Layer& layer, double t) const
+{
+    if (frameInterval_ <= 0) return t;
+    const std::optional<double> rate = layer.preferredFrameRate(t);
+    // Only a rate well below the frames' gets a grid: one near it would beat against them.
+    if (!rate || 1 / *rate < 1.5 * frameInterval_) return t;
+    return std::floor(t * *rate + 1e-9) / *rate;
+}
+
 QImage LayerRenderer::render(const Layer& root, QSizeF size, double scale, double mediaTime)
 {
     const QSize px(int(std::ceil(size.width() * scale - 1e-6)), int(std::ceil(size.height() * scale - 1e-6)));
@@ -129,8 +139,9 @@ QImage LayerRenderer::render(const Layer& root, QSizeF size, double scale, doubl
     return image;
 }
 
-void LayerRenderer::drawOwn(QPainter& p, const Layer& layer, double t)
+void LayerRenderer::drawOwn(QPainter& p, const Layer& layer, double mediaTime)
 {
+    const double t = shownTime(layer, mediaTime);
     const QRectF bounds = layer.presentationBounds(t);
     if (layer.backgroundColor().alpha() > 0) {
         cleared_ = false;
@@ -140,12 +151,12 @@ void LayerRenderer::drawOwn(QPainter& p, const Layer& layer, double t)
     const QImage contents = layer.presentationContents(t);
     if (contents.isNull()) return;
     if (!flipped_) {
-        blit(p, bounds, contents, cleared_);
+        blit(p, bounds, contents, cleared_, false, layer.isOpaque());
         return;
     }
     p.save();
     p.setWorldTransform(flipWithin(bounds) * p.worldTransform());
-    blit(p, bounds, contents, cleared_);
+    blit(p, bounds, contents, cleared_, false, layer.isOpaque());
     p.restore();
 }
 
@@ -178,11 +189,12 @@ void LayerRenderer::drawKept(QPainter& p, Entry& e, const Layer& layer, const st
 void LayerRenderer::drawLayer(QPainter& p, const Layer& layer, double t, double pixelRatio)
 {
     if (layer.isHidden()) return;
-    const double opacity = layer.presentationOpacity(t);
+    const double shown = shownTime(layer, t);
+    const double opacity = layer.presentationOpacity(shown);
     if (opacity <= 0) return;
     p.save();
     const std::optional<TurnStep> turn = turnStep(layer, t);
-    p.setWorldTransform(layer.toSuperlayer(turn ? turn->time : t) * p.worldTransform());
+    p.setWorldTransform(layer.toSuperlayer(turn ? turn->time : shown) * p.worldTransform());
     p.setOpacity(p.opacity() * opacity);
     if (const auto mode = modeFor(layer.compositingFilter())) p.setCompositionMode(*mode);
     const bool still = !layer.animatesOwnDrawing(t) &&
@@ -383,33 +395,44 @@ void LayerRenderer::addMovingSpeed(double& fastest, const Layer& l, const QTrans
     }
 }
 
-QRectF LayerRenderer::movingArea(const Layer& root, double t) const
+QRectF LayerRenderer::movingArea(const Layer& root, double t, double since) const
 {
     QRectF area;
-    addMovingArea(area, root, QTransform(), t);
+    addMovingArea(area, root, QTransform(), t, since);
     return area;
 }
 
-void LayerRenderer::addMovingArea(QRectF& area, const Layer& l, const QTransform& toRoot, double t) const
+QRectF LayerRenderer::ownMovingArea(const Layer& l, const QTransform& here, double t) const
+{
+    if (const std::optional<double> reach = inkReach(l); reach && here.isAffine()) {
+        // The ink lies in a circle about the anchor point; the transform makes it an ellipse.
+        const QRectF& b = l.bounds();
+        const QPointF centre = here.map(QPointF(b.x() + l.anchorPoint().x() * b.width(), b.y() + l.anchorPoint().y() * b.height()));
+        const double rx = *reach * std::hypot(here.m11(), here.m21()), ry = *reach * std::hypot(here.m12(), here.m22());
+        return QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry);
+    }
+    return here.mapRect(subtreeRect(l, t));
+}
+
+void LayerRenderer::addMovingArea(QRectF& area, const Layer& l, const QTransform& toRoot, double t, double since) const
 {
     if (l.isHidden()) return;
-    const QTransform here = l.toSuperlayer(t) * toRoot;
+    const double shown = shownTime(l, t);
+    const QTransform here = l.toSuperlayer(shown) * toRoot;
     if (l.isAnimating(t)) {
-        if (const std::optional<double> reach = inkReach(l); reach && here.isAffine()) {
-            // The ink lies in a circle about the anchor point; the transform makes it an ellipse.
-            const QRectF& b = l.bounds();
-            const QPointF centre = here.map(QPointF(b.x() + l.anchorPoint().x() * b.width(), b.y() + l.anchorPoint().y() * b.height()));
-            const double rx = *reach * std::hypot(here.m11(), here.m21()), ry = *reach * std::hypot(here.m12(), here.m22());
-            area = unite(area, QRectF(centre.x() - rx, centre.y() - ry, 2 * rx, 2 * ry));
-        } else {
-            area = unite(area, here.mapRect(subtreeRect(l, t)));
+        // On a grid of its own, it moved only when it stepped to another of the grid's times.
+        const bool gridded = shown != t && std::isfinite(since);
+        const double before = gridded ? shownTime(l, since) : shown;
+        if (!gridded || before != shown) {
+            area = unite(area, ownMovingArea(l, here, shown));
+            if (gridded) area = unite(area, ownMovingArea(l, l.toSuperlayer(before) * toRoot, before));
+            return;
         }
-        return;
     }
     QRectF below;
-    const QTransform toBelow = l.sublayerTransform(t) * here;
+    const QTransform toBelow = l.sublayerTransform(shown) * here;
     for (const Layer::Ptr& s : l.sublayers()) {
-        if (s->isSubtreeAnimating(t)) addMovingArea(below, *s, toBelow, t);
+        if (s->isSubtreeAnimating(t)) addMovingArea(below, *s, toBelow, t, since);
     }
     // What moves under a layer that cuts its sublayers to its bounds shows only there.
     if (l.masksToBounds() && !below.isEmpty()) below &= here.mapRect(l.bounds());

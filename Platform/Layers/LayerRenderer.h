@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -29,7 +30,10 @@ public:
     // part of a frame that needs drawing again (empty when nothing moves). A moving layer whose
     // drawing is cached counts only as far as its ink reaches from its anchor point, so a turning
     // disc costs its own square rather than the corners of its turning bounds.
-    QRectF movingArea(const Layer& root, double mediaTime) const;
+    // With `since` (the media time of the frame before): a layer shown on a grid of its own
+    // slower rate (see setFrameInterval) counts only when it stepped between the two, where it
+    // was and where it is.
+    QRectF movingArea(const Layer& root, double mediaTime, double since = std::numeric_limits<double>::quiet_NaN()) const;
 
     // How fast the moving ink goes at `mediaTime`, in the root's superlayer units a second: the
     // rim of the fastest steady turn (its ink's reach about its anchor point, once it has been
@@ -41,7 +45,12 @@ public:
     // evenly, over and over) is then shown at the nearest of the angles such frames reach, and
     // each of those turned drawings is kept, so a frame of it is a plain copy. 0, the default
     // (renders of single moments): every layer exactly as it stands at the media time.
+    // A layer whose animations all prefer a frame rate well below the frames' (an arm creeping at
+    // 4 a second under a record turning at 40) is shown at times on a grid of its own rate, so
+    // most frames show it unchanged and need not draw it again.
     void setFrameInterval(double seconds);
+    // The media time `layer` is shown at for a frame at `mediaTime`.
+    double shownTime(const Layer& layer, double mediaTime) const;
 
     // How many subtrees were drawn into cached images, since the start and in the last frame.
     int rasterizations() const { return rasterizations_; }
@@ -82,7 +91,8 @@ private:
     bool drawTurned(QPainter& p, Entry& e, const Layer& layer, const TurnStep& step);
     // A moving layer alone, drawn from its contents kept with a clear border; false when it is not one.
     bool drawTurning(QPainter& p, const Layer& layer, double t, const std::optional<TurnStep>& turn);
-    void addMovingArea(QRectF& area, const Layer& layer, const QTransform& toRoot, double t) const;
+    void addMovingArea(QRectF& area, const Layer& layer, const QTransform& toRoot, double t, double since) const;
+    QRectF ownMovingArea(const Layer& layer, const QTransform& here, double t) const;
     void addMovingSpeed(double& fastest, const Layer& layer, const QTransform& toRoot, double t) const;
     std::optional<double> inkReach(const Layer& layer) const;
     void drawLayer(QPainter& p, const Layer& layer, double t, double pixelRatio);

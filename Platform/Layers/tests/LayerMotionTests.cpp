@@ -43,6 +43,20 @@ double numberAt(const BasicAnimation& a, double t)
     return v && !v->empty() ? (*v)[0] : std::nan("");
 }
 
+// Whole turns, evenly and forever: `turns` of them (negative: clockwise on a y-up screen) a period.
+BasicAnimation endlessTurn(double turns, double period, FrameRateRange range = {})
+{
+    BasicAnimation spin;
+    spin.keyPath = kRotation;
+    spin.fromValue = {0};
+    spin.toValue = {turns * 2 * std::numbers::pi};
+    spin.duration = period;
+    spin.repeatsForever = true;
+    spin.timing = TimingFunction::linear();
+    spin.preferredFrameRateRange = range;
+    return spin;
+}
+
 // Top half red, bottom half blue: which way up it is drawn shows.
 QImage redOverBlue(QSize size)
 {
@@ -370,21 +384,80 @@ TEST(LayerHostWidget, FramesComeAtThePreferredRateOfWhatMovesWithinTheCap)
         turning->setBounds({0, 0, 20, 20});
         turning->setPosition({30, 30});
         turning->setContents(disc);
-        BasicAnimation spin;
-        spin.keyPath = kRotation;
-        spin.fromValue = {0};
-        spin.toValue = {-2 * std::numbers::pi};
-        spin.duration = 30;
-        spin.repeatsForever = true;
-        spin.timing = TimingFunction::linear();
-        spin.preferredFrameRateRange = {minimum, 40, 40};
-        turning->addAnimation(spin, "spin");
+        turning->addAnimation(endlessTurn(-1, 30, {minimum, 40, 40}), "spin");
         root->addSublayer(turning);
         host.setRootLayer(root);
         showAndExpose(host);
         host.repaint();
         ASSERT_TRUE(host.isTicking());
         EXPECT_EQ(host.tickInterval(), minimum > 0 ? 33 : 100) << "minimum " << minimum;
+    }
+}
+
+TEST(LayerRenderer, ALayerPreferringFewerFramesStepsOnItsOwnGridAndIsLeftOutBetween)
+{
+    // A record turning at 40 frames a second on the left, an arm creeping at 4 on the right.
+    auto root = plainLayer({0, 0, 200, 100});
+    auto record = Layer::make();
+    record->setBounds({0, 0, 60, 60});
+    record->setPosition({40, 50});
+    record->setBackgroundColor(Qt::black);
+    record->addAnimation(endlessTurn(-1, 1.8, {30, 40, 40}), "spin");
+    root->addSublayer(record);
+    auto arm = plainLayer({150, 10, 8, 80});
+    arm->setBackgroundColor(Qt::red);
+    BasicAnimation creep = BasicAnimation::keyframes(QStringLiteral("position"), {{150, 10}, {190, 10}}, {0, 1});
+    creep.beginTime = 0;
+    creep.duration = 10;
+    creep.preferredFrameRateRange = {2, 8, 4};
+    arm->addAnimation(creep, "creep");
+    root->addSublayer(arm);
+
+    LayerRenderer r;
+    r.setFrameInterval(0.025);
+    // Shown where it stood at the last quarter second.
+    EXPECT_EQ(r.shownTime(*arm, 1.24), 1.0);
+    EXPECT_EQ(r.shownTime(*record, 1.24), 1.24);
+    const auto armLeft = [&](double t) {
+        const QImage image = r.render(*root, {200, 100}, 1, t);
+        for (int x = 140; x < 200; ++x)
+            if (image.pixelColor(x, 50) == QColor(Qt::red)) return x;
+        return -1;
+    };
+    EXPECT_EQ(armLeft(1.0), 154);
+    EXPECT_EQ(armLeft(1.24), 154);
+    EXPECT_EQ(armLeft(1.25), 155);
+    // Between its steps only the record counts as moving; at a step the arm too, where it was and is.
+    const QRectF between = r.movingArea(*root, 1.1, 1.075);
+    EXPECT_LT(between.right(), 100);
+    const QRectF step = r.movingArea(*root, 1.25, 1.225);
+    EXPECT_TRUE(step.contains(QPointF(154.5, 50)));
+    EXPECT_TRUE(step.contains(QPointF(162.5, 50)));
+    // Rendering a single moment (no frame interval) shows it exactly.
+    LayerRenderer exact;
+    EXPECT_EQ(exact.shownTime(*arm, 1.24), 1.24);
+    EXPECT_TRUE(exact.movingArea(*root, 1.1, 1.075).contains(QPointF(155, 50)));
+}
+
+TEST(LayerRenderer, OpaqueContentsAreCopiedWhereTheyLandPixelForPixel)
+{
+    // Contents that break the promise show it: copied, their half-clear pixel replaces the red
+    // beneath; not promised, it is blended over it.
+    QImage contents(QSize(10, 10), QImage::Format_ARGB32_Premultiplied);
+    contents.fill(QColor(0, 0, 255));
+    contents.setPixel(5, 5, qPremultiply(qRgba(0, 0, 255, 128)));
+    for (const bool opaque : {true, false}) {
+        auto root = plainLayer({0, 0, 20, 20});
+        root->setBackgroundColor(Qt::red);
+        auto top = plainLayer({5, 5, 10, 10});
+        top->setContents(contents);
+        top->setOpaque(opaque);
+        root->addSublayer(top);
+        const QImage image = LayerRenderer().render(*root, {20, 20}, 1, 0);
+        EXPECT_EQ(image.pixelColor(7, 7), QColor(0, 0, 255));
+        EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::red));
+        const QColor middle = image.pixelColor(10, 10);
+        EXPECT_EQ(middle.red() > 100, !opaque) << "opaque " << opaque;
     }
 }
 
@@ -436,14 +509,7 @@ TEST(LayerRenderer, AYUpRootPlacesFromTheBottomAndKeepsImagesUpright)
         auto label = plainLayer({14, yUp ? 36 - 2 - 8 : 2, 8, 8});
         label->setBackgroundColor(Qt::white);
         record->addSublayer(label);
-        BasicAnimation spin;
-        spin.keyPath = kRotation;
-        spin.fromValue = {0};
-        spin.toValue = {(yUp ? 1 : -1) * 2 * std::numbers::pi};
-        spin.duration = 1.2;
-        spin.repeatsForever = true;
-        spin.timing = TimingFunction::linear();
-        record->addAnimation(spin, "spin");
+        record->addAnimation(endlessTurn(yUp ? 1 : -1, 1.2), "spin");
         top->addSublayer(record);
         return top;
     };
