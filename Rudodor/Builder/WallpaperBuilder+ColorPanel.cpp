@@ -18,6 +18,6 @@ void WallpaperBuilder::colorPanelPicked(const QColor& color, const std::function
 {
     if (!color.isValid()) return;
     // Extended sRGB keeps channels outside 0…1, which the colour text then clamps.
-    const QColor srgb = color.spec() == QColor::Rgb || color.spec() == QColor::ExtendedRgb ? color : color.toRgb();
+    const QColor srgb = color.toExtendedRgb();
     onPick(Custom::PadColor::color(srgb.redF(), srgb.greenF(), srgb.blueF()));
 }

@@ -207,11 +207,11 @@ void FullScreenDeck::makeArm(const LayerPtr& body, const QImage& image, const La
     const double s = double(image.width()) / frame.width();
 
     // One shadow position: empty without its numbers or when no shadow could be made; faded in later.
-    auto shadowFor = [this, image, frame, a, body, s](const std::optional<std::vector<double>>& spec, std::function<void(LayerPtr)> then) {
+    auto shadowFor = [this, image, frame, a, body, s](const std::optional<std::vector<double>>& given, std::function<void(LayerPtr)> then) {
         auto layer = layers::Layer::make();
         layer->setOpacity(0);
-        if (!spec) return then(layer);
-        const auto numbers = *spec;
+        if (!given) return then(layer);
+        const auto numbers = *given;
         deck::offMain<std::optional<QImage>>(this, [image, r = numbers[2], s] { return shadowImage(image, Qt::black, r, s); },
                                        [layer, numbers, frame, a, body, s, then](std::optional<QImage> shadow) {
                                            if (shadow) {

@@ -33,7 +33,7 @@ View asDrawn(PlaybackControl, const View& face) { return face; }
 
 Color accent(const Environment& env) { return Color::fromQColor(controlPalette(env[colorScheme]).color(QPalette::Highlight)); }
 
-View cell(const CellSpec& s)
+View cell(const CellLook& s)
 {
     const double w = s.width * s.scale;
     const double h = s.height * s.scale;

@@ -29,7 +29,7 @@ namespace GalleryCells {
 // The window's accent colour for its colour scheme.
 views::Color accent(const views::Environment& env);
 
-struct CellSpec {
+struct CellLook {
     views::View content;
     double width = 356;
     double height = 170;
@@ -38,7 +38,7 @@ struct CellSpec {
     bool inUse = false;
     double scale = 1;
 };
-views::View cell(const CellSpec& spec);
+views::View cell(const CellLook& look);
 
 // A drawing that acts as one button: a click anywhere on it runs the action, and assistive technology
 // reads it as a button with the label and value given, selected when `selected`.

@@ -22,7 +22,7 @@
 #include <QWindow>
 
 using namespace views;
-using GalleryCells::CellSpec;
+using GalleryCells::CellLook;
 
 namespace {
 
@@ -154,7 +154,7 @@ View deckGrid(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, const
         input.pickID = id;
         std::function<void()> customize;
         if (canCustomize) customize = [w, id] { w->model().customize(id); };
-        const View preview = GalleryCells::cell(CellSpec{GalleryCells::deckCellPreview(input), GalleryLayout::designWidth, GalleryLayout::deckHeight,
+        const View preview = GalleryCells::cell(CellLook{GalleryCells::deckCellPreview(input), GalleryLayout::designWidth, GalleryLayout::deckHeight,
                                                          GalleryLayout::deckRadius, backdrop, inUse, scale});
         return cellStack(cellButton([w, id] { w->model().apply(id); }, preview, title, inUse ? QStringLiteral("In Use") : QString(), inUse),
                          GalleryCells::caption(title, inUse, customize), title,
@@ -198,7 +198,7 @@ View idleGrid(const Shared& w, GalleryModel& m, const std::shared_ptr<CellImageC
         if (note) value << *note;
         GalleryCells::IdleCellInput input = base;
         input.style = style;
-        const View preview = GalleryCells::cell(CellSpec{GalleryCells::idleCellPreview(input), GalleryLayout::designWidth, GalleryLayout::deckHeight,
+        const View preview = GalleryCells::cell(CellLook{GalleryCells::idleCellPreview(input), GalleryLayout::designWidth, GalleryLayout::deckHeight,
                                                          GalleryLayout::deckRadius, std::nullopt, used, scale});
         // A style the deck cannot show as it is can still be chosen.
         return cellStack(cellButton([w, style] { w->model().saveRestingScene(RestingScene(style)); }, preview, title, value.join(QStringLiteral(", ")), used),
@@ -222,7 +222,7 @@ View sceneGrid(const Shared& w, GalleryModel& m)
     const auto cell = [w, &scenes, cards, scale, height, used](int i) {
         const auto& [id, name] = scenes[std::size_t(i)];
         const bool inUse = id == used;
-        const View preview = GalleryCells::cell(CellSpec{GalleryCells::sceneCardPreview(cards[std::size_t(i)]), GalleryLayout::designWidth, height,
+        const View preview = GalleryCells::cell(CellLook{GalleryCells::sceneCardPreview(cards[std::size_t(i)]), GalleryLayout::designWidth, height,
                                                          GalleryLayout::sceneRadius, std::nullopt, inUse, scale});
         const QString scene = id;
         return cellStack(cellButton([w, scene] { w->model().setFullScreenScene(scene); }, preview, name, inUse ? QStringLiteral("In Use") : QString(), inUse),

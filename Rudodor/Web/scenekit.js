@@ -533,39 +533,39 @@
 
   // ---- A deck as layers ----
 
-  // The layers of a record on a platter with its arm, and the parts they make. The spec gives the
+  // The layers of a record on a platter with its arm, and the parts they make. The plan gives the
   // record's centre and diameter and where the arm's pivot stands; the arm rests at `rest` degrees and
   // crosses the record from its outer groove to its inner one over the song.
-  //   spec: centre, diameter, pivot, armLength, platter (false for none, or three colours), vinyl,
+  //   plan: centre, diameter, pivot, armLength, platter (false for none, or three colours), vinyl,
   //   finish, tubeColor, curved, labelSize, rest, prefix (names the platter layer), progress, playing.
-  Kit.deck = function (input, look, spec) {
+  Kit.deck = function (input, look, plan) {
     var r2 = Kit.round2;
     var scale = input.scale || 1;
-    var centre = [r2(spec.centre[0]), r2(spec.centre[1])];
-    var D = r2(spec.diameter);
+    var centre = [r2(plan.centre[0]), r2(plan.centre[1])];
+    var D = r2(plan.diameter);
     var px = 'x' + scale + ':' + D;
-    var L = r2(D * 0.34 * (spec.labelSize || 1));
-    var pivot = [r2(spec.pivot[0]), r2(spec.pivot[1])];
-    var armLength = r2(spec.armLength || D * 0.86);
+    var L = r2(D * 0.34 * (plan.labelSize || 1));
+    var pivot = [r2(plan.pivot[0]), r2(plan.pivot[1])];
+    var armLength = r2(plan.armLength || D * 0.86);
     var armRect = [r2(pivot[0] - D * 0.2), r2(pivot[1] - D * 0.2), r2(D * 0.4), r2(armLength + D * 0.4)];
     var armLook = {
       pivotIn: [pivot[0] - armRect[0], pivot[1] - armRect[1]], armLength: armLength, diameter: D,
-      finish: spec.finish, tubeColor: spec.tubeColor, curved: !!spec.curved
+      finish: plan.finish, tubeColor: plan.tubeColor, curved: !!plan.curved
     };
     var angles = [Kit.angleAt(pivot, armLength, centre, D * 0.47), Kit.angleAt(pivot, armLength, centre, D * 0.2)];
-    var rest = spec.rest || 0;
-    var playing = spec.playing;
-    var armAngle = playing ? angles[0] + (angles[1] - angles[0]) * spec.progress : rest;
-    var vinyl = spec.vinyl || {};
+    var rest = plan.rest || 0;
+    var playing = plan.playing;
+    var armAngle = playing ? angles[0] + (angles[1] - angles[0]) * plan.progress : rest;
+    var vinyl = plan.vinyl || {};
     var vinylKey = [vinyl.color || '', vinyl.style || '', vinyl.second || '', vinyl.style === 'picture' && vinyl.cover ? look.coverKey : ''].join('/');
 
     function square(size) { return [r2(centre[0] - size / 2), r2(centre[1] - size / 2), size, size]; }
 
     var layers = [];
     var P = r2(D * 1.12);
-    if (spec.platter !== false) {
-      var platterName = spec.platterName || 'platter';
-      var tone = Array.isArray(spec.platter) ? spec.platter : null;
+    if (plan.platter !== false) {
+      var platterName = plan.platterName || 'platter';
+      var tone = Array.isArray(plan.platter) ? plan.platter : null;
       layers.push({
         name: platterName,
         rect: square(r2(P * 1.12)),
@@ -576,23 +576,23 @@
     layers.push({
       name: 'rotor',
       rect: square(D),
-      key: 'rotor:' + px + (vinylKey !== '///' || spec.style ? ':' + Kit.digest(vinylKey + (spec.style || '')) : ''),
+      key: 'rotor:' + px + (vinylKey !== '///' || plan.style ? ':' + Kit.digest(vinylKey + (plan.style || '')) : ''),
       spins: true,
-      draw: spec.drawRecord ? function (ctx, w) { spec.drawRecord(ctx, w, scale); } : function (ctx, w) { Kit.drawRecord(ctx, w, scale, vinyl); }
+      draw: plan.drawRecord ? function (ctx, w) { plan.drawRecord(ctx, w, scale); } : function (ctx, w) { Kit.drawRecord(ctx, w, scale, vinyl); }
     });
     if (vinyl.style !== 'picture') {
       layers.push({
         name: 'label',
         rect: square(L),
-        key: 'label:' + look.labelKey + ':' + px + (spec.style ? ':' + spec.style : ''),
+        key: 'label:' + look.labelKey + ':' + px + (plan.style ? ':' + plan.style : ''),
         spins: true,
-        draw: spec.drawLabel ? function (ctx, w) { spec.drawLabel(ctx, w); } : function (ctx, w) { Kit.drawLabel(ctx, w, look); }
+        draw: plan.drawLabel ? function (ctx, w) { plan.drawLabel(ctx, w); } : function (ctx, w) { Kit.drawLabel(ctx, w, look); }
       });
     }
     layers.push({
       name: 'arm',
       rect: armRect,
-      key: 'arm:' + px + ':' + Kit.digest([spec.finish || '', spec.tubeColor || '', spec.curved ? 'c' : 's', spec.style || ''].join('/')),
+      key: 'arm:' + px + ':' + Kit.digest([plan.finish || '', plan.tubeColor || '', plan.curved ? 'c' : 's', plan.style || ''].join('/')),
       manifest: {
         pivot: pivot,
         angle: 0,
@@ -601,7 +601,7 @@
         down: [r2(D * 0.012), r2(D * 0.02), r2(D * 0.015)],
         up: [r2(D * 0.04), r2(D * 0.06), r2(D * 0.035)]
       },
-      draw: spec.drawArm ? function (ctx) { spec.drawArm(ctx, armLook); } : function (ctx) { Kit.drawArm(ctx, armLook); },
+      draw: plan.drawArm ? function (ctx) { plan.drawArm(ctx, armLook); } : function (ctx) { Kit.drawArm(ctx, armLook); },
       pose: function (canvas) {
         canvas.style.transformOrigin = armLook.pivotIn[0] + 'px ' + armLook.pivotIn[1] + 'px';
         canvas.style.transform = 'rotate(' + r2(armAngle) + 'deg)';
@@ -613,7 +613,7 @@
     var a = armAngle * Math.PI / 180;
     var nx = Math.cos(a) * across, ny = Math.sin(a) * across;
     var parts = [];
-    if (spec.platter !== false) parts.push({ part: 'turntable', editable: true, center: centre, radius: r2(P / 2) });
+    if (plan.platter !== false) parts.push({ part: 'turntable', editable: true, center: centre, radius: r2(P / 2) });
     parts.push({ part: 'record', editable: true, center: centre, radius: r2(D / 2) });
     parts.push({
       part: 'arm', editable: true,
