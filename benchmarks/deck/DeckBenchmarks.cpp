@@ -72,6 +72,10 @@ QImage drawn(const QString& name, QSize size)
         p.setBrush(QColor(210, 30, 40));
         p.setPen(Qt::NoPen);
         p.drawEllipse(r);
+        // Printing, so the label shows the turn (a plain label would turn unseen).
+        p.setBrush(QColor(245, 230, 200));
+        p.drawRect(QRectF(r.width() * 0.3, r.height() * 0.18, r.width() * 0.4, r.height() * 0.08));
+        p.drawRect(QRectF(r.width() * 0.38, r.height() * 0.7, r.width() * 0.24, r.height() * 0.05));
         p.setBrush(Qt::black);
         p.drawEllipse(r.center(), 5, 5);
     } else {
