@@ -9,6 +9,7 @@
 #include "Observer/PlayerServices.h"
 #include "Observer/SceneMirror.h"
 #include "Observer/SetupCountSender.h"
+#include "ScenePreviews.h"
 #include "ShareMenus.h"
 #include "Support/SupportConfig.h"
 #include "ShareWindow.h"
@@ -139,6 +140,10 @@ ShellProgram::Parts parts()
             s.openFullScreen = [holder] {
                 if (holder->fullScreen) holder->fullScreen->open(false);
             };
+            s.sceneCard = [](const QString& scene, int width, std::function<void(std::optional<QImage>)> done) {
+                ScenePreviews::shared().card(scene, width, std::move(done));
+            };
+            s.storedSceneCard = [](const QString& scene) { return ScenePreviews::shared().storedCard(scene); };
             return s;
         };
         // Reading the theme catalogue checks every theme's images, seconds on a cold disk: done off
@@ -157,6 +162,7 @@ ShellProgram::Parts parts()
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.sendSetupCount = sendSetupCount;
     parts.hooks.showWidgetGallery = [] { WidgetHostLauncher::showGallery(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
+    parts.hooks.startSceneCards = [] { ScenePreviews::shared().startRefreshing(); };
     parts.hooks.startSceneMirror = [holder](const SharedStore& store) {
         holder->mirror = std::make_unique<SceneMirror>(store, UserDefaults::standard());
         holder->mirror->start();

@@ -170,7 +170,8 @@ void AppDelegate::runLaunchTasks()
     // 9, 10. The cover feed and the display controllers come with the turntable hosts.
     // 11. The screen-saver scene mirror.
     if (s_.hooks.startSceneMirror) s_.hooks.startSceneMirror(*store_);
-    // 12. Scene cards come with the gallery.
+    // 12. The scene cards' background pass.
+    if (s_.hooks.startSceneCards) s_.hooks.startSceneCards();
 
     // 13. Daily: the feedback request and the weekly setup count.
     daily_ = std::make_unique<QTimer>();

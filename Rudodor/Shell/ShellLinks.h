@@ -79,6 +79,8 @@ struct FullScreenLink {
 struct ShellHooks {
     std::function<void(SetupCount)> sendSetupCount;
     std::function<void(const SharedStore&)> startSceneMirror;
+    // The pass that draws missing scene cards a minute after launch.
+    std::function<void()> startSceneCards;
     std::function<void(Date now)> askForFeedbackIfDue;
     std::function<void(bool openingForm)> finishFeedbackAsk;
     // Opens the desktop's widget gallery, which on this desktop is the widget host's own (started
