@@ -93,8 +93,12 @@ TEST(CustomizeHook, DoneSavesThroughTheGalleryBeforeTheSongIsEtched)
         EXPECT_EQ(g.reloads > 0, saved);
         const PlayerState after = *g.store().load();
         EXPECT_EQ(after.etching.has_value(), saved);
-        if (saved) EXPECT_TRUE(after.etching->startsWith(QStringLiteral("TN-")));
-        if (!cancels) EXPECT_FALSE(g.model->customizing()) << "the sheet is closed";
+        if (saved) {
+            EXPECT_TRUE(after.etching->startsWith(QStringLiteral("TN-")));
+        }
+        if (!cancels) {
+            EXPECT_FALSE(g.model->customizing()) << "the sheet is closed";
+        }
     }
 }
 

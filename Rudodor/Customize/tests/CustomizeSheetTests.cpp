@@ -9,6 +9,7 @@
 #include "../../../Platform/Windows/tests/HostTestSupport.h"
 
 #include <Accessibility.h>
+#include <TextView.h>
 #include <Render.h>
 #include <State/WindowEnvironment.h>
 #include <WindowHost.h>
@@ -209,17 +210,23 @@ TEST_F(SheetTest, DoneEtchesTheSongOnlyAfterASuccessfulSave)
         ASSERT_TRUE(store.save(song()));
         ASSERT_TRUE(store.saveCustomization(DeckCustomization()));
         QFile::remove(store.fileURL(QStringLiteral("theme.json")));
-        if (c.themeInUse) ASSERT_TRUE(store.saveThemeID(*c.themeInUse));
+        if (c.themeInUse) {
+            ASSERT_TRUE(store.saveThemeID(*c.themeInUse));
+        }
         CustomizeSheet s = sheet(QStringLiteral("classic"));
         std::optional<EtchStyle> etchedWhenHandedOver;
         s.onDone = [&](const DeckCustomization& custom) {
             etchedWhenHandedOver = store.load()->etchStyle;
-            if (c.saves) ASSERT_TRUE(store.saveCustomization(custom));
+            if (c.saves) {
+                ASSERT_TRUE(store.saveCustomization(custom));
+            }
         };
         s.finish(edited);
         EXPECT_EQ(etchedWhenHandedOver, std::nullopt) << "not etched before the save";
         EXPECT_EQ(store.load()->etchStyle, c.etched);
-        if (c.etched) EXPECT_TRUE(store.load()->etching->startsWith(QStringLiteral("TN-")));
+        if (c.etched) {
+            EXPECT_TRUE(store.load()->etching->startsWith(QStringLiteral("TN-")));
+        }
     }
 
     // Without a store Done still hands the customisation over.
@@ -334,4 +341,69 @@ TEST(SectionHelpView, OpensInsideADisabledRowAndKeepsItsWidth)
     const views::ViewLayout layout = views::ViewLayout::make(paragraph.fixedSize(), QSizeF(1000, 1000));
     EXPECT_DOUBLE_EQ(layout.rootFrame().width(), SectionHelp::popoverWidth);
     EXPECT_GT(layout.rootFrame().height(), 150);
+}
+
+// The Slipmat row has a button only when an editor is given; once the editor has saved a photo the
+// row reads its tone, shows its picture and offers to edit it, and the widgets are asked to redraw.
+TEST_F(SheetTest, TheSlipmatRowFollowsWhatTheEditorSaved)
+{
+    EXPECT_FALSE(host(sheet(QStringLiteral("classic")))->host->layout().frame(QStringLiteral("slipmat-button")));
+
+    std::function<void()> editorDone;
+    int reloads = 0;
+    CustomizeSheet s = sheet(QStringLiteral("classic"));
+    s.slipmatEditor = [&](const std::optional<SharedStore>& given, std::function<void()> onDone) {
+        EXPECT_TRUE(given);
+        editorDone = std::move(onDone);
+        return views::View(views::Text(QStringLiteral("Editor")));
+    };
+    s.reloadAllTimelines = [&] { ++reloads; };
+    auto h = host(s);
+    views::WindowHost& w = *h->host;
+    const auto labels = [&] {
+        QStringList out;
+        for (const auto& n : flatten(w.layout().accessibilityElements())) out << n.label;
+        return out;
+    };
+    EXPECT_TRUE(labels().contains(QStringLiteral("Theme’s mat")));
+    EXPECT_TRUE(labels().contains(QStringLiteral("Choose Photo…")));
+    EXPECT_FALSE(w.layout().frame(QStringLiteral("slipmat-thumbnail")));
+
+    w.setFocusedKey(w.keyOfTag(QStringLiteral("slipmat-button")));
+    hosttest::type(w, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(editorDone); }));
+
+    SlipmatSettings sepia;
+    sepia.tone = SlipmatTone::sepia;
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(QColor(180, 120, 60));
+    ASSERT_TRUE(store.saveSlipmat(sepia, photo, Slipmat::neutralDuotone()));
+    editorDone();
+    w.updateNow();
+    EXPECT_TRUE(labels().contains(QStringLiteral("Photo · Sepia")));
+    EXPECT_TRUE(labels().contains(QStringLiteral("Edit…")));
+    EXPECT_TRUE(w.layout().frame(QStringLiteral("slipmat-thumbnail")));
+    EXPECT_EQ(reloads, 1);
+}
+
+// The ring-wear footer tells how often the album was played, once it has been.
+TEST_F(SheetTest, TheRingWearFooterTellsThePlaysOnHover)
+{
+    for (int plays : {0, 3}) {
+        CustomizeSheet s = sheet(QStringLiteral("classic"));
+        s.etchRecord.plays = plays;
+        s.etchRecord.firstSpun = Date::fromTimeIntervalSinceReferenceDate(800'000'000.0);
+        auto h = host(s);
+        views::WindowHost& w = *h->host;
+        const auto footer = w.layout().frame(QStringLiteral("ring-wear-footer"));
+        ASSERT_TRUE(footer);
+        QString tip;
+        for (const auto& [e, i] : w.interactiveIndex().inOrder)
+            if (footer->contains(i->interactionFrame().center()) && !i->tooltip().isEmpty()) tip = i->tooltip();
+        if (plays == 0) {
+            EXPECT_TRUE(tip.isEmpty()) << tip.toStdString();
+        } else {
+            EXPECT_TRUE(tip.startsWith(QStringLiteral("Played 3 times since "))) << tip.toStdString();
+        }
+    }
 }
