@@ -74,7 +74,8 @@ View slipmatRow(const Context& c, bool turntable)
                               .disabled(!turntable)
                               .tag(QStringLiteral("slipmat-button")));
     }
-    return HStack(VerticalAlignment::center(), std::nullopt, {label, Spacer(), HStack(VerticalAlignment::center(), 8, content)});
+    // The title and its line take the room the state and button leave.
+    return HStack(VerticalAlignment::center(), std::nullopt, {label.layoutPriority(1), Spacer(), HStack(VerticalAlignment::center(), 8, content)});
 }
 
 View songFontChip(const Context& c, SongFont font, const QString& text)

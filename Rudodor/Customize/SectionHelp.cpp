@@ -28,11 +28,14 @@ View SectionHelp::body(const StateRef<State>& state, const Environment&) const
                             .foregroundStyle(ShapeStyle(Color::secondary()))
                             .help(helpText())
                             .accessibilityLabel(helpText());
-    return button.popover(state.binding(&State::isShown), PopoverEdge::trailing, [help] { return help.paragraph(); })
+    // The arrow at the button's trailing edge: the popover opens to the right of the "?", whose own
+    // leading edge then carries the arrow.
+    return button.popover(state.binding(&State::isShown), PopoverEdge::leading, [help] { return help.paragraph(); })
         .environment(isEnabled, true);
 }
 
 View sectionHeader(const QString& title, const QString& help)
 {
-    return HStack(VerticalAlignment::center(), 4, {Text(title), View(SectionHelp{title, help})});
+    const QString tag = title.toLower().replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral("-help");
+    return HStack(VerticalAlignment::center(), 4, {Text(title), View(SectionHelp{title, help}).tag(tag)});
 }

@@ -4,6 +4,7 @@
 
 #include "CustomizeHook.h"
 #include "CustomizeTestSupport.h"
+#include "SectionHelp.h"
 
 #include "../../Gallery/tests/GalleryTestSupport.h"
 #include "../../../Platform/Windows/tests/HostTestSupport.h"
@@ -137,6 +138,26 @@ TEST(CustomizeOnScreen, TheSheetOverTheGallery)
     const QRect area = gallery->frameGeometry().united(sheet->frameGeometry());
     const QImage shot = sheet->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     EXPECT_TRUE(shot.save(testsupport::sheetPath(QStringLiteral("customize-screen-%1x.png").arg(int(scale)))));
+
+    // The "?" beside "Apply to" opens its paragraph beside it, 300 points wide.
+    auto* sheetHost = sheet->findChild<views::WindowHost*>();
+    ASSERT_TRUE(sheetHost);
+    const auto header = sheetHost->layout().frame(QStringLiteral("apply-to-help"));
+    ASSERT_TRUE(header);
+    hosttest::click(*sheetHost, header->center());
+    QWidget* popover = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != gallery.get() && w != sheet && w->isVisible()) popover = w;
+        return popover != nullptr;
+    }));
+    testsupport::waitUntil([] { return false; }, 600);
+    EXPECT_NEAR(popover->width(), SectionHelp::popoverWidth, 30);
+    const QRect both = sheet->frameGeometry().united(popover->frameGeometry());
+    EXPECT_TRUE(sheet->screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height()).toImage().save(
+        testsupport::sheetPath(QStringLiteral("customize-help-%1x.png").arg(int(scale)))));
+    hosttest::click(*sheetHost, header->center());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !popover->isVisible(); }));
 
     // Escape closes the sheet and leaves the gallery's pick alone.
     hosttest::key(sheet, Qt::Key_Escape);
