@@ -407,3 +407,24 @@ TEST_F(SheetTest, TheRingWearFooterTellsThePlaysOnHover)
         }
     }
 }
+
+// The etch text row fills its field from the stored text; showing it in the pick-only scope is no
+// change, so the pick gets no set of its own until the text is edited.
+TEST_F(SheetTest, ShowingTheEtchTextChangesNothing)
+{
+    DeckCustomization custom;
+    custom.all.etchContent = EtchContent::name;
+    custom.all.etchName = QStringLiteral("Ann");
+    CustomizeSheet s = sheet(QStringLiteral("classic"), custom);
+    s.isThemeOnly = true;
+    auto h = host(s);
+    views::WindowHost& w = *h->host;
+    w.updateNow();
+    QString counter;
+    for (const auto& n : flatten(w.layout().accessibilityElements()))
+        if (n.label.endsWith(QStringLiteral("/24"))) counter = n.label;
+    EXPECT_EQ(counter, QStringLiteral("3/24"));
+    hosttest::type(w, Qt::Key_Return);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done.front(), custom);
+}
