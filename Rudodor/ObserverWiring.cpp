@@ -2,6 +2,7 @@
 
 #include "Bundle.h"
 #include "CoverFeed.h"
+#include "CustomizeHook.h"
 #include "FullScreenController.h"
 #include "NotificationCenter.h"
 #include "Observer/Automation.h"
@@ -151,6 +152,7 @@ ShellProgram::Parts parts()
         (void)QtConcurrent::run([] { (void)Theme::available(); });
         GalleryHooks hooks;
         hooks.moreMenu = [holder, windows = &windows](GalleryModel& model) { return moreMenu(holder, windows, model); };
+        hooks.customizeSheet = CustomizeDeck::galleryHook({}, [] { WidgetCenter::shared().reloadAllTimelines(); });
         const views::WindowScene gallery = ThemeGalleryScene::scene(services, hooks);
         windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
         windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {
