@@ -1,0 +1,251 @@
+// The inspector column as a person meets it: which blocks and cells show, what the headers say while
+// the pointer rests on a swatch (without drawing the column again), the looks grid's selection and
+// menus, the footer's states, and sheets of every section at 1× and 2× in build/sheets/.
+
+#include "InspectorViews.h"
+#include "WallpaperArt.h"
+
+#include "../../tests/BuilderFixture.h"
+
+#include "TestSupport.h"
+
+#include <Render.h>
+#include <Controls/Controls.h>
+#include <State/LiveView.h>
+
+#include "Display/LiveWallpaperDesigns.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace views;
+using LiveWallpaper::BuilderItem;
+using Pad = LiveWallpaper::Custom::Pad;
+using Desk = LiveWallpaper::Custom::Desk;
+
+namespace {
+
+// Every accessibility element of a layout, children included.
+void flatten(const std::vector<AccessibilityNode>& nodes, std::vector<AccessibilityNode>& out)
+{
+    for (const auto& n : nodes) {
+        out.push_back(n);
+        flatten(n.children, out);
+    }
+}
+
+std::vector<AccessibilityNode> elementsOf(const ViewLayout& layout)
+{
+    std::vector<AccessibilityNode> out;
+    flatten(layout.accessibilityElements(), out);
+    return out;
+}
+
+const AccessibilityNode* findElement(const std::vector<AccessibilityNode>& nodes, const QString& label)
+{
+    for (const auto& n : nodes) {
+        if (n.label == label) return &n;
+    }
+    return nullptr;
+}
+
+QStringList headerLabels(const std::vector<AccessibilityNode>& nodes)
+{
+    QStringList out;
+    for (const auto& n : nodes) {
+        if (n.header) out << n.label;
+    }
+    return out;
+}
+
+struct Column : ::testing::Test {
+    buildertest::BuilderFixture f;
+    std::unique_ptr<WallpaperBuilder> b = f.make();
+    views::UndoManager undo;
+    Inspector::Hooks hooks;
+
+    void SetUp() override { b->setUndoManager(&undo); }
+    ViewLayout lay(BuilderItem item, QSizeF size = {300, 1400})
+    {
+        b->item.set(item);
+        return ViewLayout::make(Inspector::inspector(*b, hooks), size, 1);
+    }
+};
+
+TEST_F(Column, HoveringASwatchRedrawsOnlyTheHeaderValue)
+{
+    b->apply("lamplight-felt", LiveWallpaper::Custom());
+    b->item.set(BuilderItem::mat);
+    LiveView live;
+    live.setSize({300, 900}, 1);
+    live.setView(Inspector::inspector(*b, hooks));
+    live.update();
+    EXPECT_TRUE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Mat, Felt Mat"))) << headerLabels(elementsOf(*live.layout())).join(" | ").toStdString();
+
+    b->hovered.set("Cork", "Mat", true);
+    ASSERT_TRUE(live.needsUpdate());
+    const QRegion changed = live.update();
+    EXPECT_TRUE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Mat, Cork")));
+    const auto header = live.layout()->frame(QStringLiteral("header-Mat"));
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(changed.intersects(header->toAlignedRect()));
+    const double hoverArea = live.lastDrawnArea();
+    EXPECT_LT(hoverArea, 300.0 * 40) << "only the header values are drawn again";
+
+    // The next swatch reports its entry before the last one its exit.
+    b->hovered.set("Baize", "Mat", true);
+    b->hovered.set("Cork", "Mat", false);
+    live.update();
+    EXPECT_TRUE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Mat, Baize")));
+    b->hovered.set("Baize", "Mat", false);
+    live.update();
+    EXPECT_TRUE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Mat, Felt Mat")));
+
+    // A choice, which the column reads, draws the column again.
+    Inspector::chooseMat(*b, Pad::cork);
+    live.update();
+    EXPECT_GT(live.lastDrawnArea(), 20 * hoverArea);
+    EXPECT_TRUE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Mat, Cork")));
+    EXPECT_FALSE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Color, Its Own"))) << "cork takes no colour";
+}
+
+TEST_F(Column, SectionsShowTheirBlocksAndSelections)
+{
+    b->apply("lamplight-walnut", LiveWallpaper::Custom());
+    {
+        const auto els = elementsOf(lay(BuilderItem::background));
+        EXPECT_EQ(headerLabels(els), QStringList{"Background, Walnut"});
+        const auto* walnut = findElement(els, "Walnut");
+        ASSERT_TRUE(walnut);
+        EXPECT_TRUE(walnut->selected);
+        EXPECT_FALSE(findElement(els, "Your Wallpaper")->selected);
+    }
+    Inspector::chooseBackground(*b, Inspector::Background::of(Desk::inkpaper));
+    {
+        const auto els = elementsOf(lay(BuilderItem::background));
+        EXPECT_EQ(headerLabels(els), (QStringList{"Background, Ink & Paper", "Pattern, Suminagashi"}));
+        EXPECT_TRUE(findElement(els, "Suminagashi")->selected) << "the paper's own pattern is chosen while none is stored";
+    }
+    {
+        const auto els = elementsOf(lay(BuilderItem::record));
+        EXPECT_EQ(headerLabels(els), (QStringList{"Record, Classic", "Dodaz, Black", "Label"}));
+        EXPECT_TRUE(findElement(els, "Classic")->selected);
+        EXPECT_TRUE(findElement(els, "Black")->selected);
+        const auto* slider = findElement(els, "Label");
+        ASSERT_TRUE(slider);
+    }
+    Inspector::chooseRecordStyle(*b, LiveWallpaper::Custom::RecordStyle::picture);
+    EXPECT_EQ(headerLabels(elementsOf(lay(BuilderItem::record))), QStringList{"Record, Picture Disc"});
+    {
+        const auto els = elementsOf(lay(BuilderItem::turntable));
+        EXPECT_EQ(headerLabels(els), (QStringList{"Size", "Arm, Straight", "Finish, Silver"}));
+        EXPECT_TRUE(findElement(els, "Silver")->selected);
+        EXPECT_FALSE(findElement(els, "Custom")->selected);
+    }
+    b->apply("lamplight-oak", LiveWallpaper::Custom());
+    EXPECT_EQ(headerLabels(elementsOf(lay(BuilderItem::lamp))),
+              (QStringList{"Warmth", "Brightness", "Pool", "Direction, Top Left", "Shadow", "Dim When Paused"}));
+}
+
+TEST_F(Column, ClickingACellMakesItsEdit)
+{
+    b->apply("lamplight-felt", LiveWallpaper::Custom());
+    const ViewLayout layout = lay(BuilderItem::mat);
+    const auto frame = layout.frame(QStringLiteral("mat-cork"));
+    ASSERT_TRUE(frame);
+    const auto hit = layout.hitTest(frame->center());
+    ASSERT_TRUE(hit);
+    hit->perform();
+    EXPECT_EQ(b->pick().custom.pad(), Pad::cork);
+    EXPECT_EQ(b->history().undoName(), LiveWallpaper::DraftHistory::Change::mat);
+}
+
+TEST_F(Column, TheLooksGridMarksItsOriginAndOffersMenusOnDesigns)
+{
+    {
+        const auto els = elementsOf(lay(BuilderItem::looks));
+        for (const auto& r : LiveWallpaper::presets()) {
+            const auto* e = findElement(els, r.name);
+            ASSERT_TRUE(e) << r.name.toStdString();
+            EXPECT_FALSE(e->selected) << "no card is chosen without an origin";
+        }
+    }
+    ASSERT_TRUE(LiveWallpaper::saveDesign("Mine", "lamplight-oak", LiveWallpaper::Custom(), f.defaults));
+    b->designs.set(LiveWallpaper::designs(f.defaults));
+    Inspector::chooseLook(*b, LiveWallpaper::presets()[1]);
+    const auto els = elementsOf(lay(BuilderItem::looks));
+    EXPECT_TRUE(findElement(els, "Oxblood, Small")->selected);
+    EXPECT_FALSE(findElement(els, "Felt on White Oak")->selected);
+    ASSERT_TRUE(findElement(els, "Mine"));
+
+    EXPECT_TRUE(Inspector::designMenu(*b, LiveWallpaper::presets()[0].id).empty());
+    const auto menu = Inspector::designMenu(*b, b->designs()[0].id);
+    ASSERT_EQ(menu.size(), 2u);
+    EXPECT_EQ(menu[0].title, "Rename…");
+    EXPECT_EQ(menu[1].title, "Delete…");
+    EXPECT_EQ(menu[1].role, ButtonRole::destructive);
+    menu[0].action();
+    EXPECT_EQ(b->name(), "Mine");
+    ASSERT_TRUE(b->naming());
+    EXPECT_EQ(b->naming()->design->id, b->designs()[0].id);
+    menu[1].action();
+    EXPECT_EQ(b->deleting()->name, "Mine");
+}
+
+TEST_F(Column, TheFooterFollowsThePickAndWhatIsLive)
+{
+    b->apply("lamplight-walnut", LiveWallpaper::Custom());
+    const auto footer = [&] { return ViewLayout::make(Inspector::inspectorFooter(*b, hooks), {300, 56}, 1); };
+    {
+        const auto l = footer();
+        EXPECT_TRUE(l.frame("use-look"));
+        EXPECT_FALSE(l.frame("in-use"));
+        EXPECT_FALSE(findElement(elementsOf(l), "Revert")->enabled) << "nothing to revert";
+    }
+    b->useLook();
+    {
+        const auto l = footer();
+        EXPECT_TRUE(l.frame("in-use"));
+        EXPECT_FALSE(l.frame("use-look"));
+    }
+    Inspector::chooseMat(*b, Pad::cork);
+    {
+        const auto l = footer();
+        EXPECT_TRUE(l.frame("use-look"));
+        EXPECT_TRUE(findElement(elementsOf(l), "Revert")->enabled);
+    }
+}
+
+// The column of one section on the window's colour, for a person to look at.
+QImage columnImage(WallpaperBuilder& b, const Inspector::Hooks& hooks, BuilderItem item, double scale)
+{
+    b.item.set(item);
+    const QSizeF size(300, 760);
+    QImage image(QSize(int(size.width() * scale), int(size.height() * scale)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(controlPalette(ColorScheme::light).color(QPalette::Window));
+    QPainter p(&image);
+    p.drawImage(QPointF(), render(Inspector::inspector(b, hooks), size, scale));
+    return image;
+}
+
+TEST_F(Column, SheetsOfEverySection)
+{
+    auto c = LiveWallpaper::Custom();
+    c.setDesk(Desk::inkpaper);
+    b->apply("lamplight-felt", LiveWallpaper::Custom());
+    const std::vector<std::pair<QString, BuilderItem>> sections{{"looks", BuilderItem::looks},   {"background", BuilderItem::background},
+                                                                {"mat", BuilderItem::mat},       {"record", BuilderItem::record},
+                                                                {"turntable", BuilderItem::turntable}, {"lamp", BuilderItem::lamp}};
+    for (double scale : {1.0, 2.0}) {
+        for (const auto& [name, item] : sections) {
+            if (item == BuilderItem::background) b->apply("lamplight-walnut", c);
+            if (item == BuilderItem::mat) b->apply("lamplight-felt", LiveWallpaper::Custom());
+            const QImage image = columnImage(*b, hooks, item, scale);
+            ASSERT_TRUE(image.save(testsupport::sheetPath(QStringLiteral("inspector-%1-%2x.png").arg(name).arg(int(scale)))));
+        }
+    }
+}
+
+}  // namespace
