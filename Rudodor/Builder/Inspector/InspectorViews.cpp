@@ -365,7 +365,8 @@ View turntableSection(WallpaperBuilder& b, bool hasArmColor, ArmFinish finish)
                                   sliderRow(b, QStringLiteral("Size"), customDouble(b, &LiveWallpaper::Custom::size, &LiveWallpaper::Custom::setSize),
                                             LiveWallpaper::Custom::sizeMin, LiveWallpaper::Custom::sizeMax, Change::turntable, QStringLiteral("Smaller"),
                                             QStringLiteral("Larger")))
-                          .id(QStringLiteral("group-size"));
+                          .id(QStringLiteral("group-size"))
+                          .tag(QStringLiteral("group-size"));
     const Binding<Arm> arm([builder] { return builder->pick().custom.arm().value_or(Arm::straight); },
                            [builder](const Arm& a) {
                                auto p = builder->pick();
@@ -376,7 +377,8 @@ View turntableSection(WallpaperBuilder& b, bool hasArmColor, ArmFinish finish)
                                          .pickerStyle(PickerStyleKind::segmented)
                                          .accessibilityLabel(QStringLiteral("Arm"))
                                          .focused(b.armFocused.binding()));
-    const View armBlock = titledBlock(b, QStringLiteral("Arm"), armValue(b.pick().custom), armPicker).id(QStringLiteral("group-arm"));
+    const View armBlock = titledBlock(b, QStringLiteral("Arm"), armValue(b.pick().custom), armPicker).id(QStringLiteral("group-arm"))
+                          .tag(QStringLiteral("group-arm"));
 
     const auto chips = finishChips(hasArmColor, finish);
     std::vector<View> row;
@@ -388,7 +390,8 @@ View turntableSection(WallpaperBuilder& b, bool hasArmColor, ArmFinish finish)
     }
     const auto [r, g, bl] = chipComponents(b.pickedArm());
     row.push_back(chipButton(b, customColorFill(r, g, bl), chips.back(), group, [builder] { customArmColorTapped(*builder); }));
-    const View finishBlock = titledBlock(b, group, finishValue(b.pick().custom), colorRow(group, row)).id(QStringLiteral("group-finish"));
+    const View finishBlock = titledBlock(b, group, finishValue(b.pick().custom), colorRow(group, row)).id(QStringLiteral("group-finish"))
+                          .tag(QStringLiteral("group-finish"));
     return VStack(HorizontalAlignment::leading(), 24, {sectionTitle(QStringLiteral("Turntable")), size, armBlock, finishBlock});
 }
 
@@ -480,7 +483,8 @@ struct InspectorColumn {
         const BuilderItem item = b->item();
         const int trigger = b->scrollTrigger();
         const View scroll = ScrollViewReader([b, h, item, trigger](const ScrollViewProxy& proxy) {
-            const View section = inspectorSection(*b, item, h).id(sectionID(item)).padding(EdgeInsets{20, 20, 24, 20});
+            // The id takes in the padding, so a section brought to the top shows as it does when first opened.
+            const View section = inspectorSection(*b, item, h).padding(EdgeInsets{20, 20, 24, 20}).id(sectionID(item));
             return ScrollView(ScrollAxes::vertical, true, fullWidth(section))
                 .onChange(item, [b, proxy](const BuilderItem&, const BuilderItem& now) { perform(proxy, scrollToItem(b->scrollToGroupID(), now)); })
                 .onChange(trigger, [b, proxy](const int&, const int&) {

@@ -193,6 +193,56 @@ TEST_F(Column, TheLooksGridMarksItsOriginAndOffersMenusOnDesigns)
     EXPECT_EQ(b->deleting()->name, "Mine");
 }
 
+QImage solid(QColor colour, QSize size = {16, 10})
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+TEST_F(Column, CardPicturesComeFromMemoryThenDiskThenTheCatalogue)
+{
+    const auto& presets = LiveWallpaper::presets();
+    // The first preset's drawing is in memory, the second's on disk; the others have only their
+    // catalogue picture, and the see-through card a half-clear one over the desktop picture.
+    b->thumbnails.set({{WallpaperBuilder::drawingKey(presets[0], b->display()), BuilderImage{solid(Qt::red)}}});
+    hooks.storedCard = [&](const QString& key) -> std::optional<QImage> {
+        if (key == WallpaperBuilder::drawingKey(presets[1], b->display())) return solid(Qt::green);
+        return std::nullopt;
+    };
+    QImage seeThrough = solid(Qt::transparent, {16, 10});
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 10; ++y) seeThrough.setPixelColor(x + 8, y, Qt::blue);
+    WallpaperArt::setLookup([&](const QString& name) -> std::optional<QImage> {
+        if (name == "wallpaper-preset-" + presets[2].id) return solid(Qt::yellow);
+        if (name == "wallpaper-preset-picture-mat") return seeThrough;
+        return std::nullopt;
+    });
+    b->picture.set(BuilderImage{solid(Qt::magenta)});
+    ASSERT_TRUE(LiveWallpaper::saveDesign("Unseen", "lamplight-oak", LiveWallpaper::Custom(), f.defaults));
+    b->designs.set(LiveWallpaper::designs(f.defaults));
+
+    const ViewLayout layout = lay(BuilderItem::looks, {300, 900});
+    const QImage image = layout.render();
+    const auto pictureAt = [&](const QString& id, double across) {
+        const auto frame = layout.frame(QStringLiteral("look-") + id);
+        EXPECT_TRUE(frame) << id.toStdString();
+        if (!frame) return QColor();
+        const double height = frame->width() / 1.6;
+        return image.pixelColor(QPoint(int(frame->left() + across * frame->width()), int(frame->top() + height / 2)));
+    };
+    EXPECT_EQ(pictureAt(presets[0].id, 0.5), QColor(Qt::red));
+    EXPECT_EQ(pictureAt(presets[1].id, 0.5), QColor(Qt::green));
+    EXPECT_EQ(pictureAt(presets[2].id, 0.5), QColor(Qt::yellow));
+    EXPECT_EQ(pictureAt(presets[3].id, 0.5).alpha(), 0) << "a preset without any picture shows nothing";
+    EXPECT_EQ(pictureAt("picture-mat", 0.75), QColor(Qt::blue));
+    EXPECT_EQ(pictureAt("picture-mat", 0.25), QColor(Qt::magenta)) << "the desktop picture shows through the clear half";
+    const QColor placeholder = pictureAt(b->designs()[0].id, 0.2);
+    EXPECT_EQ(placeholder.alpha(), 77) << "a design not yet drawn: black at 0.3";
+    EXPECT_EQ(placeholder.red(), 0);
+    WallpaperArt::setLookup({});
+}
+
 TEST_F(Column, TheFooterFollowsThePickAndWhatIsLive)
 {
     b->apply("lamplight-walnut", LiveWallpaper::Custom());
@@ -245,6 +295,31 @@ TEST_F(Column, SheetsOfEverySection)
             const QImage image = columnImage(*b, hooks, item, scale);
             ASSERT_TRUE(image.save(testsupport::sheetPath(QStringLiteral("inspector-%1-%2x.png").arg(name).arg(int(scale)))));
         }
+    }
+}
+
+TEST(FooterSheet, TheFourStates)
+{
+    for (double scale : {1.0, 2.0}) {
+        buildertest::BuilderFixture fx;
+        auto b = fx.make();
+        b->apply("lamplight-walnut", LiveWallpaper::Custom());
+        std::vector<QImage> rows;
+        const auto row = [&] { rows.push_back(render(Inspector::inspectorFooter(*b), {300, 52}, scale)); };
+        row();  // untouched, not live
+        b->useLook();
+        row();  // untouched and live
+        Inspector::chooseMat(*b, Pad::cork);
+        row();  // changed, not live
+        b->useLook();
+        row();  // changed and live
+        QImage sheet(QSize(int(300 * scale), int(52 * 4 * scale)), QImage::Format_ARGB32_Premultiplied);
+        sheet.setDevicePixelRatio(scale);
+        sheet.fill(controlPalette(ColorScheme::light).color(QPalette::Window));
+        QPainter p(&sheet);
+        for (std::size_t i = 0; i < rows.size(); ++i) p.drawImage(QPointF(0, 52.0 * double(i)), rows[i]);
+        p.end();
+        ASSERT_TRUE(sheet.save(testsupport::sheetPath(QStringLiteral("inspector-footer-%1x.png").arg(int(scale)))));
     }
 }
 

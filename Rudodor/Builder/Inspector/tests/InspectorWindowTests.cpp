@@ -1,0 +1,114 @@
+// The inspector in a window host, as the builder's window shows it: scrolling when the section or
+// the asked-for group changes, and, on a virtual X display, a screenshot of each section in a plain
+// window at the scale the run asks for (QT_SCALE_FACTOR).
+
+#include "InspectorViews.h"
+
+#include "../../tests/BuilderFixture.h"
+
+#include "TestSupport.h"
+
+#include <WindowHost.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace views;
+using LiveWallpaper::BuilderItem;
+
+namespace {
+
+struct Hosted : ::testing::Test {
+    buildertest::BuilderFixture f;
+    std::unique_ptr<WallpaperBuilder> b = f.make();
+    std::unique_ptr<WindowHost> host = std::make_unique<WindowHost>();
+
+    void show(QSize size)
+    {
+        host->setView(Inspector::inspector(*b));
+        host->resize(size);
+        host->show();
+        host->updateNow();
+    }
+    std::optional<double> topOf(const QString& tag) { return host->layout().frame(tag).transform([](const QRectF& r) { return r.top(); }); }
+    // Waits for the scroll (queued after the update, then animated) to come to rest at `top`.
+    bool settles(const QString& tag, double top)
+    {
+        return testsupport::waitUntil([&] {
+            host->updateNow();
+            host->drawDueFrame();
+            const auto t = topOf(tag);
+            return t && std::abs(*t - top) < 0.5;
+        }, 3000);
+    }
+    // What part picking on the preview does: the group asked for, then the section.
+    void pickPart(std::optional<QString> group, BuilderItem item)
+    {
+        b->selectedFromPreview.set(true);
+        b->scrollToGroupID.set(group);
+        if (group) b->scrollTrigger.set(b->scrollTrigger() + 1);
+        b->item.set(item);
+    }
+};
+
+TEST_F(Hosted, PickingTheArmScrollsItsGroupToTheTopEachTime)
+{
+    b->item.set(BuilderItem::record);
+    show({300, 160});
+    pickPart(QStringLiteral("group-arm"), BuilderItem::turntable);
+    ASSERT_TRUE(settles("group-arm", 0)) << "top at " << topOf("group-arm").value_or(-1);
+
+    // Scrolled away by hand, the same pick scrolls there again, though nothing else changed.
+    QWheelEvent wheel(QPointF(150, 60), host->mapToGlobal(QPointF(150, 60)), QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host.get(), &wheel);
+    host->updateNow();
+    ASSERT_GT(*topOf("group-arm"), 50);
+    pickPart(QStringLiteral("group-arm"), BuilderItem::turntable);
+    EXPECT_TRUE(settles("group-arm", 0)) << "top at " << topOf("group-arm").value_or(-1);
+}
+
+TEST_F(Hosted, ANewSectionWithoutAGroupStartsAtItsTop)
+{
+    b->item.set(BuilderItem::turntable);
+    show({300, 160});
+    pickPart(QStringLiteral("group-size"), BuilderItem::turntable);
+    ASSERT_TRUE(settles("group-size", 0)) << "top at " << topOf("group-size").value_or(-1);
+    pickPart(std::nullopt, BuilderItem::record);
+    host->updateNow();
+    EXPECT_NEAR(*topOf("header-Record"), 20, 0.5) << "at once, from the section's top";
+}
+
+TEST(InspectorOnScreen, EverySectionInAPlainWindow)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) GTEST_SKIP() << "needs a display";
+    buildertest::BuilderFixture f;
+    auto b = f.make();
+    b->apply("lamplight-felt", LiveWallpaper::Custom());
+    for (const auto& [name, item] : std::vector<std::pair<QString, BuilderItem>>{{"looks", BuilderItem::looks},
+                                                                                 {"background", BuilderItem::background},
+                                                                                 {"mat", BuilderItem::mat},
+                                                                                 {"record", BuilderItem::record},
+                                                                                 {"turntable", BuilderItem::turntable},
+                                                                                 {"lamp", BuilderItem::lamp}}) {
+        b->item.set(item);
+        WindowHost window;
+        window.setWindowTitle(QStringLiteral("Inspector"));
+        window.setView(Inspector::inspector(*b));
+        window.resize(300, 760);
+        window.move(0, 0);
+        window.show();
+        testsupport::waitUntil([] { return false; }, 700);
+        const QRect area = window.frameGeometry();
+        const QImage shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        ASSERT_FALSE(shot.isNull());
+        shot.save(testsupport::sheetPath(QStringLiteral("inspector-screen-%1-%2x.png").arg(name).arg(int(window.devicePixelRatioF()))));
+        window.close();
+    }
+}
+
+}  // namespace
