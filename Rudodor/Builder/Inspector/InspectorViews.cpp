@@ -189,27 +189,44 @@ View backgroundSwatch(const WallpaperBuilder& b, const Background& bg, const Hoo
     return deskSwatch(*bg.desk);
 }
 
-View swatchCell(WallpaperBuilder& b, const Background& item, const Background& selected, const Hooks& hooks)
+template <typename Item>
+View swatchCell(WallpaperBuilder& b, const SwatchRow<Item>& row, const Item& item, const Hooks& hooks)
 {
-    const bool isSelected = item == selected;
-    const QString name = item.name();
-    WallpaperBuilder* builder = &b;
-    View cell = selectable(Button([builder, item] { chooseBackground(*builder, item); }, swatchLabel(backgroundSwatch(b, item, hooks), isSelected)), name,
-                           isSelected);
-    cell = hoverNamed(b, cell, name, QStringLiteral("Background"));
-    if (item.isPicture()) cell = withTip(hooks, cell, TourStep::background, TipEdge::top);
-    return cell.tag(QStringLiteral("background-") + item.id());
+    const bool isSelected = item == row.selected;
+    const QString name = row.name(item);
+    const auto select = row.select;
+    View cell = selectable(Button([select, item] { select(item); }, swatchLabel(row.tile(item), isSelected)), name, isSelected);
+    cell = hoverNamed(b, cell, name, row.group);
+    if (row.tipStep && row.tipItem == item) cell = withTip(hooks, cell, *row.tipStep, TipEdge::top);
+    return cell.tag(row.group.toLower() + u'-' + row.id(item));
 }
+
+template <typename Item>
+SwatchCells cellsOf(WallpaperBuilder& b, const SwatchRow<Item>& row, const Hooks& hooks)
+{
+    auto shared = std::make_shared<SwatchRow<Item>>(row);
+    WallpaperBuilder* builder = &b;
+    return {int(shared->items.size()), [builder, shared, hooks](int i) { return swatchCell(*builder, *shared, shared->items[std::size_t(i)], hooks); },
+            [shared](int i) { return shared->id(shared->items[std::size_t(i)]); }};
+}
+
+View grid(const SwatchCells& cells) { return grid(cells.count, cells.cell, cells.id); }
 
 View backgroundBlocks(WallpaperBuilder& b, const Hooks& hooks)
 {
     const Background current = currentBackground(b.pick());
-    const auto& items = backgrounds();
     WallpaperBuilder* builder = &b;
+    SwatchRow<Background> row{backgrounds(),
+                              current,
+                              [](const Background& x) { return x.name(); },
+                              [](const Background& x) { return x.id(); },
+                              [builder](const Background& x) { chooseBackground(*builder, x); },
+                              [builder, hooks](const Background& x) { return backgroundSwatch(*builder, x, hooks); },
+                              QStringLiteral("Background"),
+                              TourStep::background,
+                              Background::picture()};
     std::vector<View> blocks;
-    blocks.push_back(titledBlock(b, QStringLiteral("Background"), current.name(),
-                                 grid(int(items.size()), [builder, current, hooks](int i) { return swatchCell(*builder, backgrounds()[std::size_t(i)], current, hooks); },
-                                      [](int i) { return backgrounds()[std::size_t(i)].id(); })));
+    blocks.push_back(titledBlock(b, QStringLiteral("Background"), current.name(), grid(swatchRow(b, row, hooks))));
     if (showsPattern(b.pick())) {
         std::vector<Pattern> patterns;
         for (const auto& [p, raw] : json::EnumTable<Pattern>::cases) patterns.push_back(p);
@@ -249,17 +266,16 @@ View matBlocks(WallpaperBuilder& b, const Hooks& hooks)
     std::vector<Pad> pads;
     for (const auto& [p, raw] : json::EnumTable<Pad>::cases) pads.push_back(p);
     WallpaperBuilder* builder = &b;
-    const auto cell = [builder, pads, current, hooks](int i) {
-        const Pad p = pads[std::size_t(i)];
-        const QString name = LiveWallpaper::name(p);
-        const bool selected = p == current;
-        View c = selectable(Button([builder, p] { chooseMat(*builder, p); }, swatchLabel(matSwatch(p), selected)), name, selected);
-        c = hoverNamed(*builder, c, name, QStringLiteral("Mat"));
-        if (selected) c = withTip(hooks, c, TourStep::mat, TipEdge::top);
-        return c.tag(QStringLiteral("mat-") + LiveWallpaper::rawValue(p));
-    };
-    std::vector<View> blocks{titledBlock(b, QStringLiteral("Mat"), LiveWallpaper::name(current),
-                                         grid(int(pads.size()), cell, [pads](int i) { return LiveWallpaper::rawValue(pads[std::size_t(i)]); }))};
+    SwatchRow<Pad> row{pads,
+                       current,
+                       [](const Pad& p) { return LiveWallpaper::name(p); },
+                       [](const Pad& p) { return LiveWallpaper::rawValue(p); },
+                       [builder](const Pad& p) { chooseMat(*builder, p); },
+                       [](const Pad& p) { return matSwatch(p); },
+                       QStringLiteral("Mat"),
+                       TourStep::mat,
+                       current};
+    std::vector<View> blocks{titledBlock(b, QStringLiteral("Mat"), LiveWallpaper::name(current), grid(padSwatchRow(b, row, hooks)))};
     if (showsMatColor(b.pick())) {
         const auto color = b.pick().custom.padColor().value_or(LiveWallpaper::Custom::PadColor::own());
         const auto picked = b.picked();
@@ -497,6 +513,10 @@ struct InspectorColumn {
 };
 
 }  // namespace
+
+SwatchCells swatchRow(WallpaperBuilder& builder, const SwatchRow<Background>& row, const Hooks& hooks) { return cellsOf(builder, row, hooks); }
+
+SwatchCells padSwatchRow(WallpaperBuilder& builder, const SwatchRow<Pad>& row, const Hooks& hooks) { return cellsOf(builder, row, hooks); }
 
 // ---- Pieces ----------------------------------------------------------------------------------------
 

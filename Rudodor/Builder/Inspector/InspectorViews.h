@@ -36,6 +36,30 @@ struct Hooks {
     std::function<void()> startNamingDesign;
 };
 
+// A row of square swatches (the backgrounds, the mats): the items and the one in use, each item's
+// name and picture, what choosing one does, the group its hovered name goes to, and the tour step
+// whose tip the anchor item carries (none, or an item not in the row: no tip).
+template <typename Item>
+struct SwatchRow {
+    std::vector<Item> items;
+    Item selected;
+    std::function<QString(const Item&)> name;
+    std::function<QString(const Item&)> id;
+    std::function<void(const Item&)> select;
+    std::function<views::View(const Item&)> tile;
+    QString group;
+    std::optional<TourStep> tipStep;
+    std::optional<Item> tipItem;
+};
+// A row's cells by position, for the caller's grid; the row adds no layout of its own.
+struct SwatchCells {
+    int count = 0;
+    std::function<views::View(int)> cell;
+    std::function<QString(int)> id;
+};
+SwatchCells swatchRow(WallpaperBuilder& builder, const SwatchRow<Background>& row, const Hooks& hooks = {});
+SwatchCells padSwatchRow(WallpaperBuilder& builder, const SwatchRow<LiveWallpaper::Custom::Pad>& row, const Hooks& hooks = {});
+
 // The whole column: the section, a divider and the footer, filling the width it is offered.
 views::View inspector(WallpaperBuilder& builder, const Hooks& hooks = {});
 // The stack of an item's blocks (also the content of the part popover over the preview).

@@ -148,6 +148,54 @@ TEST_F(Column, SectionsShowTheirBlocksAndSelections)
               (QStringList{"Warmth", "Brightness", "Pool", "Direction, Top Left", "Shadow", "Dim When Paused"}));
 }
 
+TEST_F(Column, TourTipsSitOnTheirAnchorOnly)
+{
+    std::vector<std::pair<Inspector::TourStep, QString>> tipped;
+    QString building;
+    hooks.tourTip = [&](const View& v, Inspector::TourStep step, Inspector::TipEdge) {
+        tipped.emplace_back(step, building);
+        return v;
+    };
+    const auto tipsOf = [&](const Inspector::SwatchCells& cells, const std::function<QString(int)>& name) {
+        tipped.clear();
+        for (int i = 0; i < cells.count; ++i) {
+            building = name(i);
+            cells.cell(i);
+        }
+        return tipped;
+    };
+    using Step = Inspector::TourStep;
+    using Tips = std::vector<std::pair<Step, QString>>;
+    b->apply("lamplight-felt", LiveWallpaper::Custom());
+
+    Inspector::SwatchRow<Inspector::Background> backgrounds{Inspector::backgrounds(), Inspector::currentBackground(b->pick()),
+                                                            [](const Inspector::Background& x) { return x.name(); },
+                                                            [](const Inspector::Background& x) { return x.id(); },
+                                                            [](const Inspector::Background&) {}, [](const Inspector::Background&) { return EmptyView(); },
+                                                            "Background", Step::background, Inspector::Background::picture()};
+    const auto backgroundName = [&](int i) { return backgrounds.items[std::size_t(i)].name(); };
+    EXPECT_EQ(tipsOf(Inspector::swatchRow(*b, backgrounds, hooks), backgroundName), (Tips{{Step::background, "Your Wallpaper"}}));
+    backgrounds.tipStep.reset();
+    EXPECT_TRUE(tipsOf(Inspector::swatchRow(*b, backgrounds, hooks), backgroundName).empty()) << "a row given no step carries none";
+
+    Inspector::SwatchRow<Pad> pads{{Pad::felt, Pad::cork}, Pad::felt, [](const Pad& p) { return LiveWallpaper::name(p); },
+                                   [](const Pad& p) { return LiveWallpaper::rawValue(p); }, [](const Pad&) {}, [](const Pad&) { return EmptyView(); },
+                                   "Mat", Step::mat, Pad::leather};
+    const auto padName = [&](int i) { return LiveWallpaper::name(pads.items[std::size_t(i)]); };
+    EXPECT_TRUE(tipsOf(Inspector::padSwatchRow(*b, pads, hooks), padName).empty()) << "an anchor outside the row attaches none";
+    pads.tipItem = Pad::cork;
+    EXPECT_EQ(tipsOf(Inspector::padSwatchRow(*b, pads, hooks), padName), (Tips{{Step::mat, "Cork"}}));
+    pads.items.clear();
+    EXPECT_EQ(Inspector::padSwatchRow(*b, pads, hooks).count, 0) << "an empty row shows nothing";
+
+    // In the inspector the mat's tip goes on one cell, and the footer's button carries the use tip.
+    tipped.clear();
+    building.clear();
+    lay(BuilderItem::mat).render();
+    EXPECT_EQ(std::count_if(tipped.begin(), tipped.end(), [](const auto& t) { return t.first == Step::mat; }), 1);
+    EXPECT_EQ(std::count_if(tipped.begin(), tipped.end(), [](const auto& t) { return t.first == Step::use; }), 1);
+}
+
 TEST_F(Column, ClickingACellMakesItsEdit)
 {
     b->apply("lamplight-felt", LiveWallpaper::Custom());
