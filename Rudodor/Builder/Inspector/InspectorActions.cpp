@@ -161,6 +161,13 @@ void sliderEditingChanged(WallpaperBuilder& b, bool editing, Change change)
     else b.endInteraction();
 }
 
+void forgetHiddenHovers(WallpaperBuilder& b, const std::vector<QString>& shownBlocks)
+{
+    auto names = b.hovered.names();
+    const auto gone = std::erase_if(names, [&](const auto& entry) { return std::find(shownBlocks.begin(), shownBlocks.end(), entry.first) == shownBlocks.end(); });
+    if (gone > 0) b.hovered.names.set(std::move(names));
+}
+
 FooterInputs footerInputs(const WallpaperBuilder& b)
 {
     const auto target = b.revertTarget();

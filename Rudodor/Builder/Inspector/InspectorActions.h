@@ -42,6 +42,9 @@ void armColorPicked(WallpaperBuilder& builder, const Custom::PadColor& color);
 // A slider's hold: one continuous edit from the press to the release.
 void sliderEditingChanged(WallpaperBuilder& builder, bool editing, Change change);
 
+// Drops the hovered names of groups whose blocks are no longer shown.
+void forgetHiddenHovers(WallpaperBuilder& builder, const std::vector<QString>& shownBlocks);
+
 // The footer's inputs: whether Revert has anything to do, the name of the look being edited, and
 // whether the main button uses the look or shows it is in use.
 struct FooterInputs {

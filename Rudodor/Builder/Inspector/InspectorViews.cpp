@@ -507,8 +507,12 @@ struct InspectorColumn {
                     if (const auto r = scrollToGroup(b->scrollToGroupID())) perform(proxy, *r);
                 });
         });
+        // A block that goes while the pointer rests on one of its swatches hears no leaving; its name
+        // must not wait in the header for the block's return.
+        const std::vector<QString> shown = blockTitles(item, b->pick());
         return VStack(HorizontalAlignment::center(), 0, {scroll.frame(FlexFrame().maxWidth(infinity).maxHeight(infinity)), Divider(), inspectorFooter(*b, h)})
-            .frame(FlexFrame().maxWidth(infinity).maxHeight(infinity));
+            .frame(FlexFrame().maxWidth(infinity).maxHeight(infinity))
+            .onChange(shown, [b](const std::vector<QString>&, const std::vector<QString>& now) { forgetHiddenHovers(*b, now); });
     }
 };
 

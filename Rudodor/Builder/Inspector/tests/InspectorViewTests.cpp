@@ -102,12 +102,21 @@ TEST_F(Column, HoveringASwatchRedrawsOnlyTheHeaderValue)
     live.update();
     EXPECT_TRUE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Mat, Felt Mat")));
 
+    // A name left behind by a block that went does not wait for the block's return.
+    b->hovered.set("Album", "Color", true);
+    live.update();
+    EXPECT_TRUE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Color, Album")));
+
     // A choice, which the column reads, draws the column again.
     Inspector::chooseMat(*b, Pad::cork);
     live.update();
     EXPECT_GT(live.lastDrawnArea(), 20 * hoverArea);
     EXPECT_TRUE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Mat, Cork")));
     EXPECT_FALSE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Color, Its Own"))) << "cork takes no colour";
+    EXPECT_FALSE(b->hovered.names().contains("Color"));
+    Inspector::chooseMat(*b, Pad::felt);
+    live.update();
+    EXPECT_TRUE(headerLabels(elementsOf(*live.layout())).contains(QStringLiteral("Color, Its Own")));
 }
 
 TEST_F(Column, SectionsShowTheirBlocksAndSelections)
