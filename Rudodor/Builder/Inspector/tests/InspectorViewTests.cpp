@@ -325,15 +325,15 @@ TEST_F(Column, TheFooterFollowsThePickAndWhatIsLive)
 }
 
 // The column of one section on the window's colour, for a person to look at.
-QImage columnImage(WallpaperBuilder& b, const Inspector::Hooks& hooks, BuilderItem item, double scale)
+QImage columnImage(WallpaperBuilder& b, const Inspector::Hooks& hooks, BuilderItem item, double scale, ColorScheme scheme = ColorScheme::light)
 {
     b.item.set(item);
     const QSizeF size(300, 760);
     QImage image(QSize(int(size.width() * scale), int(size.height() * scale)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
-    image.fill(controlPalette(ColorScheme::light).color(QPalette::Window));
+    image.fill(controlPalette(scheme).color(QPalette::Window));
     QPainter p(&image);
-    p.drawImage(QPointF(), render(Inspector::inspector(b, hooks), size, scale));
+    p.drawImage(QPointF(), render(Inspector::inspector(b, hooks).environment(colorScheme, scheme), size, scale));
     return image;
 }
 
@@ -351,6 +351,8 @@ TEST_F(Column, SheetsOfEverySection)
             if (item == BuilderItem::mat) b->apply("lamplight-felt", LiveWallpaper::Custom());
             const QImage image = columnImage(*b, hooks, item, scale);
             ASSERT_TRUE(image.save(testsupport::sheetPath(QStringLiteral("inspector-%1-%2x.png").arg(name).arg(int(scale)))));
+            const QImage dark = columnImage(*b, hooks, item, scale, ColorScheme::dark);
+            ASSERT_TRUE(dark.save(testsupport::sheetPath(QStringLiteral("inspector-%1-dark-%2x.png").arg(name).arg(int(scale)))));
         }
     }
 }
