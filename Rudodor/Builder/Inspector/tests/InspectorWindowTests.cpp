@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,77 @@ TEST_F(Hosted, ANewSectionWithoutAGroupStartsAtItsTop)
     pickPart(std::nullopt, BuilderItem::record);
     host->updateNow();
     EXPECT_NEAR(*topOf("header-Record"), 20, 0.5) << "at once, from the section's top";
+}
+
+void pointerTo(WindowHost& host, QPointF at)
+{
+    host.updateNow();
+    QMouseEvent move(QEvent::MouseMove, at, host.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &move);
+    host.updateNow();
+}
+
+QString headerText(WindowHost& host, const QString& title)
+{
+    std::vector<AccessibilityNode> stack = host.layout().accessibilityElements();
+    while (!stack.empty()) {
+        AccessibilityNode n = stack.back();
+        stack.pop_back();
+        if (n.header && n.label.startsWith(title + ", ")) return n.label.mid(title.size() + 2);
+        for (const auto& c : n.children) stack.push_back(c);
+    }
+    return {};
+}
+
+TEST_F(Hosted, PointingAtRecordStylesNamesThemAndRingsThem)
+{
+    b->item.set(BuilderItem::record);
+    show({300, 600});
+    const QRectF split = *host->layout().frame("record-split");
+    const QRectF marble = *host->layout().frame("record-marble");
+    const auto ringShows = [&](const QRectF& cell) {
+        // Just inside the ring that reaches 4 points beyond the face, beside its middle.
+        const QImage shot = host->grab().toImage();
+        const QColor c = shot.pixelColor(QPoint(int(cell.center().x()), int(cell.top() - 3.5)));
+        const QColor ground = shot.pixelColor(QPoint(int(cell.center().x()), int(cell.top() - 8)));
+        return c != ground;
+    };
+    EXPECT_FALSE(ringShows(split));
+    pointerTo(*host, split.center());
+    EXPECT_EQ(headerText(*host, "Record"), "Split");
+    EXPECT_TRUE(ringShows(split)) << "a thin ring while the pointer is on it";
+    pointerTo(*host, marble.center());
+    EXPECT_EQ(headerText(*host, "Record"), "Marble");
+    EXPECT_FALSE(ringShows(split));
+    pointerTo(*host, QPointF(150, 560));
+    EXPECT_EQ(headerText(*host, "Record"), "Classic") << "leaving the grid shows the style in use again";
+}
+
+TEST_F(Hosted, ReturnUsesTheLookExceptDuringTheTour)
+{
+    bool touring = true;
+    Inspector::Hooks hooks;
+    hooks.tourActive = [&] { return touring; };
+    b->apply("lamplight-oak", LiveWallpaper::Custom());
+    host->setView(Inspector::inspector(*b, hooks));
+    host->resize(300, 600);
+    host->show();
+    host->updateNow();
+    const auto press = [&] {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(host.get(), &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(host.get(), &up);
+        host->updateNow();
+    };
+    press();
+    EXPECT_FALSE(b->wallpaperOn()) << "the tour keeps Return for itself";
+    touring = false;
+    b->item.set(BuilderItem::mat);  // the column is drawn again without the tour
+    host->updateNow();
+    press();
+    EXPECT_TRUE(b->wallpaperOn());
+    EXPECT_EQ(b->saved().look, "lamplight-oak");
 }
 
 TEST(InspectorOnScreen, EverySectionInAPlainWindow)
