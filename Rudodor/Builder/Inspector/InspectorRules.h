@@ -95,13 +95,4 @@ ScrollRequest scrollToItem(const std::optional<QString>& groupID, LiveWallpaper:
 // Part picking asked again; nothing without a group.
 std::optional<ScrollRequest> scrollToGroup(const std::optional<QString>& groupID);
 
-// Ends of the slider rows.
-struct SliderSpec {
-    QString title;
-    double minimum = 0;
-    double maximum = 1;
-    QString low;
-    QString high;
-};
-
 }  // namespace Inspector

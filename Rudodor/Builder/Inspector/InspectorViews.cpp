@@ -391,6 +391,7 @@ View turntableSection(WallpaperBuilder& b, bool hasArmColor, ArmFinish finish)
                            });
     const View armPicker = fullWidth(Picker<Arm>(QString(), b.armBinding(arm, Change::arm), {{QStringLiteral("Straight"), Arm::straight}, {QStringLiteral("Curved"), Arm::curved}})
                                          .pickerStyle(PickerStyleKind::segmented)
+                                         .tag(QStringLiteral("arm"))
                                          .accessibilityLabel(QStringLiteral("Arm"))
                                          .focused(b.armFocused.binding()));
     const View armBlock = titledBlock(b, QStringLiteral("Arm"), armValue(b.pick().custom), armPicker).id(QStringLiteral("group-arm"))
@@ -413,50 +414,44 @@ View turntableSection(WallpaperBuilder& b, bool hasArmColor, ArmFinish finish)
 
 // ---- Lamp ------------------------------------------------------------------------------------------
 
-Binding<double> lampDouble(WallpaperBuilder& b, double (LiveWallpaper::Custom::Lamp::*get)() const, void (LiveWallpaper::Custom::Lamp::*set)(double))
+// A binding to one value of the pick's lamp, written in place.
+template <typename T>
+Binding<T> lampValue(WallpaperBuilder& b, std::function<T(const LiveWallpaper::Custom::Lamp&)> get,
+                     std::function<void(LiveWallpaper::Custom::Lamp&, const T&)> set)
 {
     WallpaperBuilder* builder = &b;
-    return Binding<double>([builder, get] { return (builder->pick().custom.lamp().*get)(); },
-                           [builder, set](const double& v) {
-                               auto p = builder->pick();
-                               auto lamp = p.custom.lamp();
-                               (lamp.*set)(v);
-                               p.custom.setLamp(lamp);
-                               builder->pick.set(std::move(p));
-                           });
+    return Binding<T>([builder, get] { return get(builder->pick().custom.lamp()); },
+                      [builder, set](const T& v) {
+                          auto p = builder->pick();
+                          auto lamp = p.custom.lamp();
+                          set(lamp, v);
+                          p.custom.setLamp(lamp);
+                          builder->pick.set(std::move(p));
+                      });
+}
+
+Binding<double> lampDouble(WallpaperBuilder& b, double (LiveWallpaper::Custom::Lamp::*get)() const, void (LiveWallpaper::Custom::Lamp::*set)(double))
+{
+    return lampValue<double>(b, [get](const LiveWallpaper::Custom::Lamp& l) { return (l.*get)(); },
+                             [set](LiveWallpaper::Custom::Lamp& l, const double& v) { (l.*set)(v); });
 }
 
 View lampSection(WallpaperBuilder& b)
 {
     using Lamp = LiveWallpaper::Custom::Lamp;
     using C = LiveWallpaper::Custom;
-    WallpaperBuilder* builder = &b;
     const auto slider = [&](const QString& title, double (Lamp::*get)() const, void (Lamp::*set)(double), double lo, double hi, const QString& low,
                             const QString& high) {
         return titledBlock(b, title, std::nullopt, sliderRow(b, title, lampDouble(b, get, set), lo, hi, Change::lamp, low, high));
     };
-    const Binding<Lamp::Direction> direction([builder] { return builder->pick().custom.lamp().direction(); },
-                                             [builder](const Lamp::Direction& d) {
-                                                 auto p = builder->pick();
-                                                 auto lamp = p.custom.lamp();
-                                                 lamp.setDirection(d);
-                                                 p.custom.setLamp(lamp);
-                                                 builder->pick.set(std::move(p));
-                                             });
+    const auto direction = lampValue<Lamp::Direction>(b, [](const Lamp& l) { return l.direction(); }, [](Lamp& l, const Lamp::Direction& d) { l.setDirection(d); });
     std::vector<std::pair<QString, Lamp::Direction>> directions;
     for (const auto& [d, raw] : json::EnumTable<Lamp::Direction>::cases) directions.emplace_back(LiveWallpaper::name(d), d);
     const View directionPicker =
-        fullWidth(Picker<Lamp::Direction>(QString(), b.directionBinding(direction, Change::lamp), directions).pickerStyle(PickerStyleKind::segmented))
+        fullWidth(Picker<Lamp::Direction>(QString(), b.directionBinding(direction, Change::lamp), directions).pickerStyle(PickerStyleKind::segmented).tag(QStringLiteral("direction")))
             .accessibilityLabel(QStringLiteral("Direction"));
-    const Binding<bool> dim([builder] { return builder->pick().custom.lamp().dimWhenPaused(); },
-                            [builder](const bool& on) {
-                                auto p = builder->pick();
-                                auto lamp = p.custom.lamp();
-                                lamp.setDimWhenPaused(on);
-                                p.custom.setLamp(lamp);
-                                builder->pick.set(std::move(p));
-                            });
-    const View toggle = fullWidth(Toggle(QString(), b.flagBinding(dim, Change::lamp)).toggleStyle(ToggleStyleKind::switchStyle).fixedSize())
+    const auto dim = lampValue<bool>(b, [](const Lamp& l) { return l.dimWhenPaused(); }, [](Lamp& l, const bool& on) { l.setDimWhenPaused(on); });
+    const View toggle = fullWidth(Toggle(QString(), b.flagBinding(dim, Change::lamp)).toggleStyle(ToggleStyleKind::switchStyle).fixedSize().tag(QStringLiteral("dim-when-paused")))
                             .accessibilityLabel(QStringLiteral("Dim When Paused"));
     return VStack(HorizontalAlignment::leading(), 24,
                   {sectionTitle(QStringLiteral("Lamp")),
@@ -561,8 +556,6 @@ View chipLabel(const View& content, bool selected)
 }
 
 View capsuleRing(double opacity, double width) { return Capsule(RoundedCornerStyle::continuous).strokeBorder(Color::white().opacity(opacity), width); }
-
-View sliderLabel(const QString& title) { return Text(title); }
 
 View sliderEnds(const QString& low, const QString& high) { return HStack({Text(low), Spacer(), Text(high)}); }
 

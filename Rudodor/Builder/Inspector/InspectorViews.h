@@ -86,7 +86,6 @@ views::View chipLabel(const views::View& content, bool selected);
 views::View swatchRing(QSizeF corner, double opacity);
 views::View chipRing();
 views::View capsuleRing(double opacity, double width);
-views::View sliderLabel(const QString& title);
 views::View sliderEnds(const QString& low, const QString& high);
 views::View customColorFill(double red, double green, double blue);
 views::View blackDodazFill();

@@ -156,6 +156,47 @@ TEST_F(Hosted, ReturnUsesTheLookExceptDuringTheTour)
     EXPECT_EQ(b->saved().look, "lamplight-oak");
 }
 
+void clickAt(WindowHost& host, QPointF at)
+{
+    host.updateNow();
+    QMouseEvent down(QEvent::MouseButtonPress, at, host.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, host.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &up);
+    host.updateNow();
+}
+
+TEST_F(Hosted, LampAndArmControlsAreOneStepEach)
+{
+    views::UndoManager undo;
+    b->setUndoManager(&undo);
+    b->apply("lamplight-oak", LiveWallpaper::Custom());
+    b->item.set(BuilderItem::lamp);
+    show({300, 700});
+    const QRectF direction = *host->layout().frame("direction");
+    clickAt(*host, QPointF(direction.right() - 4, direction.center().y()));
+    EXPECT_EQ(b->pick().custom.lamp().direction(), LiveWallpaper::Custom::Lamp::Direction::topRight);
+    EXPECT_EQ(b->undoNoteMessage(), "Lamp changed to Top Right");
+    const QRectF dim = *host->layout().frame("dim-when-paused");
+    clickAt(*host, dim.center());
+    EXPECT_TRUE(b->pick().custom.lamp().dimWhenPaused());
+    EXPECT_EQ(b->undoNoteMessage(), "Lamp changed to Dim When Paused");
+    clickAt(*host, dim.center());
+    EXPECT_EQ(b->undoNoteMessage(), "Lamp changed to Steady");
+    EXPECT_EQ(b->history().undoName(), LiveWallpaper::DraftHistory::Change::lamp);
+    EXPECT_EQ(b->pick().look, "lamplight-oak");
+
+    b->item.set(BuilderItem::turntable);
+    host->updateNow();
+    const QRectF arm = *host->layout().frame("arm");
+    clickAt(*host, QPointF(arm.right() - 4, arm.center().y()));
+    EXPECT_EQ(b->pick().custom.arm(), LiveWallpaper::Custom::Arm::curved);
+    EXPECT_EQ(b->undoNoteMessage(), "Arm changed to Curved");
+    clickAt(*host, QPointF(arm.left() + 4, arm.center().y()));
+    EXPECT_FALSE(b->pick().custom.arm()) << "straight is stored unset";
+    EXPECT_EQ(b->history().undoName(), LiveWallpaper::DraftHistory::Change::arm);
+}
+
 TEST(InspectorOnScreen, EverySectionInAPlainWindow)
 {
     if (QGuiApplication::platformName() != QLatin1StringView("xcb")) GTEST_SKIP() << "needs a display";
