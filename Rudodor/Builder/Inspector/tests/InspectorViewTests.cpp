@@ -372,7 +372,10 @@ TEST(FooterSheet, TheFourStates)
         row();  // changed, not live
         b->useLook();
         row();  // changed and live
-        QImage sheet(QSize(int(300 * scale), int(52 * 4 * scale)), QImage::Format_ARGB32_Premultiplied);
+        rows.push_back(render(Inspector::saveLookButton(*b).padding(10), {300, 52}, scale));
+        b->designs.set(std::vector<LiveWallpaper::Design>(LiveWallpaper::maxDesigns));
+        rows.push_back(render(Inspector::saveLookButton(*b).padding(10), {300, 52}, scale));  // at the limit
+        QImage sheet(QSize(int(300 * scale), int(52 * 6 * scale)), QImage::Format_ARGB32_Premultiplied);
         sheet.setDevicePixelRatio(scale);
         sheet.fill(controlPalette(ColorScheme::light).color(QPalette::Window));
         QPainter p(&sheet);
