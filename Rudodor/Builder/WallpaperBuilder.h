@@ -101,6 +101,9 @@ public:
     class Hovered final : public views::Observable {
     public:
         views::Published<std::map<QString, QString>> names{this};
+        // The pointer came onto a swatch, or left it; a leaving swatch takes away only its own name, so
+        // a neighbour the pointer has already entered keeps its.
+        void set(const QString& name, const QString& group, bool hovering);
     };
 
     // A group header's text: the hovered swatch's name, else the group's own.
