@@ -2,6 +2,7 @@
 
 #include "Bundle.h"
 #include "CoverFeed.h"
+#include "FeedbackAsk.h"
 #include "FullScreenController.h"
 #include "NotificationCenter.h"
 #include "Observer/Automation.h"
@@ -12,10 +13,13 @@
 #include "ShareMenus.h"
 #include "Support/SupportConfig.h"
 #include "ShareWindow.h"
+#include "SettingsView.h"
 #include "ShellNames.h"
 #include "ThemeGallery.h"
 #include "WindowRegistry.h"
 #include "UserDefaults.h"
+#include "UserNotificationCenter.h"
+#include "WhatsNewCard.h"
 #include "WidgetCenter.h"
 #include "WidgetHostLauncher.h"
 
@@ -43,6 +47,8 @@ struct Holder {
     std::unique_ptr<FullScreenController> fullScreen;
     // The tray's actions, which the gallery's More menu offers too; set once the delegate exists.
     MenuActions menu;
+    // The feedback request's own notifications, whose answers come back to it.
+    std::unique_ptr<UserNotificationCenter> feedbackNotifications;
 };
 
 // The gallery's More menu: the tray's actions, sharing, settings once its window exists, and help.
@@ -63,6 +69,29 @@ std::vector<views::MenuItem> moreMenu(const std::shared_ptr<Holder>& holder, Win
     actions.openHelp = [] { QDesktopServices::openUrl(SupportConfig::helpURL()); };
     actions.quit = holder->menu.quit;
     return GalleryMoreMenu::items(model.showsSong(), [&model](bool on) { model.setShowsSong(on); }, actions);
+}
+
+// The Settings window's players' access: the observer's Automation records once the launch has made them.
+SettingsServices settingsServices(const std::shared_ptr<Holder>& holder)
+{
+    MusicAccessServices a;
+    const auto store = [holder] { return holder->store.get(); };
+    a.fixAccess = [holder, store](std::function<void(std::set<MusicPlayer>)> done) {
+        if (holder->players) Automation::fixAccess(store(), *holder->players, std::move(done));
+        else done(Automation::refusedPlayers(store()));
+    };
+    a.allowedPlayers = [store] { return Automation::allowedPlayers(store(), UserDefaults::standard()); };
+    a.isRunning = [holder](MusicPlayer p) { return holder->players ? holder->players->isRunning(p) : isRunning(p); };
+    a.youTubeMusicSetup = [](const std::set<MusicPlayer>& refused, const std::set<MusicPlayer>& allowed) {
+        return currentYouTubeMusicSetup(refused, allowed);
+    };
+    a.youTubeMusicBrowser = [] { return MusicPlayers::youTubeMusicBrowser(); };
+    a.youTubeMusicRefusal = [] { return MusicPlayers::youTubeMusicRefusal(); };
+    a.openFix = [](const std::vector<MusicPlayer>& players) { Automation::openFix(players, UserDefaults::standard(), Automation::Presenter::live()); };
+    a.askYouTubeMusicAccess = [](const YouTubeMusicSetup& setup, std::function<void()> done) {
+        Automation::askYouTubeMusicAccess(setup, Automation::Presenter::live(), std::move(done));
+    };
+    return SettingsServices::live(std::move(a));
 }
 
 class ObserverAdapter final : public ObserverLink {
@@ -136,6 +165,7 @@ ShellProgram::Parts parts()
         const auto services = [holder] {
             GalleryServices s = GalleryServices::live(SharedStore::appGroup(Bundle::main()));
             s.hasFullScreen = [holder] { return holder->fullScreen != nullptr; };
+            s.tourActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
             s.openFullScreen = [holder] {
                 if (holder->fullScreen) holder->fullScreen->open(false);
             };
@@ -146,16 +176,28 @@ ShellProgram::Parts parts()
         (void)QtConcurrent::run([] { (void)Theme::available(); });
         GalleryHooks hooks;
         hooks.moreMenu = [holder, windows = &windows](GalleryModel& model) { return moreMenu(holder, windows, model); };
+        hooks.feedbackCard = [holder] { return views::View(FeedbackCard{FeedbackAsk::Services::live(*holder->feedbackNotifications)}); };
         const views::WindowScene gallery = ThemeGalleryScene::scene(services, hooks);
         windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
         windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {
                              return makeShareWindow(SharedStore::appGroup(Bundle::main()), NotificationCenter::defaultCenter());
                          }});
+        windows.addScene(ShellNames::settingsID(), {SettingsNames::windowTitle(), [holder] { return makeSettingsWindow(settingsServices(holder)); }});
+        windows.addScene(ShellNames::whatsNewID(), {WhatsNewNames::windowTitle(), [] { return makeWhatsNewWindow(UserDefaults::standard()); }});
     };
     parts.takeMenuActions = [holder](const MenuActions& actions) { holder->menu = actions; };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.sendSetupCount = sendSetupCount;
+    holder->feedbackNotifications = std::make_unique<UserNotificationCenter>();
+    holder->feedbackNotifications->onResponse = [holder](const UserNotificationResponse& response) {
+        if (response.identifier == FeedbackAsk::identifier())
+            finishFeedbackAsk(response.isDefaultAction, FeedbackAsk::Services::live(*holder->feedbackNotifications));
+    };
+    parts.hooks.askForFeedbackIfDue = [holder](Date now) { askForFeedbackIfDue(now, FeedbackAsk::Services::live(*holder->feedbackNotifications)); };
+    parts.hooks.finishFeedbackAsk = [holder](bool openingForm) {
+        finishFeedbackAsk(openingForm, FeedbackAsk::Services::live(*holder->feedbackNotifications));
+    };
     parts.hooks.showWidgetGallery = [] { WidgetHostLauncher::showGallery(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.startSceneMirror = [holder](const SharedStore& store) {
         holder->mirror = std::make_unique<SceneMirror>(store, UserDefaults::standard());

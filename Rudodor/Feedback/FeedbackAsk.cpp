@@ -118,7 +118,8 @@ View FeedbackCard::body(const Environment&) const
                   {View(Image::systemName(QStringLiteral("bubble.left.and.text.bubble.right"))).font(Font::title2()).foregroundColor(Color::secondary()),
                    VStack(HorizontalAlignment::leading(), 2,
                           {Text(FeedbackAsk::title()).font(Font::headline()),
-                           Text("Tell us what you enjoy and what to improve.").foregroundColor(Color::secondary())}),
+                           Text("Tell us what you enjoy and what to improve.").foregroundColor(Color::secondary())})
+                       .layoutPriority(1),
                    Spacer(),
                    Button(QStringLiteral("Share Feedback\u2026"), [s] { finishFeedbackAsk(true, s); }).tag(QStringLiteral("share-feedback")),
                    Button([s] { finishFeedbackAsk(false, s); }, View(Image::systemName(QStringLiteral("xmark"))))

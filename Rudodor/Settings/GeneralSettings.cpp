@@ -6,7 +6,37 @@
 #include "PlayerObserver.h"
 #include "ShellNames.h"
 #include "Setup/SetupCount.h"
+#include "AppDelegate.h"
+#include "Bundle.h"
+#include "NotificationCenter.h"
+#include "Support/SupportConfig.h"
 #include "UserDefaults.h"
+#include "WidgetCenter.h"
+#include "WorkspaceEvents.h"
+
+#include <QDesktopServices>
+
+SettingsServices SettingsServices::live(MusicAccessServices access)
+{
+    SettingsServices s;
+    s.defaults = &UserDefaults::standard();
+    s.store = [] { return SharedStore::appGroup(Bundle::main()); };
+    s.reloadAllTimelines = [] { WidgetCenter::shared().reloadAllTimelines(); };
+    s.post = [](const QString& name) { NotificationCenter::defaultCenter().post(name); };
+    s.hasApplication = [] { return AppDelegate::current() != nullptr; };
+    // No live-wallpaper controller runs in this program yet: the switch shows what is stored.
+    s.hasLiveWallpaper = [] { return false; };
+    s.reduceMotion = [] { return ReduceMotion::isEnabled(); };
+    s.setReduceMotion = [](bool on) { ReduceMotion::setEnabled(on); };
+    s.loginStatus = [] { return LoginItem::shared().status(); };
+    s.setOpenAtLogin = [](bool on) {
+        if (AppDelegate* app = AppDelegate::current()) app->setOpenAtLogin(on);
+    };
+    s.supportItems = {{QStringLiteral("Help & FAQ\u2026"), [] { QDesktopServices::openUrl(SupportConfig::helpURL()); }}};
+    s.supportEmail = SupportConfig::email();
+    s.access = std::move(access);
+    return s;
+}
 
 GeneralSettings::GeneralSettings(SettingsServices services) : s_(std::move(services))
 {

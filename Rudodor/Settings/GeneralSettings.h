@@ -44,6 +44,11 @@ struct SettingsServices {
     std::vector<SupportButton> supportItems;
     QString supportEmail;
     MusicAccessServices access;
+
+    // The program's own: its defaults and shared folder, the widget centre, the default notification
+    // centre, the running application and its login item, the reduce-motion setting; the players'
+    // access through `access`.
+    static SettingsServices live(MusicAccessServices access);
 };
 
 namespace SettingsNames {

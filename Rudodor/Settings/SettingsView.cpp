@@ -120,7 +120,7 @@ View generalSettingsForm(const std::shared_ptr<GeneralSettings>& s)
                          caption(setupCountsCaption())},
                         {}});
     std::vector<View> history{caption(QStringLiteral("Rudodor keeps a list of the albums you play, with play counts and first-spun dates, "
-                                                     "for Dead Wax etchings and ring wear. It stays on this Mac.")),
+                                                     "for Dead Wax etchings and ring wear. It stays on this computer.")),
                               Button(QStringLiteral("Clear Listening History\u2026"), [s] { s->setConfirmsClear(true); })
                                   .tag(QStringLiteral("clear-history"))};
     if (s->clearFailed())

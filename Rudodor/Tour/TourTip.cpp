@@ -2,6 +2,7 @@
 
 #include <Color.h>
 #include <Controls/Controls.h>
+#include <Input/Gestures.h>
 #include <ImageView.h>
 #include <Shape.h>
 #include <State/ViewGraph.h>
@@ -97,20 +98,31 @@ View BuilderTip::body(const Environment& env) const
 {
     NewFeaturesTourGuide* g = &guideOr(guide);
     const View row = HStack(VerticalAlignment::center(), 16,
-                            {Button(QStringLiteral("Next"), [g] { g->advance(); })
-                                 .fontWeight(FontWeight::medium)
-                                 .foregroundColor(tint(env))
-                                 .keyboardShortcut(KeyboardShortcut::defaultAction())
+                            {Button([g] { g->advance(); }, Text("Next").fontWeight(FontWeight::medium).foregroundColor(tint(env)))
+                                 .accessibilityLabel(QStringLiteral("Next"))
                                  .tag(QStringLiteral("tour-next")),
-                             Button(QStringLiteral("Skip Tour"), [g] { g->end(); })
-                                 .foregroundColor(Color::secondary())
-                                 .keyboardShortcut(KeyboardShortcut::cancelAction())
+                             Button([g] { g->end(); }, Text("Skip Tour").foregroundColor(Color::secondary()))
+                                 .accessibilityLabel(QStringLiteral("Skip Tour"))
                                  .tag(QStringLiteral("tour-skip")),
                              Spacer(0),
                              Text(tourCounter(step)).font(Font::caption()).foregroundColor(Color::secondary()).tag(QStringLiteral("tour-counter"))})
                          .buttonStyle(ButtonStyleKind::plain)
                          .padding(EdgeInsets{8, 14, 10, 14});
-    return View(TourTip{step, text, row, g});
+    // Drawn labels carry the tint, so the card answers Return and Escape itself, as the default
+    // and cancel buttons would.
+    return View(TourTip{step, text, row, g})
+        .onKeyPress([g](const KeyPress& k) {
+            if (k.modifiers & ~Qt::KeypadModifier) return false;
+            if (k.key == Qt::Key_Return || k.key == Qt::Key_Enter) {
+                g->advance();
+                return true;
+            }
+            if (k.key == Qt::Key_Escape) {
+                g->end();
+                return true;
+            }
+            return false;
+        });
 }
 
 View tourTip(const View& view, std::optional<Step> step, std::optional<QString> text, PopoverEdge edge, TourTipAnchor anchor,

@@ -6,6 +6,8 @@
 
 #include <Color.h>
 #include <Controls/Controls.h>
+#include <Input/Gestures.h>
+#include <Shape.h>
 #include <State/WindowEnvironment.h>
 #include <TextView.h>
 #include <WindowScene.h>
@@ -15,22 +17,36 @@
 
 using namespace views;
 
+namespace {
+
+// The desktop's push button keeps to its text's width; this one spans the card, in the accent, as
+// tall as an extra-large control.
+View prominentLabel(const QString& title, const Environment& env)
+{
+    const QPalette palette = controlPalette(env[colorScheme]);
+    return Text(title)
+        .font(Font::system(15, FontWeight::medium))
+        .foregroundColor(Color::fromQColor(palette.color(QPalette::HighlightedText)))
+        .frame(FlexFrame().maxWidth(INFINITY).minHeight(36))
+        .background(RoundedRectangle(8, RoundedCornerStyle::continuous).fill(Color::fromQColor(palette.color(QPalette::Highlight))))
+        .contentShape(Rectangle());
+}
+
+}  // namespace
+
 View WhatsNewCard::body(const Environment& env) const
 {
     NewFeaturesTourGuide* g = guide ? guide : &NewFeaturesTourGuide::shared();
     const DismissAction close = env[dismiss];
     const auto wrapped = [](View text) { return text.fixedSize(false, true); };
+    const auto showMe = [close, g] {
+        close();
+        g->start();
+    };
     const View buttons =
         VStack(HorizontalAlignment::center(), 10,
-               {Button(QStringLiteral("Show Me"),
-                       [close, g] {
-                           close();
-                           g->start();
-                       })
-                    .frame(FlexFrame().maxWidth(INFINITY))
-                    .buttonStyle(ButtonStyleKind::borderedProminent)
-                    .controlSize(ControlSize::large)
-                    .keyboardShortcut(KeyboardShortcut::defaultAction())
+               {Button(showMe, prominentLabel(QStringLiteral("Show Me"), env))
+                    .accessibilityLabel(QStringLiteral("Show Me"))
                     .tag(QStringLiteral("show-me")),
                 Button(QStringLiteral("No Thanks"),
                        [close, g] {
@@ -55,7 +71,13 @@ View WhatsNewCard::body(const Environment& env) const
                    buttons.padding(Edges::top, 20)})
         .multilineTextAlignment(TextAlignment::center)
         .padding(EdgeInsets{40, 30, 26, 30})
-        .frame(width, std::nullopt);
+        .frame(width, std::nullopt)
+        // Show Me's label is drawn, so the card takes Return for it, as a default button would.
+        .onKeyPress([showMe](const KeyPress& k) {
+            if ((k.key != Qt::Key_Return && k.key != Qt::Key_Enter) || (k.modifiers & ~Qt::KeypadModifier)) return false;
+            showMe();
+            return true;
+        });
 }
 
 QWidget* makeWhatsNewWindow(UserDefaults& defaults, NewFeaturesTourGuide* guide)
