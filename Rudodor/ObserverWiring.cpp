@@ -176,7 +176,13 @@ ShellProgram::Parts parts()
         (void)QtConcurrent::run([] { (void)Theme::available(); });
         GalleryHooks hooks;
         hooks.moreMenu = [holder, windows = &windows](GalleryModel& model) { return moreMenu(holder, windows, model); };
-        hooks.feedbackCard = [holder] { return views::View(FeedbackCard{FeedbackAsk::Services::live(*holder->feedbackNotifications)}); };
+        // Held back while a tour runs. Both are read while the gallery is built, so it draws again
+        // when the tour ends and when the request is answered (and then leaves the card out).
+        hooks.feedbackCard = [holder] {
+            FeedbackAsk::answers().access();
+            if (NewFeaturesTourGuide::shared().isActive()) return views::View();
+            return views::View(FeedbackCard{FeedbackAsk::Services::live(*holder->feedbackNotifications)});
+        };
         const views::WindowScene gallery = ThemeGalleryScene::scene(services, hooks);
         windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
         windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {

@@ -47,6 +47,12 @@ Services Services::live(UserNotifying& notifications)
     return s;
 }
 
+views::Observable& answers()
+{
+    static views::Observable observable;
+    return observable;
+}
+
 std::optional<QUrl> formURL(const QString& site)
 {
     QUrl url(site.trimmed(), QUrl::StrictMode);
@@ -109,6 +115,7 @@ void finishFeedbackAsk(bool openingForm, const FeedbackAsk::Services& services)
     if (openingForm && services.openURL) {
         if (const std::optional<QUrl>& url = feedbackFormURL()) services.openURL(*url);
     }
+    answers().changed();
 }
 
 View FeedbackCard::body(const Environment&) const

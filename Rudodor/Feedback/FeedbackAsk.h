@@ -5,6 +5,7 @@
 
 #include "Date.h"
 
+#include <State/ViewGraph.h>
 #include <View.h>
 
 #include <QString>
@@ -36,6 +37,10 @@ struct Services {
 
     static Services live(UserNotifying& notifications);
 };
+
+// Changes once the request is answered, for the views that place the card: reading it while they are
+// built draws them again then (the defaults themselves tell nobody).
+views::Observable& answers();
 
 // The feedback page: the maker's web site with "/help?topic=Feedback#contact"; nothing when the
 // site is not an http(s) address with a host.

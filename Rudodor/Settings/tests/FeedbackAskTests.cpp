@@ -2,6 +2,7 @@
 // before a week, one notification at most and only where the desktop shows them, and every answer
 // ending it for good.
 
+#include "../../../Platform/Windows/tests/HostTestSupport.h"
 #include "FeedbackAsk.h"
 #include "UserDefaults.h"
 #include "UserNotificationCenter.h"
@@ -133,4 +134,35 @@ TEST(FeedbackSchedule, TheFormAddressIsTheSitesHelpPageAndOnlyAWebAddressMakesOn
               QStringLiteral("https://rudodor.brovik.com/help?topic=Feedback#contact"));
     for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "rudodor.brovik.com", "https://"})
         EXPECT_FALSE(FeedbackAsk::formURL(QString::fromLatin1(bad))) << bad;
+}
+
+namespace {
+
+// Places the card as the gallery does: until the request is done.
+struct CardPlace {
+    FeedbackAsk::Services services;
+    views::View body() const
+    {
+        FeedbackAsk::answers().access();
+        if (services.defaults->boolForKey(FeedbackAsk::doneKey())) return views::EmptyView();
+        return views::View(FeedbackCard{services});
+    }
+};
+
+}  // namespace
+
+TEST(FeedbackCardPlace, DismissingTheCardEndsTheRequestTakesTheNotificationAwayAndTheCardGoes)
+{
+    FeedbackFixture f;
+    f.check(0);
+    f.check(8);
+    ASSERT_EQ(f.notifications.posts.size(), 1u);
+    auto host = hosttest::shown(views::View(CardPlace{f.services()}).frame(640, 100), QSize(640, 100));
+    ASSERT_TRUE(host->layout().frame(QStringLiteral("share-feedback")));
+    hosttest::click(*host, hosttest::centerOf(*host, QStringLiteral("dismiss-feedback")));
+    host->updateNow();
+    EXPECT_TRUE(f.flag(FeedbackAsk::doneKey()));
+    EXPECT_EQ(f.notifications.removed, std::vector<QString>{QStringLiteral("feedbackAsk")});
+    EXPECT_TRUE(f.opened.empty()) << "Dismiss opens nothing";
+    EXPECT_FALSE(host->layout().frame(QStringLiteral("share-feedback"))) << "the place drew again without the card";
 }
