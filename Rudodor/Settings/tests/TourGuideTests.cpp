@@ -10,6 +10,7 @@
 
 #include <Color.h>
 #include <Presenter.h>
+#include <QScreen>
 #include <Shape.h>
 
 #include <QTemporaryDir>
@@ -270,4 +271,51 @@ TEST(TourTipPlaces, ReturnInTheCardMeansNextAndEscapeSkipsTheTour)
     EXPECT_FALSE(p.f.guide->isActive());
     host->updateNow();
     EXPECT_TRUE(popovers(*host).empty());
+}
+
+TEST(TourTipPlaces, TheCardsCloseButtonEndsTheTour)
+{
+    Places p;
+    auto host = hosttest::shown(p.view(), QSize(400, 500));
+    p.f.guide->start();
+    p.f.clock->advance(0.6);
+    p.f.guide->advance();
+    p.f.guide->advance();
+    p.f.guide->advance();  // save: one card
+    host->updateNow();
+    const auto cards = popovers(*host);
+    ASSERT_EQ(cards.size(), 1u);
+    WindowHost* card = cards.front()->host();
+    card->updateNow();
+    hosttest::click(*card, hosttest::centerOf(*card, QStringLiteral("tour-close")));
+    EXPECT_FALSE(p.f.guide->isActive());
+}
+
+// The card beside its place with the arrow pointing at it, as a person sees it on screen.
+TEST(TourTipOnScreen, TheCardPointsAtItsPlace)
+{
+    Places p;
+    auto host = hosttest::shown(p.view(), QSize(400, 500));
+    host->move(200, 300);
+    p.f.guide->start();
+    p.f.clock->advance(0.6);
+    p.f.guide->advance();
+    p.f.guide->advance();
+    p.f.guide->advance();
+    host->updateNow();
+    QApplication::processEvents();
+    const auto cards = popovers(*host);
+    ASSERT_EQ(cards.size(), 1u);
+    PopoverWindow* card = cards.front();
+    // The arrow is on the card's top edge, so the card opens below its place.
+    const QRectF place = *host->layout().frame(QStringLiteral("third"));
+    const QPoint placeBottom = host->mapToGlobal(place.bottomLeft().toPoint());
+    EXPECT_GE(card->geometry().top(), placeBottom.y() - 2);
+    EXPECT_LE(card->geometry().top(), placeBottom.y() + 20);
+    QApplication::processEvents();
+    const double scale = card->devicePixelRatioF();
+    const QPixmap shot = QGuiApplication::platformName() == QStringLiteral("xcb") && card->screen()
+                             ? card->screen()->grabWindow(0, card->x() - 20, card->y() - 60, card->width() + 40, card->height() + 80)
+                             : card->grab();
+    EXPECT_TRUE(shot.save(testsupport::sheetPath(QStringLiteral("tour-tip-window-%1x.png").arg(scale))));
 }
