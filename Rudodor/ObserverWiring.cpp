@@ -47,6 +47,8 @@ struct Holder {
     std::unique_ptr<FullScreenController> fullScreen;
     // The tray's actions, which the gallery's More menu offers too; set once the delegate exists.
     MenuActions menu;
+    // The Automation operations, for the windows made after the launch.
+    AutomationLink automation;
     // The feedback request's own notifications, whose answers come back to it.
     std::unique_ptr<UserNotificationCenter> feedbackNotifications;
 };
@@ -71,26 +73,20 @@ std::vector<views::MenuItem> moreMenu(const std::shared_ptr<Holder>& holder, Win
     return GalleryMoreMenu::items(model.showsSong(), [&model](bool on) { model.setShowsSong(on); }, actions);
 }
 
-// The Settings window's players' access: the observer's Automation records once the launch has made them.
+// The Settings window's players' access: the same Automation operations the tray and the banner
+// call, and the players' running state once the launch has made the observer's services.
 SettingsServices settingsServices(const std::shared_ptr<Holder>& holder)
 {
+    const AutomationLink link = holder->automation;
     MusicAccessServices a;
-    const auto store = [holder] { return holder->store.get(); };
-    a.fixAccess = [holder, store](std::function<void(std::set<MusicPlayer>)> done) {
-        if (holder->players) Automation::fixAccess(store(), *holder->players, std::move(done));
-        else done(Automation::refusedPlayers(store()));
-    };
-    a.allowedPlayers = [store] { return Automation::allowedPlayers(store(), UserDefaults::standard()); };
+    a.fixAccess = [link](std::function<void(std::set<MusicPlayer>)> done) { link.fixAccess(std::nullopt, std::move(done)); };
+    a.allowedPlayers = [link] { return link.allowedPlayers(std::nullopt); };
     a.isRunning = [holder](MusicPlayer p) { return holder->players ? holder->players->isRunning(p) : isRunning(p); };
-    a.youTubeMusicSetup = [](const std::set<MusicPlayer>& refused, const std::set<MusicPlayer>& allowed) {
-        return currentYouTubeMusicSetup(refused, allowed);
-    };
+    a.youTubeMusicSetup = link.youTubeMusicSetup;
     a.youTubeMusicBrowser = [] { return MusicPlayers::youTubeMusicBrowser(); };
     a.youTubeMusicRefusal = [] { return MusicPlayers::youTubeMusicRefusal(); };
-    a.openFix = [](const std::vector<MusicPlayer>& players) { Automation::openFix(players, UserDefaults::standard(), Automation::Presenter::live()); };
-    a.askYouTubeMusicAccess = [](const YouTubeMusicSetup& setup, std::function<void()> done) {
-        Automation::askYouTubeMusicAccess(setup, Automation::Presenter::live(), std::move(done));
-    };
+    a.openFix = link.openFix;
+    a.askYouTubeMusicAccess = link.askYouTubeMusicAccess;
     return SettingsServices::live(std::move(a));
 }
 
@@ -238,6 +234,7 @@ ShellProgram::Parts parts()
     parts.automation.askYouTubeMusicAccess = [](const YouTubeMusicSetup& setup, std::function<void()> done) {
         Automation::askYouTubeMusicAccess(setup, Automation::Presenter::live(), std::move(done));
     };
+    holder->automation = parts.automation;
     return parts;
 }
 

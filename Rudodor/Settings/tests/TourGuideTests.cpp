@@ -197,6 +197,14 @@ struct Places {
         children.push_back(place(QStringLiteral("third"), Step::save));
         return VStack(40, children).padding(80);
     }
+    // Starts a tour and moves it on `advances` times past the first tip, then draws the window.
+    void walk(int advances, WindowHost& host)
+    {
+        f.guide->start();
+        f.clock->advance(0.6);
+        for (int i = 0; i < advances; ++i) f.guide->advance();
+        host.updateNow();
+    }
 };
 
 std::vector<PopoverWindow*> popovers(WindowHost& host)
@@ -227,11 +235,7 @@ TEST(TourTipPlaces, EveryPlaceOfTheCurrentStepShowsTheCardAndAClickElsewhereLeav
     Places p;
     auto host = hosttest::shown(p.view(), QSize(400, 500));
     EXPECT_TRUE(popovers(*host).empty());
-    p.f.guide->start();
-    p.f.clock->advance(0.6);
-    p.f.guide->advance();
-    p.f.guide->advance();  // mat, then drag: both drag places are on screen
-    host->updateNow();
+    p.walk(2, *host);  // mat, then drag: both drag places are on screen
     ASSERT_EQ(p.f.guide->step(), Step::drag);
     const auto shown = popovers(*host);
     ASSERT_EQ(shown.size(), 2u);
@@ -251,11 +255,7 @@ TEST(TourTipPlaces, ReturnInTheCardMeansNextAndEscapeSkipsTheTour)
 {
     Places p;
     auto host = hosttest::shown(p.view(), QSize(400, 500));
-    p.f.guide->start();
-    p.f.clock->advance(0.6);
-    p.f.guide->advance();
-    p.f.guide->advance();
-    host->updateNow();
+    p.walk(2, *host);
     auto cards = popovers(*host);
     ASSERT_FALSE(cards.empty());
     WindowHost* card = cards.front()->host();
@@ -277,12 +277,7 @@ TEST(TourTipPlaces, TheCardsCloseButtonEndsTheTour)
 {
     Places p;
     auto host = hosttest::shown(p.view(), QSize(400, 500));
-    p.f.guide->start();
-    p.f.clock->advance(0.6);
-    p.f.guide->advance();
-    p.f.guide->advance();
-    p.f.guide->advance();  // save: one card
-    host->updateNow();
+    p.walk(3, *host);  // save: one card
     const auto cards = popovers(*host);
     ASSERT_EQ(cards.size(), 1u);
     WindowHost* card = cards.front()->host();
@@ -297,12 +292,7 @@ TEST(TourTipOnScreen, TheCardPointsAtItsPlace)
     Places p;
     auto host = hosttest::shown(p.view(), QSize(400, 500));
     host->move(200, 300);
-    p.f.guide->start();
-    p.f.clock->advance(0.6);
-    p.f.guide->advance();
-    p.f.guide->advance();
-    p.f.guide->advance();
-    host->updateNow();
+    p.walk(3, *host);
     QApplication::processEvents();
     const auto cards = popovers(*host);
     ASSERT_EQ(cards.size(), 1u);
