@@ -148,7 +148,11 @@ View helpSettingsForm(const SettingsServices& services)
     copy.action = [email] {
         if (QGuiApplication::clipboard()) QGuiApplication::clipboard()->setText(email);
     };
-    rows.push_back(LabeledContent(QStringLiteral("Email"), View(Text(email)).contextMenu({copy})).tag(QStringLiteral("email")));
+    const QFont rowFont = controlFont(ControlSize::regular);
+    // The control font is sized in typographic points, our text in pixels at 1×.
+    const double size = rowFont.pointSizeF() > 0 ? rowFont.pointSizeF() * 96.0 / 72.0 : rowFont.pixelSize();
+    rows.push_back(LabeledContent(QStringLiteral("Email"), View(Text(email).font(Font::system(size)).foregroundColor(Color::secondary())).contextMenu({copy}))
+                       .tag(QStringLiteral("email")));
     return Form({Section{{}, rows, {}}}).buttonStyle(ButtonStyleKind::link);
 }
 
