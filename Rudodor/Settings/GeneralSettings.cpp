@@ -251,3 +251,16 @@ void GeneralSettings::setUpYouTubeMusic()
     if (s_.access.askYouTubeMusicAccess) s_.access.askYouTubeMusicAccess(step, std::move(after));
     else after();
 }
+
+int GeneralSettings::selectedTab() const
+{
+    access();
+    return selectedTab_;
+}
+
+void GeneralSettings::setSelectedTab(int tab)
+{
+    if (tab == selectedTab_) return;
+    selectedTab_ = tab;
+    changed();
+}

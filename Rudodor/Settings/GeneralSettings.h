@@ -106,6 +106,10 @@ public:
 
     const SettingsServices& services() const { return s_; }
 
+    // The window's tab: 0 General, 1 Help.
+    int selectedTab() const;
+    void setSelectedTab(int tab);
+
 private:
     bool storedBool(const QString& key, bool absent) const;
     void store(const QVariant& value, const QString& key);
@@ -119,5 +123,6 @@ private:
     bool anyRunning_ = false;
     std::optional<YouTubeMusicSetup> setup_;
     bool openedSite_ = false;
+    int selectedTab_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

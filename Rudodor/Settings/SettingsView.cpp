@@ -9,16 +9,24 @@
 #include <Containers/Containers.h>
 #include <Controls/Controls.h>
 #include <Presentation/Presentation.h>
+#include <Presenter.h>
 #include <TextView.h>
 #include <WindowScene.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 using namespace views;
 
 namespace {
+
+// Captions below a group's box are the form's footers; the desktop's words are put in here.
+QString footer(const QString& text) { return DesktopWords::adapted(text); }
 
 View caption(const QString& text)
 {
@@ -84,10 +92,9 @@ View generalSettingsForm(const std::shared_ptr<GeneralSettings>& s)
     sections.push_back({QStringLiteral("Widget"),
                         {Toggle(QStringLiteral("Keep spinning in Low Power Mode"),
                                 bound(s, &GeneralSettings::spinsInLowPower, &GeneralSettings::setSpinsInLowPower))
-                             .tag(QStringLiteral("low-power")),
-                         caption(QStringLiteral("Low Power Mode holds the record still to save battery. A turning record has the desktop "
-                                                "redraw the widget all the time it shows."))},
-                        {}});
+                             .tag(QStringLiteral("low-power"))},
+                        footer(QStringLiteral("Low Power Mode holds the record still to save battery. A turning record has the desktop "
+                                              "redraw the widget all the time it shows."))});
     sections.push_back(
         {QStringLiteral("Full-Screen Turntable"),
          {Toggle(QStringLiteral("Show the turntable when idle"), bound(s, &GeneralSettings::saverEnabled, &GeneralSettings::setSaverEnabled))
@@ -98,27 +105,24 @@ View generalSettingsForm(const std::shared_ptr<GeneralSettings>& s)
           Picker(QStringLiteral("Display"), bound(s, &GeneralSettings::saverOnPointerDisplay, &GeneralSettings::setSaverOnPointerDisplay),
                  std::vector<std::pair<QString, bool>>{{QStringLiteral("Main display"), false}, {QStringLiteral("Display with the pointer"), true}})
               .disabled(!saverOn)
-              .tag(QStringLiteral("saver-display")),
-          caption(QStringLiteral("Only while music plays. While it shows, the display stays on and your Mac won't lock on its own, for up to "
-                                 "your display-sleep time (an hour if that's set to never). Then it closes, so your Mac sleeps and locks as "
-                                 "usual."))},
-         {}});
+              .tag(QStringLiteral("saver-display"))},
+         footer(QStringLiteral("Only while music plays. While it shows, the display stays on and your Mac won't lock on its own, for up to "
+                               "your display-sleep time (an hour if that's set to never). Then it closes, so your Mac sleeps and locks as "
+                               "usual."))});
     sections.push_back(
         {QStringLiteral("Turntable Wallpaper"),
          {Toggle(QStringLiteral("Use as wallpaper"), bound(s, &GeneralSettings::wallpaperOn, &GeneralSettings::setWallpaperOn))
               .tag(QStringLiteral("wallpaper")),
-          Button(QStringLiteral("Choose Scene\u2026"), [s] { s->chooseScene(); }).tag(QStringLiteral("choose-scene")),
-          caption(QStringLiteral("The song playing, behind your windows and desktop icons, on every display. It holds still while windows cover "
-                                 "the desktop, in Low Power Mode and when your Mac runs hot. While it's on, your desktop picture is swapped for "
-                                 "a still of the desk; yours is put back when it's off or you quit. A folder set to change pictures comes back "
-                                 "as the one showing; turn changing on again in System Settings."))},
-         {}});
+          Button(QStringLiteral("Choose Scene\u2026"), [s] { s->chooseScene(); }).tag(QStringLiteral("choose-scene"))},
+         footer(QStringLiteral("The song playing, behind your windows and desktop icons, on every display. It holds still while windows cover "
+                               "the desktop, in Low Power Mode and when your Mac runs hot. While it's on, your desktop picture is swapped for "
+                               "a still of the desk; yours is put back when it's off or you quit. A folder set to change pictures comes back "
+                               "as the one showing; turn changing on again in System Settings."))});
     sections.push_back({QStringLiteral("Setup Counts"),
                         {Toggle(QStringLiteral("Share anonymous setup counts"),
                                 bound(s, &GeneralSettings::sharesSetupCounts, &GeneralSettings::setSharesSetupCounts))
-                             .tag(QStringLiteral("setup-counts")),
-                         caption(setupCountsCaption())},
-                        {}});
+                             .tag(QStringLiteral("setup-counts"))},
+                        setupCountsCaption()});
     std::vector<View> history{caption(QStringLiteral("Rudodor keeps a list of the albums you play, with play counts and first-spun dates, "
                                                      "for Dead Wax etchings and ring wear. It stays on this computer.")),
                               Button(QStringLiteral("Clear Listening History\u2026"), [s] { s->setConfirmsClear(true); })
@@ -158,8 +162,10 @@ View helpSettingsForm(const SettingsServices& services)
 
 View SettingsView::body(const Environment&) const
 {
+    const std::shared_ptr<GeneralSettings> s = general;
     return TabView({Tab{QStringLiteral("General"), QStringLiteral("gearshape"), generalSettingsForm(general)},
-                    Tab{QStringLiteral("Help"), QStringLiteral("questionmark.circle"), helpSettingsForm(general->services())}})
+                    Tab{QStringLiteral("Help"), QStringLiteral("questionmark.circle"), helpSettingsForm(general->services())}},
+                   Binding<int>([s] { return s->selectedTab(); }, [s](const int& tab) { s->setSelectedTab(tab); }))
         .frame(width, std::nullopt);
 }
 
@@ -192,15 +198,24 @@ QWidget* makeSettingsWindow(SettingsServices services)
     WindowScene scene;
     scene.id = ShellNames::settingsID();
     scene.title = SettingsNames::windowTitle();
-    scene.resizable = true;
     scene.restoresFrame = false;
     scene.content = [settings] { return View(SettingsView{settings}); };
-    scene.defaultSize = QSize(int(SettingsView::width), 640);
+    const auto fitted = [settings](QWidget* on) {
+        // As tall as the chosen tab, up to most of the screen; the form scrolls beyond that.
+        // The slack keeps a scroll bar from showing for the width it would itself take from the text.
+        const int wanted = idealSize(View(SettingsView{settings}), Environment()).height() + 16;
+        const QScreen* screen = on && on->screen() ? on->screen() : QGuiApplication::primaryScreen();
+        const int room = screen ? int(screen->availableGeometry().height() * 0.85) : 800;
+        return std::clamp(wanted, 160, std::max(room, 160));
+    };
+    scene.defaultSize = QSize(int(SettingsView::width), fitted(nullptr));
+    scene.resizable = false;
     auto* window = new SceneWindow(scene);
-    // As wide as the tabs; the height is the user's, the form scrolling when it is taller.
-    window->setMinimumWidth(int(SettingsView::width));
-    window->setMaximumWidth(int(SettingsView::width));
-    window->setMinimumHeight(320);
     new ActivationWatch(window, settings);
+    // The window follows its content: another tab, rows the access refresh adds, a failure line.
+    QObject::connect(window->host(), &WindowHost::rendered, window, [window, fitted] {
+        const int height = fitted(window) + (window->height() - window->host()->height());
+        if (height != window->height()) window->setFixedSize(int(SettingsView::width), height);
+    });
     return window;
 }

@@ -58,6 +58,17 @@ TEST(SettingsOnScreen, TheWindowIsItsTabsWidthAndLooksAgainWhenActivated)
         EXPECT_TRUE(scene->host()->layout().frame(QStringLiteral("fix")) == std::nullopt);
     }
     screenshot(window, QStringLiteral("settings"));
+    // The Help tab is far shorter: the window takes its height.
+    const int generalHeight = window->height();
+    const auto tabs = scene->host()->layout().frame(QStringLiteral("clear-history"));
+    ASSERT_TRUE(tabs);
+    hosttest::click(*scene->host(), QPointF(460 / 2 + 30, 14));
+    QApplication::processEvents();
+    scene->host()->updateNow();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return scene->host()->layout().frame(QStringLiteral("email")).has_value(); }));
+    EXPECT_LT(window->height(), generalHeight / 2);
+    EXPECT_EQ(window->width(), 460);
+    screenshot(window, QStringLiteral("settings-help"));
     window->close();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.isNull(); }));
 }
