@@ -12,6 +12,7 @@
 #include "WhatsNewCard.h"
 
 #include <Controls/Controls.h>
+#include <Accessibility.h>
 #include <State/LiveView.h>
 
 #include <QAbstractButton>
@@ -209,4 +210,35 @@ TEST(SettingsWindowRules, ClearAsksFirstAndCancelChangesNothing)
     host->updateNow();
     EXPECT_FALSE(QFile::exists(notes));
     EXPECT_FALSE(s->clearFailed());
+}
+
+// The idle turntable's pickers are greyed while it is off and keep their values; turning it on
+// lets them be used.
+TEST(SettingsSheets, IdlePickersFollowTheSwitch)
+{
+    SheetFixture f;
+    auto s = f.settings(true);
+    ASSERT_TRUE(f.defaults.set(10, QStringLiteral("saverMinutes")));
+    const auto pickers = [&] {
+        const Drawn d = draw(View(SettingsView{s}), QSizeF(460, 1500), 1, false);
+        std::map<QString, std::pair<bool, QString>> found;
+        std::function<void(const std::vector<AccessibilityNode>&)> walk = [&](const auto& nodes) {
+            for (const auto& n : nodes) {
+                if (n.label == QStringLiteral("After") || n.label == QStringLiteral("Display")) found[n.label] = {n.enabled, n.value};
+                walk(n.children);
+            }
+        };
+        walk(d.layout.accessibilityElements());
+        return found;
+    };
+    auto off = pickers();
+    ASSERT_EQ(off.size(), 2u);
+    EXPECT_FALSE(off[QStringLiteral("After")].first);
+    EXPECT_FALSE(off[QStringLiteral("Display")].first);
+    EXPECT_EQ(off[QStringLiteral("After")].second, QStringLiteral("10 minutes")) << "a greyed picker keeps its value";
+    s->setSaverEnabled(true);
+    auto on = pickers();
+    EXPECT_TRUE(on[QStringLiteral("After")].first);
+    EXPECT_TRUE(on[QStringLiteral("Display")].first);
+    EXPECT_EQ(on[QStringLiteral("Display")].second, QStringLiteral("Main display"));
 }
