@@ -204,7 +204,9 @@ TEST(MusicAccessGroupRules, Table)
         EXPECT_EQ(g.rows, c.rows);
         EXPECT_EQ(!g.refused.empty(), c.fix);
         EXPECT_EQ(g.instructionLine.has_value(), c.instructionLine);
-        if (c.instructionLine) EXPECT_EQ(*g.instructionLine, g.fixHelp) << "the line and the tooltip say the same";
+        if (c.instructionLine) {
+            EXPECT_EQ(*g.instructionLine, g.fixHelp) << "the line and the tooltip say the same";
+        }
         EXPECT_TRUE(g.fixHelp.contains(c.helpHas)) << g.fixHelp.toStdString();
     }
 }

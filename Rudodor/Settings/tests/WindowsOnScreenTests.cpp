@@ -88,8 +88,9 @@ TEST(WhatsNewOnScreen, TheCardsWindowReturnStartsTheTourAndEveryCloseRecordsTheV
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window->width(), 380);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("What's New"));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
         EXPECT_LE((window->geometry().center() - screen->availableGeometry().center()).manhattanLength(), 4) << "opens centred";
+    }
     screenshot(window, QStringLiteral("whats-new"));
     EXPECT_FALSE(defaults.contains(NewFeaturesTour::shownKey()));
 
