@@ -3,6 +3,7 @@
 #include "Bundle.h"
 #include "CoverFeed.h"
 #include "CustomizeHook.h"
+#include "FeedbackAsk.h"
 #include "FullScreenController.h"
 #include "NotificationCenter.h"
 #include "Observer/Automation.h"
@@ -14,10 +15,13 @@
 #include "ShareMenus.h"
 #include "Support/SupportConfig.h"
 #include "ShareWindow.h"
+#include "SettingsView.h"
 #include "ShellNames.h"
 #include "ThemeGallery.h"
 #include "WindowRegistry.h"
 #include "UserDefaults.h"
+#include "UserNotificationCenter.h"
+#include "WhatsNewCard.h"
 #include "WidgetCenter.h"
 #include "WidgetHostLauncher.h"
 
@@ -45,6 +49,10 @@ struct Holder {
     std::unique_ptr<FullScreenController> fullScreen;
     // The tray's actions, which the gallery's More menu offers too; set once the delegate exists.
     MenuActions menu;
+    // The Automation operations, for the windows made after the launch.
+    AutomationLink automation;
+    // The feedback request's own notifications, whose answers come back to it.
+    std::unique_ptr<UserNotificationCenter> feedbackNotifications;
 };
 
 // The gallery's More menu: the tray's actions, sharing, settings once its window exists, and help.
@@ -65,6 +73,23 @@ std::vector<views::MenuItem> moreMenu(const std::shared_ptr<Holder>& holder, Win
     actions.openHelp = [] { QDesktopServices::openUrl(SupportConfig::helpURL()); };
     actions.quit = holder->menu.quit;
     return GalleryMoreMenu::items(model.showsSong(), [&model](bool on) { model.setShowsSong(on); }, actions);
+}
+
+// The Settings window's players' access: the same Automation operations the tray and the banner
+// call, and the players' running state once the launch has made the observer's services.
+SettingsServices settingsServices(const std::shared_ptr<Holder>& holder)
+{
+    const AutomationLink link = holder->automation;
+    MusicAccessServices a;
+    a.fixAccess = [link](std::function<void(std::set<MusicPlayer>)> done) { link.fixAccess(std::nullopt, std::move(done)); };
+    a.allowedPlayers = [link] { return link.allowedPlayers(std::nullopt); };
+    a.isRunning = [holder](MusicPlayer p) { return holder->players ? holder->players->isRunning(p) : isRunning(p); };
+    a.youTubeMusicSetup = link.youTubeMusicSetup;
+    a.youTubeMusicBrowser = [] { return MusicPlayers::youTubeMusicBrowser(); };
+    a.youTubeMusicRefusal = [] { return MusicPlayers::youTubeMusicRefusal(); };
+    a.openFix = link.openFix;
+    a.askYouTubeMusicAccess = link.askYouTubeMusicAccess;
+    return SettingsServices::live(std::move(a));
 }
 
 class ObserverAdapter final : public ObserverLink {
@@ -138,6 +163,7 @@ ShellProgram::Parts parts()
         const auto services = [holder] {
             GalleryServices s = GalleryServices::live(SharedStore::appGroup(Bundle::main()));
             s.hasFullScreen = [holder] { return holder->fullScreen != nullptr; };
+            s.tourActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
             s.openFullScreen = [holder] {
                 if (holder->fullScreen) holder->fullScreen->open(false);
             };
@@ -153,16 +179,34 @@ ShellProgram::Parts parts()
         GalleryHooks hooks;
         hooks.moreMenu = [holder, windows = &windows](GalleryModel& model) { return moreMenu(holder, windows, model); };
         hooks.customizeSheet = CustomizeDeck::galleryHook({}, [] { WidgetCenter::shared().reloadAllTimelines(); });
+        // Held back while a tour runs. Both are read while the gallery is built, so it draws again
+        // when the tour ends and when the request is answered (and then leaves the card out).
+        hooks.feedbackCard = [holder] {
+            FeedbackAsk::answers().access();
+            if (NewFeaturesTourGuide::shared().isActive()) return views::View();
+            return views::View(FeedbackCard{FeedbackAsk::Services::live(*holder->feedbackNotifications)});
+        };
         const views::WindowScene gallery = ThemeGalleryScene::scene(services, hooks);
         windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
         windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {
                              return makeShareWindow(SharedStore::appGroup(Bundle::main()), NotificationCenter::defaultCenter());
                          }});
+        windows.addScene(ShellNames::settingsID(), {SettingsNames::windowTitle(), [holder] { return makeSettingsWindow(settingsServices(holder)); }});
+        windows.addScene(ShellNames::whatsNewID(), {WhatsNewNames::windowTitle(), [] { return makeWhatsNewWindow(UserDefaults::standard()); }});
     };
     parts.takeMenuActions = [holder](const MenuActions& actions) { holder->menu = actions; };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.sendSetupCount = sendSetupCount;
+    holder->feedbackNotifications = std::make_unique<UserNotificationCenter>();
+    holder->feedbackNotifications->onResponse = [holder](const UserNotificationResponse& response) {
+        if (response.identifier == FeedbackAsk::identifier())
+            finishFeedbackAsk(response.isDefaultAction, FeedbackAsk::Services::live(*holder->feedbackNotifications));
+    };
+    parts.hooks.askForFeedbackIfDue = [holder](Date now) { askForFeedbackIfDue(now, FeedbackAsk::Services::live(*holder->feedbackNotifications)); };
+    parts.hooks.finishFeedbackAsk = [holder](bool openingForm) {
+        finishFeedbackAsk(openingForm, FeedbackAsk::Services::live(*holder->feedbackNotifications));
+    };
     parts.hooks.showWidgetGallery = [] { WidgetHostLauncher::showGallery(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.startSceneCards = [] { ScenePreviews::shared().startRefreshing(); };
     parts.hooks.startSceneMirror = [holder](const SharedStore& store) {
@@ -198,6 +242,7 @@ ShellProgram::Parts parts()
     parts.automation.askYouTubeMusicAccess = [](const YouTubeMusicSetup& setup, std::function<void()> done) {
         Automation::askYouTubeMusicAccess(setup, Automation::Presenter::live(), std::move(done));
     };
+    holder->automation = parts.automation;
     return parts;
 }
 
