@@ -18,6 +18,7 @@
 #include "UserDefaults.h"
 #include "WidgetCenter.h"
 #include "WidgetHostLauncher.h"
+#include "WelcomeSheet.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -43,6 +44,7 @@ struct Holder {
     std::unique_ptr<FullScreenController> fullScreen;
     // The tray's actions, which the gallery's More menu offers too; set once the delegate exists.
     MenuActions menu;
+    AutomationLink automation;
 };
 
 // The gallery's More menu: the tray's actions, sharing, settings once its window exists, and help.
@@ -146,6 +148,17 @@ ShellProgram::Parts parts()
         (void)QtConcurrent::run([] { (void)Theme::available(); });
         GalleryHooks hooks;
         hooks.moreMenu = [holder, windows = &windows](GalleryModel& model) { return moreMenu(holder, windows, model); };
+        hooks.welcomeSheet = [holder](GalleryModel& model, std::function<void()> customize, std::function<void()> close) {
+            WelcomeSheet sheet;
+            sheet.services = [holder, m = &model] {
+                WelcomeServices s = WelcomeServices::live(m->store(), holder->automation);
+                s.setGalleryShelf = [m](const QString& shelf) { m->setShelf(shelf); };
+                return s;
+            };
+            sheet.onCustomize = std::move(customize);
+            sheet.onClose = std::move(close);
+            return views::View(sheet);
+        };
         const views::WindowScene gallery = ThemeGalleryScene::scene(services, hooks);
         windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
         windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {
@@ -190,6 +203,7 @@ ShellProgram::Parts parts()
     parts.automation.askYouTubeMusicAccess = [](const YouTubeMusicSetup& setup, std::function<void()> done) {
         Automation::askYouTubeMusicAccess(setup, Automation::Presenter::live(), std::move(done));
     };
+    holder->automation = parts.automation;
     return parts;
 }
 
