@@ -178,6 +178,8 @@ View WelcomeSheet::over(std::shared_ptr<WelcomeModel> m)
             .padding(32)
             .frame(520, std::nullopt)
             .tag(QStringLiteral("welcome-sheet"))
+            // The sheet's window shows what its host draws, nothing of its own.
+            .background(MaterialFill(Material::thick))
             .onAppear([model] { model->startWatching(); })
             .onDisappear([model] {
                 model->stopWatching();
