@@ -11,6 +11,7 @@
 #include "Observer/SetupCountSender.h"
 #include "ShareMenus.h"
 #include "Support/SupportConfig.h"
+#include "SupportActions.h"
 #include "ShareWindow.h"
 #include "ShellNames.h"
 #include "ThemeGallery.h"
@@ -45,6 +46,7 @@ struct Holder {
     // The tray's actions, which the gallery's More menu offers too; set once the delegate exists.
     MenuActions menu;
     AutomationLink automation;
+    std::shared_ptr<const SupportServices> support;
 };
 
 // The gallery's More menu: the tray's actions, sharing, settings once its window exists, and help.
@@ -169,6 +171,10 @@ ShellProgram::Parts parts()
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.sendSetupCount = sendSetupCount;
+    parts.hooks.supportItems = [holder] {
+        if (!holder->support) holder->support = std::make_shared<const SupportServices>(SupportServices::live(holder->automation));
+        return SupportActions::menuRows(holder->support);
+    };
     parts.hooks.showWidgetGallery = [] { WidgetHostLauncher::showGallery(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.startSceneMirror = [holder](const SharedStore& store) {
         holder->mirror = std::make_unique<SceneMirror>(store, UserDefaults::standard());

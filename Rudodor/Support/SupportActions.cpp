@@ -136,6 +136,16 @@ void showAbout(const SupportServices& services)
     if (s.activate) s.activate();
 }
 
+std::vector<MenuRow> menuRows(std::shared_ptr<const SupportServices> services)
+{
+    QStringList menuTitles = titles();
+    // A menu reads "&" as the mark of its access key.
+    for (QString& title : menuTitles) title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const auto s = std::move(services);
+    return {MenuRow::button(menuTitles[0], [s] { openHelp(*s); }), MenuRow::button(menuTitles[1], [s] { contactSupport(*s); }),
+            MenuRow::button(menuTitles[2], [s] { copyDiagnostics(*s); }), MenuRow::button(menuTitles[3], [s] { showAbout(*s); })};
+}
+
 }  // namespace SupportActions
 
 SupportServices SupportServices::live(AutomationLink automation)

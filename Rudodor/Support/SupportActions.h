@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -67,6 +68,8 @@ void contactSupport(const SupportServices& services);
 // Each call gathers on its own, so two quick presses give two copies and two alerts.
 void copyDiagnostics(const SupportServices& services, std::function<void()> finished = {});
 void showAbout(const SupportServices& services);
+// The same four as rows of a menu, in the same order.
+std::vector<MenuRow> menuRows(std::shared_ptr<const SupportServices> services);
 
 // The confirmation's informative text.
 QString copiedInformativeText();

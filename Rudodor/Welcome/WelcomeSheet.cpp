@@ -173,8 +173,10 @@ View WelcomeSheet::over(std::shared_ptr<WelcomeModel> m)
     const Model model = std::move(m);
     return EnvironmentReader([model](const Environment& env) {
         const View content = page(model, env);
+        // Scrolled, the text keeps clear of the scroll bar.
+        const View scrolled = ScrollView(ScrollAxes::vertical, true, content.padding(Edges::trailing, 16));
         return VStack(HorizontalAlignment::leading(), 22,
-                      {ViewThatFits({content, ScrollView(ScrollAxes::vertical, true, content)}).tag(QStringLiteral("welcome-page")), footer(model).tag(QStringLiteral("welcome-footer"))})
+                      {ViewThatFits({content, scrolled}).tag(QStringLiteral("welcome-page")), footer(model).tag(QStringLiteral("welcome-footer"))})
             .padding(32)
             .frame(520, std::nullopt)
             .tag(QStringLiteral("welcome-sheet"))

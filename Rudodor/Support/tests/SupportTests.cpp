@@ -223,3 +223,15 @@ TEST(SupportItemsView, FourButtonsInOrderThatAct)
     EXPECT_TRUE(d.about[0].second.startsWith("Rudodor 1.4 (88)"));
     EXPECT_EQ(d.activations, 1);
 }
+
+TEST(SupportItemsView, TheMenuRowsAreTheSameFour)
+{
+    FakeSupportDesktop d;
+    const std::vector<MenuRow> rows = SupportActions::menuRows(std::make_shared<const SupportServices>(d.services()));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].title, "Help && FAQ\u2026");
+    for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].title, SupportActions::titles()[int(i)]);
+    rows[1].action(false);
+    ASSERT_EQ(d.opened.size(), 1u);
+    EXPECT_EQ(d.opened[0], supportMailURL(versioned()));
+}
