@@ -68,8 +68,9 @@ TEST(WelcomePictures, PagesAtBothScalesLightAndDark)
         int page;
         bool done;
         bool refusedSpotify;
-    } states[] = {{"page1", 0, false, false}, {"page1-done", 0, true, false}, {"page1-refused", 0, false, true}, {"page2", 1, false, false},
-                  {"page3", 2, false, false}};
+        bool youTubeMusic = false;
+    } states[] = {{"page1", 0, false, false}, {"page1-done", 0, true, false}, {"page1-refused", 0, false, true},
+                  {"page1-youtube", 0, false, false, true}, {"page2", 1, false, false}, {"page3", 2, false, false}};
     for (bool dark : {false, true}) {
         const views::ColorScheme scheme = dark ? views::ColorScheme::dark : views::ColorScheme::light;
         const QColor accent = views::controlPalette(scheme).color(QPalette::Highlight);
@@ -83,6 +84,11 @@ TEST(WelcomePictures, PagesAtBothScalesLightAndDark)
                     desk.allowed = {MusicPlayer::spotify};
                 }
                 if (st.refusedSpotify) desk.refused = {MusicPlayer::spotify};
+                if (st.youTubeMusic) {
+                    desk.players.running.clear();
+                    desk.players.browsers = {Browser::chrome, Browser::brave};
+                    desk.players.lastUsed = MusicPlayer::youTubeMusic;
+                }
                 auto m = desk.model();
                 for (int i = 0; i < st.page; ++i) m->next();
                 views::LiveView live;
