@@ -195,19 +195,30 @@ QString WelcomeModel::menuBarText() const
     return QStringLiteral("It opens at login so the widget keeps working. Turn that off with Open at Login in the same menu.");
 }
 
+SettingsPaneDirections settingsPaneDirections(SettingsPane pane)
+{
+    switch (pane) {
+    case SettingsPane::appearance:
+        return {QStringLiteral("Open your desktop's Appearance settings"),
+                QStringLiteral("Rudodor can't open that page for you here. In your desktop's settings, under Appearance, choose a style "
+                               "that keeps windows and widgets in full colour.")};
+    case SettingsPane::desktopAndDock:
+        return {QStringLiteral("Open your desktop's settings for the desktop and dock"),
+                QStringLiteral("Rudodor can't open that page for you here. In your desktop's settings, find the page for the desktop, "
+                               "panel or dock, and keep widgets in full colour.")};
+    }
+    return {};
+}
+
 namespace {
 
-// The desktop has no settings pane the program can open by name, so the user is told where to look.
 void tellWhereToOpen(SettingsPane pane)
 {
-    const bool appearance = pane == SettingsPane::appearance;
+    const SettingsPaneDirections directions = settingsPaneDirections(pane);
     QMessageBox box;
     box.setIcon(QMessageBox::Information);
-    box.setText(appearance ? QStringLiteral("Open your desktop's Appearance settings") : QStringLiteral("Open your desktop's Desktop & Dock settings"));
-    box.setInformativeText(appearance ? QStringLiteral("Rudodor can't open this page for you here. In your desktop's settings, choose a style that keeps "
-                                                       "windows and widgets in full colour.")
-                                      : QStringLiteral("Rudodor can't open this page for you here. In your desktop's settings, look for the "
-                                                       "desktop or dock page and keep widgets in full colour."));
+    box.setText(directions.message);
+    box.setInformativeText(directions.informativeText);
     box.exec();
 }
 

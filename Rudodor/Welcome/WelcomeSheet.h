@@ -24,6 +24,14 @@ class WidgetCenter;
 // The desktop's settings pages the third page points to.
 enum class SettingsPane { appearance, desktopAndDock };
 
+// This desktop has no settings page the program can open by name: what to tell the user instead,
+// a message naming the page and a sentence on what to choose there.
+struct SettingsPaneDirections {
+    QString message;
+    QString informativeText;
+};
+SettingsPaneDirections settingsPaneDirections(SettingsPane pane);
+
 struct WelcomeServices {
     std::optional<SharedStore> store;
     WidgetCenter* widgets = nullptr;

@@ -361,3 +361,22 @@ TEST_F(WelcomeFlow, YouTubeMusicOffersTheBrowsersItIsOpenIn)
     s->model->ask();
     EXPECT_EQ(asked.back(), std::make_pair(MusicPlayer::youTubeMusic, std::optional<Browser>(Browser::safari)));
 }
+
+TEST_F(WelcomeFlow, SettingsPagesAreNamedInWords)
+{
+    auto model = makeModel();
+    model->next();
+    model->next();
+    auto host = hosttest::shown(WelcomeSheet::over(model), {520, 760});
+    for (const char* title : {"Open Appearance\u2026", "Open Desktop & Dock\u2026"}) {
+        const auto button = node(host->layout(), QString::fromUtf8(title));
+        ASSERT_TRUE(button) << title;
+        hosttest::click(*host, button->frame.center());
+    }
+    EXPECT_EQ(panes, (std::vector<SettingsPane>{SettingsPane::appearance, SettingsPane::desktopAndDock}));
+    // Where no page can be opened, the words name it.
+    EXPECT_TRUE(settingsPaneDirections(SettingsPane::appearance).message.contains("Appearance"));
+    EXPECT_TRUE(settingsPaneDirections(SettingsPane::desktopAndDock).message.contains("desktop and dock"));
+    for (SettingsPane p : {SettingsPane::appearance, SettingsPane::desktopAndDock})
+        EXPECT_TRUE(settingsPaneDirections(p).informativeText.contains("full colour"));
+}
