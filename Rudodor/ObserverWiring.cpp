@@ -14,6 +14,7 @@
 #include "ScenePreviews.h"
 #include "ShareMenus.h"
 #include "Support/SupportConfig.h"
+#include "SupportActions.h"
 #include "ShareWindow.h"
 #include "SettingsView.h"
 #include "ShellNames.h"
@@ -24,6 +25,7 @@
 #include "WhatsNewCard.h"
 #include "WidgetCenter.h"
 #include "WidgetHostLauncher.h"
+#include "WelcomeSheet.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -53,6 +55,7 @@ struct Holder {
     AutomationLink automation;
     // The feedback request's own notifications, whose answers come back to it.
     std::unique_ptr<UserNotificationCenter> feedbackNotifications;
+    std::shared_ptr<const SupportServices> support;
 };
 
 // The gallery's More menu: the tray's actions, sharing, settings once its window exists, and help.
@@ -186,6 +189,17 @@ ShellProgram::Parts parts()
             if (NewFeaturesTourGuide::shared().isActive()) return views::View();
             return views::View(FeedbackCard{FeedbackAsk::Services::live(*holder->feedbackNotifications)});
         };
+        hooks.welcomeSheet = [holder](GalleryModel& model, std::function<void()> customize, std::function<void()> close) {
+            WelcomeSheet sheet;
+            sheet.services = [holder, m = &model] {
+                WelcomeServices s = WelcomeServices::live(m->store(), holder->automation);
+                s.setGalleryShelf = [m](const QString& shelf) { m->setShelf(shelf); };
+                return s;
+            };
+            sheet.onCustomize = std::move(customize);
+            sheet.onClose = std::move(close);
+            return views::View(sheet);
+        };
         const views::WindowScene gallery = ThemeGalleryScene::scene(services, hooks);
         windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
         windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {
@@ -206,6 +220,10 @@ ShellProgram::Parts parts()
     parts.hooks.askForFeedbackIfDue = [holder](Date now) { askForFeedbackIfDue(now, FeedbackAsk::Services::live(*holder->feedbackNotifications)); };
     parts.hooks.finishFeedbackAsk = [holder](bool openingForm) {
         finishFeedbackAsk(openingForm, FeedbackAsk::Services::live(*holder->feedbackNotifications));
+    };
+    parts.hooks.supportItems = [holder] {
+        if (!holder->support) holder->support = std::make_shared<const SupportServices>(SupportServices::live(holder->automation));
+        return SupportActions::menuRows(holder->support);
     };
     parts.hooks.showWidgetGallery = [] { WidgetHostLauncher::showGallery(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.startSceneCards = [] { ScenePreviews::shared().startRefreshing(); };

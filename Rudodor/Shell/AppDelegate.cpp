@@ -390,6 +390,7 @@ MenuState AppDelegate::menuState() const
         state.settingsItem = MenuRow::button(SettingsMenuItem::title(), [openWindow] { SettingsMenuItem::perform(openWindow, &WindowRegistry::activateApplication); },
                                              SettingsMenuItem::shortcut());
     }
+    if (s_.hooks.supportItems) state.supportItems = s_.hooks.supportItems();
     return state;
 }
 

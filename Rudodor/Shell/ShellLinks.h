@@ -4,6 +4,7 @@
 // screen-saver scene mirror. The shell holds them through these narrow links so it is built and
 // tested on its own; the program wires the real ones in `rudodor`'s entry point.
 
+#include "MenuModel.h"
 #include "Onboarding/Onboarding.h"
 #include "Player/MusicPlayer.h"
 #include "Setup/SetupCount.h"
@@ -86,4 +87,6 @@ struct ShellHooks {
     // Opens the desktop's widget gallery, which on this desktop is the widget host's own (started
     // for it when it does not run).
     std::function<void()> showWidgetGallery;
+    // The support rows of the tray menu (help, the mail to support, diagnostics, About).
+    std::function<std::vector<MenuRow>()> supportItems;
 };
