@@ -69,6 +69,10 @@ LiveWallpaperController::LiveWallpaperController(SharedStore store, WallpaperPla
         handlers.accessibilityDisplayOptionsDidChange = update;
         services_.workspace->setHandlers(std::move(handlers));
     }
+    if (services_.watchWorkspaces)
+        services_.watchWorkspaces([self] {
+            if (self) self->spaceChanged();
+        });
     sync();
 }
 
@@ -423,12 +427,6 @@ void LiveWallpaperController::refreshWallpaperShows()
 
 void LiveWallpaperController::checkCovers()
 {
-    if (services_.workspaceNumber) {
-        const int number = services_.workspaceNumber();
-        const bool switched = workspace_ && *workspace_ != number;
-        workspace_ = number;
-        if (switched) spaceChanged();
-    }
     const auto list = services_.windows ? services_.windows() : std::nullopt;
     if (!list) return;
     const std::vector<DisplayScreen> all = services_.screens ? services_.screens() : std::vector<DisplayScreen>{};

@@ -56,8 +56,8 @@ struct WallpaperServices {
     // The windows from the bottom up, in Qt's coordinates; nothing where the system keeps the list to
     // itself (Wayland).
     std::function<std::optional<std::vector<WindowInfo>>()> windows;
-    // The workspace shown now; a change re-applies the stills, which belong to one workspace.
-    std::function<int()> workspaceNumber;
+    // Runs `switched` whenever another workspace is shown; the stills belong to one workspace.
+    std::function<void(std::function<void()> switched)> watchWorkspaces;
     // The page and deck each display is made of.
     std::optional<QString> pageFile;
     FullScreenWebView::MakeView makePage;
@@ -157,7 +157,6 @@ private:
     QSet<quint32> displaysSeen_;
     std::optional<bool> wasSeeThrough_;
     std::shared_ptr<ScheduledTimer> coverCheck_;
-    std::optional<int> workspace_;
     // Windows fading out after their display was removed.
     std::vector<std::shared_ptr<Screen>> leaving_;
     std::vector<ObserverToken> tokens_;

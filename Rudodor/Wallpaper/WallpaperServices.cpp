@@ -8,6 +8,7 @@
 #include "Scheduler.h"
 #include "SurfaceCache.h"
 #include "UserDefaults.h"
+#include "WorkspaceSwitches.h"
 #include "WorkspaceEvents.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ WallpaperServices WallpaperServices::live()
                 w.bounds = QRectF(w.bounds.topLeft() / scale, w.bounds.size() / scale);
         return windows;
     };
-    s.workspaceNumber = DesktopPictures::Tools::live().workspace;
+    s.watchWorkspaces = &WorkspaceSwitches::watch;
     s.pageFile = FullScreenWebView::pageFile();
     s.makeDeck = &WallpaperDeck::native;
     s.stills = std::make_shared<DesktopStills>(DesktopStills::defaultFolder(), SurfaceCache::version(), UserDefaults::standard(),

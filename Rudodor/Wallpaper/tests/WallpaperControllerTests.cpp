@@ -184,15 +184,18 @@ TEST(WallpaperPictures, EachShownSceneBecomesTheDisplaysPictureOnceAndASeeThroug
     EXPECT_EQ(rig.controller->userDesktopPicture(11), mine.url);
 
     // A workspace switch applies the still again, which finds it already there.
-    rig.workspaceNumber = 1;
-    rig.advance(2);
+    rig.workspaceSwitched();
     EXPECT_EQ(rig.desktop->set, 1);
+    // On a workspace that shows the user's own picture, the still is set there too.
+    rig.desktop->shown[QStringLiteral("primary")] = mine;
+    rig.workspaceSwitched();
+    EXPECT_EQ(rig.desktop->set, 2);
 
     // Turning see-through while a still is being written: the write ends, nothing is applied.
     rig.decks[0]->showStill(QStringLiteral("oak|lamp"));
     rig.setLook(QStringLiteral("picture-mat"));
     rig.finishBackground();
-    EXPECT_EQ(rig.desktop->set, 1);
+    EXPECT_EQ(rig.desktop->set, 2);
     EXPECT_EQ(rig.desktop->shown[QStringLiteral("primary")], mine);
     EXPECT_FALSE(rig.screen(11).still);
     EXPECT_TRUE(rig.screen(11).window->isClear());
@@ -201,5 +204,19 @@ TEST(WallpaperPictures, EachShownSceneBecomesTheDisplaysPictureOnceAndASeeThroug
     // Off again: the windows go and nothing more is put back while the user's picture shows.
     rig.setOn(false);
     EXPECT_TRUE(rig.controller->screens().empty());
+    EXPECT_EQ(rig.desktop->shown[QStringLiteral("primary")], mine);
+}
+
+TEST(WallpaperPictures, AWorkspaceSwitchWithTheWallpaperOffStillPutsThePicturesBack)
+{
+    WallpaperRig rig;
+    const LiveWallpaper::Picture mine{QUrl::fromLocalFile(QStringLiteral("/home/u/mine.jpg")), 2, std::nullopt, std::nullopt};
+    ASSERT_TRUE(LiveWallpaper::saveOriginals({{QStringLiteral("UUID-11"), mine}}, rig.defaults));
+    rig.make();
+    // Another workspace still shows a still an earlier run left there.
+    QDir().mkpath(rig.stills->folder());
+    rig.desktop->shown[QStringLiteral("primary")] = {QUrl::fromLocalFile(rig.stills->folder() + QStringLiteral("/UUID-11-abc.jpg")), 5,
+                                                      std::nullopt, std::nullopt};
+    rig.workspaceSwitched();
     EXPECT_EQ(rig.desktop->shown[QStringLiteral("primary")], mine);
 }

@@ -4,6 +4,7 @@
 
 #include "WallpaperTestSupport.h"
 #include "WebEngineTestSetup.h"
+#include "WorkspaceSwitches.h"
 
 #include "Logger.h"
 #include "PixelCompare.h"
@@ -112,4 +113,23 @@ TEST(WallpaperOnScreen, TheSceneFillsTheDisplayBeneathOrdinaryWindows)
 
     rig.setOn(false);
     EXPECT_TRUE(controller.screens().empty());
+}
+
+TEST(WallpaperOnScreen, AWorkspaceSwitchIsHeardFromTheRootWindow)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) GTEST_SKIP() << "needs the virtual X server";
+    int switches = 0;
+    WorkspaceSwitches::watch([&] { ++switches; });
+    // What a window manager does when it shows another workspace.
+    auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const char name[] = "_NET_CURRENT_DESKTOP";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    ASSERT_TRUE(atom);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    for (const quint32 number : {1u, 2u}) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &number);
+        xcb_flush(c);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return switches == int(number); }, 3000));
+    }
+    free(atom);
 }

@@ -135,7 +135,7 @@ struct WallpaperRig {
     std::function<void()> settingsChanged;
     bool exposed = true;
     std::optional<std::vector<WindowInfo>> windows = std::vector<WindowInfo>{};
-    int workspaceNumber = 0;
+    std::function<void()> workspaceSwitched;
     // Pages and decks by the order they were made.
     std::vector<QPointer<ScriptedPageView>> pages;
     std::vector<FakeWallpaperDeck*> decks;
@@ -161,7 +161,7 @@ struct WallpaperRig {
         s.compositing = [] { return false; };
         s.isExposed = [this](const QWidget&) { return exposed; };
         s.windows = [this] { return windows; };
-        s.workspaceNumber = [this] { return workspaceNumber; };
+        s.watchWorkspaces = [this](std::function<void()> switched) { workspaceSwitched = std::move(switched); };
         s.pageFile = dir.filePath(QStringLiteral("index.html"));
         s.makePage = [this](const PageConfiguration&) {
             auto page = std::make_unique<ScriptedPageView>();
