@@ -5,6 +5,7 @@
 #include "CustomizeHook.h"
 #include "FeedbackAsk.h"
 #include "FullScreenController.h"
+#include "LiveWallpaperController.h"
 #include "NotificationCenter.h"
 #include "Observer/Automation.h"
 #include "Observer/PlayerObserver.h"
@@ -49,6 +50,7 @@ struct Holder {
     // One cover feed for every host of the turntable page.
     std::shared_ptr<CoverFeed> covers;
     std::unique_ptr<FullScreenController> fullScreen;
+    std::unique_ptr<LiveWallpaperController> wallpaper;
     // The tray's actions, which the gallery's More menu offers too; set once the delegate exists.
     MenuActions menu;
     // The Automation operations, for the windows made after the launch.
@@ -153,6 +155,8 @@ ShellProgram::Parts parts()
             });
         holder->fullScreen = std::make_unique<FullScreenController>(store, FullScreenPlayer::of(observer, holder->players),
                                                                     holder->covers, FullScreenServices::live());
+        holder->wallpaper = std::make_unique<LiveWallpaperController>(store, WallpaperPlayer::of(observer), holder->covers,
+                                                                      WallpaperServices::live());
         return std::make_unique<ObserverAdapter>(std::move(observer));
     };
     parts.fullScreen.isUp = [holder] { return holder->fullScreen && holder->fullScreen->isOpen(); };
@@ -161,6 +165,11 @@ ShellProgram::Parts parts()
     };
     parts.fullScreen.close = [holder] {
         if (holder->fullScreen) holder->fullScreen->close();
+    };
+    parts.wallpaper.exists = [holder] { return holder->wallpaper != nullptr; };
+    parts.wallpaper.hasWindows = [holder] { return holder->wallpaper && holder->wallpaper->hasWindows(); };
+    parts.wallpaper.putBackDesktopPictures = [holder] {
+        if (holder->wallpaper) holder->wallpaper->putBackDesktopPictures();
     };
     parts.addScenes = [holder](WindowRegistry& windows) {
         const auto services = [holder] {

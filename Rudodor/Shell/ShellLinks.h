@@ -75,6 +75,17 @@ struct FullScreenLink {
     std::function<void()> close;
 };
 
+// The live wallpaper as the menu and the quit hook reach it, once the launch tasks have made it. The
+// menu switches it only through the "liveWallpaperOn" setting, which the wallpaper follows.
+struct WallpaperLink {
+    // Whether its controller exists; empty while there is none.
+    std::function<bool()> exists;
+    // Whether any display has a wallpaper window now.
+    std::function<bool()> hasWindows;
+    // Puts the user's own desktop pictures back where the wallpaper's stills show.
+    std::function<void()> putBackDesktopPictures;
+};
+
 // Operations of later parts of the program that the launch tasks, the menu and the notifications
 // reach when they exist; an empty one is simply not run.
 struct ShellHooks {
