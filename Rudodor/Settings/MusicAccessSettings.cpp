@@ -38,11 +38,3 @@ MusicAccessGroup musicAccessGroup(const std::vector<PlayerAccess>& statuses, boo
     return g;
 }
 
-QString youTubeMusicSetupHelp(const YouTubeMusicSetup& setup)
-{
-    if (setup.kind() == YouTubeMusicSetup::Kind::openSite)
-        return QStringLiteral("Opens YouTube Music in your browser. Come back here to finish setting up.");
-    // Here the browser itself is what lets the program see its tab, so the ask goes to it.
-    return DesktopWords::adapted(QStringLiteral("Asks your Mac to let Rudodor see what YouTube Music plays in ")) +
-           displayName(*setup.browser()) + QLatin1Char('.');
-}

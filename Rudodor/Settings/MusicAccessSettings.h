@@ -6,6 +6,7 @@
 #include "Onboarding/Onboarding.h"
 #include "Player/Browser.h"
 #include "Player/MusicPlayer.h"
+#include "MusicAccessStep.h"
 
 #include <QString>
 
@@ -43,9 +44,6 @@ MusicAccessGroup musicAccessGroup(const std::vector<PlayerAccess>& statuses, boo
                                   const std::optional<YouTubeMusicSetup>& setup, bool openedSite,
                                   const std::optional<Browser>& youTubeMusicBrowser,
                                   const std::optional<BrowserRefusal>& youTubeMusicRefusal);
-
-// The tooltip of a set-up step.
-QString youTubeMusicSetupHelp(const YouTubeMusicSetup& setup);
 
 // The permission bookkeeping the group calls (the observer's Automation records in the program).
 struct MusicAccessServices {

@@ -1,5 +1,7 @@
 #include "MusicAccessStep.h"
 
+#include "DesktopWords.h"
+
 #include "YouTubeMusic/BrowserTabBridge.h"
 
 #include <algorithm>
@@ -106,7 +108,9 @@ QString youTubeMusicSetupHelp(const YouTubeMusicSetup& setup)
 {
     if (setup.kind() == YouTubeMusicSetup::Kind::openSite || !setup.browser())
         return QStringLiteral("Opens YouTube Music in your browser. Come back here to finish setting up.");
-    return QStringLiteral("Asks macOS to let Rudodor see what YouTube Music plays in ") + displayName(*setup.browser()) + QLatin1Char('.');
+    // Here the browser itself is what lets the program see its tab, so the ask goes to it.
+    return DesktopWords::adapted(QStringLiteral("Asks your Mac to let Rudodor see what YouTube Music plays in ")) +
+           displayName(*setup.browser()) + QLatin1Char('.');
 }
 
 QString automationFixAppName(MusicPlayer player, const std::optional<BrowserRefusal>& refusal)

@@ -1,12 +1,13 @@
 #pragma once
-// What the live wallpaper's displays and the screen saver use of the native deck beneath their page:
-// the payload, the images it holds itself, the page's layer reports and relights, whether it is seen,
-// its first frame, the still of each shown scene (for a desktop picture), its fall-back to the page,
-// the transparent background of the see-through looks, its spin's frame rates and where the record lies.
+// What the live wallpaper's displays and the screen saver use of the native deck beneath their page,
+// beyond what any page's host does: the still of each shown scene (for a desktop picture), its
+// fall-back to the page, the transparent background of the see-through looks, its spin's frame rates
+// and where the record lies.
 
 #include "Display/FullScreenPayload.h"
 #include "Display/LiveWallpaperVisibility.h"
 #include "FullScreenDeck.h"
+#include "PanelDeck.h"
 
 #include <QMap>
 #include <QRectF>
@@ -16,28 +17,8 @@
 #include <memory>
 #include <optional>
 
-class FullScreenWebView;
-class QWidget;
-
-class WallpaperDeck {
+class WallpaperDeck : public PanelDeck {
 public:
-    virtual ~WallpaperDeck() = default;
-
-    // The view beneath the page; the host places it.
-    virtual QWidget* widget() = 0;
-    virtual void update(const FullScreenPayload& payload) = 0;
-    // The page call that names what the deck holds, put before every update call.
-    virtual QString heldScript() const = 0;
-    // The page was loaded afresh: what the deck took over from the old one is gone.
-    virtual void reset(FullScreenWebView& page) = 0;
-    virtual void capture(qint64 gen, const std::optional<QString>& manifest, const std::optional<QString>& id,
-                         FullScreenWebView& page) = 0;
-    virtual void relight(qint64 gen, const QMap<QString, QString>& images) = 0;
-    // A deck that is not seen holds its motion.
-    virtual void setVisible(bool visible) = 0;
-
-    // Runs when the deck shows its first scene.
-    std::function<void()> onFirstFrame;
     std::function<void(const FullScreenDeck::Still&)> onStill;
     std::function<void()> onFallBack;
 

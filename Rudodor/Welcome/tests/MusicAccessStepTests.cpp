@@ -126,7 +126,7 @@ TEST(MusicAccessStep, PlayersOutOfReach)
 TEST(MusicAccessHelpers, SetupHelpAndFixApplication)
 {
     EXPECT_EQ(youTubeMusicSetupHelp(YouTubeMusicSetup::openSite()), "Opens YouTube Music in your browser. Come back here to finish setting up.");
-    EXPECT_EQ(youTubeMusicSetupHelp(YouTubeMusicSetup::ask(Browser::brave)), "Asks macOS to let Rudodor see what YouTube Music plays in Brave Browser.");
+    EXPECT_EQ(youTubeMusicSetupHelp(YouTubeMusicSetup::ask(Browser::brave)), "Asks your computer to let Rudodor see what YouTube Music plays in Brave Browser.");
     const struct {
         MusicPlayer player;
         std::optional<BrowserRefusal> refusal;

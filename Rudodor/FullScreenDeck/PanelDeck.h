@@ -1,7 +1,7 @@
 #pragma once
-// What the full-screen panel uses of the native deck that lies beneath its page: the payload, the
-// images it holds itself, the page's layer reports and relights, whether it is seen, and the call
-// that tells the panel its first frame is up.
+// What a page's host (the full-screen panel, a wallpaper display, the screen saver) uses of the native
+// deck that lies beneath its page: the payload, the images it holds itself, the page's layer reports
+// and relights, whether it is seen, and the call that tells the host its first frame is up.
 
 #include "Display/FullScreenPayload.h"
 
