@@ -26,7 +26,8 @@ Shape outlineShape(Part part)
     return RoundedRectangle(10, RoundedCornerStyle::continuous);
 }
 
-View placed(const View& v, const QRectF& rect) { return v.frame(rect.width(), rect.height()).position(rect.center()); }
+// Sized by its frame and moved by an offset, both of which animate, so a mark glides to a new part.
+View placed(const View& v, const QRectF& rect) { return v.frame(rect.width(), rect.height()).offset(rect.topLeft()); }
 
 View selectionOutline(Part part, const QRectF& rect, const Color& accent)
 {
@@ -89,7 +90,7 @@ View WallpaperPartOverlay::body(const Environment& env) const
         QString text = displayName(part);
         if (!selection && part == Part::sleeve) text = sleeveText();
         else layers.push_back(selection ? selectionOutline(part, *rect, accent) : hoverOutline(part, *rect));
-        layers.push_back(labelCapsule(text, selection, accent).position(labelRect(*rect, text).center()));
+        layers.push_back(placed(labelCapsule(text, selection, accent), labelRect(*rect, text)));
         return ZStack(Alignment::topLeading(), layers)
             .frame(size.width(), size.height(), Alignment::topLeading())
             .transition(AnyTransition::opacity())
