@@ -197,6 +197,14 @@ private:
     views::TaskHandle handle_;
 };
 
+// How many steps the history can undo.
+inline int undoSteps(LiveWallpaper::DraftHistory h)
+{
+    int n = 0;
+    while (h.undo()) ++n;
+    return n;
+}
+
 // Regions of a drawing's part layout: a circle, or a rectangle as a four-point polygon.
 inline WallpaperParts::Region circle(WallpaperParts::Part part, QPointF centre, double radius, bool editable = true)
 {

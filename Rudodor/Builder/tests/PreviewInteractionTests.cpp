@@ -8,13 +8,6 @@ using Probe = WallpaperBuilder::PartTest;
 
 namespace {
 
-int undoSteps(LiveWallpaper::DraftHistory h)
-{
-    int n = 0;
-    while (h.undo()) ++n;
-    return n;
-}
-
 // A builder whose preview (half the display's size) shows a drawing of its pick: page units are
 // display points; the deck's rectangle holds the turntable, a record in its middle, an arm at its
 // right, a mat under it all, a sleeve to its left and the background everywhere.
