@@ -320,6 +320,17 @@ public:
     // Every part's element over a preview of `previewSize`.
     views::View partElements(bool inspectorShown, QSizeF previewSize, QRectF deckRect);
 
+    // The user's desktop icons on the preview: the switch (over the bottom-trailing corner), the
+    // capsule that says why they are not there (over the top), the explanation asked before the
+    // screen-recording permission, and its two answers.
+    views::View desktopToggle();
+    views::View desktopStatus();
+    static views::View statusCapsule(const views::View& icon, const QString& message, const QString& button, std::function<void()> action);
+    views::View desktopConsent();
+    views::View consentIllustration() const;
+    void declineDesktop();
+    void acceptDesktop();
+
     // The key under which a preset's or design's drawing for a display is stored:
     // id-WxH-digest-top,right,bottom,left, the numbers truncated.
     static QString drawingKey(const LiveWallpaper::Preset& preset, const Display& display);
@@ -335,6 +346,14 @@ public:
     static void colorPanelPicked(const QColor& color, const std::function<void(LiveWallpaper::Custom::PadColor)>& onPick);
 
 private:
+    // A callback that works on this builder while it lives and does nothing once it has gone.
+    template <typename F>
+    auto whileAlive(F run)
+    {
+        return [alive = std::weak_ptr<int>(life_), self = this, run](auto... args) {
+            if (alive.lock()) run(*self, args...);
+        };
+    }
     void setDrawnImage(const BuilderImage& image, std::optional<WallpaperParts> parts);
     void watchUndoManager();
     void unwatchUndoManager();

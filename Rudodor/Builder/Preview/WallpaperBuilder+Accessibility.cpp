@@ -120,13 +120,7 @@ View WallpaperBuilder::partElement(Part part, bool inspectorShown, QSizeF previe
     const std::optional<QRectF> frame = partRect(part, previewSize, deckRect);
     if (!frame) return EmptyView();
     const QString name = displayName(part);
-    const std::shared_ptr<int> alive = life_;
-    WallpaperBuilder* self = this;
-    const auto live = [alive, self](auto run) {
-        return [alive = std::weak_ptr<int>(alive), self, run](auto... args) {
-            if (alive.lock()) run(*self, args...);
-        };
-    };
+    const auto live = [this](auto run) { return whileAlive(run); };
     // Qt's default action on an element is its press: the element offers it first, before any named
     // action, and the picture beneath keeps the pointer (the element takes no clicks).
     const View element = Color::clear()
