@@ -1,5 +1,9 @@
 #include "WallpaperPartOverlay.h"
 
+#include "WallpaperBuilder.h"
+
+#include "Store/SharedStore.h"
+
 #include <Animation.h>
 #include <Controls/Controls.h>
 #include <EnvironmentValues.h>
@@ -57,6 +61,19 @@ View labelCapsule(const QString& text, bool selection, const Color& accent)
 }
 
 }  // namespace
+
+WallpaperPartOverlay WallpaperPartOverlay::of(const WallpaperBuilder& builder, QSizeF size)
+{
+    const auto& parts = builder.previewParts;
+    // A real hover always wins over the hint's highlight, so the two never show at once.
+    std::optional<Part> hovered = parts.hoveredPart();
+    if (!hovered) hovered = builder.firstVisitHighlightedPart();
+    std::optional<QString> album;
+    if (const SharedStore* store = builder.store()) {
+        if (const auto state = store->load()) album = state->album;
+    }
+    return WallpaperPartOverlay{builder.drawingParts(), size, parts.selectedPart(), hovered, album};
+}
 
 std::optional<QRectF> WallpaperPartOverlay::markRect(Part part) const
 {

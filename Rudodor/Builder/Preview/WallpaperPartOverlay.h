@@ -15,6 +15,8 @@
 
 #include <optional>
 
+class WallpaperBuilder;
+
 struct WallpaperPartOverlay {
     using Part = WallpaperParts::Part;
 
@@ -23,6 +25,10 @@ struct WallpaperPartOverlay {
     std::optional<Part> selectedPart;
     std::optional<Part> hoveredPart;
     std::optional<QString> albumName;  // of the track now playing, for the sleeve
+
+    // The overlay as the builder's preview shows it: its drawing's parts, its picked and hovered parts
+    // (the first-visit hint's part while nothing is hovered) and the album playing in the shared store.
+    static WallpaperPartOverlay of(const WallpaperBuilder& builder, QSizeF size);
 
     views::View body(const views::Environment& env) const;
 

@@ -218,6 +218,25 @@ TEST(PartOverlay, ClicksGoThroughToThePreviewAndNothingIsSpoken)
     EXPECT_TRUE(ViewLayout::make(overlay, {400, 250}).accessibilityElements().empty());
 }
 
+TEST(PartOverlay, TheBuildersHoverReplacesTheFirstVisitHighlight)
+{
+    BuilderFixture f;
+    auto b = f.make();
+    b->drawingParts.set(overlayLayout());
+    b->firstVisitHighlightedPart.set(Part::mat);
+    WallpaperPartOverlay o = WallpaperPartOverlay::of(*b, {400, 250});
+    EXPECT_EQ(o.hoveredPart, Part::mat) << "the hint's part is drawn as hovered";
+    EXPECT_EQ(o.parts, b->drawingParts());
+    EXPECT_EQ(o.albumName, std::nullopt) << "no stored player state";
+    b->previewParts.hoveredPart.set(Part::record);
+    b->previewParts.selectedPart.set(Part::turntable);
+    o = WallpaperPartOverlay::of(*b, {400, 250});
+    EXPECT_EQ(o.hoveredPart, Part::record);
+    EXPECT_EQ(o.selectedPart, Part::turntable);
+    const QImage image = render(View(o), {400, 250});
+    EXPECT_FALSE(anyIn(image, QRectF(101, 100, 4, 50), whiteish(150))) << "no dashes on the mat";
+}
+
 TEST(PartOverlay, Sheet)
 {
     std::vector<QImage> pictures;
