@@ -309,6 +309,31 @@ public:
     std::optional<QPointF> matSnapTarget() const;
     static constexpr double snapDistance = 0.02;
 
+    // The preview for screen readers: one element per part the user can change there, laid over the
+    // painted picture in this order (background, mat, record, turntable, arm).
+    static const std::vector<WallpaperParts::Part>& accessibleParts();
+    // Where a part's element lies on a preview of `previewSize`: its region in the drawing; before the
+    // drawing has regions, the whole preview for the background and `deckRect` for the turntable.
+    std::optional<QRectF> partRect(WallpaperParts::Part part, QSizeF previewSize, QRectF deckRect) const;
+    // What the part is set to now, as it is read out.
+    QString partValue(WallpaperParts::Part part) const;
+    // An element's press: selects the part and picks it as a click on it does.
+    void activatePart(WallpaperParts::Part part, bool inspectorShown);
+    views::View partElement(WallpaperParts::Part part, bool inspectorShown, QSizeF previewSize, QRectF deckRect);
+    // Every part's element over a preview of `previewSize`.
+    views::View partElements(bool inspectorShown, QSizeF previewSize, QRectF deckRect);
+
+    // The user's desktop icons on the preview: the switch (over the bottom-trailing corner), the
+    // capsule that says why they are not there (over the top), the explanation asked before the
+    // screen-recording permission, and its two answers.
+    views::View desktopToggle();
+    views::View desktopStatus();
+    static views::View statusCapsule(const views::View& icon, const QString& message, const QString& button, std::function<void()> action);
+    views::View desktopConsent();
+    views::View consentIllustration() const;
+    void declineDesktop();
+    void acceptDesktop();
+
     // The key under which a preset's or design's drawing for a display is stored:
     // id-WxH-digest-top,right,bottom,left, the numbers truncated.
     static QString drawingKey(const LiveWallpaper::Preset& preset, const Display& display);
@@ -324,6 +349,14 @@ public:
     static void colorPanelPicked(const QColor& color, const std::function<void(LiveWallpaper::Custom::PadColor)>& onPick);
 
 private:
+    // A callback that works on this builder while it lives and does nothing once it has gone.
+    template <typename F>
+    auto whileAlive(F run)
+    {
+        return [alive = std::weak_ptr<int>(life_), self = this, run](auto... args) {
+            if (alive.lock()) run(*self, args...);
+        };
+    }
     void setDrawnImage(const BuilderImage& image, std::optional<WallpaperParts> parts);
     void watchUndoManager();
     void unwatchUndoManager();

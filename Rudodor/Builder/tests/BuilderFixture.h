@@ -197,4 +197,32 @@ private:
     views::TaskHandle handle_;
 };
 
+// How many steps the history can undo.
+inline int undoSteps(LiveWallpaper::DraftHistory h)
+{
+    int n = 0;
+    while (h.undo()) ++n;
+    return n;
+}
+
+// Regions of a drawing's part layout: a circle, or a rectangle as a four-point polygon.
+inline WallpaperParts::Region circle(WallpaperParts::Part part, QPointF centre, double radius, bool editable = true)
+{
+    WallpaperParts::Region r;
+    r.part = part;
+    r.editable = editable;
+    r.center = centre;
+    r.radius = radius;
+    return r;
+}
+
+inline WallpaperParts::Region box(WallpaperParts::Part part, QRectF rect, bool editable = true)
+{
+    WallpaperParts::Region r;
+    r.part = part;
+    r.editable = editable;
+    r.points = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+    return r;
+}
+
 }  // namespace buildertest

@@ -8,32 +8,6 @@ using Probe = WallpaperBuilder::PartTest;
 
 namespace {
 
-int undoSteps(LiveWallpaper::DraftHistory h)
-{
-    int n = 0;
-    while (h.undo()) ++n;
-    return n;
-}
-
-WallpaperParts::Region circle(Part part, QPointF centre, double radius, bool editable = true)
-{
-    WallpaperParts::Region r;
-    r.part = part;
-    r.editable = editable;
-    r.center = centre;
-    r.radius = radius;
-    return r;
-}
-
-WallpaperParts::Region box(Part part, QRectF rect, bool editable = true)
-{
-    WallpaperParts::Region r;
-    r.part = part;
-    r.editable = editable;
-    r.points = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
-    return r;
-}
-
 // A builder whose preview (half the display's size) shows a drawing of its pick: page units are
 // display points; the deck's rectangle holds the turntable, a record in its middle, an arm at its
 // right, a mat under it all, a sleeve to its left and the background everywhere.
