@@ -3,6 +3,7 @@
 #include "Bundle.h"
 #include "CoverFeed.h"
 #include "FullScreenController.h"
+#include "GallerySceneBuilder.h"
 #include "NotificationCenter.h"
 #include "Observer/Automation.h"
 #include "Observer/PlayerObserver.h"
@@ -146,6 +147,9 @@ ShellProgram::Parts parts()
         (void)QtConcurrent::run([] { (void)Theme::available(); });
         GalleryHooks hooks;
         hooks.moreMenu = [holder, windows = &windows](GalleryModel& model) { return moreMenu(holder, windows, model); };
+        hooks.sceneBuilderSheet = [](GalleryModel& model, auto use, auto close) {
+            return GallerySceneBuilder::sheet(model, std::move(use), std::move(close), [] { WidgetCenter::shared().reloadAllTimelines(); });
+        };
         const views::WindowScene gallery = ThemeGalleryScene::scene(services, hooks);
         windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
         windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {

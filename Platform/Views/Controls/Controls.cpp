@@ -594,7 +594,24 @@ private:
         o.frame = true;
         o.subControls = QStyle::SC_All;
         style()->drawComplexControl(QStyle::CC_ComboBox, &o, &p, nullptr);
-        style()->drawControl(QStyle::CE_ComboBoxLabel, &o, &p, nullptr);
+        // Styles draw the label under a clip of their own that replaces the painter's, so a menu
+        // picker scrolled half out of view would show its text outside the scroll view: the label
+        // is drawn apart and laid in under the painter's clip.
+        const QRect r = o.rect;
+        const double scale = std::max(1.0, std::hypot(p.deviceTransform().m11(), p.deviceTransform().m12()));
+        QImage label((QSizeF(r.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (label.isNull()) return;
+        label.setDevicePixelRatio(scale);
+        label.fill(Qt::transparent);
+        {
+            QPainter lp(&label);
+            lp.setRenderHints(p.renderHints());
+            lp.setFont(p.font());
+            lp.setPen(p.pen());
+            lp.translate(-r.topLeft());
+            style()->drawControl(QStyle::CE_ComboBoxLabel, &o, &lp, nullptr);
+        }
+        p.drawImage(r.topLeft(), label);
     }
 
     QString title_;
