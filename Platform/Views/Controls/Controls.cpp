@@ -92,7 +92,11 @@ public:
                 o.palette.setColor(QPalette::Button, palette_.color(QPalette::Highlight));
                 o.palette.setColor(QPalette::ButtonText, palette_.color(QPalette::HighlightedText));
             }
-            if (role_ == ButtonRole::destructive) o.palette.setColor(QPalette::ButtonText, destructiveColor(scheme_));
+            // The disabled group keeps its grey, so a destructive button that cannot act looks it.
+            if (role_ == ButtonRole::destructive) {
+                o.palette.setColor(QPalette::Active, QPalette::ButtonText, destructiveColor(scheme_));
+                o.palette.setColor(QPalette::Inactive, QPalette::ButtonText, destructiveColor(scheme_));
+            }
             style()->drawControl(QStyle::CE_PushButton, &o, &p, nullptr);
         } else {
             QColor c = style_ == ButtonStyleKind::link ? palette_.color(QPalette::Link) : palette_.color(QPalette::ButtonText);
