@@ -1,6 +1,7 @@
 #include "SceneBuilderSheet.h"
 
 #include "Json.h"
+#include "Logger.h"
 
 using Lighting = RestingScene::Lighting;
 using Atmosphere = RestingScene::Atmosphere;
@@ -216,7 +217,9 @@ void SceneBuilderSheet::Model::useScene(const std::function<void()>& dismiss)
         const LastPlayedOptions stored = store_->loadLastPlayedOptions();
         const LastPlayedOptions merged = lastPlayed_.saving(stored, opened_.lastPlayed);
         if (merged != stored) {
-            (void)store_->saveLastPlayedOptions(merged);
+            // Not the user's to act on: the scene still goes back and the widgets reload.
+            if (auto saved = store_->saveLastPlayedOptions(merged); !saved)
+                Logger("sceneBuilder").error("Couldn't save last-played options: %s", saved.error());
             if (reload_) reload_();
         }
     }

@@ -1,5 +1,7 @@
 #include "SlipmatSheet.h"
 
+#include "Logger.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QMimeDatabase>
@@ -174,6 +176,7 @@ void SlipmatSheet::Model::save(const std::function<void()>& dismiss)
     const SlipmatSettings settings{tone_, crop_};
     const auto saved = store_->saveSlipmat(settings, photoIsNew_ ? *photo_ : QImage(), duotone());
     if (!saved) {
+        Logger("slipmat").error("Couldn't save slipmat: %s", saved.error());
         message_ = cantSaveMessage();
         changed();
         return;
