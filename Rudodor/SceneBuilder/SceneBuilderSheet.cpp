@@ -13,6 +13,9 @@
 #include <State/WindowEnvironment.h>
 #include <TextView.h>
 
+#include <QApplication>
+#include <QStyle>
+
 using namespace views;
 
 namespace {
@@ -302,8 +305,11 @@ View SceneBuilderSheet::content(const std::shared_ptr<Model>& model, Preview pre
 {
     const Shared m = model;
     return EnvironmentReader([m, preview, onClose](const Environment& env) {
+               // The desktop's scroll bar lies over the content instead of beside it: the sections keep
+               // clear of it.
+               const double bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
                const View right = ScrollView(ScrollAxes::vertical, true,
-                                             VStack(HorizontalAlignment::leading(), 16, sections(m, env)).padding(Edges::trailing, 4))
+                                             VStack(HorizontalAlignment::leading(), 16, sections(m, env)).padding(Edges::trailing, 4 + bar))
                                       .tag(QStringLiteral("sections"));
                return VStack(std::optional<double>(0),
                              {HStack(VerticalAlignment::top(), 20, {leftColumn(m, preview, env), right}).padding(20), Divider(),

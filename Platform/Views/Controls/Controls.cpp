@@ -317,7 +317,14 @@ public:
         p.save();
         p.setFont(font_);
         QStyleOptionSlider o = option();
+        // Styles cut the filled part of the groove at the handle's x taken as a width from the
+        // widget's own origin: the slider is drawn with its rectangle at the origin, so the fill
+        // ends at the handle wherever the slider sits.
+        const QPoint origin = o.rect.topLeft();
+        o.rect.moveTopLeft(QPoint(0, 0));
+        p.translate(origin);
         style()->drawComplexControl(QStyle::CC_Slider, &o, &p, nullptr);
+        p.translate(-origin);
         const QRectF track = trackRect();
         p.setPen(palette_.color(QPalette::WindowText));
         if (!options_.minimumValueLabel.isEmpty()) p.drawText(QRectF(frame_.left(), frame_.top(), track.left() - frame_.left() - 4, frame_.height()), Qt::AlignRight | Qt::AlignVCenter, options_.minimumValueLabel);

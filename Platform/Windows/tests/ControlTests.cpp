@@ -291,3 +291,23 @@ TEST(ControlLooks, DisabledDestructiveButtonsAndClippedMenuPickers)
         EXPECT_EQ(below, 0) << "scale " << scale;
     }
 }
+
+// The groove is filled in the accent up to the handle and no further, wherever the slider sits.
+TEST(ControlLooks, ASliderFillsItsGrooveUpToTheHandle)
+{
+    const QColor accent = controlPalette(ColorScheme::light).color(QPalette::Highlight);
+    const auto isAccent = [&](const QColor& c) {
+        return std::abs(c.red() - accent.red()) < 40 && std::abs(c.green() - accent.green()) < 40 && std::abs(c.blue() - accent.blue()) < 40;
+    };
+    for (const double value : {0.2, 0.8}) {
+        double v = value;
+        const Binding<double> bound([&] { return v; }, [&](const double& x) { v = x; });
+        const View slider = HStack(0, {Color::clear().frame(150, 20), Slider(bound, 0, 1).frame(300, 20)});
+        const QImage image = renderOffscreen(slider, {450, 20}, 1);
+        int lastAccent = -1;
+        for (int x = 150; x < 450; ++x)
+            if (isAccent(image.pixelColor(x, 10))) lastAccent = x;
+        ASSERT_GE(lastAccent, 0) << value;
+        EXPECT_NEAR((lastAccent - 150) / 300.0, value, 0.08) << value;
+    }
+}

@@ -12,7 +12,9 @@
 #include <TestSupport.h>
 #include <WindowHost.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -67,6 +69,22 @@ TEST(SceneBuilderOnScreen, TheSheetOverTheGalleryAndTheSlipmatEditorOverIt)
     hosttest::click(builder, hosttest::centerOf(builder, QStringLiteral("preset-recordAway")));
     testsupport::waitUntil([] { return false; }, 300);
     screenshot(sheet, QStringLiteral("scene-builder-screen-%1x.png"));
+    // The lower sections, scrolled into view.
+    const QPointF sections = hosttest::centerOf(builder, QStringLiteral("sections"));
+    for (int i = 0; i < 6; ++i) {
+        QWheelEvent wheel(sections, builder.mapToGlobal(sections), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&builder, &wheel);
+        builder.updateNow();
+    }
+    testsupport::waitUntil([] { return false; }, 300);
+    screenshot(sheet, QStringLiteral("scene-builder-screen-scrolled-%1x.png"));
+    for (int i = 0; i < 20; ++i) {
+        QWheelEvent wheel(sections, builder.mapToGlobal(sections), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&builder, &wheel);
+        builder.updateNow();
+    }
+    testsupport::waitUntil([] { return false; }, 300);
+    screenshot(sheet, QStringLiteral("scene-builder-screen-bottom-%1x.png"));
 
     hosttest::click(builder, hosttest::centerOf(builder, QStringLiteral("use-scene")));
     EXPECT_EQ(uses, 1);
