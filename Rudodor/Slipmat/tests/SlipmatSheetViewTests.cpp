@@ -12,6 +12,9 @@
 #include <WindowHost.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QWheelEvent>
 
 using namespace slipmattest;
 
@@ -176,6 +179,59 @@ TEST_F(SlipmatSheetView, ATapeDeckOrTheClassicLookShowTheBareMatWithoutAPicker)
         const QRectF preview = frame(*host, QStringLiteral("deck-preview"));
         EXPECT_GT(brightness(pixelAt(shot(*host), preview.topLeft() + QPointF(84 + 30, 85))), 0.55);
     }
+}
+
+TEST_F(SlipmatSheetView, ControlWheelZoomsDropsImportAndHelpExplains)
+{
+    auto m = std::make_shared<SlipmatSheet::Model>(store, [] {});
+    auto host = show(m);
+    const QRectF canvas = frame(*host, QStringLiteral("crop-canvas"));
+    const QPointF c = canvas.center();
+
+    // A local file dropped on the canvas is imported; an address elsewhere only gets the message.
+    const QString file = dir.filePath(QStringLiteral("dropped.png"));
+    ASSERT_TRUE(photo({1200, 800}).save(file));
+    const auto dropOn = [&](const QList<QUrl>& urls) {
+        QMimeData mime;
+        mime.setUrls(urls);
+        QDragEnterEvent enter(c.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(host.get(), &enter);
+        const bool highlighted = m->isDropTarget();
+        QDropEvent drop(c, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(host.get(), &drop);
+        host->updateNow();
+        return highlighted;
+    };
+    EXPECT_TRUE(dropOn({QUrl(QStringLiteral("https://example.com/cat.jpg"))}));
+    EXPECT_FALSE(m->isDropTarget());
+    EXPECT_EQ(m->message(), SlipmatSheet::cantOpenMessage());
+    EXPECT_FALSE(m->photo());
+    EXPECT_TRUE(host->layout().frame(QStringLiteral("message")));
+    dropOn({QUrl::fromLocalFile(file)});
+    ASSERT_TRUE(m->photo());
+    EXPECT_EQ(m->photo()->size(), QSize(1200, 800));
+    EXPECT_FALSE(m->message());
+
+    // Control with the wheel zooms in, about the same centre.
+    QWheelEvent wheel(c, host->mapToGlobal(c), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host.get(), &wheel);
+    host->updateNow();
+    EXPECT_GT(m->crop().zoom, 1.2);
+    EXPECT_EQ(m->crop().centre, QPointF(0.5, 0.5));
+
+    // The "?" beside Tone opens its explanation.
+    const auto helps = host->findChildren<views::PopoverWindow*>();
+    EXPECT_TRUE(helps.isEmpty());
+    const QRectF tone = frame(*host, QStringLiteral("tone"));
+    views::WindowHost& h = *host;
+    std::optional<QPointF> help;
+    for (double x = tone.left(); x < tone.left() + 120 && !help; x += 2) {
+        const QPointF p(x, tone.top() - 14);
+        if (const auto hit = h.layout().hitTest(p)) help = p;
+    }
+    ASSERT_TRUE(help);
+    hosttest::click(h, *help);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !host->findChildren<views::PopoverWindow*>().isEmpty(); }));
 }
 
 // Sheets of the editor's faces, light and dark, at 1× and 2×, for a person to look at.
