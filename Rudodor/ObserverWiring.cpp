@@ -5,6 +5,8 @@
 #include "CustomizeHook.h"
 #include "FeedbackAsk.h"
 #include "FullScreenController.h"
+#include "GallerySceneBuilder.h"
+#include "SlipmatSheet.h"
 #include "LiveWallpaperController.h"
 #include "NotificationCenter.h"
 #include "Observer/Automation.h"
@@ -190,7 +192,12 @@ ShellProgram::Parts parts()
         (void)QtConcurrent::run([] { (void)Theme::available(); });
         GalleryHooks hooks;
         hooks.moreMenu = [holder, windows = &windows](GalleryModel& model) { return moreMenu(holder, windows, model); };
-        hooks.customizeSheet = CustomizeDeck::galleryHook({}, [] { WidgetCenter::shared().reloadAllTimelines(); });
+        hooks.sceneBuilderSheet = [](GalleryModel& model, auto use, auto close) {
+            return GallerySceneBuilder::sheet(model, std::move(use), std::move(close), [] { WidgetCenter::shared().reloadAllTimelines(); });
+        };
+        hooks.customizeSheet = CustomizeDeck::galleryHook(
+            [](const std::optional<SharedStore>& store, std::function<void()> onDone) { return SlipmatSheet::make(store, std::move(onDone)); },
+            [] { WidgetCenter::shared().reloadAllTimelines(); });
         // Held back while a tour runs. Both are read while the gallery is built, so it draws again
         // when the tour ends and when the request is answered (and then leaves the card out).
         hooks.feedbackCard = [holder] {

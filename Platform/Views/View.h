@@ -335,8 +335,9 @@ public:
     // Binds focus of the focusable view or control below: true while it has focus; setting it
     // true moves focus there.
     View focused(const Binding<bool>& isFocused) const;
-    // Files or an image dropped on the view; the action says whether it took them.
-    View onDrop(std::function<bool(const DropPayload&, QPointF)> action) const;
+    // Files or an image dropped on the view; the action says whether it took them. `isTargeted`
+    // hears true while an accepted drag hovers over the view and false when it leaves or drops.
+    View onDrop(std::function<bool(const DropPayload&, QPointF)> action, std::function<void(bool)> isTargeted = {}) const;
     // A menu on a secondary click; no menu when there are no items.
     View contextMenu(std::vector<MenuItem> items) const;
 

@@ -549,6 +549,7 @@ DropPayload payloadOf(const QMimeData* mime)
     if (!mime) return p;
     for (const QUrl& url : mime->urls()) {
         if (url.isLocalFile()) p.files << url;
+        else p.otherURLs << url;
     }
     if (mime->hasImage()) p.image = qvariant_cast<QImage>(mime->imageData());
     return p;
@@ -565,22 +566,43 @@ DropTarget* WindowHost::dropTargetAt(QPointF p, const DropPayload& payload)
     return nullptr;
 }
 
+void WindowHost::setDropHover(DropTarget* target)
+{
+    const std::size_t key = target ? target->dropTargetKey() : 0;
+    if (key == dropHoverKey_ && bool(target) == bool(dropHover_)) return;
+    if (dropHover_) dropHover_(false);
+    dropHover_ = target ? target->dropHoverHandler() : std::function<void(bool)>();
+    dropHoverKey_ = key;
+    if (dropHover_) dropHover_(true);
+}
+
 void WindowHost::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (dropTargetAt(event->position(), payloadOf(event->mimeData()))) event->acceptProposedAction();
+    DropTarget* t = dropTargetAt(event->position(), payloadOf(event->mimeData()));
+    setDropHover(t);
+    if (t) event->acceptProposedAction();
     else event->ignore();
 }
 
 void WindowHost::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (dropTargetAt(event->position(), payloadOf(event->mimeData()))) event->acceptProposedAction();
+    DropTarget* t = dropTargetAt(event->position(), payloadOf(event->mimeData()));
+    setDropHover(t);
+    if (t) event->acceptProposedAction();
     else event->ignore();
+}
+
+void WindowHost::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setDropHover(nullptr);
+    event->accept();
 }
 
 void WindowHost::dropEvent(QDropEvent* event)
 {
     const DropPayload payload = payloadOf(event->mimeData());
     DropTarget* t = dropTargetAt(event->position(), payload);
+    setDropHover(nullptr);
     if (t && t->drop(payload, event->position())) event->acceptProposedAction();
     else event->ignore();
 }

@@ -82,6 +82,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -96,6 +97,8 @@ private:
     // The interactive elements around the one with `key`, outermost first (it included, last).
     std::vector<detail::Interactive*> pathTo(std::size_t key);
     detail::DropTarget* dropTargetAt(QPointF p, const DropPayload& payload);
+    // Tells the target under a drag (none: the last one) that the drag is over it.
+    void setDropHover(detail::DropTarget* target);
 
     LiveView live_;
     Environment env_;
@@ -119,6 +122,8 @@ private:
     std::unordered_map<std::size_t, Editor> editors_;
     QTimer spin_;
     std::vector<std::size_t> spinning_;
+    std::function<void(bool)> dropHover_;
+    std::size_t dropHoverKey_ = 0;
 };
 
 }  // namespace views

@@ -125,7 +125,7 @@ View idleCellPreview(const IdleCellInput& in)
 {
     return deckPreview(in.selectedID, PlayerState::notPlaying(), in.lastArtwork)
         .environment(deckOptions, in.customization.options(in.selectedID))
-        .environment(restingScene, RestingScene(in.style))
+        .environment(restingScene, in.scene.value_or(RestingScene(in.style)))
         .environment(albumGlow, in.albumGlow)
         .environment(recentCovers, RecentCovers{in.recentCovers})
         .environment(platterSurface, in.platter)

@@ -73,6 +73,8 @@ struct IdleCellInput {
     std::vector<QImage> recentCovers;
     PlatterSurface platter = PlatterSurface::machinedAluminium;
     DeckCustomization customization;
+    // A scene of the user's own in place of the style's.
+    std::optional<RestingScene> scene;
 };
 views::View idleCellPreview(const IdleCellInput& input);
 

@@ -92,7 +92,11 @@ public:
                 o.palette.setColor(QPalette::Button, palette_.color(QPalette::Highlight));
                 o.palette.setColor(QPalette::ButtonText, palette_.color(QPalette::HighlightedText));
             }
-            if (role_ == ButtonRole::destructive) o.palette.setColor(QPalette::ButtonText, destructiveColor(scheme_));
+            // The disabled group keeps its grey, so a destructive button that cannot act looks it.
+            if (role_ == ButtonRole::destructive) {
+                o.palette.setColor(QPalette::Active, QPalette::ButtonText, destructiveColor(scheme_));
+                o.palette.setColor(QPalette::Inactive, QPalette::ButtonText, destructiveColor(scheme_));
+            }
             style()->drawControl(QStyle::CE_PushButton, &o, &p, nullptr);
         } else {
             QColor c = style_ == ButtonStyleKind::link ? palette_.color(QPalette::Link) : palette_.color(QPalette::ButtonText);
@@ -313,7 +317,14 @@ public:
         p.save();
         p.setFont(font_);
         QStyleOptionSlider o = option();
+        // Styles cut the filled part of the groove at the handle's x taken as a width from the
+        // widget's own origin: the slider is drawn with its rectangle at the origin, so the fill
+        // ends at the handle wherever the slider sits.
+        const QPoint origin = o.rect.topLeft();
+        o.rect.moveTopLeft(QPoint(0, 0));
+        p.translate(origin);
         style()->drawComplexControl(QStyle::CC_Slider, &o, &p, nullptr);
+        p.translate(-origin);
         const QRectF track = trackRect();
         p.setPen(palette_.color(QPalette::WindowText));
         if (!options_.minimumValueLabel.isEmpty()) p.drawText(QRectF(frame_.left(), frame_.top(), track.left() - frame_.left() - 4, frame_.height()), Qt::AlignRight | Qt::AlignVCenter, options_.minimumValueLabel);
@@ -596,7 +607,24 @@ private:
         o.frame = true;
         o.subControls = QStyle::SC_All;
         style()->drawComplexControl(QStyle::CC_ComboBox, &o, &p, nullptr);
-        style()->drawControl(QStyle::CE_ComboBoxLabel, &o, &p, nullptr);
+        // Styles draw the label under a clip of their own that replaces the painter's, so a menu
+        // picker scrolled half out of view would show its text outside the scroll view: the label
+        // is drawn apart and laid in under the painter's clip.
+        const QRect r = o.rect;
+        const double scale = std::max(1.0, std::hypot(p.deviceTransform().m11(), p.deviceTransform().m12()));
+        QImage label((QSizeF(r.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (label.isNull()) return;
+        label.setDevicePixelRatio(scale);
+        label.fill(Qt::transparent);
+        {
+            QPainter lp(&label);
+            lp.setRenderHints(p.renderHints());
+            lp.setFont(p.font());
+            lp.setPen(p.pen());
+            lp.translate(-r.topLeft());
+            style()->drawControl(QStyle::CE_ComboBoxLabel, &o, &lp, nullptr);
+        }
+        p.drawImage(r.topLeft(), label);
     }
 
     QString title_;

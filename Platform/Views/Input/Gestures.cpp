@@ -44,6 +44,7 @@ public:
         std::function<void(MoveCommandDirection)> move;
         bool focusable = false;
         std::function<bool(const DropPayload&, QPointF)> drop;
+        std::function<void(bool)> dropHover;
         std::vector<MenuItem> menu;
         QString tooltip;
     };
@@ -153,8 +154,10 @@ public:
         StateRef<GestureState>(box_).update([&](GestureState& s) { s.focused = focused; });
         if (focusBinding_ && focusBinding_->get() != focused) focusBinding_->set(focused);
     }
-    bool acceptsDrop(const DropPayload& p) const override { return settings_.drop && (!p.files.isEmpty() || !p.image.isNull()); }
+    bool acceptsDrop(const DropPayload& p) const override { return settings_.drop && !p.isEmpty(); }
     bool drop(const DropPayload& p, QPointF at) override { return settings_.drop && settings_.drop(p, at - frame_.topLeft()); }
+    std::function<void(bool)> dropHoverHandler() const override { return settings_.dropHover; }
+    std::size_t dropTargetKey() const override { return key_; }
 
     bool hitTest(QPointF p, HitInfo& hit) const override
     {
@@ -314,10 +317,11 @@ View View::focusable(bool focusable) const
 
 View View::focused(const Binding<bool>& isFocused) const { return environment(focusBindingKey, std::make_shared<Binding<bool>>(isFocused)); }
 
-View View::onDrop(std::function<bool(const DropPayload&, QPointF)> action) const
+View View::onDrop(std::function<bool(const DropPayload&, QPointF)> action, std::function<void(bool)> isTargeted) const
 {
     InputElement::GestureSettings s;
     s.drop = std::move(action);
+    s.dropHover = std::move(isTargeted);
     return input(*this, dropSalt, std::move(s));
 }
 

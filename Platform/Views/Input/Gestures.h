@@ -65,6 +65,9 @@ struct MagnifyGesture {
 struct DropPayload {
     QList<QUrl> files;  // local files only
     QImage image;
+    // Dropped addresses that are not local files: a target may refuse them, never fetches them.
+    QList<QUrl> otherURLs;
+    bool isEmpty() const { return files.isEmpty() && image.isNull() && otherURLs.isEmpty(); }
 };
 
 struct MenuItem {
@@ -87,6 +90,9 @@ public:
     virtual ~DropTarget() = default;
     virtual bool acceptsDrop(const DropPayload&) const = 0;
     virtual bool drop(const DropPayload&, QPointF location) = 0;
+    // Told true while a drag that it accepts hovers over it, false when the drag leaves or drops.
+    virtual std::function<void(bool)> dropHoverHandler() const { return {}; }
+    virtual std::size_t dropTargetKey() const { return 0; }
 };
 // Adds the items to a menu (submenus and separators too); triggered items run their actions.
 void fillMenu(QMenu* menu, const std::vector<MenuItem>& items);

@@ -256,3 +256,58 @@ TEST(Idle, AWindowWithNothingMovingKeepsNoTimerRunning)
     hover(*host, {100, 20});
     EXPECT_EQ(running(), 0) << "hovering draws once and leaves nothing running";
 }
+
+// What a person sees of two states that were easy to get wrong: a destructive button that cannot
+// act is grey, not red; a menu picker cut off by its container shows nothing of its label outside.
+TEST(ControlLooks, DisabledDestructiveButtonsAndClippedMenuPickers)
+{
+    const auto reds = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.alpha() > 128 && c.red() > 150 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+            }
+        return n;
+    };
+    for (const double scale : {1.0, 2.0}) {
+        const auto button = [](bool disabled) { return Button("Remove Photo", ButtonRole::destructive, [] {}).disabled(disabled); };
+        EXPECT_GT(reds(renderOffscreen(button(false), {140, 30}, scale)), 10);
+        EXPECT_EQ(reds(renderOffscreen(button(true), {140, 30}, scale)), 0);
+
+        int choice = 0;
+        const Binding<int> bound([&] { return choice; }, [&](const int& v) { choice = v; });
+        const View cut = Picker(QString(), bound, std::vector<std::pair<QString, int>>{{"Machined Aluminum", 0}})
+                             .pickerStyle(PickerStyleKind::menu)
+                             .fixedSize()
+                             .offset(0, 12)
+                             .frame(200, 40, Alignment::topLeading())
+                             .frame(200, 20, Alignment::topLeading())
+                             .clipped();
+        const QImage image = renderOffscreen(VStack(0, {cut, Color::clear().frame(200, 30)}), {200, 50}, scale);
+        int below = 0;
+        for (int y = int(21 * scale); y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) below += image.pixelColor(x, y).alpha() > 0 ? 1 : 0;
+        EXPECT_EQ(below, 0) << "scale " << scale;
+    }
+}
+
+// The groove is filled in the accent up to the handle and no further, wherever the slider sits.
+TEST(ControlLooks, ASliderFillsItsGrooveUpToTheHandle)
+{
+    const QColor accent = controlPalette(ColorScheme::light).color(QPalette::Highlight);
+    const auto isAccent = [&](const QColor& c) {
+        return std::abs(c.red() - accent.red()) < 40 && std::abs(c.green() - accent.green()) < 40 && std::abs(c.blue() - accent.blue()) < 40;
+    };
+    for (const double value : {0.2, 0.8}) {
+        double v = value;
+        const Binding<double> bound([&] { return v; }, [&](const double& x) { v = x; });
+        const View slider = HStack(0, {Color::clear().frame(150, 20), Slider(bound, 0, 1).frame(300, 20)});
+        const QImage image = renderOffscreen(slider, {450, 20}, 1);
+        int lastAccent = -1;
+        for (int x = 150; x < 450; ++x)
+            if (isAccent(image.pixelColor(x, 10))) lastAccent = x;
+        ASSERT_GE(lastAccent, 0) << value;
+        EXPECT_NEAR((lastAccent - 150) / 300.0, value, 0.08) << value;
+    }
+}

@@ -8,7 +8,9 @@
 #include <State/UndoManager.h>
 #include <Views.h>
 
+#include <QDragEnterEvent>
 #include <QMenu>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -283,4 +285,52 @@ TEST(Undo, ControlZAndControlShiftZReachTheWindowsManager)
     EXPECT_EQ(value, 0);
     type(*host, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Z");
     EXPECT_EQ(value, 3);
+}
+
+// A drag of files over a drop target: the target hears when the drag is over it and when it leaves
+// or drops, and gets local files apart from addresses elsewhere, which it may refuse but never loads.
+TEST(Drops, TargetsHearTheDragAndGetOtherAddressesApart)
+{
+    std::vector<bool> targeted;
+    std::vector<DropPayload> dropped;
+    auto host = shown(VStack(0, {Rectangle().frame(100, 50).onDrop([&](const DropPayload& p, QPointF) {
+                                     dropped.push_back(p);
+                                     return true;
+                                 }, [&](bool over) { targeted.push_back(over); }),
+                                 Rectangle().frame(100, 50)}),
+                      {100, 100});
+    QMimeData mime;
+    mime.setUrls({QUrl(QStringLiteral("https://example.com/cat.jpg")), QUrl::fromLocalFile(QStringLiteral("/tmp/cat.png"))});
+
+    QDragEnterEvent enter(QPoint(50, 25), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(host.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent over(QPoint(50, 30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(host.get(), &over);
+    QDragMoveEvent away(QPoint(50, 75), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(host.get(), &away);
+    EXPECT_FALSE(away.isAccepted());
+    EXPECT_EQ(targeted, (std::vector<bool>{true, false}));
+
+    QDragMoveEvent back(QPoint(50, 25), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(host.get(), &back);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(host.get(), &leave);
+    EXPECT_EQ(targeted, (std::vector<bool>{true, false, true, false}));
+
+    QDragEnterEvent again(QPoint(50, 25), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(host.get(), &again);
+    QDropEvent drop(QPointF(50, 25), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(host.get(), &drop);
+    EXPECT_EQ(targeted.back(), false);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].files, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/cat.png"))});
+    EXPECT_EQ(dropped[0].otherURLs, QList<QUrl>{QUrl(QStringLiteral("https://example.com/cat.jpg"))});
+
+    // Only an address elsewhere: still offered to the target, which decides.
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.com/dog.jpg"))});
+    QDragEnterEvent remoteEnter(QPoint(50, 25), Qt::CopyAction, &remote, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(host.get(), &remoteEnter);
+    EXPECT_TRUE(remoteEnter.isAccepted());
 }
