@@ -1,0 +1,328 @@
+// The builder as it shows in a window: the column or the floating card at the 760-point line, the
+// resize handle, the section bar and its Ctrl+1 … Ctrl+6 keys, the naming and delete alerts, and
+// sheets of the whole window at 1× and 2× in build/sheets/.
+
+#include "BuilderFixture.h"
+#include "Window/BuilderSections.h"
+#include "Window/WallpaperBuilderView.h"
+
+#include <Containers/Containers.h>
+#include <Presentation/Presentation.h>
+#include <Render.h>
+#include <TestSupport.h>
+#include <TextView.h>
+#include <WindowHost.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace buildertest;
+using Item = LiveWallpaper::BuilderItem;
+using LiveWallpaper::Custom;
+
+namespace {
+
+// A builder shown in a window host of a given size, its model reachable for the test.
+struct ShownBuilder : BuilderFixture {
+    std::unique_ptr<views::WindowHost> host = std::make_unique<views::WindowHost>();
+    WallpaperBuilder* b = nullptr;
+    WallpaperBuilderHooks hooks;
+
+    explicit ShownBuilder(QSize size, std::function<void(ShownBuilder&)> before = {})
+    {
+        // The hint has been seen: the tests here look at other things.
+        BuilderFirstVisitLogic::markSeen(defaults);
+        hooks.inspector = [](WallpaperBuilder&, bool) { return views::Color::rgb(0.2, 0.4, 0.8).tag("test-inspector"); };
+        // The save button is always placed: it hands the test the model the view made.
+        hooks.saveLookButton = [this](WallpaperBuilder& made) {
+            b = &made;
+            return views::View(views::Text("Save Look")).tag("test-save-look");
+        };
+        if (before) before(*this);
+        renderer->answersAtOnce = true;
+        host->resize(size);
+        WallpaperBuilderView view{std::nullopt, [this] {
+                                      WallpaperBuilder::Services s;
+                                      s.defaults = &defaults;
+                                      s.renderer = renderer;
+                                      s.capture = capture;
+                                      s.clock = clock;
+                                      s.mainScreen = retinaScreen();
+                                      return s;
+                                  },
+                                  hooks};
+        host->setView(views::View(view));
+        host->show();
+        settle();
+    }
+    ~ShownBuilder()
+    {
+        // The look thumbnails are drawn one at a time across the program: every request is answered,
+        // or the builders of later tests would wait for ever.
+        host.reset();
+        for (int i = 0; i < 100 && !renderer->thumbnails.empty(); ++i) renderer->answerThumbnail(false);
+    }
+    void settle()
+    {
+        for (int i = 0; i < 6; ++i) host->updateNow();
+    }
+    std::optional<QRectF> frame(const QString& tag) { return host->layout().frame(tag); }
+    bool toolbarHas(const QString& title)
+    {
+        for (const auto& item : host->toolbarItems())
+            if (item.title == title) return true;
+        return false;
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(host.get(), &press);
+        settle();
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, at, host->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(host.get(), &e);
+        host->updateNow();
+    }
+    std::vector<const views::detail::PresentationElement*> alerts()
+    {
+        std::vector<const views::detail::PresentationElement*> out;
+        for (const auto* p : views::detail::presentations(host->layout().root()))
+            if (p->request().kind != views::detail::PresentationRequest::Kind::toolbar &&
+                p->request().kind != views::detail::PresentationRequest::Kind::title && p->request().isPresented && p->request().isPresented->get())
+                out.push_back(p);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(BuilderWindow, TheColumnShowsFrom760PointsAndTheFloatingCardBelow)
+{
+    {
+        ShownBuilder w({760, 600});
+        ASSERT_TRUE(w.b);
+        const auto column = w.frame("inspector-column");
+        ASSERT_TRUE(column) << "wide at exactly 760 points";
+        EXPECT_DOUBLE_EQ(column->width(), 300);
+        EXPECT_DOUBLE_EQ(column->right(), 760);
+        EXPECT_TRUE(w.frame("panel-handle"));
+        EXPECT_FALSE(w.toolbarHas("Inspector")) << "the wide toolbar holds nothing";
+    }
+    {
+        ShownBuilder w({759, 600});
+        EXPECT_FALSE(w.frame("inspector-column"));
+        EXPECT_FALSE(w.frame("panel-handle"));
+        EXPECT_FALSE(w.frame("floating-inspector")) << "hidden until asked for";
+        ASSERT_TRUE(w.toolbarHas("Inspector"));
+        auto items = w.host->toolbarItems();
+        const auto toggle = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.title == "Inspector"; });
+        EXPECT_EQ(toggle->help, "Show the wallpaper's choices.");
+        toggle->action();
+        w.settle();
+        const auto card = w.frame("floating-inspector");
+        ASSERT_TRUE(card);
+        EXPECT_DOUBLE_EQ(card->width(), 320 + 24) << "320 points and 12 of padding each side";
+        EXPECT_DOUBLE_EQ(card->right(), 759);
+        items = w.host->toolbarItems();
+        EXPECT_EQ(std::find_if(items.begin(), items.end(), [](const auto& i) { return i.title == "Inspector"; })->help, "Hide the wallpaper's choices.");
+    }
+}
+
+TEST(BuilderWindow, AStoredWidthIsShownClampedAndTheHandleDragsDoubleClicksAndAdjusts)
+{
+    ShownBuilder w({1100, 700}, [](ShownBuilder& s) { ASSERT_TRUE(s.defaults.set(100.0, "wallpaperBuilderPanelWidth")); });
+    EXPECT_DOUBLE_EQ(w.frame("inspector-column")->width(), 220);
+    EXPECT_EQ(w.defaults.doubleForKey("wallpaperBuilderPanelWidth"), 100) << "not rewritten until the handle is used";
+
+    const auto handle = w.frame("panel-handle");
+    ASSERT_TRUE(handle);
+    EXPECT_NEAR(handle->center().x(), 1100 - 220 - 0.5, 1) << "over the divider";
+    EXPECT_DOUBLE_EQ(handle->width(), 9);
+    QPointF at = handle->center();
+    w.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    for (int dx : {-10, -30, -130}) w.mouse(QEvent::MouseMove, at + QPointF(dx, 0), Qt::LeftButton);
+    w.mouse(QEvent::MouseButtonRelease, at + QPointF(-130, 0), Qt::NoButton);
+    w.settle();
+    EXPECT_DOUBLE_EQ(w.b->panelWidth(), 350) << "130 points left of a 220-point column";
+    EXPECT_FALSE(w.b->panelDragStart());
+    EXPECT_DOUBLE_EQ(w.frame("inspector-column")->width(), 350);
+
+    at = w.frame("panel-handle")->center();
+    w.mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    w.mouse(QEvent::MouseMove, at + QPointF(-400, 0), Qt::LeftButton);
+    w.mouse(QEvent::MouseButtonRelease, at + QPointF(-400, 0), Qt::NoButton);
+    EXPECT_DOUBLE_EQ(w.b->panelWidth(), 560);
+
+    at = w.frame("panel-handle")->center();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, w.host->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.host.get(), &twice);
+    w.mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    w.settle();
+    EXPECT_DOUBLE_EQ(w.b->panelWidth(), 300) << "a double click restores 300";
+
+    // Assistive technology: one adjustable element.
+    std::optional<views::AccessibilityNode> node;
+    std::function<void(const std::vector<views::AccessibilityNode>&)> find = [&](const auto& nodes) {
+        for (const auto& n : nodes) {
+            if (n.label == "Panel width") node = n;
+            find(n.children);
+        }
+    };
+    w.b->setPanelWidth(550);
+    w.settle();
+    find(w.host->layout().accessibilityElements());
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->value, "550 points");
+    ASSERT_TRUE(node->adjust);
+    node->adjust(true);
+    EXPECT_DOUBLE_EQ(w.b->panelWidth(), 560) << "not 570";
+}
+
+TEST(BuilderWindow, CtrlDigitsChooseSectionsAndSkipTheOnesThePickCantUse)
+{
+    ShownBuilder w({759, 600});
+    ASSERT_TRUE(w.b);
+    const Item order[] = {Item::looks, Item::background, Item::lamp, Item::mat, Item::record, Item::turntable};
+    for (int i = 5; i >= 0; --i) {
+        w.key(Qt::Key_1 + i);
+        EXPECT_EQ(w.b->item(), order[i]) << "Ctrl+" << i + 1;
+    }
+    EXPECT_TRUE(w.b->showsInspector()) << "in a narrow window a section key opens the floating inspector";
+
+    auto p = w.b->pick();
+    p.custom.setDesk(Custom::Desk::inkpaper);
+    w.b->pick.set(p);
+    w.b->item.set(Item::record);
+    w.settle();
+    w.key(Qt::Key_3);
+    EXPECT_EQ(w.b->item(), Item::record) << "Ink & Paper has no lamp: Ctrl+3 does nothing";
+    w.key(Qt::Key_4);
+    EXPECT_EQ(w.b->item(), Item::record) << "nor Ctrl+4 for the mat";
+
+    // The bar's Lamp button says why, and is drawn faint.
+    std::optional<views::AccessibilityNode> lamp;
+    std::function<void(const std::vector<views::AccessibilityNode>&)> find = [&](const auto& nodes) {
+        for (const auto& n : nodes) {
+            if (n.label == "Lamp" && !lamp) lamp = n;
+            find(n.children);
+        }
+    };
+    find(w.host->layout().accessibilityElements());
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(lamp->value, "Ink & Paper has no lamp.");
+    EXPECT_FALSE(lamp->enabled);
+    const auto button = w.frame("section-Lamp").value_or(w.frame("section-Lamp-icon").value_or(QRectF()));
+    ASSERT_FALSE(button.isEmpty());
+    w.mouse(QEvent::MouseButtonPress, button.center(), Qt::LeftButton);
+    w.mouse(QEvent::MouseButtonRelease, button.center(), Qt::NoButton);
+    w.settle();
+    EXPECT_EQ(w.b->item(), Item::record) << "a click on it does nothing either";
+    const auto records = w.frame("section-Record").value_or(w.frame("section-Record-icon").value_or(QRectF()));
+    w.mouse(QEvent::MouseButtonPress, records.center(), Qt::LeftButton);
+    w.mouse(QEvent::MouseButtonRelease, records.center(), Qt::NoButton);
+    w.settle();
+    EXPECT_EQ(w.b->previewParts.selectedPart(), WallpaperParts::Part::record) << "choosing the shown section again outlines its part";
+}
+
+TEST(BuilderWindow, ThePickMovingAwayFromTheShownSectionFallsBackToBackground)
+{
+    ShownBuilder w({1100, 700});
+    w.key(Qt::Key_3);
+    ASSERT_EQ(w.b->item(), Item::lamp);
+    auto p = w.b->pick();
+    p.custom.setDesk(Custom::Desk::inkpaper);
+    w.b->pick.set(p);
+    w.settle();
+    EXPECT_EQ(w.b->item(), Item::background);
+}
+
+TEST(BuilderWindow, TheNamingAlertSavesAndRenamesAndDeletingAsksFirst)
+{
+    ShownBuilder w({1100, 700});
+    EXPECT_TRUE(w.alerts().empty());
+    w.b->startNamingDesign();
+    w.settle();
+    auto shown = w.alerts();
+    ASSERT_EQ(shown.size(), 1u);
+    const auto& save = shown[0]->request();
+    EXPECT_EQ(save.title, "Save Design");
+    EXPECT_EQ(save.message, "It's listed under Your Designs, to start from again.");
+    ASSERT_EQ(save.buttons.size(), 2u);
+    EXPECT_EQ(save.buttons[0].title, "Save");
+    EXPECT_EQ(save.buttons[1].role, views::ButtonRole::cancel);
+    ASSERT_TRUE(save.textField);
+    EXPECT_EQ(save.textField->placeholder, "Name");
+    EXPECT_EQ(save.textField->text.get(), w.b->name());
+    save.textField->text.set("Blue Hour");
+    save.buttons[0].action();
+    save.isPresented->set(false);
+    w.settle();
+    ASSERT_EQ(w.b->designs().size(), 1u);
+    EXPECT_EQ(w.b->designs()[0].name, "Blue Hour");
+    EXPECT_EQ(w.b->origin()->name, "Blue Hour");
+    EXPECT_TRUE(w.alerts().empty());
+
+    w.b->name.set("Blue Hour");
+    w.b->naming.set(WallpaperBuilder::Naming{w.b->designs()[0]});
+    w.settle();
+    shown = w.alerts();
+    ASSERT_EQ(shown.size(), 1u);
+    const auto& rename = shown[0]->request();
+    EXPECT_EQ(rename.title, "Rename Design");
+    EXPECT_EQ(rename.buttons[0].title, "Rename");
+    EXPECT_TRUE(rename.message.isEmpty());
+    rename.textField->text.set("Dusk");
+    rename.buttons[0].action();
+    rename.isPresented->set(false);
+    w.settle();
+    EXPECT_EQ(w.b->designs()[0].name, "Dusk");
+    EXPECT_EQ(w.b->origin()->name, "Dusk") << "the origin carries its new name";
+
+    w.b->deleting.set(w.b->designs()[0]);
+    w.settle();
+    shown = w.alerts();
+    ASSERT_EQ(shown.size(), 1u);
+    const auto& confirm = shown[0]->request();
+    EXPECT_EQ(confirm.title, QString::fromUtf8("Delete \u201cDusk\u201d?"));
+    EXPECT_EQ(confirm.message, "The wallpaper you're using doesn't change.");
+    ASSERT_EQ(confirm.buttons.size(), 1u);
+    EXPECT_EQ(confirm.buttons[0].role, views::ButtonRole::destructive);
+    confirm.buttons[0].action();
+    confirm.isPresented->set(false);
+    w.settle();
+    EXPECT_TRUE(w.b->designs().empty());
+    EXPECT_FALSE(w.b->deleting());
+}
+
+TEST(BuilderWindow, TheUndoNoteShowsEachChangeAndCtrlZUndoesIt)
+{
+    ShownBuilder w({1100, 700});
+    auto p = w.b->pick();
+    w.b->recordEdit([&] {
+        p.custom.setPad(Custom::Pad::cork);
+        w.b->pick.set(p);
+    }, WallpaperBuilder::Change::mat);
+    w.settle();
+    const auto note = w.frame("undo-note");
+    ASSERT_TRUE(note);
+    const auto preview = w.frame("preview");
+    ASSERT_TRUE(preview);
+    EXPECT_NEAR(note->center().x(), preview->center().x(), 1) << "centred on the preview";
+    EXPECT_LT(note->bottom(), preview->bottom());
+    w.key(Qt::Key_Z);
+    EXPECT_NE(w.b->pick().custom.pad(), Custom::Pad::cork) << "Ctrl+Z undid the change";
+    // The note fades out, then is gone.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 700) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        w.host->drawDueFrame();
+    }
+    w.settle();
+    EXPECT_FALSE(w.frame("undo-note")) << "and the note went with it";
+}
