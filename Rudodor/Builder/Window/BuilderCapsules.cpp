@@ -22,6 +22,8 @@ View look(const View& row)
         .background(Capsule(RoundedCornerStyle::continuous).fill(Color::rgb255(28, 26, 24, 0.88)))
         .overlay(Capsule(RoundedCornerStyle::continuous).strokeBorder(Color::white().opacity(0.12), 1))
         .shadow(Color::black().opacity(0.4), 12, 0, 4)
+        // Light text on a dark capsule over any wallpaper: the material is the dark one, whatever the window's.
+        .environment(colorScheme, ColorScheme::dark)
         .fixedSize();
 }
 

@@ -5,6 +5,8 @@
 #include <ShapeStyle.h>
 #include <TextView.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 QStringList DisplayChrome::menuTitles() { return {QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View")}; }
@@ -35,7 +37,10 @@ double DisplayChrome::dockThickness() const
 
 QString DisplayChrome::clockText() const
 {
-    return locale.toString(now.date(), QStringLiteral("ddd")) + u' ' + locale.toString(now.time(), QLocale::ShortFormat);
+    // Hours and minutes only: some locales' short form carries the seconds too.
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    time.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
+    return locale.toString(now.date(), QStringLiteral("ddd")) + u' ' + locale.toString(now.time(), time.trimmed());
 }
 
 views::View DisplayChrome::body() const

@@ -275,12 +275,7 @@ TEST(BuilderLifecycle, DisappearingLetsGoInOrderAndEndsTheTourLast)
         QString note;
     };
     std::optional<AtTourEnd> seen;
-    WallpaperBuilder::Services s;
-    s.defaults = &f.defaults;
-    s.renderer = f.renderer;
-    s.capture = f.capture;
-    s.clock = f.clock;
-    s.mainScreen = retinaScreen();
+    WallpaperBuilder::Services s = f.services();
     s.endTour = [&] { seen = AtTourEnd{b->history() == LiveWallpaper::DraftHistory(), undo.canUndo(), b->desktopItems().isOpen(), f.renderer->forgets, b->undoNoteMessage()}; };
     WallpaperBuilder builder(nullptr, s);
     b = &builder;

@@ -44,16 +44,7 @@ struct ShownBuilder : BuilderFixture {
         if (before) before(*this);
         renderer->answersAtOnce = true;
         host->resize(size);
-        WallpaperBuilderView view{std::nullopt, [this] {
-                                      WallpaperBuilder::Services s;
-                                      s.defaults = &defaults;
-                                      s.renderer = renderer;
-                                      s.capture = capture;
-                                      s.clock = clock;
-                                      s.mainScreen = retinaScreen();
-                                      return s;
-                                  },
-                                  hooks};
+        WallpaperBuilderView view{std::nullopt, [this] { return services(); }, hooks};
         host->setView(views::View(view));
         host->show();
         settle();
@@ -98,6 +89,30 @@ struct ShownBuilder : BuilderFixture {
         return out;
     }
 };
+
+// One mat change through the edit pipeline: a step, an undo action and a note.
+void changeMat(WallpaperBuilder& b, Custom::Pad pad)
+{
+    auto p = b.pick();
+    b.recordEdit([&] {
+        p.custom.setPad(pad);
+        b.pick.set(p);
+    }, WallpaperBuilder::Change::mat);
+}
+
+// The first element assistive technology is told of under this label.
+std::optional<views::AccessibilityNode> spoken(views::WindowHost& host, const QString& label)
+{
+    std::optional<views::AccessibilityNode> found;
+    std::function<void(const std::vector<views::AccessibilityNode>&)> find = [&](const auto& nodes) {
+        for (const auto& n : nodes) {
+            if (n.label == label && !found) found = n;
+            find(n.children);
+        }
+    };
+    find(host.layout().accessibilityElements());
+    return found;
+}
 
 }  // namespace
 
@@ -166,16 +181,9 @@ TEST(BuilderWindow, AStoredWidthIsShownClampedAndTheHandleDragsDoubleClicksAndAd
     EXPECT_DOUBLE_EQ(w.b->panelWidth(), 300) << "a double click restores 300";
 
     // Assistive technology: one adjustable element.
-    std::optional<views::AccessibilityNode> node;
-    std::function<void(const std::vector<views::AccessibilityNode>&)> find = [&](const auto& nodes) {
-        for (const auto& n : nodes) {
-            if (n.label == "Panel width") node = n;
-            find(n.children);
-        }
-    };
     w.b->setPanelWidth(550);
     w.settle();
-    find(w.host->layout().accessibilityElements());
+    const auto node = spoken(*w.host, "Panel width");
     ASSERT_TRUE(node);
     EXPECT_EQ(node->value, "550 points");
     ASSERT_TRUE(node->adjust);
@@ -205,14 +213,7 @@ TEST(BuilderWindow, CtrlDigitsChooseSectionsAndSkipTheOnesThePickCantUse)
     EXPECT_EQ(w.b->item(), Item::record) << "nor Ctrl+4 for the mat";
 
     // The bar's Lamp button says why, and is drawn faint.
-    std::optional<views::AccessibilityNode> lamp;
-    std::function<void(const std::vector<views::AccessibilityNode>&)> find = [&](const auto& nodes) {
-        for (const auto& n : nodes) {
-            if (n.label == "Lamp" && !lamp) lamp = n;
-            find(n.children);
-        }
-    };
-    find(w.host->layout().accessibilityElements());
+    const auto lamp = spoken(*w.host, "Lamp");
     ASSERT_TRUE(lamp);
     EXPECT_EQ(lamp->value, "Ink & Paper has no lamp.");
     EXPECT_FALSE(lamp->enabled);
@@ -302,11 +303,7 @@ TEST(BuilderWindow, TheNamingAlertSavesAndRenamesAndDeletingAsksFirst)
 TEST(BuilderWindow, TheUndoNoteShowsEachChangeAndCtrlZUndoesIt)
 {
     ShownBuilder w({1100, 700});
-    auto p = w.b->pick();
-    w.b->recordEdit([&] {
-        p.custom.setPad(Custom::Pad::cork);
-        w.b->pick.set(p);
-    }, WallpaperBuilder::Change::mat);
+    changeMat(*w.b, Custom::Pad::cork);
     w.settle();
     const auto note = w.frame("undo-note");
     ASSERT_TRUE(note);
@@ -325,4 +322,142 @@ TEST(BuilderWindow, TheUndoNoteShowsEachChangeAndCtrlZUndoesIt)
     }
     w.settle();
     EXPECT_FALSE(w.frame("undo-note")) << "and the note went with it";
+}
+
+TEST(BuilderWindow, TheTourStartsOnThePictureMatLookAndLeadsTheInspector)
+{
+    struct Tour {
+        bool active = true;
+        std::optional<QString> step = QStringLiteral("background");
+        int advances = 0, ends = 0;
+    } tour;
+    ShownBuilder w({759, 600}, [&](ShownBuilder& s) {
+        s.hooks.tour = {[&] { return tour.active; }, [&] { return tour.step; }, [&] { ++tour.advances; }, [&] { ++tour.ends; }};
+    });
+    EXPECT_EQ(w.b->pick().look, "picture-mat") << "a tour already running when the builder shows";
+    EXPECT_TRUE(w.b->showsInspector());
+    EXPECT_EQ(w.b->item(), Item::background);
+    EXPECT_EQ(w.host->undoManager().undoActionName(), "Look");
+
+    w.key(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(tour.advances, 1) << "Return moves the tour on while it shows a step";
+
+    tour.step = QStringLiteral("save");
+    w.b->item.set(Item::record);  // any change draws the builder again
+    w.settle();
+    EXPECT_EQ(w.b->item(), Item::looks) << "the save step shows the looks";
+
+    tour.step.reset();
+    w.b->item.set(Item::record);
+    w.settle();
+    w.key(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(tour.advances, 1) << "with no step on show Return goes elsewhere";
+
+    auto items = w.host->toolbarItems();
+    std::find_if(items.begin(), items.end(), [](const auto& i) { return i.title == "Inspector"; })->action();
+    w.settle();
+    EXPECT_EQ(tour.ends, 1) << "hiding the inspector ends the tour";
+
+    w.host->undoManager().undo();
+    w.settle();
+    EXPECT_EQ(w.b->pick().look, "lamplight-walnut") << "Ctrl+Z undoes the tour's switch as a look change";
+}
+
+TEST(BuilderWindow, LeavingTheShelfLetsGoOfItsUndoStepsAndTheDisplayItFollowed)
+{
+    ShownBuilder w({1100, 700});
+    changeMat(*w.b, Custom::Pad::cork);
+    EXPECT_TRUE(w.host->undoManager().canUndo());
+    EXPECT_TRUE(w.b->desktopItems().isOpen());
+    w.host->setView(views::Text("Another shelf"));
+    w.settle();
+    EXPECT_FALSE(w.host->undoManager().canUndo()) << "Ctrl+Z in the window no longer undoes builder changes";
+    EXPECT_EQ(w.renderer->forgets, 1);
+}
+
+TEST(BuilderSheets, TheBuilderWideAndNarrowAt1xAnd2x)
+{
+    // A drawing as the page would give it: a warm desk with a dark turntable in its lower right.
+    QImage drawn(1512, 982, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&drawn);
+        QLinearGradient g(0, 0, 0, 982);
+        g.setColorAt(0, QColor(150, 100, 60));
+        g.setColorAt(1, QColor(90, 55, 30));
+        p.fillRect(drawn.rect(), g);
+        p.setBrush(QColor(30, 30, 32));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(800, 420, 520, 400), 24, 24);
+        p.setBrush(QColor(15, 15, 15));
+        p.drawEllipse(QRectF(860, 450, 340, 340));
+    }
+    struct Shape {
+        const char* name;
+        QSizeF size;
+        bool inspector;
+    };
+    for (const Shape& shape : {Shape{"wide", {1100, 720}, false}, Shape{"narrow", {740, 560}, true}}) {
+        for (const double scale : {1.0, 2.0}) {
+            BuilderFixture f;
+            BuilderFirstVisitLogic::markSeen(f.defaults);
+            WallpaperBuilder* made = nullptr;
+            WallpaperBuilderHooks hooks;
+            hooks.inspector = [](WallpaperBuilder&, bool) {
+                return views::VStack({views::Text("Inspector").font(views::Font::system(15, views::FontWeight::semibold)), views::Spacer()})
+                    .padding(16)
+                    .frame(views::FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY))
+                    .background(views::Color::rgb(0.93, 0.93, 0.95));
+            };
+            hooks.saveLookButton = [&made](WallpaperBuilder& b) {
+                made = &b;
+                return views::Button(QStringLiteral("Save Look"), [] {});
+            };
+            WallpaperBuilderView view{std::nullopt, [&f] { return f.services(); }, hooks};
+            views::ViewGraph graph;
+            const views::View v(view);
+            for (int i = 0; i < 4; ++i) graph.layout(v, shape.size, scale);
+            ASSERT_TRUE(made);
+            made->showsInspector.set(shape.inspector);
+            while (!f.renderer->drawings.empty()) {
+                auto r = std::move(f.renderer->drawings.front());
+                f.renderer->drawings.pop_front();
+                WallpaperParts parts;
+                parts.width = 1512;
+                parts.height = 982;
+                r.done(BuilderDrawing{drawn, parts});
+            }
+            changeMat(*made, Custom::Pad::cork);
+            for (int i = 0; i < 4; ++i) graph.layout(v, shape.size, scale);
+            const views::ViewLayout layout = graph.layout(v, shape.size, scale);
+            QImage image((shape.size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(236, 236, 236));
+            {
+                QPainter painter(&image);
+                painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+                painter.scale(scale, scale);
+                layout.draw(painter);
+            }
+            image.save(testsupport::sheetPath(QStringLiteral("builder-%1-%2x.png").arg(shape.name).arg(int(scale))));
+            while (!f.renderer->thumbnails.empty()) f.renderer->answerThumbnail(false);
+
+            // What a person sees: the preview 16 : 10 with its menu bar darker than the desk below it,
+            // the note at its bottom, and the inspector where the layout puts it.
+            const auto preview = layout.frame("preview");
+            ASSERT_TRUE(preview);
+            EXPECT_NEAR(preview->width() / preview->height(), 1.6, 0.01);
+            const auto at = [&](QPointF pt) { return image.pixelColor((pt * scale).toPoint()); };
+            const QColor bar = at(QPointF(preview->center().x(), preview->top() + 4));
+            const QColor desk = at(QPointF(preview->left() + preview->width() * 0.25, preview->top() + preview->height() * 0.4));
+            EXPECT_GT(desk.red(), desk.blue() + 30) << "the drawing shows on the mock display";
+            EXPECT_LT(bar.lightness(), desk.lightness()) << "the menu bar darkens its strip";
+            const auto note = layout.frame("undo-note");
+            ASSERT_TRUE(note) << "the change shows its note";
+            EXPECT_LT(at(QPointF(note->left() + 8, note->center().y())).lightness(), 60) << "the note's dark capsule";
+            EXPECT_TRUE(preview->contains(*note));
+            const auto inspector = layout.frame(shape.inspector ? "floating-inspector" : "inspector-column");
+            ASSERT_TRUE(inspector);
+            EXPECT_GT(inspector->left(), preview->center().x());
+            EXPECT_GT(at(inspector->center()).lightness(), 200) << "the inspector's own content";
+        }
+    }
 }
