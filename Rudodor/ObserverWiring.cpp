@@ -2,6 +2,7 @@
 
 #include "Bundle.h"
 #include "CoverFeed.h"
+#include "DesktopPictures.h"
 #include "FullScreenController.h"
 #include "NotificationCenter.h"
 #include "Observer/Automation.h"
@@ -14,6 +15,7 @@
 #include "ShareWindow.h"
 #include "ShellNames.h"
 #include "ThemeGallery.h"
+#include "Window/WallpaperBuilderView.h"
 #include "WindowRegistry.h"
 #include "UserDefaults.h"
 #include "WidgetCenter.h"
@@ -91,6 +93,45 @@ public:
     }
 };
 
+// Until the scene previews draw the builder's looks, no drawing comes: the preview shows its mock
+// display with the desktop picture and a spinner, and every look thumbnail reports none.
+class NoBuilderDrawings final : public BuilderRenderer {
+public:
+    void builderDrawing(const QString&, const LiveWallpaper::Custom&, const LiveWallpaper::Insets&, const QSizeF&, double, double,
+                        std::function<void(std::optional<BuilderDrawing>)>) override
+    {
+    }
+    std::optional<QImage> storedCard(const QString&) override { return std::nullopt; }
+    std::optional<QImage> image(const QString&) override { return std::nullopt; }
+    void thumbnail(const QString&, const QString&, const LiveWallpaper::Custom&, const LiveWallpaper::Insets&, const QSizeF&, double,
+                   std::function<void(std::optional<QImage>)> done) override
+    {
+        done(std::nullopt);
+    }
+    void forgetDrawings() override {}
+};
+
+// The wallpaper builder on the gallery's Wallpaper shelf.
+views::View wallpaperBuilder(const std::optional<SharedStore>& store)
+{
+    const auto services = [] {
+        WallpaperBuilder::Services s;
+        s.defaults = &UserDefaults::standard();
+        static const auto renderer = std::make_shared<NoBuilderDrawings>();
+        s.renderer = renderer;
+        const auto screens = Screens::current();
+        if (!screens.empty()) s.mainScreen = screens.front();
+        return s;
+    };
+    WallpaperBuilderHooks hooks;
+    // Linux desktops keep one picture for every display.
+    hooks.desktopPicturePath = [](const DisplayScreen&) -> std::optional<QString> {
+        const auto picture = DesktopPictures::mainScreen();
+        return picture ? std::optional(picture->path) : std::nullopt;
+    };
+    return views::View(WallpaperBuilderView{store, services, hooks});
+}
+
 }  // namespace
 
 ShellProgram::Parts parts()
@@ -146,12 +187,14 @@ ShellProgram::Parts parts()
         (void)QtConcurrent::run([] { (void)Theme::available(); });
         GalleryHooks hooks;
         hooks.moreMenu = [holder, windows = &windows](GalleryModel& model) { return moreMenu(holder, windows, model); };
+        hooks.wallpaperShelf = [](const std::optional<SharedStore>& store) { return wallpaperBuilder(store); };
         const views::WindowScene gallery = ThemeGalleryScene::scene(services, hooks);
         windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
         windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {
                              return makeShareWindow(SharedStore::appGroup(Bundle::main()), NotificationCenter::defaultCenter());
                          }});
     };
+    parts.wallpaper.hasBuilder = true;
     parts.takeMenuActions = [holder](const MenuActions& actions) { holder->menu = actions; };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };

@@ -139,7 +139,13 @@ View previewCanvas(const Shared& ctx, QSizeF size)
     if (const auto& drawing = b.drawing()) {
         layers.push_back(Image(drawing->image, 1).resizable().frame(w, h).accessibilityHidden(true).tag(QStringLiteral("preview-drawing")));
     } else {
-        layers.push_back(ProgressView().controlSize(ControlSize::small).frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY)).tag(QStringLiteral("preview-waiting")));
+        layers.push_back(ProgressView()
+                             .controlSize(ControlSize::small)
+                             .frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY))
+                             .background(Color::quaternary())
+                             // Seen over the dark backdrop, as on a display.
+                             .environment(colorScheme, ColorScheme::dark)
+                             .tag(QStringLiteral("preview-waiting")));
     }
     layers.push_back(DisplayChrome{size, d.insets, d.size.width() > 0 ? w / d.size.width() : 1}.body());
 
