@@ -401,8 +401,8 @@ WallpaperBuilderView::State WallpaperBuilderView::makeState() const
     ctx->store = store;
     ctx->builder = std::make_unique<WallpaperBuilder>(ctx->store ? &*ctx->store : nullptr, services());
     WallpaperBuilder* b = ctx->builder.get();
-    ctx->reader = std::make_unique<BuilderDisplayReader>([b](const std::optional<DisplayScreen>& s) { b->screenChanged(s); });
-    ctx->pictures = std::make_unique<DesktopPictureLoader>(hooks.desktopPicturePath);
+    ctx->reader = std::make_unique<BuilderDisplayReader>([b](const std::optional<DisplayScreen>& s) { b->screenChanged(s); }, hooks.screens);
+    ctx->pictures = std::make_unique<DesktopPictureLoader>(hooks.desktopPicturePath, hooks.screens);
     return State{ctx};
 }
 

@@ -41,6 +41,8 @@ struct WallpaperBuilderHooks {
     BuilderTourLink tour;
     // Where a display's desktop picture is; runs off the main thread.
     DesktopPictureLoader::PathFor desktopPicturePath;
+    // The displays; the system's when not given.
+    std::function<std::vector<DisplayScreen>()> screens;
 };
 
 struct WallpaperBuilderView {

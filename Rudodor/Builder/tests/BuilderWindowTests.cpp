@@ -15,6 +15,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <mutex>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,7 +36,7 @@ struct ShownBuilder : BuilderFixture {
 
     explicit ShownBuilder(QSize size, std::function<void(ShownBuilder&)> before = {})
     {
-        // The hint has been seen: the tests here look at other things.
+        // The hint has been seen: most tests here look at other things.
         BuilderFirstVisitLogic::markSeen(defaults);
         hooks.inspector = [](WallpaperBuilder&, bool) { return views::Color::rgb(0.2, 0.4, 0.8).tag("test-inspector"); };
         // The save button is always placed: it hands the test the model the view made.
@@ -460,4 +463,69 @@ TEST(BuilderSheets, TheBuilderWideAndNarrowAt1xAnd2x)
             EXPECT_GT(at(inspector->center()).lightness(), 200) << "the inspector's own content";
         }
     }
+}
+
+TEST(BuilderWindow, ANewDisplayReloadsItsPictureAndTellsTheDesktopSnapshotAndTheSameOneDoesNeither)
+{
+    QTemporaryDir dir;
+    QImage seven(160, 100, QImage::Format_RGB32), nine(160, 100, QImage::Format_RGB32);
+    seven.fill(Qt::red);
+    nine.fill(Qt::green);
+    ASSERT_TRUE(seven.save(dir.filePath("7.png")));
+    ASSERT_TRUE(nine.save(dir.filePath("9.png")));
+    DisplayScreen other = retinaScreen();
+    other.displayID = 9;
+    other.backingScale = 1;
+    other.frame = QRectF(0, 0, 1920, 1080);
+    other.visibleFrame = other.frame;
+    std::mutex lock;
+    std::vector<quint32> asked;
+    ShownBuilder w({1100, 700}, [&](ShownBuilder& s) {
+        s.hooks.screens = [other] { return std::vector<DisplayScreen>{retinaScreen(), other}; };
+        s.hooks.desktopPicturePath = [&](const DisplayScreen& d) -> std::optional<QString> {
+            std::lock_guard guard(lock);
+            asked.push_back(*d.displayID);
+            return dir.filePath(QString::number(*d.displayID) + ".png");
+        };
+    });
+    const auto waitForPicture = [&](QColor colour) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 3000 && !(w.b->picture() && w.b->picture()->image.pixelColor(0, 0) == colour)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return w.b->picture() && w.b->picture()->image.pixelColor(0, 0) == colour;
+    };
+    ASSERT_TRUE(waitForPicture(Qt::red)) << "the desktop picture of the display the builder opened on";
+
+    w.b->screenChanged(other);
+    w.settle();
+    EXPECT_EQ(w.b->desktopItems().displayID(), 9u) << "the snapshot follows the new display";
+    EXPECT_EQ(w.b->desktopItems().scale(), 1);
+    ASSERT_TRUE(waitForPicture(Qt::green)) << "and its picture is loaded";
+
+    w.b->screenChanged(other);
+    w.settle();
+    QCoreApplication::processEvents();
+    std::lock_guard guard(lock);
+    EXPECT_EQ(asked, (std::vector<quint32>{7, 9})) << "the same display again loads nothing";
+
+    w.b->setShowsDesktop(true);
+    w.settle();
+    EXPECT_TRUE(w.b->desktopItems().enabled()) << "the setting reaches the snapshot while the builder shows";
+}
+
+TEST(BuilderWindow, TheFirstVisitOutlinesThePartsOnceAndLeavingEndsIt)
+{
+    ShownBuilder w({1100, 700}, [](ShownBuilder& s) { BuilderFirstVisitLogic::resetSeen(s.defaults); });
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300 && !w.b->firstVisitHighlightedPart()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(w.b->firstVisitHighlightedPart(), WallpaperParts::Part::background) << "the outlines start with the background";
+    EXPECT_TRUE(BuilderFirstVisitLogic::hasSeenHint(w.defaults)) << "seen from the moment it starts";
+    EXPECT_FALSE(w.frame("first-visit-hint")) << "the capsule waits for the outlines";
+
+    WallpaperBuilder* first = w.b;
+    w.host->setView(views::Text("Another shelf"));
+    w.settle();
+    EXPECT_FALSE(first->firstVisitHighlightedPart()) << "leaving clears the outline";
+    EXPECT_FALSE(first->firstVisitCoordinator().isRunning());
 }
