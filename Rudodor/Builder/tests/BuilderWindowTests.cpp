@@ -14,6 +14,7 @@
 #include <WindowHost.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -528,4 +529,35 @@ TEST(BuilderWindow, TheFirstVisitOutlinesThePartsOnceAndLeavingEndsIt)
     w.settle();
     EXPECT_FALSE(first->firstVisitHighlightedPart()) << "leaving clears the outline";
     EXPECT_FALSE(first->firstVisitCoordinator().isRunning());
+}
+
+TEST(BuilderWindow, ComingBackToTheProgramTakesAFreshSnapshotAndAFirstAskExplainsFirst)
+{
+    {
+        ShownBuilder w({1100, 700}, [](ShownBuilder& s) {
+            s.capture->access = true;
+            ASSERT_TRUE(s.defaults.set(true, DesktopItemsPreview::enabledKey()));
+        });
+        ASSERT_EQ(w.capture->captures.size(), 1u) << "shown with the setting on: a capture of its display";
+        EXPECT_EQ(w.capture->captures.front().displayID, 7u);
+        w.capture->answer();
+        w.settle();
+        ASSERT_EQ(w.b->desktopItems().phase().kind, DesktopItemsSnapshot::Phase::Kind::ready);
+        ASSERT_TRUE(w.capture->captures.empty());
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        EXPECT_EQ(w.capture->captures.size(), 1u) << "with an image on show, the program becoming active takes a fresh one";
+    }
+    {
+        ShownBuilder w({1100, 700}, [&](ShownBuilder& s) {
+            s.capture->access = false;
+            ASSERT_TRUE(s.defaults.set(true, DesktopItemsPreview::enabledKey()));
+            s.hooks.desktopConsent = [](WallpaperBuilder&) { return views::View(views::Text("Why the builder asks")); };
+        });
+        EXPECT_TRUE(w.b->explainsDesktop()) << "never asked before: the explanation comes first";
+        bool sheet = false;
+        for (const auto* p : views::detail::presentations(w.host->layout().root()))
+            if (p->request().kind == views::detail::PresentationRequest::Kind::sheet && p->request().isPresented->get()) sheet = true;
+        EXPECT_TRUE(sheet);
+        EXPECT_TRUE(w.capture->captures.empty());
+    }
 }
