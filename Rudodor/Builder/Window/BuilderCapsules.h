@@ -10,6 +10,7 @@
 
 #include <State/Binding.h>
 #include <State/ViewGraph.h>
+#include <Transition.h>
 #include <View.h>
 
 #include <QRectF>

@@ -3,6 +3,7 @@
 // the order in which a closing builder lets go.
 
 #include "BuilderFixture.h"
+#include "Window/BuilderCapsules.h"
 #include "Window/BuilderSections.h"
 #include "Window/UndoNoteTimer.h"
 
@@ -293,4 +294,18 @@ TEST(BuilderLifecycle, DisappearingLetsGoInOrderAndEndsTheTourLast)
     EXPECT_TRUE(seen->historyEmpty);
     EXPECT_FALSE(seen->snapshotOpen);
     EXPECT_EQ(seen->forgets, 1) << "the drawings were forgotten before the tour ended";
+}
+
+TEST(CapsuleMotion, ReduceMotionFadesOnlyWithAShortEaseOtherwiseASpringWithSlideAndScale)
+{
+    using views::AnyTransition;
+    EXPECT_EQ(BuilderCapsule::transition(true), AnyTransition::opacity());
+    EXPECT_EQ(BuilderCapsule::animation(true), views::Animation::easeInOut(0.22));
+
+    const AnyTransition full = BuilderCapsule::transition(false);
+    EXPECT_EQ(full.insertion().offset, QPointF(0, 6)) << "comes from 6 points below";
+    EXPECT_DOUBLE_EQ(full.insertion().scale, 0.94);
+    EXPECT_DOUBLE_EQ(full.insertion().opacity, 0);
+    EXPECT_EQ(full.removal(), AnyTransition::opacity().removal()) << "goes with a plain fade";
+    EXPECT_EQ(BuilderCapsule::animation(false), views::Animation::spring(0.35, 0.82));
 }
