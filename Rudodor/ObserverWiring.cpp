@@ -194,7 +194,6 @@ ShellProgram::Parts parts()
                              return makeShareWindow(SharedStore::appGroup(Bundle::main()), NotificationCenter::defaultCenter());
                          }});
     };
-    parts.wallpaper.hasBuilder = true;
     parts.takeMenuActions = [holder](const MenuActions& actions) { holder->menu = actions; };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };

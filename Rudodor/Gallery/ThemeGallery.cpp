@@ -343,7 +343,6 @@ void GalleryWindowModel::observe(NotificationCenter& center)
 {
     playerChanged_ = center.addObserver(ShellNames::playerStateChanged(), [this](const Notification&) { model_.reload(); });
     welcome_ = center.addObserver(ShellNames::showWelcome(), [this](const Notification&) { model_.showWelcomeRequested(); });
-    wallpaperShelf_ = center.addObserver(ShellNames::showWallpaperBuilder(), [this](const Notification&) { model_.setShelf(QStringLiteral("wallpaper")); });
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &guard_, [this](QWindow* window) {
         if (window) model_.windowBecameKey();
     });

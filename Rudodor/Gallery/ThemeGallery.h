@@ -60,7 +60,6 @@ private:
     std::shared_ptr<views::CellImageCache> cells_ = std::make_shared<views::CellImageCache>(256);
     ObserverToken playerChanged_;
     ObserverToken welcome_;
-    ObserverToken wallpaperShelf_;
     QObject guard_;
 };
 

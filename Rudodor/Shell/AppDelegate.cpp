@@ -373,8 +373,6 @@ MenuState AppDelegate::menuState() const
     state.updatesEnabled = updatesEnabled;
     state.hasGallery = s_.windows && s_.windows->hasScene(ShellNames::galleryID());
     if (s_.fullScreen.isUp) state.fullScreenUp = s_.fullScreen.isUp();
-    if (s_.wallpaper.isOn) state.wallpaperOn = s_.wallpaper.isOn();
-    else if (s_.wallpaper.hasBuilder) state.wallpaperOn = false;
     state.loginStatus = s_.loginItem ? s_.loginItem->status() : LoginItem::Status::notFound;
     WindowRegistry* windows = s_.windows;
     const auto openWindow = [windows](const QString& id) {
@@ -412,18 +410,6 @@ MenuActions AppDelegate::menuActions()
         } else if (fullScreen.open) {
             fullScreen.open(false);
         }
-    };
-    actions.setWallpaper = [self](bool on) {
-        if (!self) return;
-        const WallpaperLink& wallpaper = self->s_.wallpaper;
-        // Without a wallpaper on, the row leads to the builder, where one is chosen and switched on.
-        if (!(wallpaper.isOn && wallpaper.isOn())) {
-            if (!wallpaper.hasBuilder) return;
-            self->post(ShellNames::showGallery());
-            self->post(ShellNames::showWallpaperBuilder());
-            return;
-        }
-        if (wallpaper.setOn) wallpaper.setOn(on);
     };
     actions.repairWidget = [self] {
         if (self) self->repairWidget();

@@ -75,7 +75,6 @@ public:
         AutomationLink automation;
         RefusalsLink refusals;
         FullScreenLink fullScreen;
-        WallpaperLink wallpaper;
         ShellHooks hooks;
     };
 

@@ -74,15 +74,6 @@ struct FullScreenLink {
     std::function<void()> close;
 };
 
-struct WallpaperLink {
-    // Whether the live wallpaper shows; empty while there is no live wallpaper.
-    std::function<bool()> isOn;
-    std::function<void(bool)> setOn;
-    // The gallery has the wallpaper builder: the tray's "Turntable Wallpaper" row opens it while no
-    // wallpaper is on.
-    bool hasBuilder = false;
-};
-
 // Operations of later parts of the program that the launch tasks, the menu and the notifications
 // reach when they exist; an empty one is simply not run.
 struct ShellHooks {

@@ -9,8 +9,6 @@ namespace ShellNames {
 // In-process notifications (default centre, no user information).
 inline QString showGallery() { return QStringLiteral("OrvoShowGallery"); }
 inline QString showWelcome() { return QStringLiteral("OrvoShowWelcome"); }
-// Asks an open gallery to show its Wallpaper shelf.
-inline QString showWallpaperBuilder() { return QStringLiteral("OrvoShowWallpaperBuilder"); }
 inline QString showWhatsNew() { return QStringLiteral("OrvoShowWhatsNew"); }
 inline QString playerStateChanged() { return QStringLiteral("com.brovik.rudodor.playerStateChanged"); }
 

@@ -6,8 +6,6 @@
 #include "ThemeGallery.h"
 
 #include "Display/FullScreenPayload.h"
-#include "NotificationCenter.h"
-#include "ShellNames.h"
 
 #include <Controls/Controls.h>
 #include <Render.h>
@@ -294,13 +292,3 @@ TEST(GallerySheets, TheShelvesAt1xAnd2x)
     }
 }
 
-
-TEST(GalleryWindow, TheTrayAskingForTheWallpaperBuilderShowsItsShelf)
-{
-    WindowUnderTest w({1040, 760});
-    NotificationCenter center;
-    w.window->observe(center);
-    ASSERT_NE(w.model().shelf(), "wallpaper");
-    center.post(ShellNames::showWallpaperBuilder());
-    EXPECT_EQ(w.model().shelf(), "wallpaper");
-}

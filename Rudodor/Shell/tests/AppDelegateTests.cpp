@@ -501,37 +501,3 @@ TEST_F(Launch, ShareAndSettingsRowsAppearOnceTheirWindowsExist)
     EXPECT_LT(titles.indexOf(QStringLiteral("Settings\u2026")), titles.indexOf(QStringLiteral("Quit Rudodor")));
     for (QWidget* w : windows.windows()) delete w;
 }
-
-// ---- Turntable Wallpaper row ----
-
-TEST_F(Launch, TheWallpaperRowOpensTheBuilderWhileNoWallpaperIsOn)
-{
-    {
-        AppDelegate delegate(services());
-        EXPECT_FALSE(delegate.menuState().wallpaperOn) << "neither a live wallpaper nor a builder: no row";
-    }
-    AppDelegate::Services s = services();
-    s.wallpaper.hasBuilder = true;
-    AppDelegate delegate(std::move(s));
-    // The fixture notes "OrvoShowGallery" itself.
-    tokens.push_back(center.addObserver(ShellNames::showWallpaperBuilder(), [this](const Notification& n) { steps.push_back(QStringLiteral("post ") + n.name); }));
-    const MenuState state = delegate.menuState();
-    ASSERT_TRUE(state.wallpaperOn);
-    EXPECT_FALSE(*state.wallpaperOn);
-    delegate.menuActions().setWallpaper(true);
-    EXPECT_THAT(steps, ElementsAre("post OrvoShowGallery", "post OrvoShowWallpaperBuilder")) << "the gallery opens on its Wallpaper shelf";
-
-    // With a live wallpaper showing, the row switches it off.
-    steps.clear();
-    AppDelegate::Services live = services();
-    bool on = true;
-    std::vector<bool> set;
-    live.wallpaper.hasBuilder = true;
-    live.wallpaper.isOn = [&] { return on; };
-    live.wallpaper.setOn = [&](bool v) { set.push_back(v); };
-    AppDelegate withWallpaper(std::move(live));
-    EXPECT_EQ(withWallpaper.menuState().wallpaperOn, std::optional(true));
-    withWallpaper.menuActions().setWallpaper(false);
-    EXPECT_EQ(set, std::vector<bool>{false});
-    EXPECT_TRUE(steps.empty());
-}
