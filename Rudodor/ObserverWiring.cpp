@@ -2,24 +2,36 @@
 
 #include "Bundle.h"
 #include "CoverFeed.h"
+#include "CustomizeHook.h"
 #include "DesktopPictures.h"
+#include "FeedbackAsk.h"
+#include "InspectorViews.h"
+#include "PreviewRenderer.h"
+#include "TourTip.h"
 #include "FullScreenController.h"
+#include "LiveWallpaperController.h"
 #include "NotificationCenter.h"
 #include "Observer/Automation.h"
 #include "Observer/PlayerObserver.h"
 #include "Observer/PlayerServices.h"
 #include "Observer/SceneMirror.h"
 #include "Observer/SetupCountSender.h"
+#include "ScenePreviews.h"
 #include "ShareMenus.h"
 #include "Support/SupportConfig.h"
+#include "SupportActions.h"
 #include "ShareWindow.h"
+#include "SettingsView.h"
 #include "ShellNames.h"
 #include "ThemeGallery.h"
 #include "Window/WallpaperBuilderView.h"
 #include "WindowRegistry.h"
 #include "UserDefaults.h"
+#include "UserNotificationCenter.h"
+#include "WhatsNewCard.h"
 #include "WidgetCenter.h"
 #include "WidgetHostLauncher.h"
+#include "WelcomeSheet.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -43,8 +55,14 @@ struct Holder {
     // One cover feed for every host of the turntable page.
     std::shared_ptr<CoverFeed> covers;
     std::unique_ptr<FullScreenController> fullScreen;
+    std::unique_ptr<LiveWallpaperController> wallpaper;
     // The tray's actions, which the gallery's More menu offers too; set once the delegate exists.
     MenuActions menu;
+    // The Automation operations, for the windows made after the launch.
+    AutomationLink automation;
+    // The feedback request's own notifications, whose answers come back to it.
+    std::unique_ptr<UserNotificationCenter> feedbackNotifications;
+    std::shared_ptr<const SupportServices> support;
 };
 
 // The gallery's More menu: the tray's actions, sharing, settings once its window exists, and help.
@@ -65,6 +83,23 @@ std::vector<views::MenuItem> moreMenu(const std::shared_ptr<Holder>& holder, Win
     actions.openHelp = [] { QDesktopServices::openUrl(SupportConfig::helpURL()); };
     actions.quit = holder->menu.quit;
     return GalleryMoreMenu::items(model.showsSong(), [&model](bool on) { model.setShowsSong(on); }, actions);
+}
+
+// The Settings window's players' access: the same Automation operations the tray and the banner
+// call, and the players' running state once the launch has made the observer's services.
+SettingsServices settingsServices(const std::shared_ptr<Holder>& holder)
+{
+    const AutomationLink link = holder->automation;
+    MusicAccessServices a;
+    a.fixAccess = [link](std::function<void(std::set<MusicPlayer>)> done) { link.fixAccess(std::nullopt, std::move(done)); };
+    a.allowedPlayers = [link] { return link.allowedPlayers(std::nullopt); };
+    a.isRunning = [holder](MusicPlayer p) { return holder->players ? holder->players->isRunning(p) : isRunning(p); };
+    a.youTubeMusicSetup = link.youTubeMusicSetup;
+    a.youTubeMusicBrowser = [] { return MusicPlayers::youTubeMusicBrowser(); };
+    a.youTubeMusicRefusal = [] { return MusicPlayers::youTubeMusicRefusal(); };
+    a.openFix = link.openFix;
+    a.askYouTubeMusicAccess = link.askYouTubeMusicAccess;
+    return SettingsServices::live(std::move(a));
 }
 
 class ObserverAdapter final : public ObserverLink {
@@ -93,37 +128,47 @@ public:
     }
 };
 
-// Until the scene previews draw the builder's looks, no drawing comes: the preview shows its mock
-// display with the desktop picture and a spinner, and every look thumbnail reports none.
-class NoBuilderDrawings final : public BuilderRenderer {
-public:
-    void builderDrawing(const QString&, const LiveWallpaper::Custom&, const LiveWallpaper::Insets&, const QSizeF&, double, double,
-                        std::function<void(std::optional<BuilderDrawing>)>) override
-    {
-    }
-    std::optional<QImage> storedCard(const QString&) override { return std::nullopt; }
-    std::optional<QImage> image(const QString&) override { return std::nullopt; }
-    void thumbnail(const QString&, const QString&, const LiveWallpaper::Custom&, const LiveWallpaper::Insets&, const QSizeF&, double,
-                   std::function<void(std::optional<QImage>)> done) override
-    {
-        done(std::nullopt);
-    }
-    void forgetDrawings() override {}
-};
-
 // The wallpaper builder on the gallery's Wallpaper shelf.
 views::View wallpaperBuilder(const std::optional<SharedStore>& store)
 {
+    using Step = NewFeaturesTourGuide::Step;
     const auto services = [] {
         WallpaperBuilder::Services s;
         s.defaults = &UserDefaults::standard();
-        static const auto renderer = std::make_shared<NoBuilderDrawings>();
-        s.renderer = renderer;
+        s.renderer = PreviewRenderer::shared();
         const auto screens = Screens::current();
         if (!screens.empty()) s.mainScreen = screens.front();
+        s.endTour = [] { NewFeaturesTourGuide::shared().end(); };
         return s;
     };
     WallpaperBuilderHooks hooks;
+    const auto inspectorHooks = [](WallpaperBuilder& b) {
+        Inspector::Hooks h;
+        h.tourTip = [](const views::View& view, Inspector::TourStep step, Inspector::TipEdge edge) {
+            return tourTip(view, Step(int(step) + 1), std::nullopt, edge == Inspector::TipEdge::top ? views::PopoverEdge::top : views::PopoverEdge::leading);
+        };
+        h.tourActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
+        h.storedCard = [](const QString& key) { return PreviewRenderer::shared()->storedCard(key); };
+        h.startNamingDesign = [&b] { b.startNamingDesign(); };
+        return h;
+    };
+    hooks.inspector = [inspectorHooks](WallpaperBuilder& b, bool) { return Inspector::inspector(b, inspectorHooks(b)); };
+    hooks.saveLookButton = [inspectorHooks](WallpaperBuilder& b) { return Inspector::saveLookButton(b, inspectorHooks(b)); };
+    hooks.tour.isActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
+    hooks.tour.step = []() -> std::optional<QString> {
+        const auto step = NewFeaturesTourGuide::shared().step();
+        if (!step) return std::nullopt;
+        switch (*step) {
+        case Step::background: return QStringLiteral("background");
+        case Step::mat: return QStringLiteral("mat");
+        case Step::drag: return QStringLiteral("drag");
+        case Step::save: return QStringLiteral("save");
+        case Step::use: return QStringLiteral("use");
+        }
+        return std::nullopt;
+    };
+    hooks.tour.advance = [] { NewFeaturesTourGuide::shared().advance(); };
+    hooks.tour.end = [] { NewFeaturesTourGuide::shared().end(); };
     // Linux desktops keep one picture for every display.
     hooks.desktopPicturePath = [](const DisplayScreen&) -> std::optional<QString> {
         const auto picture = DesktopPictures::mainScreen();
@@ -164,6 +209,8 @@ ShellProgram::Parts parts()
             });
         holder->fullScreen = std::make_unique<FullScreenController>(store, FullScreenPlayer::of(observer, holder->players),
                                                                     holder->covers, FullScreenServices::live());
+        holder->wallpaper = std::make_unique<LiveWallpaperController>(store, WallpaperPlayer::of(observer), holder->covers,
+                                                                      WallpaperServices::live());
         return std::make_unique<ObserverAdapter>(std::move(observer));
     };
     parts.fullScreen.isUp = [holder] { return holder->fullScreen && holder->fullScreen->isOpen(); };
@@ -173,13 +220,23 @@ ShellProgram::Parts parts()
     parts.fullScreen.close = [holder] {
         if (holder->fullScreen) holder->fullScreen->close();
     };
+    parts.wallpaper.exists = [holder] { return holder->wallpaper != nullptr; };
+    parts.wallpaper.hasWindows = [holder] { return holder->wallpaper && holder->wallpaper->hasWindows(); };
+    parts.wallpaper.putBackDesktopPictures = [holder] {
+        if (holder->wallpaper) holder->wallpaper->putBackDesktopPictures();
+    };
     parts.addScenes = [holder](WindowRegistry& windows) {
         const auto services = [holder] {
             GalleryServices s = GalleryServices::live(SharedStore::appGroup(Bundle::main()));
             s.hasFullScreen = [holder] { return holder->fullScreen != nullptr; };
+            s.tourActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
             s.openFullScreen = [holder] {
                 if (holder->fullScreen) holder->fullScreen->open(false);
             };
+            s.sceneCard = [](const QString& scene, int width, std::function<void(std::optional<QImage>)> done) {
+                ScenePreviews::shared().card(scene, width, std::move(done));
+            };
+            s.storedSceneCard = [](const QString& scene) { return ScenePreviews::shared().storedCard(scene); };
             return s;
         };
         // Reading the theme catalogue checks every theme's images, seconds on a cold disk: done off
@@ -188,17 +245,52 @@ ShellProgram::Parts parts()
         GalleryHooks hooks;
         hooks.moreMenu = [holder, windows = &windows](GalleryModel& model) { return moreMenu(holder, windows, model); };
         hooks.wallpaperShelf = [](const std::optional<SharedStore>& store) { return wallpaperBuilder(store); };
+        hooks.customizeSheet = CustomizeDeck::galleryHook({}, [] { WidgetCenter::shared().reloadAllTimelines(); });
+        // Held back while a tour runs. Both are read while the gallery is built, so it draws again
+        // when the tour ends and when the request is answered (and then leaves the card out).
+        hooks.feedbackCard = [holder] {
+            FeedbackAsk::answers().access();
+            if (NewFeaturesTourGuide::shared().isActive()) return views::View();
+            return views::View(FeedbackCard{FeedbackAsk::Services::live(*holder->feedbackNotifications)});
+        };
+        hooks.welcomeSheet = [holder](GalleryModel& model, std::function<void()> customize, std::function<void()> close) {
+            WelcomeSheet sheet;
+            sheet.services = [holder, m = &model] {
+                WelcomeServices s = WelcomeServices::live(m->store(), holder->automation);
+                s.setGalleryShelf = [m](const QString& shelf) { m->setShelf(shelf); };
+                return s;
+            };
+            sheet.onCustomize = std::move(customize);
+            sheet.onClose = std::move(close);
+            return views::View(sheet);
+        };
         const views::WindowScene gallery = ThemeGalleryScene::scene(services, hooks);
         windows.addScene(ShellNames::galleryID(), {ShellNames::galleryTitle(), [gallery] { return gallery.makeWindow(); }});
         windows.addScene(ShareNames::windowID(), {ShareNames::windowTitle(), [] {
                              return makeShareWindow(SharedStore::appGroup(Bundle::main()), NotificationCenter::defaultCenter());
                          }});
+        windows.addScene(ShellNames::settingsID(), {SettingsNames::windowTitle(), [holder] { return makeSettingsWindow(settingsServices(holder)); }});
+        windows.addScene(ShellNames::whatsNewID(), {WhatsNewNames::windowTitle(), [] { return makeWhatsNewWindow(UserDefaults::standard()); }});
     };
     parts.takeMenuActions = [holder](const MenuActions& actions) { holder->menu = actions; };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.sendSetupCount = sendSetupCount;
+    holder->feedbackNotifications = std::make_unique<UserNotificationCenter>();
+    holder->feedbackNotifications->onResponse = [holder](const UserNotificationResponse& response) {
+        if (response.identifier == FeedbackAsk::identifier())
+            finishFeedbackAsk(response.isDefaultAction, FeedbackAsk::Services::live(*holder->feedbackNotifications));
+    };
+    parts.hooks.askForFeedbackIfDue = [holder](Date now) { askForFeedbackIfDue(now, FeedbackAsk::Services::live(*holder->feedbackNotifications)); };
+    parts.hooks.finishFeedbackAsk = [holder](bool openingForm) {
+        finishFeedbackAsk(openingForm, FeedbackAsk::Services::live(*holder->feedbackNotifications));
+    };
+    parts.hooks.supportItems = [holder] {
+        if (!holder->support) holder->support = std::make_shared<const SupportServices>(SupportServices::live(holder->automation));
+        return SupportActions::menuRows(holder->support);
+    };
     parts.hooks.showWidgetGallery = [] { WidgetHostLauncher::showGallery(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
+    parts.hooks.startSceneCards = [] { ScenePreviews::shared().startRefreshing(); };
     parts.hooks.startSceneMirror = [holder](const SharedStore& store) {
         holder->mirror = std::make_unique<SceneMirror>(store, UserDefaults::standard());
         holder->mirror->start();
@@ -232,6 +324,7 @@ ShellProgram::Parts parts()
     parts.automation.askYouTubeMusicAccess = [](const YouTubeMusicSetup& setup, std::function<void()> done) {
         Automation::askYouTubeMusicAccess(setup, Automation::Presenter::live(), std::move(done));
     };
+    holder->automation = parts.automation;
     return parts;
 }
 

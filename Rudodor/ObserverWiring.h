@@ -1,8 +1,8 @@
 #pragma once
 // The program's parts plugged into the shell: the player observer with its setup-count sender, the
-// screen-saver scene mirror, the Automation records, the widget centre and the full-screen turntable
-// with its cover feed. Made once in `main`; everything that needs the shared folder is made when the
-// launch tasks have opened it.
+// screen-saver scene mirror, the Automation records, the widget centre, the full-screen turntable
+// with its cover feed and the live wallpaper. Made once in `main`; everything that needs the shared
+// folder is made when the launch tasks have opened it.
 
 #include "ShellProgram.h"
 

@@ -8,7 +8,8 @@
 int main(int argc, char** argv)
 {
     ProgramLifecycle::prepare(QStringLiteral("rudodor"), ProgramLifecycle::Display::wanted);
-    WebProfile::prepareProcess();
+    // The live wallpaper's pages lie beneath every window; the wallpaper itself stops them when unseen.
+    WebProfile::prepareProcess(true);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // a tray program keeps running without windows
     app.setDesktopFileName(QStringLiteral("com.brovik.rudodor"));

@@ -1,22 +1,103 @@
 #include "Bundle.h"
 #include "Logger.h"
 #include "ProgramLifecycle.h"
+#include "SaverTarget.h"
+#include "SaverView.h"
 #include "WebProfile.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+xcb_connection_t* x11Connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The size of the screen saver's window in Qt's units; nothing once it is gone.
+std::optional<QSize> windowSize(quint32 window)
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c) return std::nullopt;
+    xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!reply) return std::nullopt;
+    // The X server counts device pixels.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double scale = screen ? screen->devicePixelRatio() : 1.0;
+    const QSize size = (QSizeF(reply->width, reply->height) / scale).toSize();
+    std::free(reply);
+    return size;
+}
+
+// Outside the screen saver, a key or a click ends the look at it.
+class EndOnInput final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) QCoreApplication::quit();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     ProgramLifecycle::prepare(QStringLiteral("rudodor-saver"), ProgramLifecycle::Display::wanted);
-    WebProfile::prepareProcess();
+    // Its page is the only thing on screen; the screen saver decides when it is seen.
+    WebProfile::prepareProcess(true);
     QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
     ProgramLifecycle lifecycle;
     const Logger log("saver");
 
     // The saver only reads what the main program writes; it never creates the container.
     const Bundle& bundle = Bundle::main();
-    ProgramLifecycle::existingContainer(bundle, log);
+    const std::optional<QString> container = ProgramLifecycle::existingContainer(bundle, log);
+
+    xcb_connection_t* c = x11Connection();
+    const quint32 root = c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : 0;
+    const auto target = SaverTarget::from(app.arguments().mid(1), qgetenv("XSCREENSAVER_WINDOW"), root);
+    if (!target) {
+        log.error("Screen saver not started: %{public}s", target.error());
+        return 1;
+    }
+
+    SaverView view(SaverServices::live(container));
+    EndOnInput endOnInput;
+    QTimer follow;
+    if (target->kind == SaverTarget::Kind::window) {
+        if (!c) return ProgramLifecycle::fatal(log, "The screen saver's window is on an X display, and there is none");
+        const auto size = windowSize(target->window);
+        if (!size) return ProgramLifecycle::fatal(log, "The screen saver's window is gone");
+        view.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        view.setGeometry(QRect(QPoint(0, 0), *size));
+        view.show();
+        // Inside the screen saver's window, which the screen saver shows, stacks and takes away.
+        xcb_reparent_window(c, xcb_window_t(view.winId()), target->window, 0, 0);
+        xcb_flush(c);
+        // The screen saver resizes its window (its settings' preview) and destroys it when it is done.
+        const quint32 window = target->window;
+        QObject::connect(&follow, &QTimer::timeout, &view, [&view, window] {
+            const auto now = windowSize(window);
+            if (!now) QCoreApplication::quit();
+            else if (view.size() != *now) view.resize(*now);
+        });
+        follow.start(1000);
+    } else {
+        view.setWindowTitle(QStringLiteral("Rudodor Turntable"));
+        app.installEventFilter(&endOnInput);
+        // At its full size from the start, so that the page lays its scene out for the whole screen.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) view.setGeometry(screen->geometry());
+        view.showFullScreen();
+    }
 
     log.notice("Screen saver %{public}s started", bundle.objectForInfoDictionaryKey("CFBundleShortVersionString").toString());
     const int status = app.exec();

@@ -13,6 +13,8 @@ QString listOrNone(const QStringList& items)
 
 }  // namespace
 
+QString systemName() { return QStringLiteral("Linux"); }
+
 QString redacted(const QString& text)
 {
     static const QRegularExpression longHex(QStringLiteral("[A-F0-9-]{20,}"), QRegularExpression::CaseInsensitiveOption);
@@ -25,7 +27,7 @@ QString report(const DiagnosticsInput& input)
     QStringList lines;
     lines << QStringLiteral("Rudodor ") + input.appVersion + QStringLiteral(" (") + input.build + QLatin1Char(')');
     // The field keeps its name from the other platform; the line names the system this runs on.
-    lines << QStringLiteral("Linux ") + input.macOS;
+    lines << systemName() + QLatin1Char(' ') + input.macOS;
     lines << QStringLiteral("Open at Login: ") + input.loginItem;
     for (const auto& [player, facts] : input.players) {
         lines << displayName(player) + QStringLiteral(": ") +

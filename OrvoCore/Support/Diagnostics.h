@@ -31,6 +31,9 @@ namespace Diagnostics {
 
 QString report(const DiagnosticsInput& input);
 
+// "Linux": the system's name before its version, in the report and in the mail to support.
+QString systemName();
+
 // Every run of 20 or more hexadecimal digits and hyphens replaced by "‹redacted›".
 QString redacted(const QString& text);
 

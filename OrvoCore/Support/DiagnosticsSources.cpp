@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -12,11 +14,6 @@
 namespace DiagnosticsSources {
 
 namespace {
-
-struct Found {
-    QString name;
-    Date modified;
-};
 
 // "/var/crash/_home_ana_bin_rudodor.1000.crash" → "rudodor.1000.crash" for a program of ours.
 std::optional<QString> crashFolderName(const QString& fileName, const QString& uidText)
@@ -40,44 +37,56 @@ bool isOurCore(const QString& fileName, const QString& uidText)
 
 }  // namespace
 
-QStringList recentLogLines(Date now) { return Logger::recentLines(maxLogLines, now - 30 * 60); }
+QStringList recentLogLines(Date now)
+{
+    QStringList lines;
+    for (const LogEntry& entry : Logger::recentEntries(now - 30 * 60)) lines << logLine(entry);
+    return lines;
+}
+
+QString logLine(const LogEntry& entry)
+{
+    const QLocale locale;
+    // The long time style names the zone; the report is read beside the user's own clock.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    const QString time = locale.toString(entry.date.toQDateTime().toLocalTime().time(), format.trimmed());
+    return time + QLatin1Char(' ') + entry.category + QStringLiteral(": ") + entry.message;
+}
 
 QStringList programNames()
 {
     return {QStringLiteral("rudodor"), QStringLiteral("rudodor-widgets"), QStringLiteral("rudodor-saver")};
 }
 
-QStringList crashReportNames(Date now, uid_t uid, const QString& crashFolder, const QString& coredumpFolder)
+QStringList crashReportNames(uid_t uid, const QString& crashFolder, const QString& coredumpFolder)
 {
     const QString uidText = QString::number(uid);
-    std::vector<Found> found;
-    const auto recent = [&](const QFileInfo& info) {
-        const Date modified = Date::fromQDateTime(info.lastModified());
-        return now - modified <= crashReportAge ? std::optional<Date>(modified) : std::nullopt;
-    };
-    for (const QFileInfo& info : QDir(crashFolder).entryInfoList(QDir::Files)) {
-        const auto name = crashFolderName(info.fileName(), uidText);
-        if (!name) continue;
-        if (const auto modified = recent(info)) found.push_back({*name, *modified});
-    }
-    for (const QFileInfo& info : QDir(coredumpFolder).entryInfoList(QDir::Files)) {
-        if (!isOurCore(info.fileName(), uidText)) continue;
-        if (const auto modified = recent(info)) found.push_back({info.fileName(), *modified});
-    }
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.modified > b.modified; });
     QStringList names;
-    for (const Found& f : found) {
-        if (names.size() == maxCrashReports) break;
-        names << f.name;
+    for (const QString& file : QDir(crashFolder).entryList(QDir::Files)) {
+        if (const auto name = crashFolderName(file, uidText)) names << *name;
     }
+    for (const QString& file : QDir(coredumpFolder).entryList(QDir::Files)) {
+        if (isOurCore(file, uidText)) names << file;
+    }
+    std::sort(names.begin(), names.end());
     return names;
 }
 
-QStringList crashReportNames(Date now) { return crashReportNames(now, ::getuid()); }
+QStringList crashReportNames() { return crashReportNames(::getuid()); }
 
-QString systemVersion()
+QString threeNumbers(const QString& version)
 {
-    return QSysInfo::kernelVersion() + QStringLiteral(" (") + QSysInfo::prettyProductName() + QLatin1Char(')');
+    static const QRegularExpression leading(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"));
+    const QRegularExpressionMatch m = leading.match(version);
+    QStringList numbers;
+    for (int i = 1; i <= 3; ++i) {
+        const QString part = m.hasMatch() ? m.captured(i) : QString();
+        numbers << QString::number(part.isEmpty() ? 0 : part.toULongLong());
+    }
+    return numbers.join(QLatin1Char('.'));
 }
+
+QString macOSVersionText() { return threeNumbers(QSysInfo::kernelVersion()); }
 
 }  // namespace DiagnosticsSources

@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDate>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <sys/time.h>
@@ -105,7 +108,7 @@ void makeFile(const QString& path, Date modified)
 }
 }  // namespace
 
-TEST(DiagnosticsSources, RecentCrashReportsOfOurProgramsWithoutFolders)
+TEST(DiagnosticsSources, CrashReportsOfOurProgramsByNameWithoutFolders)
 {
     QTemporaryDir dir;
     const QString crash = dir.filePath("crash"), cores = dir.filePath("cores");
@@ -117,33 +120,75 @@ TEST(DiagnosticsSources, RecentCrashReportsOfOurProgramsWithoutFolders)
     makeFile(crash + "/_usr_bin_rudodor-widgets.1000.crash", now - 7200);
     makeFile(crash + "/_usr_bin_rudodor.1001.crash", now - 60);            // another user
     makeFile(crash + "/_usr_bin_firefox.1000.crash", now - 60);            // another program
-    makeFile(crash + "/_usr_bin_rudodor-saver.1000.crash", now - 40 * 86400);  // too old
+    makeFile(crash + "/_usr_bin_Rudodor.1000.crash", now - 60);            // not our executable's name
+    makeFile(crash + "/_usr_bin_rudodor-saver.1000.crash", now - 40 * 86400);  // old ones count too
     makeFile(cores + "/core.rudodor-saver.1000.0123456789abcdef0123456789abcdef.4242.1699999000000000.zst", now - 10);
     makeFile(cores + "/core.rudodorx.1000.0123456789abcdef0123456789abcdef.4243.1699999000000000.zst", now - 10);
+    makeFile(cores + "/core.rudodor.1001.0123456789abcdef0123456789abcdef.4244.1699999000000000.zst", now - 10);
 
-    EXPECT_EQ(DiagnosticsSources::crashReportNames(now, uid, crash, cores),
-              (QStringList{"core.rudodor-saver.1000.0123456789abcdef0123456789abcdef.4242.1699999000000000.zst",
-                           "rudodor.1000.crash", "rudodor-widgets.1000.crash"}));
-    EXPECT_TRUE(DiagnosticsSources::crashReportNames(now, uid, dir.filePath("none"), dir.filePath("none")).isEmpty());
-
-    for (int i = 0; i < 12; ++i) makeFile(crash + QString("/_opt_%1_rudodor.1000.crash").arg(i), now - 100 - i);
-    EXPECT_EQ(DiagnosticsSources::crashReportNames(now, uid, crash, cores).size(), DiagnosticsSources::maxCrashReports);
+    // Plain ascending order of the names, whatever their age; the home folder's path never shows.
+    const QStringList names = DiagnosticsSources::crashReportNames(uid, crash, cores);
+    EXPECT_EQ(names, (QStringList{"core.rudodor-saver.1000.0123456789abcdef0123456789abcdef.4242.1699999000000000.zst",
+                                  "rudodor-saver.1000.crash", "rudodor-widgets.1000.crash", "rudodor.1000.crash"}));
+    EXPECT_FALSE(names.join(' ').contains("ana"));
+    EXPECT_TRUE(DiagnosticsSources::crashReportNames(uid, dir.filePath("none"), dir.filePath("none")).isEmpty());
 }
 
-TEST(DiagnosticsSources, SystemVersionNamesTheKernel)
+TEST(DiagnosticsSources, SystemVersionIsThreeNumbers)
 {
-    EXPECT_TRUE(DiagnosticsSources::systemVersion().startsWith(QSysInfo::kernelVersion() + " ("));
+    const struct {
+        const char* version;
+        const char* shown;
+    } cases[] = {{"6.1.0-18-amd64", "6.1.0"}, {"6.8.12+bpo-amd64", "6.8.12"}, {"5.15", "5.15.0"}, {"6", "6.0.0"},
+                 {"4.19.0.5-rt", "4.19.0"}, {"", "0.0.0"}, {"unknown", "0.0.0"}};
+    for (const auto& c : cases) EXPECT_EQ(DiagnosticsSources::threeNumbers(c.version), c.shown) << c.version;
+    EXPECT_EQ(DiagnosticsSources::macOSVersionText(), DiagnosticsSources::threeNumbers(QSysInfo::kernelVersion()));
 }
 
-TEST(DiagnosticsSources, RecentLogLinesKeepPrivateValuesHidden)
+// The report from what this process logged: only its own lines of the last 30 minutes, in its own
+// words, private values hidden and identifiers redacted.
+TEST(DiagnosticsSources, RecentLogLinesComeFromThisProcessOnly)
 {
     QTemporaryDir dir;
-    Logger::setLogFilePath(dir.filePath("test.log"));
-    Logger::latency().notice("Diagnostics probe %{public}s for %s", "visible", "secret-title");
+    const QString file = dir.filePath("test.log");
+    {
+        // An earlier run's lines in the same file, stamped now: they are not this process's.
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((Date::now().toQDateTime().toString(Qt::ISODateWithMs) + " notice [latency] earlier run line\n").toUtf8());
+    }
+    Logger::setLogFilePath(file);
+    const Logger log("welcome-probe");
+    log.notice("Diagnostics probe %{public}s for %s", "visible", "secret-title");
+    log.error("Track %{public}s failed", "3F2504E0-4F89-11D3-9A0C-0305E82C3301");
     const QStringList lines = DiagnosticsSources::recentLogLines(Date::now());
     Logger::setLogFilePath(QString());
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.last().contains("Diagnostics probe visible for <private>")) << lines.last().toStdString();
+
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_FALSE(lines.join('\n').contains("earlier run line"));
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(" welcome-probe: Diagnostics probe visible for <private>")) << lines[lines.size() - 2].toStdString();
     EXPECT_FALSE(lines.join('\n').contains("secret-title"));
+    // The line starts with the time of day with its seconds, no date.
+    EXPECT_TRUE(QRegularExpression("^\\d{1,2}[:.]\\d{2}[:.]\\d{2}").match(lines.last()).hasMatch()) << lines.last().toStdString();
+    EXPECT_FALSE(lines.last().contains(QString::number(QDate::currentDate().year())));
+
+    DiagnosticsInput in = input();
+    in.logLines = lines;
+    const QString text = Diagnostics::report(in);
+    EXPECT_TRUE(text.contains("welcome-probe: Track ‹redacted› failed"));
+    EXPECT_FALSE(text.contains("3F2504E0"));
+    // Nothing from before the window.
     EXPECT_TRUE(DiagnosticsSources::recentLogLines(Date::now() + 3600).isEmpty());
+}
+
+TEST(DiagnosticsSources, TheRingKeepsTheNewestLines)
+{
+    const Logger log("ring-probe");
+    for (int i = 0; i < Logger::recentEntryCapacity + 5; ++i) log.info("ring line %ld", i);
+    const std::vector<LogEntry> entries = Logger::recentEntries();
+    ASSERT_EQ(int(entries.size()), Logger::recentEntryCapacity);
+    EXPECT_EQ(entries.front().message, "ring line 5");
+    EXPECT_EQ(entries.back().message, QString("ring line %1").arg(Logger::recentEntryCapacity + 4));
+    EXPECT_EQ(entries.back().category, "ring-probe");
+    for (std::size_t i = 1; i < entries.size(); ++i) ASSERT_FALSE(entries[i].date < entries[i - 1].date);
 }

@@ -1,5 +1,7 @@
 #include "Screens.h"
 
+#include <QUuid>
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -89,7 +91,17 @@ DisplayScreen describe(const QScreen& screen, const QRect& primary, std::optiona
     d.visibleFrame = flipped(QRectF(screen.availableGeometry()), primary);
     d.backingScale = screen.devicePixelRatio();
     d.safeTop = 0;
+    d.uuid = displayUUID(screen.manufacturer(), screen.model(), screen.serialNumber(), screen.name());
     return d;
+}
+
+QString displayUUID(const QString& manufacturer, const QString& model, const QString& serial, const QString& name)
+{
+    static const QUuid space(QStringLiteral("{6f1c4a1e-2b1d-4c59-9a53-0d7e2f3b8c41}"));
+    // Two monitors of one model without serial numbers are told apart by the port they are on.
+    const QString seed = !serial.isEmpty() ? QStringLiteral("monitor\n%1\n%2\n%3").arg(manufacturer, model, serial)
+                                           : QStringLiteral("output\n%1\n%2\n%3").arg(manufacturer, model, name);
+    return QUuid::createUuidV5(space, seed).toString(QUuid::WithoutBraces).toUpper();
 }
 
 std::vector<DisplayScreen> current()

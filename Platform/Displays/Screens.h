@@ -22,6 +22,9 @@ struct DisplayScreen {
     QRectF visibleFrame;  // the frame without the desktop's panels
     double backingScale = 1;
     double safeTop = 0;   // no display here has a notch
+    // The same text each time this monitor is connected, on any port: from its make, model and serial
+    // number where the monitor reports them, else from the output's name.
+    QString uuid;
 
     bool operator==(const DisplayScreen&) const = default;
 };
@@ -30,6 +33,10 @@ namespace Screens {
 
 // The 32-bit FNV-1a hash of the name's UTF-8 bytes: the id of a display the X server gives no output id.
 quint32 nameHash(const QString& name);
+
+// "XXXXXXXX-XXXX-…" (upper case) named by the monitor's make, model and serial number, or by its make,
+// model and output name when it reports no serial number.
+QString displayUUID(const QString& manufacturer, const QString& model, const QString& serial, const QString& name);
 
 // Qt's y-down coordinates turned y-up about the primary display's geometry, and back.
 QRectF flipped(const QRectF& rect, const QRect& primary);

@@ -284,6 +284,9 @@ struct Sink {
     qint64 size = 0;
     std::optional<bool> stderrOverride;
     qint64 maximumSize = Logger::defaultMaximumFileSize;
+    // The ring of this process's lines: `ringNext` is where the next one goes once it is full.
+    std::vector<LogEntry> ring;
+    std::size_t ringNext = 0;
     std::atomic<int> minimumLevel{int(qEnvironmentVariableIsSet("RUDODOR_LOG_DEBUG") ? Logger::Level::debug
                                                                                     : Logger::Level::info)};
 
@@ -354,9 +357,11 @@ bool stderrWanted()
 void Logger::write(Level level, const char* format, std::span<const LogArgument> arguments) const
 {
     if (level < minimumLevel()) return;
-    const QString stamp = Clock::systemNow().toQDateTime().toString(Qt::ISODateWithMs);
-    const QString line = QStringLiteral("%1 %2 [%3] %4\n")
-                             .arg(stamp, levelName(level), QString::fromUtf8(category_), formatMessage(format, arguments));
+    const Date now = Clock::systemNow();
+    const QString stamp = now.toQDateTime().toString(Qt::ISODateWithMs);
+    const QString category = QString::fromUtf8(category_);
+    const QString message = formatMessage(format, arguments);
+    const QString line = QStringLiteral("%1 %2 [%3] %4\n").arg(stamp, levelName(level), category, message);
     const QByteArray bytes = line.toUtf8();
     const QString path = logFilePath();
 
@@ -367,6 +372,26 @@ void Logger::write(Level level, const char* format, std::span<const LogArgument>
         (void)ignored;
     }
     s.append(path, bytes);
+    LogEntry entry{now, int(level), category, message};
+    if (s.ring.size() < std::size_t(recentEntryCapacity)) {
+        s.ring.push_back(std::move(entry));
+    } else {
+        s.ring[s.ringNext] = std::move(entry);
+        s.ringNext = (s.ringNext + 1) % s.ring.size();
+    }
+}
+
+std::vector<LogEntry> Logger::recentEntries(std::optional<Date> since)
+{
+    Sink& s = sink();
+    std::lock_guard lock(s.mutex);
+    std::vector<LogEntry> out;
+    out.reserve(s.ring.size());
+    for (std::size_t i = 0; i < s.ring.size(); ++i) {
+        const LogEntry& e = s.ring[(s.ringNext + i) % s.ring.size()];
+        if (!since || !(e.date < *since)) out.push_back(e);
+    }
+    return out;
 }
 
 QStringList Logger::recentLines(int maxLines, std::optional<Date> since)

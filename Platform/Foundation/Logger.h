@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // One argument of a log message, kept with its kind so the privacy defaults can follow it.
 class LogArgument {
@@ -49,6 +50,16 @@ private:
     std::int64_t signed_ = 0;
     std::uint64_t unsigned_ = 0;
     double floating_ = 0;
+};
+
+class Logger;
+
+// One line as this process logged it, kept in memory for the diagnostics report.
+struct LogEntry {
+    Date date;
+    int level = 0;  // Logger::Level
+    QString category;
+    QString message;  // privacy already applied
 };
 
 class Logger {
@@ -87,6 +98,11 @@ public:
     // The last `maxLines` lines of this program's log file and its rotated predecessor, oldest first;
     // with `since`, only lines stamped at or after it.
     static QStringList recentLines(int maxLines, std::optional<Date> since = std::nullopt);
+
+    // This process's own lines, oldest first, from a ring of the last `recentEntryCapacity`; with
+    // `since`, only those logged at or after it. Unlike recentLines(), never another run's lines.
+    static std::vector<LogEntry> recentEntries(std::optional<Date> since = std::nullopt);
+    static constexpr int recentEntryCapacity = 2000;
 
     // ---- Process-wide settings ----
     // The log file: $XDG_CACHE_HOME/rudodor/logs/<program>.log, the program being the application name.

@@ -1,6 +1,7 @@
 #include "LayerRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -85,7 +86,170 @@ void blit(QPainter& p, const QRectF& rect, const QImage& image, bool& cleared, b
     p.drawImage(rect, image);
 }
 
+
+// An animation that turns the layer about its anchor point and does nothing else.
+bool turnsOnly(const BasicAnimation& a)
+{
+    return (a.keyPath == QLatin1String("transform") && a.valueFunction == ValueFunction::rotateZ) ||
+           a.keyPath == QLatin1String("transform.rotation.z") || a.keyPath == QLatin1String("transform.rotation");
+}
+
+// Everything that moves the layer at `t` turns it about its anchor point, and nothing under it
+// or in its drawing changes.
+bool onlyTurns(const Layer& layer, double t)
+{
+    if (layer.animatesOwnDrawing(t)) return false;
+    for (const auto& [key, a] : layer.animations())
+        if (!a.isFinished(t) && !turnsOnly(a)) return false;
+    return std::none_of(layer.sublayers().begin(), layer.sublayers().end(), [t](const Layer::Ptr& s) { return s->isSubtreeAnimating(t); });
+}
+
 }  // namespace
+
+std::optional<double> unevenRadius(const QImage& image, QPointF centre)
+{
+    if (image.isNull() || !std::isfinite(centre.x()) || !std::isfinite(centre.y())) return std::nullopt;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_ARGB32 &&
+        image.format() != QImage::Format_RGB32)
+        return std::nullopt;
+    // The image's rings: the mean of every channel over the pixels at each quarter pixel of
+    // distance. Ink that is even all round matches its ring's mean; printing, pictures and
+    // anything across the rings do not.
+    constexpr int kBinsPerPixel = 4;
+    const double corner = std::max({std::hypot(centre.x(), centre.y()), std::hypot(image.width() - centre.x(), centre.y()),
+                                    std::hypot(centre.x(), image.height() - centre.y()),
+                                    std::hypot(image.width() - centre.x(), image.height() - centre.y())});
+    const std::size_t bins = std::size_t(std::ceil(corner * kBinsPerPixel)) + 2;
+    std::vector<std::array<double, 4>> sum(bins, {0, 0, 0, 0});
+    std::vector<int> count(bins, 0);
+    const auto binOf = [&](int x, int y) {
+        return std::size_t(std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) * kBinsPerPixel);
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const std::size_t b = binOf(x, y);
+            const QRgb v = row[x];
+            sum[b][0] += qAlpha(v);
+            sum[b][1] += qRed(v);
+            sum[b][2] += qGreen(v);
+            sum[b][3] += qBlue(v);
+            ++count[b];
+        }
+    }
+    // Each ring's mean, an empty one taking its inner neighbour's.
+    std::vector<std::array<double, 4>> mean(bins, {0, 0, 0, 0});
+    for (std::size_t b = 0; b < bins; ++b) {
+        if (count[b] == 0) {
+            mean[b] = b > 0 ? mean[b - 1] : std::array<double, 4>{0, 0, 0, 0};
+            continue;
+        }
+        for (int c = 0; c < 4; ++c) mean[b][std::size_t(c)] = sum[b][std::size_t(c)] / count[b];
+    }
+    // How much a pixel may stray from its ring's mean: a little, and more where the rings change
+    // fast (a smoothed edge, a groove's flank), by as much as they change over half a pixel.
+    constexpr double kTolerance = 6;
+    std::vector<std::array<double, 4>> allowed(bins);
+    for (std::size_t b = 0; b < bins; ++b) {
+        const std::size_t lo = b >= 2 ? b - 2 : 0, hi = std::min(bins - 1, b + 2);
+        for (std::size_t c = 0; c < 4; ++c) {
+            double least = mean[b][c], most = mean[b][c];
+            for (std::size_t k = lo; k <= hi; ++k) {
+                least = std::min(least, mean[k][c]);
+                most = std::max(most, mean[k][c]);
+            }
+            allowed[b][c] = kTolerance + (most - least);
+        }
+    }
+    double far = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const std::size_t b = binOf(x, y);
+            const QRgb v = row[x];
+            const double channels[4] = {double(qAlpha(v)), double(qRed(v)), double(qGreen(v)), double(qBlue(v))};
+            bool uneven = false;
+            for (std::size_t c = 0; c < 4 && !uneven; ++c) uneven = std::abs(channels[c] - mean[b][c]) > allowed[b][c];
+            if (uneven) far = std::max(far, std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()));
+        }
+    }
+    // What smooth sampling spreads a pixel and a half beyond.
+    return far + 1.5;
+}
+
+namespace {
+
+// The transform that draws as `world` does, but unturned about `anchor`: the same size (and
+// mirroring), the anchor in the same place. Nothing when `world` squeezes or shears.
+std::optional<QTransform> unturned(const QTransform& world, QPointF anchor)
+{
+    if (!world.isAffine()) return std::nullopt;
+    const double a = world.m11(), b = world.m12(), c = world.m21(), d = world.m22();
+    const double det = a * d - b * c;
+    const double size = std::sqrt(std::abs(det));
+    const double tolerance = 1e-6 * std::max(1.0, size);
+    if (!(size > 0)) return std::nullopt;
+    const bool turn = std::abs(a - d) <= tolerance && std::abs(b + c) <= tolerance;
+    const bool mirror = std::abs(a + d) <= tolerance && std::abs(b - c) <= tolerance;
+    if (!turn && !mirror) return std::nullopt;
+    const double sy = det > 0 ? size : -size;
+    const QPointF at = world.map(anchor);
+    return QTransform(size, 0, 0, sy, at.x() - size * anchor.x(), at.y() - sy * anchor.y());
+}
+
+}  // namespace
+
+std::optional<LayerRenderer::Entry::Split> LayerRenderer::splitAtEvenRings(const QImage& image, QPointF centre, double scale)
+{
+    const std::optional<double> uneven = unevenRadius(image, centre);
+    if (!uneven) return std::nullopt;
+    // The cut goes through rings that are opaque all round, a pixel inside it to three beyond:
+    // there the rings drawn over the turned middle hide its rim wholly.
+    const double corner = std::max({std::hypot(centre.x(), centre.y()), std::hypot(image.width() - centre.x(), centre.y()),
+                                    std::hypot(centre.x(), image.height() - centre.y()),
+                                    std::hypot(image.width() - centre.x(), image.height() - centre.y())});
+    std::vector<int> leastAlpha(std::size_t(corner) + 2, 255);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const double dy = y + 0.5 - centre.y();
+        for (int x = 0; x < image.width(); ++x) {
+            const double dx = x + 0.5 - centre.x();
+            int& least = leastAlpha[std::size_t(std::sqrt(dx * dx + dy * dy))];
+            least = std::min(least, qAlpha(row[x]));
+        }
+    }
+    const int rings = int(leastAlpha.size());
+    int cut = -1;
+    for (int k = std::max(1, int(std::ceil(*uneven))); k + 3 < rings && cut < 0; ++k) {
+        bool opaque = true;
+        for (int j = k - 1; j <= k + 3 && opaque; ++j) opaque = leastAlpha[std::size_t(j)] == 255;
+        if (opaque) cut = k;
+    }
+    if (cut < 0) return std::nullopt;
+    Entry::Split split;
+    const double innerEdge = cut + 2;
+    const QRect box = QRectF(centre.x() - innerEdge, centre.y() - innerEdge, 2 * innerEdge, 2 * innerEdge).toAlignedRect() & image.rect();
+    split.inner = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+    split.outer = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    split.outer.setDevicePixelRatio(1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* outer = reinterpret_cast<QRgb*>(split.outer.scanLine(y));
+        const bool inBox = y >= box.top() && y <= box.bottom();
+        auto* inner = inBox ? reinterpret_cast<QRgb*>(split.inner.scanLine(y - box.top())) : nullptr;
+        const double dy = y + 0.5 - centre.y();
+        for (int x = 0; x < image.width(); ++x) {
+            const double dx = x + 0.5 - centre.x();
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (inner && x >= box.left() && x <= box.right()) inner[x - box.left()] = d < innerEdge ? outer[x] : 0;
+            if (d < cut) outer[x] = 0;
+        }
+    }
+    split.innerRect = QRectF(QPointF(box.topLeft()) / scale, QSizeF(box.size()) / scale);
+    // Smooth sampling reaches a pixel beyond the middle's edge.
+    split.reach = innerEdge + 1;
+    return split;
+}
+
 
 QRectF subtreeRect(const Layer& layer, double t)
 {
@@ -176,13 +340,26 @@ void LayerRenderer::drawSublayers(QPainter& p, const Layer& layer, double t, dou
     p.restore();
 }
 
-void LayerRenderer::drawKept(QPainter& p, Entry& e, const Layer& layer, const std::optional<TurnStep>& turn)
+void LayerRenderer::drawKept(QPainter& p, Entry& e, const Layer& layer, double t, const std::optional<TurnStep>& turn)
 {
     if (flipped_) {
         p.save();
         p.setWorldTransform(flipWithin(e.rect) * p.worldTransform());
     }
-    if (!turn || !drawTurned(p, e, layer, *turn)) blit(p, e.rect, e.image, cleared_, true);
+    const Entry::Split* split = onlyTurns(layer, t) ? splitOf(layer, e) : nullptr;
+    const QPointF anchor = split ? e.rect.topLeft() + anchorInImage(layer, e) / e.scale : QPointF();
+    const std::optional<QTransform> still = split ? unturned(p.worldTransform(), anchor) : std::nullopt;
+    if (still) {
+        // The middle turned, then the even rings round it as they always stand: they cover the
+        // middle's rim, so the two meet without a seam.
+        if (!turn || !drawTurned(p, e, layer, *turn, split->innerRect, split->inner, false)) blit(p, split->innerRect, split->inner, cleared_, true);
+        p.save();
+        p.setWorldTransform(*still);
+        blit(p, e.rect, split->outer, cleared_, true);
+        p.restore();
+    } else if (!turn || !drawTurned(p, e, layer, *turn, e.rect, e.image, true)) {
+        blit(p, e.rect, e.image, cleared_, true);
+    }
     if (flipped_) p.restore();
 }
 
@@ -254,7 +431,7 @@ void LayerRenderer::drawStill(QPainter& p, const Layer& layer, double t, double 
     }
     e.frame = frame_;
     if (e.image.isNull()) return;
-    drawKept(p, e, layer, turn);
+    drawKept(p, e, layer, t, turn);
 }
 
 namespace {
@@ -266,9 +443,7 @@ const BasicAnimation* steadyTurn(const Layer& layer, double t)
     const BasicAnimation* turning = nullptr;
     for (const auto& [key, a] : layer.animations()) {
         if (a.isFinished(t)) continue;
-        const bool turns = (a.keyPath == QLatin1String("transform") && a.valueFunction == ValueFunction::rotateZ) ||
-                           a.keyPath == QLatin1String("transform.rotation.z") || a.keyPath == QLatin1String("transform.rotation");
-        const bool steady = turns && a.kind == AnimationKind::basic && !a.additive && a.repeatsForever &&
+        const bool steady = turnsOnly(a) && a.kind == AnimationKind::basic && !a.additive && a.repeatsForever &&
                             !a.autoreverses && a.timing == TimingFunction::linear() && a.fromValue.size() == 1 && a.toValue.size() == 1 &&
                             std::abs(std::abs(a.toValue[0] - a.fromValue[0]) - 2 * std::numbers::pi) < 1e-9 && a.duration > 0 &&
                             t >= a.beginTime;
@@ -318,11 +493,11 @@ bool LayerRenderer::drawTurning(QPainter& p, const Layer& layer, double t, const
         e.rect = b.adjusted(-edge / sx, -edge / sy, edge / sx, edge / sy);
     }
     e.frame = frame_;
-    drawKept(p, e, layer, turn);
+    drawKept(p, e, layer, t, turn);
     return true;
 }
 
-bool LayerRenderer::drawTurned(QPainter& p, Entry& e, const Layer& layer, const TurnStep& step)
+bool LayerRenderer::drawTurned(QPainter& p, Entry& e, const Layer& layer, const TurnStep& step, const QRectF& rect, const QImage& image, bool crop)
 {
     const QTransform& world = p.worldTransform();
     // Unturned, it is a plain blit already.
@@ -333,9 +508,9 @@ bool LayerRenderer::drawTurned(QPainter& p, Entry& e, const Layer& layer, const 
     if (int(e.turns.size()) != step.count) e.turns.assign(std::size_t(step.count), {});
     Entry::Turned& turned = e.turns[std::size_t(step.index)];
     if (turned.image.isNull() || !nearlySame(turned.at, at)) {
-        QRectF area = at.mapRect(e.rect);
+        QRectF area = at.mapRect(rect);
         // Turning, the ink keeps to its circle about the anchor point (a pixel more for sampling).
-        if (const std::optional<double> reach = inkReach(layer)) {
+        if (const std::optional<double> reach = crop ? inkReach(layer) : std::nullopt) {
             const QRectF& b = layer.bounds();
             const QPointF centre = at.map(QPointF(b.x() + layer.anchorPoint().x() * b.width(), b.y() + layer.anchorPoint().y() * b.height()));
             const double r = *reach * scaleOf(at) + 1;
@@ -353,7 +528,7 @@ bool LayerRenderer::drawTurned(QPainter& p, Entry& e, const Layer& layer, const 
         // (the image's border is clear).
         q.setRenderHint(QPainter::SmoothPixmapTransform);
         q.setTransform(at * QTransform::fromTranslate(-box.x(), -box.y()));
-        q.drawImage(e.rect, e.image);
+        q.drawImage(rect, image);
         q.end();
         turned.at = at;
         turned.origin = box.topLeft();
@@ -379,7 +554,7 @@ void LayerRenderer::addMovingSpeed(double& fastest, const Layer& l, const QTrans
     const QTransform here = l.toSuperlayer(t) * toRoot;
     if (l.isAnimating(t)) {
         const BasicAnimation* turning = steadyTurn(l, t);
-        const std::optional<double> reach = turning ? inkReach(l) : std::nullopt;
+        const std::optional<double> reach = turning ? movingReach(l, t, here) : std::nullopt;
         if (!reach || !here.isAffine()) {
             fastest = std::numeric_limits<double>::infinity();
             return;
@@ -404,7 +579,7 @@ QRectF LayerRenderer::movingArea(const Layer& root, double t, double since) cons
 
 QRectF LayerRenderer::ownMovingArea(const Layer& l, const QTransform& here, double t) const
 {
-    if (const std::optional<double> reach = inkReach(l); reach && here.isAffine()) {
+    if (const std::optional<double> reach = movingReach(l, t, here); reach && here.isAffine()) {
         // The ink lies in a circle about the anchor point; the transform makes it an ellipse.
         const QRectF& b = l.bounds();
         const QPointF centre = here.map(QPointF(b.x() + l.anchorPoint().x() * b.width(), b.y() + l.anchorPoint().y() * b.height()));
@@ -439,6 +614,34 @@ void LayerRenderer::addMovingArea(QRectF& area, const Layer& l, const QTransform
     area = unite(area, below);
 }
 
+QPointF LayerRenderer::anchorInImage(const Layer& layer, const Entry& e)
+{
+    const QRectF& b = layer.bounds();
+    QPointF anchor(b.x() + layer.anchorPoint().x() * b.width(), b.y() + layer.anchorPoint().y() * b.height());
+    // An image kept upright in a y-up space holds the anchor's row turned over.
+    if (e.flipped) anchor.setY(e.rect.top() + e.rect.bottom() - anchor.y());
+    return (anchor - e.rect.topLeft()) * e.scale;
+}
+
+const LayerRenderer::Entry::Split* LayerRenderer::splitOf(const Layer& layer, const Entry& e) const
+{
+    if (!e.splitTried) {
+        e.splitTried = true;
+        e.split = splitAtEvenRings(e.image, anchorInImage(layer, e), e.scale);
+        if (e.split) e.split->innerRect.translate(e.rect.topLeft());
+    }
+    return e.split ? &*e.split : nullptr;
+}
+
+std::optional<double> LayerRenderer::movingReach(const Layer& layer, double t, const QTransform& here) const
+{
+    const std::optional<double> reach = inkReach(layer);
+    // Only a turn that keeps shapes (no squeeze or shear) leaves even rings looking the same.
+    if (!reach || !onlyTurns(layer, t) || !unturned(here, QPointF())) return reach;
+    const Entry::Split* split = splitOf(layer, cache_.at(&layer));
+    return split ? std::min(*reach, split->reach / cache_.at(&layer).scale) : reach;
+}
+
 std::optional<double> LayerRenderer::inkReach(const Layer& layer) const
 {
     const auto it = cache_.find(&layer);
@@ -446,12 +649,8 @@ std::optional<double> LayerRenderer::inkReach(const Layer& layer) const
     const Entry& e = it->second;
     if (e.layer.expired() || e.revision != layer.subtreeRevision() || e.image.isNull()) return std::nullopt;
     if (!e.reach) {
-        const QRectF& b = layer.bounds();
         // In the image's pixels; each row's ink ends are the farthest it has from any point.
-        QPointF anchor(b.x() + layer.anchorPoint().x() * b.width(), b.y() + layer.anchorPoint().y() * b.height());
-        // An image kept upright in a y-up space holds the anchor's row turned over.
-        if (e.flipped) anchor.setY(e.rect.top() + e.rect.bottom() - anchor.y());
-        const QPointF c = (anchor - e.rect.topLeft()) * e.scale;
+        const QPointF c = anchorInImage(layer, e);
         double far2 = -1;
         const int w = e.image.width();
         for (int y = 0; y < e.image.height(); ++y) {

@@ -29,7 +29,9 @@ public:
     // Where in the root's superlayer coordinates the moving layers draw at `mediaTime`: the
     // part of a frame that needs drawing again (empty when nothing moves). A moving layer whose
     // drawing is cached counts only as far as its ink reaches from its anchor point, so a turning
-    // disc costs its own square rather than the corners of its turning bounds.
+    // disc costs its own square rather than the corners of its turning bounds; one that only
+    // turns counts only as far as its drawing differs from itself turned, so the even grooves
+    // round a record's label are not drawn again.
     // With `since` (the media time of the frame before): a layer shown on a grid of its own
     // slower rate (see setFrameInterval) counts only when it stepped between the two, where it
     // was and where it is.
@@ -70,6 +72,18 @@ private:
         // How far the image's ink lies from the layer's anchor point, in the layer's units;
         // measured the first time a moving area asks.
         mutable std::optional<double> reach;
+        // The image cut in two about the anchor point, where it has even rings round an uneven
+        // middle (a record's grooves round its label): the middle, which is drawn turned, and the
+        // rest, drawn unturned, so turning redraws only the middle. Made when first needed;
+        // `splitTried` with no split: it has no such rings.
+        struct Split {
+            QImage inner;
+            QRectF innerRect;  // in the layer's units, as `rect`
+            QImage outer;      // as large as `image`
+            double reach = 0;  // how far the turned middle draws from the anchor, in pixels
+        };
+        mutable std::optional<Split> split;
+        mutable bool splitTried = false;
         // Drawn in a y-up space: the image is upright there, so turned over within `rect`.
         bool flipped = false;
         // The image turned to each of the angles a steady turn is shown at, made when first
@@ -88,18 +102,29 @@ private:
         double time = 0;
     };
     std::optional<TurnStep> turnStep(const Layer& layer, double t) const;
-    bool drawTurned(QPainter& p, Entry& e, const Layer& layer, const TurnStep& step);
+    // `rect` and `image`: the kept image, or its turned middle; `crop` to the ink's reach.
+    bool drawTurned(QPainter& p, Entry& e, const Layer& layer, const TurnStep& step, const QRectF& rect, const QImage& image, bool crop);
     // A moving layer alone, drawn from its contents kept with a clear border; false when it is not one.
     bool drawTurning(QPainter& p, const Layer& layer, double t, const std::optional<TurnStep>& turn);
     void addMovingArea(QRectF& area, const Layer& layer, const QTransform& toRoot, double t, double since) const;
     QRectF ownMovingArea(const Layer& layer, const QTransform& here, double t) const;
     void addMovingSpeed(double& fastest, const Layer& layer, const QTransform& toRoot, double t) const;
     std::optional<double> inkReach(const Layer& layer) const;
+    // How far from its anchor point a layer's drawing visibly moves at `t`: while it only turns,
+    // as far as its ink differs from itself turned; otherwise its ink's reach.
+    // `here`: the layer's transform to where the reach is measured.
+    std::optional<double> movingReach(const Layer& layer, double t, const QTransform& here) const;
+    // The layer's anchor point in the pixels of its kept image.
+    static QPointF anchorInImage(const Layer& layer, const Entry& e);
+    const Entry::Split* splitOf(const Layer& layer, const Entry& e) const;
+    // The split of an image about `centre` (in pixels), its middle's rectangle in pixels / scale
+    // from the image's corner; nothing when it has no even opaque rings to cut through.
+    static std::optional<Entry::Split> splitAtEvenRings(const QImage& image, QPointF centre, double scale);
     void drawLayer(QPainter& p, const Layer& layer, double t, double pixelRatio);
     void drawOwn(QPainter& p, const Layer& layer, double t);
     void drawSublayers(QPainter& p, const Layer& layer, double t, double pixelRatio);
     // A kept image of the layer (its subtree, or its turning contents) where it belongs.
-    void drawKept(QPainter& p, Entry& e, const Layer& layer, const std::optional<TurnStep>& turn);
+    void drawKept(QPainter& p, Entry& e, const Layer& layer, double t, const std::optional<TurnStep>& turn);
     void drawStill(QPainter& p, const Layer& layer, double t, double pixelRatio, const std::optional<TurnStep>& turn = {});
 
     std::unordered_map<const Layer*, Entry> cache_;
@@ -111,6 +136,11 @@ private:
     int turnedDrawings_ = 0;
     double frameInterval_ = 0;
 };
+
+// How far from `centre` (in pixels) the image differs from itself turned: beyond it lie only
+// rings that look the same at every angle; 0 for an image even all over. Nothing when it cannot
+// be told (an unknown pixel format).
+std::optional<double> unevenRadius(const QImage& image, QPointF centre);
 
 // The area a layer's subtree covers in its own coordinates, as presented at `mediaTime`.
 QRectF subtreeRect(const Layer& layer, double mediaTime);

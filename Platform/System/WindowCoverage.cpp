@@ -10,6 +10,14 @@
 
 namespace WindowCoverage {
 
+std::optional<QRectF> coveringFrame(const WindowInfo& w)
+{
+    if (!w.isViewable || w.bounds.isEmpty() || w.alpha <= opaqueAlpha) return std::nullopt;
+    if (w.type == WindowInfo::Type::desktop || w.type == WindowInfo::Type::dock) return std::nullopt;
+    if (w.level != WindowInfo::Level::normal && !w.isFullScreen) return std::nullopt;
+    return w.bounds;
+}
+
 Frames frames(std::span<const WindowInfo> windows, qint64 widgetHostPID)
 {
     Frames result;
@@ -63,6 +71,12 @@ public:
         above_ = atom("_NET_WM_STATE_ABOVE");
         hidden_ = atom("_NET_WM_STATE_HIDDEN");
         opacity_ = atom("_NET_WM_WINDOW_OPACITY");
+        type_ = atom("_NET_WM_WINDOW_TYPE");
+        desktopType_ = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+        dockType_ = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        normalType_ = atom("_NET_WM_WINDOW_TYPE_NORMAL");
+        dialogType_ = atom("_NET_WM_WINDOW_TYPE_DIALOG");
+        extents_ = atom("_NET_FRAME_EXTENTS");
         ready_ = stacking_ != XCB_ATOM_NONE;
     }
     ~X11WindowList() override
@@ -86,6 +100,8 @@ public:
             xcb_get_property_cookie_t pid;
             xcb_get_property_cookie_t state;
             xcb_get_property_cookie_t opacity;
+            xcb_get_property_cookie_t type;
+            xcb_get_property_cookie_t extents;
         };
         std::vector<Pending> pending(count);
         for (int i = 0; i < count; ++i) {
@@ -95,6 +111,8 @@ public:
             pending[i].pid = xcb_get_property(connection_, 0, ids[i], pid_, XCB_ATOM_CARDINAL, 0, 1);
             pending[i].state = xcb_get_property(connection_, 0, ids[i], state_, XCB_ATOM_ATOM, 0, 32);
             pending[i].opacity = xcb_get_property(connection_, 0, ids[i], opacity_, XCB_ATOM_CARDINAL, 0, 1);
+            pending[i].type = xcb_get_property(connection_, 0, ids[i], type_, XCB_ATOM_ATOM, 0, 8);
+            pending[i].extents = xcb_get_property(connection_, 0, ids[i], extents_, XCB_ATOM_CARDINAL, 0, 4);
         }
         std::vector<WindowInfo> result;
         result.reserve(count);
@@ -105,10 +123,29 @@ public:
             auto pid = own(xcb_get_property_reply(connection_, pending[i].pid, nullptr));
             auto state = own(xcb_get_property_reply(connection_, pending[i].state, nullptr));
             auto opacity = own(xcb_get_property_reply(connection_, pending[i].opacity, nullptr));
+            auto type = own(xcb_get_property_reply(connection_, pending[i].type, nullptr));
+            auto extents = own(xcb_get_property_reply(connection_, pending[i].extents, nullptr));
             if (!attributes || !geometry || !origin) continue;  // the window went away meanwhile
             WindowInfo info;
             info.bounds = QRectF(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
             info.isViewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            // The decoration the window manager draws around the client: left, right, top, bottom.
+            if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) >= 16) {
+                const auto* e = static_cast<const quint32*>(xcb_get_property_value(extents.get()));
+                info.bounds.adjust(-double(e[0]), -double(e[2]), double(e[1]), double(e[3]));
+            }
+            // The first type the window names that we know decides; the later ones are its fallbacks.
+            if (type && type->format == 32) {
+                const int n = xcb_get_property_value_length(type.get()) / 4;
+                const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(type.get()));
+                for (int k = 0; k < n; ++k) {
+                    if (atoms[k] == desktopType_) info.type = WindowInfo::Type::desktop;
+                    else if (atoms[k] == dockType_) info.type = WindowInfo::Type::dock;
+                    else if (atoms[k] == normalType_ || atoms[k] == dialogType_) info.type = WindowInfo::Type::normal;
+                    else continue;
+                    break;
+                }
+            }
             if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4)
                 info.pid = *static_cast<const quint32*>(xcb_get_property_value(pid.get()));
             // The compositor's opacity: 0xffffffff is opaque; a window without it is opaque too.
@@ -142,6 +179,8 @@ private:
     xcb_atom_t stacking_ = XCB_ATOM_NONE, pid_ = XCB_ATOM_NONE, state_ = XCB_ATOM_NONE;
     xcb_atom_t fullScreen_ = XCB_ATOM_NONE, below_ = XCB_ATOM_NONE, above_ = XCB_ATOM_NONE, hidden_ = XCB_ATOM_NONE;
     xcb_atom_t opacity_ = XCB_ATOM_NONE;
+    xcb_atom_t type_ = XCB_ATOM_NONE, desktopType_ = XCB_ATOM_NONE, dockType_ = XCB_ATOM_NONE;
+    xcb_atom_t normalType_ = XCB_ATOM_NONE, dialogType_ = XCB_ATOM_NONE, extents_ = XCB_ATOM_NONE;
     bool ready_ = false;
 };
 

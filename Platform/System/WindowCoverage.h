@@ -20,6 +20,8 @@ struct WindowInfo {
     enum class Level { below, normal, above } level = Level::normal;
     // 1 for an opaque window; what the window asks the compositor for otherwise.
     double alpha = 1.0;
+    // What the window says it is: the desktop's own windows and docks never cover anything.
+    enum class Type { normal, desktop, dock } type = Type::normal;
 
     bool operator==(const WindowInfo&) const = default;
 };
@@ -45,6 +47,10 @@ struct Frames {
 
 // A window lets the widgets show through unless its alpha is above this.
 inline constexpr double opaqueAlpha = 0.9;
+
+// A window that hides what lies beneath it: viewable, an ordinary application window at the ordinary
+// level (or shown full screen), and opaque; its frame including the window manager's decoration.
+std::optional<QRectF> coveringFrame(const WindowInfo& window);
 
 // The widgets are the widget host's viewable windows below the ordinary level (its other windows,
 // such as its gallery, are ordinary windows). The covering windows are viewable, opaque windows at

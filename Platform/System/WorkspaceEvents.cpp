@@ -70,7 +70,22 @@ namespace ReduceMotion {
 QString key() { return QStringLiteral("reduceMotion"); }
 bool isEnabled(const UserDefaults& defaults) { return defaults.boolForKey(key()); }
 bool isEnabled() { return isEnabled(UserDefaults::standard()); }
+void setEnabled(bool enabled)
+{
+    if (isEnabled() == enabled) return;
+    (void)UserDefaults::standard().set(enabled, key());
+    SessionWorkspaceEvents::announceDisplayOptionsChanged();
+}
 }  // namespace ReduceMotion
+
+namespace {
+// The live sources, main thread only.
+std::vector<SessionWorkspaceEvents*>& liveSources()
+{
+    static std::vector<SessionWorkspaceEvents*> sources;
+    return sources;
+}
+}  // namespace
 
 bool busNameMatches(const QString& name, const QStringList& prefixes)
 {
@@ -87,6 +102,7 @@ std::unique_ptr<WorkspaceEvents> WorkspaceEvents::system()
 SessionWorkspaceEvents::SessionWorkspaceEvents(QDBusConnection session, QDBusConnection system)
     : session_(std::move(session)), system_(std::move(system))
 {
+    liveSources().push_back(this);
     if (session_.isConnected()) {
         session_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
@@ -108,6 +124,18 @@ SessionWorkspaceEvents::SessionWorkspaceEvents(QDBusConnection session, QDBusCon
         }
     }
     connectScreens();
+}
+
+SessionWorkspaceEvents::~SessionWorkspaceEvents() { std::erase(liveSources(), this); }
+
+void SessionWorkspaceEvents::announceDisplayOptionsChanged()
+{
+    // A handler may make or drop a source; walk a copy and skip the ones gone meanwhile.
+    const std::vector<SessionWorkspaceEvents*> sources = liveSources();
+    for (SessionWorkspaceEvents* source : sources) {
+        if (std::find(liveSources().begin(), liveSources().end(), source) == liveSources().end()) continue;
+        if (source->handlers_.accessibilityDisplayOptionsDidChange) source->handlers_.accessibilityDisplayOptionsDidChange();
+    }
 }
 
 int SessionWorkspaceEvents::screenCount() const

@@ -58,6 +58,9 @@ namespace ReduceMotion {
 QString key();  // "reduceMotion"
 bool isEnabled(const UserDefaults& defaults);
 bool isEnabled();  // the standard defaults
+// Stores the choice in the standard defaults and tells every session-event source of this process,
+// whose handlers then read it again: the desktop announces no change of a setting that is ours.
+void setEnabled(bool enabled);
 }  // namespace ReduceMotion
 
 // The object path of this process's login session on the login manager ("" when there is none).
@@ -76,6 +79,9 @@ class SessionWorkspaceEvents final : public QObject, public WorkspaceEvents {
     Q_OBJECT
 public:
     SessionWorkspaceEvents(QDBusConnection session, QDBusConnection system);
+    ~SessionWorkspaceEvents() override;
+    // Runs accessibilityDisplayOptionsDidChange of every source alive in this process.
+    static void announceDisplayOptionsChanged();
 
     void setHandlers(WorkspaceHandlers handlers) override { handlers_ = std::move(handlers); }
     void watch(std::vector<WatchedApplication> applications) override { watched_ = std::move(applications); }

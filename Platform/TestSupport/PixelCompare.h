@@ -1,9 +1,12 @@
 #pragma once
-// Comparing two drawings of the same thing, for tests of a faster way against a slower one.
+// Comparing two drawings of the same thing, for tests of a faster way against a slower one, and how
+// much of a screenshot shows a colour.
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +26,22 @@ inline int worstDifference(const QImage& a, const QImage& b)
         }
     }
     return worst;
+}
+
+// The share of the pixels sampled in the rectangle (every second one across and down) whose channels
+// all lie within `tolerance` of the colour's.
+inline double shareNear(const QImage& image, const QRect& area, const QColor& colour, int tolerance)
+{
+    int near = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            ++all;
+            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++near;
+        }
+    return all ? double(near) / all : 0;
 }
 
 }  // namespace testsupport

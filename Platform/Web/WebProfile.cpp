@@ -72,12 +72,26 @@ QByteArray engineFlags(const QByteArray& existing, bool runsAsRoot, bool gpu)
     return flags;
 }
 
-void prepareProcess()
+QByteArray unthrottledFlags(const QByteArray& existing)
+{
+    QByteArray flags = existing.trimmed();
+    for (const char* flag : {"--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                             "--disable-backgrounding-occluded-windows"}) {
+        if (flags.split(' ').contains(flag)) continue;
+        if (!flags.isEmpty()) flags += ' ';
+        flags += flag;
+    }
+    return flags;
+}
+
+void prepareProcess(bool unthrottled)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     g_sandboxOff = ::geteuid() == 0;
     g_softwareRendering = !hasGpu();
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", engineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), g_sandboxOff, !g_softwareRendering));
+    QByteArray flags = engineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), g_sandboxOff, !g_softwareRendering);
+    if (unthrottled) flags = unthrottledFlags(flags);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 void setReadableFolder(const QString& folder)

@@ -13,8 +13,14 @@ namespace WebProfile {
 
 // Call before the application object exists. Chromium's sandbox stays on for a user's session; a
 // process that runs as root (CI, containers) cannot have it, so there it is turned off, and the log
-// says so once the profile is made. Without a GPU the engine renders in software.
-void prepareProcess();
+// says so once the profile is made. Without a GPU the engine renders in software. With
+// `unthrottled`, hidden and covered pages keep their timers and frames at full rate: the engine's
+// flags are process-wide, so this holds for every page of the process (the main program, whose live
+// wallpaper and full screen decide for themselves when a page is seen, and the screen saver).
+void prepareProcess(bool unthrottled = false);
+
+// The flags that keep hidden, covered and background pages running, added to `existing` once each.
+QByteArray unthrottledFlags(const QByteArray& existing);
 
 // The engine's command-line flags for a process: `existing` plus no sandbox only for root, and software
 // rendering only without a GPU; a flag already there is not repeated.

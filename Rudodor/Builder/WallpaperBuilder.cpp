@@ -48,6 +48,19 @@ QString WallpaperBuilder::Shown::text() const
     return it == names.end() ? name : it->second;
 }
 
+void WallpaperBuilder::Hovered::set(const QString& name, const QString& group, bool hovering)
+{
+    auto now = names();
+    if (hovering) {
+        now[group] = name;
+    } else {
+        const auto it = now.find(group);
+        if (it == now.end() || it->second != name) return;
+        now.erase(it);
+    }
+    names.set(std::move(now));
+}
+
 WallpaperBuilder::WallpaperBuilder(SharedStore* store, Services services) : store_(store), services_(std::move(services))
 {
     Q_ASSERT(services_.defaults && services_.renderer);

@@ -101,6 +101,9 @@ public:
     class Hovered final : public views::Observable {
     public:
         views::Published<std::map<QString, QString>> names{this};
+        // The pointer came onto a swatch, or left it; a leaving swatch takes away only its own name, so
+        // a neighbour the pointer has already entered keeps its.
+        void set(const QString& name, const QString& group, bool hovering);
     };
 
     // A group header's text: the hovered swatch's name, else the group's own.
@@ -274,6 +277,53 @@ public:
     // The inspector's section changed, or was chosen again: outline its part for a moment.
     void itemChanged(LiveWallpaper::BuilderItem item);
     void outlinePart(LiveWallpaper::BuilderItem item);
+
+    // Pointing, picking, moving and resizing on the preview. Points and sizes are the preview's, origin
+    // at the top left.
+    enum class PartTest { press, hover };
+    // The part under a point: presses find editable parts, the hover also the sleeve. While the drawing
+    // is stale (the deck moved or resized since), a point on the deck's new place finds what the old
+    // drawing shows at the matching place.
+    std::optional<WallpaperParts::Part> part(QPointF at, QSizeF previewSize, PartTest test) const;
+    // The pointer moved over the preview, or left it (nothing).
+    void trackPointer(std::optional<QPointF> location, QSizeF previewSize);
+    // The hovered part again, for a new drawing, pick or size under a still pointer.
+    void updateHover(QSizeF previewSize);
+    // The pointing hand shows over parts that can be picked.
+    bool pointsAtPickablePart() const;
+    // Selects a part and brings up its options: the inspector's section, or the popover while the
+    // inspector is hidden (a second pick of the same part closes it). Sleeve and lamp are not picked.
+    void pickPart(std::optional<WallpaperParts::Part> part, bool inspectorShown);
+    void dismissPartPopover();
+    // A drag from `start` by `translation`: a press under 4 points picks, a longer one on the deck
+    // moves it (snapping to the mat unless `shift`); one undo step a drag, with any pinch during it.
+    void dragChanged(QPointF start, QSizeF translation, QSizeF previewSize, bool shift);
+    void dragEnded(QSizeF translation, bool inspectorShown);
+    void finishDrag();
+    void pinchChanged(double magnification);
+    void pinchEnded();
+    // The gesture states reset without an end (a cancelled gesture): what they began ends.
+    void draggingReset();
+    void pinchingReset();
+    // Keys on the preview; each says whether it handled the key.
+    enum class MoveDirection { up, down, left, right };
+    bool moveCommand(MoveDirection direction, bool shift);
+    bool resizeKey(const QString& characters, bool command);
+    // Tab and Shift-Tab go through the parts; past the last (or before the first) the selection
+    // clears and the key is left to move the focus on, so the preview is no trap.
+    bool cyclePart(bool backwards);
+    bool clearPartSelection();
+    bool openSelectedPart(bool inspectorShown);
+    // One undo step each; also the turntable's accessibility actions.
+    void nudgeTurntable(double dx, double dy);
+    void resizeTurntable(double delta);
+    void shiftTurntable(double dx, double dy);
+    static const std::vector<WallpaperParts::Part>& tabOrder();
+    static std::optional<QPointF> centroid(const std::vector<QPointF>& points);
+    // Where the deck's position fractions put its centre on the mat's centre as drawn; nothing
+    // without a drawn mat or room to move in.
+    std::optional<QPointF> matSnapTarget() const;
+    static constexpr double snapDistance = 0.02;
 
     // The key under which a preset's or design's drawing for a display is stored:
     // id-WxH-digest-top,right,bottom,left, the numbers truncated.

@@ -67,6 +67,10 @@ struct FullScreenServices {
     std::function<void()> dropKeptImages;
 
     static FullScreenServices live();
+    // Shared with the live wallpaper: `changed` after every change of the program's settings, and
+    // whether the window system shows a window at all.
+    static void watchSettingsFolder(std::function<void()> changed);
+    static bool isExposed(const QWidget& window);
 };
 
 // What the controller needs of the player observer.

@@ -29,21 +29,27 @@ FullScreenServices FullScreenServices::live()
     s.power = PowerSource::system();
     s.defaults = &UserDefaults::standard();
     s.local = &NotificationCenter::defaultCenter();
-    s.watchSettings = [](std::function<void()> changed) {
-        // The settings file is replaced whole on every change, so its folder is watched.
-        auto* watcher = new QFileSystemWatcher(QCoreApplication::instance());
-        watcher->addPath(QFileInfo(UserDefaults::standard().filePath()).absolutePath());
-        QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, watcher, [changed] { changed(); });
-    };
+    s.watchSettings = &watchSettingsFolder;
     s.compositing = &Compositing::isRunning;
-    s.isSeen = [](const QWidget& window) {
-        const QWindow* handle = window.windowHandle();
-        return handle && handle->isExposed() && !window.isMinimized();
-    };
+    s.isSeen = &isExposed;
     s.pageFile = FullScreenWebView::pageFile();
     s.makeDeck = [] { return std::make_unique<NativePanelDeck>(); };
     s.dropKeptImages = [] { FullScreenDeck::keptRotors().clear(); };
     return s;
+}
+
+void FullScreenServices::watchSettingsFolder(std::function<void()> changed)
+{
+    // The settings file is replaced whole on every change, so its folder is watched.
+    auto* watcher = new QFileSystemWatcher(QCoreApplication::instance());
+    watcher->addPath(QFileInfo(UserDefaults::standard().filePath()).absolutePath());
+    QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, watcher, [changed] { changed(); });
+}
+
+bool FullScreenServices::isExposed(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle && handle->isExposed() && !window.isMinimized();
 }
 
 FullScreenPlayer FullScreenPlayer::of(const std::shared_ptr<PlayerObserver>& observer, std::shared_ptr<PlayerServices> players)

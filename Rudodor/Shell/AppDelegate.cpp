@@ -170,7 +170,8 @@ void AppDelegate::runLaunchTasks()
     // 9, 10. The cover feed and the display controllers come with the turntable hosts.
     // 11. The screen-saver scene mirror.
     if (s_.hooks.startSceneMirror) s_.hooks.startSceneMirror(*store_);
-    // 12. Scene cards come with the gallery.
+    // 12. The scene cards' background pass.
+    if (s_.hooks.startSceneCards) s_.hooks.startSceneCards();
 
     // 13. Daily: the feedback request and the weekly setup count.
     daily_ = std::make_unique<QTimer>();
@@ -201,6 +202,8 @@ void AppDelegate::applicationWillTerminate()
     if (terminated_) return;
     terminated_ = true;
     if (observer_) observer_->finish();
+    const WallpaperLink& wallpaper = s_.wallpaper;
+    if (wallpaper.hasWindows && wallpaper.hasWindows() && wallpaper.putBackDesktopPictures) wallpaper.putBackDesktopPictures();
 }
 
 // ---- Addresses and hand-overs ----
@@ -373,6 +376,8 @@ MenuState AppDelegate::menuState() const
     state.updatesEnabled = updatesEnabled;
     state.hasGallery = s_.windows && s_.windows->hasScene(ShellNames::galleryID());
     if (s_.fullScreen.isUp) state.fullScreenUp = s_.fullScreen.isUp();
+    if (s_.wallpaper.exists && s_.wallpaper.exists())
+        state.wallpaperOn = s_.defaults && s_.defaults->boolForKey(ShellNames::liveWallpaperOnKey());
     state.loginStatus = s_.loginItem ? s_.loginItem->status() : LoginItem::Status::notFound;
     WindowRegistry* windows = s_.windows;
     const auto openWindow = [windows](const QString& id) {
@@ -389,6 +394,7 @@ MenuState AppDelegate::menuState() const
         state.settingsItem = MenuRow::button(SettingsMenuItem::title(), [openWindow] { SettingsMenuItem::perform(openWindow, &WindowRegistry::activateApplication); },
                                              SettingsMenuItem::shortcut());
     }
+    if (s_.hooks.supportItems) state.supportItems = s_.hooks.supportItems();
     return state;
 }
 
@@ -410,6 +416,11 @@ MenuActions AppDelegate::menuActions()
         } else if (fullScreen.open) {
             fullScreen.open(false);
         }
+    };
+    actions.setWallpaper = [self](bool on) {
+        if (!self || !self->s_.defaults) return;
+        if (const auto saved = self->s_.defaults->set(on, ShellNames::liveWallpaperOnKey()); !saved)
+            appDelegateLog().error("Couldn't switch the wallpaper: %{public}s", saved.error());
     };
     actions.repairWidget = [self] {
         if (self) self->repairWidget();

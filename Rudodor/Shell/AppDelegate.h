@@ -75,6 +75,7 @@ public:
         AutomationLink automation;
         RefusalsLink refusals;
         FullScreenLink fullScreen;
+        WallpaperLink wallpaper;
         ShellHooks hooks;
     };
 

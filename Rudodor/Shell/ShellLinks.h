@@ -4,6 +4,7 @@
 // screen-saver scene mirror. The shell holds them through these narrow links so it is built and
 // tested on its own; the program wires the real ones in `rudodor`'s entry point.
 
+#include "MenuModel.h"
 #include "Onboarding/Onboarding.h"
 #include "Player/MusicPlayer.h"
 #include "Setup/SetupCount.h"
@@ -74,14 +75,29 @@ struct FullScreenLink {
     std::function<void()> close;
 };
 
+// The live wallpaper as the menu and the quit hook reach it, once the launch tasks have made it. The
+// menu switches it only through the "liveWallpaperOn" setting, which the wallpaper follows.
+struct WallpaperLink {
+    // Whether its controller exists; empty while there is none.
+    std::function<bool()> exists;
+    // Whether any display has a wallpaper window now.
+    std::function<bool()> hasWindows;
+    // Puts the user's own desktop pictures back where the wallpaper's stills show.
+    std::function<void()> putBackDesktopPictures;
+};
+
 // Operations of later parts of the program that the launch tasks, the menu and the notifications
 // reach when they exist; an empty one is simply not run.
 struct ShellHooks {
     std::function<void(SetupCount)> sendSetupCount;
     std::function<void(const SharedStore&)> startSceneMirror;
+    // The pass that draws missing scene cards a minute after launch.
+    std::function<void()> startSceneCards;
     std::function<void(Date now)> askForFeedbackIfDue;
     std::function<void(bool openingForm)> finishFeedbackAsk;
     // Opens the desktop's widget gallery, which on this desktop is the widget host's own (started
     // for it when it does not run).
     std::function<void()> showWidgetGallery;
+    // The support rows of the tray menu (help, the mail to support, diagnostics, About).
+    std::function<std::vector<MenuRow>()> supportItems;
 };

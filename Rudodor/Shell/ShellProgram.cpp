@@ -66,6 +66,7 @@ AppDelegate::Services services(Live& live, Parts& parts, const QString& executab
     s.automation = std::move(parts.automation);
     s.refusals = std::move(parts.refusals);
     s.fullScreen = std::move(parts.fullScreen);
+    s.wallpaper = std::move(parts.wallpaper);
     s.hooks = std::move(parts.hooks);
     return s;
 }

@@ -22,6 +22,7 @@ struct Parts {
     AutomationLink automation;
     RefusalsLink refusals;
     FullScreenLink fullScreen;
+    WallpaperLink wallpaper;
     WidgetCenterLink* widgets = nullptr;
     ShellHooks hooks;
     // Windows register their scenes here as they are built.

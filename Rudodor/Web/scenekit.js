@@ -395,26 +395,35 @@
     grooves.addColorStop(1, clear);
     ctx.fillStyle = grooves;
     ctx.fillRect(0, 0, w, w);
-    // The sheen of a lamp on the vinyl: two soft opposite wedges. It turns with the record in a
-    // spinning layer, which reads as the light flickering along the grooves.
-    var sheen = ctx.createConicGradient ? ctx.createConicGradient(-0.6, c, c) : null;
-    if (sheen) {
-      sheen.addColorStop(0, 'rgba(255,255,255,0)');
-      sheen.addColorStop(0.08, 'rgba(255,255,255,0.07)');
-      sheen.addColorStop(0.16, 'rgba(255,255,255,0)');
-      sheen.addColorStop(0.5, 'rgba(255,255,255,0)');
-      sheen.addColorStop(0.58, 'rgba(255,255,255,0.05)');
-      sheen.addColorStop(0.66, 'rgba(255,255,255,0)');
-      sheen.addColorStop(1, 'rgba(255,255,255,0)');
-      ctx.fillStyle = sheen;
-      ctx.fillRect(0, 0, w, w);
-    }
     ctx.restore();
     ctx.strokeStyle = bright ? 'rgba(0,0,0,0.18)' : 'rgba(255,255,255,0.12)';
     ctx.lineWidth = Math.max(1, r * 0.01);
     ctx.beginPath();
     ctx.arc(c, c, r - ctx.lineWidth / 2, 0, Math.PI * 2);
     ctx.stroke();
+  };
+
+  // The sheen of a lamp on the vinyl: two soft opposite wedges that stay where the lamp puts them
+  // while the record turns beneath, clear of the label (`hole`, a fraction of the width).
+  Kit.drawSheen = function (ctx, w, hole) {
+    var c = w / 2;
+    if (!ctx.createConicGradient) return;
+    var sheen = ctx.createConicGradient(-0.6, c, c);
+    sheen.addColorStop(0, 'rgba(255,255,255,0)');
+    sheen.addColorStop(0.08, 'rgba(255,255,255,0.07)');
+    sheen.addColorStop(0.16, 'rgba(255,255,255,0)');
+    sheen.addColorStop(0.5, 'rgba(255,255,255,0)');
+    sheen.addColorStop(0.58, 'rgba(255,255,255,0.05)');
+    sheen.addColorStop(0.66, 'rgba(255,255,255,0)');
+    sheen.addColorStop(1, 'rgba(255,255,255,0)');
+    ctx.save();
+    ctx.beginPath();
+    ctx.arc(c, c, c * 0.985, 0, Math.PI * 2);
+    ctx.arc(c, c, c * hole, 0, Math.PI * 2, true);
+    ctx.clip();
+    ctx.fillStyle = sheen;
+    ctx.fillRect(0, 0, w, w);
+    ctx.restore();
   };
 
   // The label: the cover when there is one, else a printed label in the cover's colours.
@@ -587,6 +596,17 @@
         key: 'label:' + look.labelKey + ':' + px + (plan.style ? ':' + plan.style : ''),
         spins: true,
         draw: plan.drawLabel ? function (ctx, w) { plan.drawLabel(ctx, w); } : function (ctx, w) { Kit.drawLabel(ctx, w, look); }
+      });
+    }
+    // The lamp's sheen lies on the record, not in it: it stays put while the record turns. A
+    // scene that draws its own record lights it itself.
+    if (!plan.drawRecord) {
+      var hole = vinyl.style === 'picture' ? 0.02 : L / D;
+      layers.push({
+        name: 'sheen',
+        rect: square(D),
+        key: 'sheen:' + px + ':' + Kit.digest(String(hole)),
+        draw: function (ctx, w) { Kit.drawSheen(ctx, w, hole); }
       });
     }
     layers.push({

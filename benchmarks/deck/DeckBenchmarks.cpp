@@ -72,6 +72,10 @@ QImage drawn(const QString& name, QSize size)
         p.setBrush(QColor(210, 30, 40));
         p.setPen(Qt::NoPen);
         p.drawEllipse(r);
+        // Printing, so the label shows the turn (a plain label would turn unseen).
+        p.setBrush(QColor(245, 230, 200));
+        p.drawRect(QRectF(r.width() * 0.3, r.height() * 0.18, r.width() * 0.4, r.height() * 0.08));
+        p.drawRect(QRectF(r.width() * 0.38, r.height() * 0.7, r.width() * 0.24, r.height() * 0.05));
         p.setBrush(Qt::black);
         p.drawEllipse(r.center(), 5, 5);
     } else {
@@ -181,16 +185,9 @@ void DeckComposeFrame(benchmark::State& state)
 }
 BENCHMARK(DeckComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-// The deck on screen for 10 s with the record turning: the share of one core the process took.
-void DeckFullScreenCpu(benchmark::State& state)
+// Ten seconds of the deck on screen, after two to settle: the share of one core the process took.
+void measureCpu(benchmark::State& state, Scene& scene)
 {
-    Scene scene(answers());
-    if (!scene.capture()) {
-        state.SkipWithError("the capture did not finish");
-        return;
-    }
-    scene.deck.widget()->show();
-    scene.deck.update(playing());
     for (auto _ : state) {
         QEventLoop settle;
         QTimer::singleShot(2000, &settle, &QEventLoop::quit);
@@ -203,8 +200,39 @@ void DeckFullScreenCpu(benchmark::State& state)
         state.counters["cpu_percent"] = 100 * (hostbench::cpuSeconds() - cpu0) / 10;
         state.counters["fps"] = (scene.deck.widget()->framesDrawn() - frames0) / 10.0;
     }
+}
+
+// The deck on screen with the record turning.
+void DeckFullScreenCpu(benchmark::State& state)
+{
+    Scene scene(answers());
+    if (!scene.capture()) {
+        state.SkipWithError("the capture did not finish");
+        return;
+    }
+    scene.deck.widget()->show();
+    scene.deck.update(playing());
+    measureCpu(state, scene);
     state.SetLabel("1920x1080 at 1x, record turning");
 }
 BENCHMARK(DeckFullScreenCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A live-wallpaper display: the deck at the wallpaper's slower spin, seen (1) and covered (0, held
+// still). The figures to hold: under 15 % of a core seen, nothing covered.
+void DeckWallpaperCpu(benchmark::State& state)
+{
+    Scene scene(answers());
+    scene.deck.spinRate = layers::FrameRateRange{15, 30, 24};
+    if (!scene.capture()) {
+        state.SkipWithError("the capture did not finish");
+        return;
+    }
+    scene.deck.widget()->show();
+    scene.deck.update(playing());
+    scene.deck.setVisible(state.range(0) == 1);
+    measureCpu(state, scene);
+    state.SetLabel(state.range(0) == 1 ? "1920x1080 at 1x, wallpaper spin, seen" : "1920x1080 at 1x, wallpaper spin, covered");
+}
+BENCHMARK(DeckWallpaperCpu)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

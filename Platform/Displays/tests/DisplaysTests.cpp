@@ -9,6 +9,7 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,16 @@ TEST(Screens, DisplayIdsOfNamesAreTheirFnv1aHash)
     EXPECT_EQ(Screens::nameHash(QStringLiteral("a")), 0xe40c292cu);
     EXPECT_EQ(Screens::nameHash(QStringLiteral("foobar")), 0xbf9cf968u);
     EXPECT_NE(Screens::nameHash(QStringLiteral("HDMI-1")), Screens::nameHash(QStringLiteral("HDMI-2")));
+}
+
+TEST(Screens, AMonitorKeepsItsUuidOnAnyPortAndTwinsWithoutSerialsAreToldApartByPort)
+{
+    const QString a = Screens::displayUUID("DEL", "U2720Q", "7XQ9", "DP-1");
+    EXPECT_EQ(a, Screens::displayUUID("DEL", "U2720Q", "7XQ9", "HDMI-2")) << "moved to another port";
+    EXPECT_NE(a, Screens::displayUUID("DEL", "U2720Q", "8ZZ1", "DP-1"));
+    EXPECT_NE(Screens::displayUUID("DEL", "U2720Q", "", "DP-1"), Screens::displayUUID("DEL", "U2720Q", "", "DP-2"));
+    EXPECT_EQ(Screens::displayUUID("", "", "", "Virtual-1"), Screens::displayUUID("", "", "", "Virtual-1"));
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$").match(a).hasMatch()) << a.toStdString();
 }
 
 TEST(Screens, FramesTurnUpsideDownAboutThePrimaryDisplay)

@@ -11,11 +11,13 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <QRadialGradient>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace layers;
@@ -242,6 +244,9 @@ TEST(LayerHostWidget, PacesASlowTurnByThePixelsItsRimMoves)
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(QColor(24, 24, 28));
         p.drawEllipse(QRectF(0, 0, 90, 90));
+        // A mark at the rim, so the whole disc shows the turn.
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(42, 1, 6, 20));
     }
     auto turning = [&](double radius, double period, bool reverses = false) {
         auto l = Layer::make();
@@ -395,6 +400,156 @@ TEST(LayerRenderer, MovingAreaHoldsEveryChangedPixelYetOnlyTheInksReach)
     EXPECT_LT(eighth.width(), 83);
     EXPECT_LT(eighth.height(), 83);
     EXPECT_TRUE(eighth.contains(QRectF(20, 20, 80, 80)));
+}
+
+namespace {
+
+// A record as the page draws one: fine even grooves to its rim round a printed label.
+QImage groovedRecord(double radius, double labelRadius, double scale)
+{
+    const int side = int(2 * radius * scale);
+    const double w = side;
+    QImage image(QSize(side, side), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(w / 2, w / 2);
+    QRadialGradient grooves(c, w / 2);
+    grooves.setColorAt(0, QColor(14, 14, 16));
+    for (double f = 0.36; f < 0.96; f += 0.03) {
+        grooves.setColorAt(f - 0.008, QColor(14, 14, 16));
+        grooves.setColorAt(f, QColor(34, 34, 38));
+        grooves.setColorAt(f + 0.008, QColor(14, 14, 16));
+    }
+    grooves.setColorAt(1, QColor(14, 14, 16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(grooves);
+    p.drawEllipse(QRectF(0, 0, w, w));
+    p.setBrush(QColor(200, 70, 40));
+    p.drawEllipse(c, labelRadius * scale, labelRadius * scale);
+    p.setBrush(QColor(250, 235, 200));
+    p.drawRect(QRectF(c.x() - 2 * scale, c.y() - labelRadius * scale * 0.8, 4 * scale, labelRadius * scale * 0.6));
+    p.end();
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+}  // namespace
+
+TEST(LayerRenderer, TellsHowFarAnImageDiffersFromItselfTurned)
+{
+    const auto drawn = [](const std::function<void(QPainter&)>& draw) {
+        QImage image(QSize(200, 200), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        draw(p);
+        return image;
+    };
+    const QImage plain = drawn([](QPainter& p) {
+        p.setBrush(QColor(20, 20, 24));
+        p.drawEllipse(QRectF(4, 4, 192, 192));
+    });
+    const QImage marked = drawn([](QPainter& p) {
+        p.setBrush(QColor(20, 20, 24));
+        p.drawEllipse(QRectF(4, 4, 192, 192));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(98, 10, 4, 20));  // 90 out at its far end
+    });
+    // Four dots a quarter turn apart: the same after a quarter turn, not after others.
+    const QImage fourFold = drawn([](QPainter& p) {
+        p.setBrush(QColor(20, 20, 24));
+        p.drawEllipse(QRectF(4, 4, 192, 192));
+        p.setBrush(Qt::white);
+        for (QPointF at : {QPointF(100, 40), QPointF(160, 100), QPointF(100, 160), QPointF(40, 100)}) p.drawEllipse(at, 6, 6);
+    });
+    QImage grooved = groovedRecord(100, 30, 1);
+    grooved.setDevicePixelRatio(1);
+    struct Case {
+        const char* what;
+        QImage image;
+        QPointF centre;
+        double least, most;  // pixels
+    } cases[] = {
+        {"an even disc", plain, {100, 100}, 0, 2},
+        {"a mark near the rim", marked, {100, 100}, 90, 93},
+        {"a pattern even only by quarter turns", fourFold, {100, 100}, 66, 69},
+        {"grooves round a label's printing", grooved, {100, 100}, 24, 27},
+        {"about the wrong centre", plain, {104, 100}, 95, 103},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> r = unevenRadius(c.image, c.centre);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_GE(*r, c.least) << c.what;
+        EXPECT_LE(*r, c.most) << c.what;
+    }
+    EXPECT_FALSE(unevenRadius(plain.convertToFormat(QImage::Format_Grayscale8), {100, 100}));
+}
+
+TEST(LayerRenderer, TurningARecordRedrawsOnlyItsLabelAndLooksAsIfWhollyTurned)
+{
+    const double scale = 2;
+    const QSizeF size(240, 200);
+    const QImage face = groovedRecord(90, 30, scale);
+    // In a y-down space and a y-up one, where the record's image stands upright and turns the
+    // other way on screen.
+    for (const bool yUp : {false, true}) {
+        auto root = rootOf(size);
+        root->setGeometryFlipped(yUp);
+        root->setBackgroundColor(QColor(90, 120, 90));
+        root->addSublayer(record({120, 100}, 90, 18, face));
+
+        LayerRenderer r;
+        QImage before = r.render(*root, size, scale, 0);
+        double was = 0;
+        for (double t : {0.3, 1.1, 4.5, 9.7}) {
+            const QImage frame = r.render(*root, size, scale, t);
+            // Only the square of the label's printing (24 points out) moves: not even the label's
+            // plain rim, let alone the grooves.
+            const QRectF moving = r.movingArea(*root, t);
+            EXPECT_LT(moving.width(), 2 * 30) << "at " << t;
+            EXPECT_TRUE(moving.contains(QRectF(120 - 24, 100 - 24, 48, 48))) << "at " << t;
+            const QRectF both = r.movingArea(*root, was).united(moving);
+            const QRect bothPx = QRectF(both.topLeft() * scale, both.size() * scale).toAlignedRect();
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    if (frame.pixel(x, y) != before.pixel(x, y)) ASSERT_TRUE(bothPx.contains(x, y)) << "at " << t << ": " << x << "," << y << (yUp ? " y-up" : "");
+            // And it looks as the record turned whole does.
+            QImage plain(frame.size(), QImage::Format_ARGB32_Premultiplied);
+            plain.fill(QColor(90, 120, 90));
+            QPainter p(&plain);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            p.scale(scale, scale);
+            p.translate(120, 100);
+            p.rotate((yUp ? -1 : 1) * t / 18 * 360);
+            p.drawImage(QRectF(-90, -90, 180, 180), face);
+            p.end();
+            // Every pixel within what the wholly turned drawing has within a pixel of it. The even
+            // rings are drawn sharp rather than resampled, so a groove's crest may stand up to half
+            // its height (here 10 levels) above a resampled one's; a seam at the cut, a gap or a
+            // stale label would be a hundred levels off.
+            int worst = 0;
+            for (int y = 1; y + 1 < frame.height(); ++y)
+                for (int x = 1; x + 1 < frame.width(); ++x) {
+                    const QRgb f = frame.pixel(x, y);
+                    for (int shift : {16, 8, 0}) {
+                        int lo = 255, hi = 0;
+                        for (int j = -1; j <= 1; ++j)
+                            for (int i = -1; i <= 1; ++i) {
+                                const int c = int((plain.pixel(x + i, y + j) >> shift) & 0xff);
+                                lo = std::min(lo, c);
+                                hi = std::max(hi, c);
+                            }
+                        const int c = int((f >> shift) & 0xff);
+                        worst = std::max({worst, lo - c, c - hi});
+                    }
+                }
+            EXPECT_LE(worst, 10) << "at " << t << (yUp ? " y-up" : "");
+            before = frame;
+            was = t;
+        }
+    }
 }
 
 TEST(LayerRenderer, ComposedFramesMatchAPlainDrawingOfTheSameImages)

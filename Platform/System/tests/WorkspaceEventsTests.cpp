@@ -4,6 +4,7 @@
 #include "FakeBusService.h"
 #include "TestSupport.h"
 #include "WindowCoverage.h"
+#include "UserDefaults.h"
 #include "WorkspaceEvents.h"
 
 #include <QDBusObjectPath>
@@ -133,4 +134,34 @@ TEST(WorkspaceEvents, LockingIsReportedOnceWhicheverWayTheLoginManagerTellsIt)
     EXPECT_EQ(events, (QStringList{QStringLiteral("locked"), QStringLiteral("unlocked"), QStringLiteral("locked")}))
         << "another session's lock is not ours";
     EXPECT_EQ(saverEvents, (QStringList{QStringLiteral("saver on"), QStringLiteral("saver off")}));
+}
+
+// The program keeps its own reduce-motion choice; storing it tells every live source of this
+// process once, and storing the same value again tells nobody.
+TEST(ReduceMotionSetting, StoringTheChoiceTellsEveryLiveSource)
+{
+    (void)UserDefaults::standard().removeObject(ReduceMotion::key());
+    int first = 0, second = 0;
+    std::vector<bool> read;
+    SessionWorkspaceEvents a(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    WorkspaceHandlers ha;
+    ha.accessibilityDisplayOptionsDidChange = [&] {
+        ++first;
+        read.push_back(ReduceMotion::isEnabled());
+    };
+    a.setHandlers(ha);
+    {
+        SessionWorkspaceEvents b(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+        WorkspaceHandlers hb;
+        hb.accessibilityDisplayOptionsDidChange = [&] { ++second; };
+        b.setHandlers(hb);
+        ReduceMotion::setEnabled(true);
+        ReduceMotion::setEnabled(true);
+    }
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    ReduceMotion::setEnabled(false);  // the second source is gone: only the first hears
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(read, (std::vector<bool>{true, false})) << "each handler reads the value just stored";
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <list>
+#include <optional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -136,6 +137,10 @@ struct Section {
     QString header;
     std::vector<View> rows;
     QString footer;
+    // Drawn in place of the header or footer text where a section needs more than a title (a help
+    // button beside it, a tooltip on it).
+    std::optional<View> headerView;
+    std::optional<View> footerView;
 };
 // A grouped form: each section's rows in a rounded box, its header above and its footer below,
 // labels leading and controls trailing; scrolls when taller than its window.

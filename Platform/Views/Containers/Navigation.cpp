@@ -464,7 +464,8 @@ View Form(std::vector<Section> sections)
         std::vector<View> parts;
         for (const Section& s : sections) {
             std::vector<View> section;
-            if (!s.header.isEmpty()) section.push_back(Text(s.header).font(Font::system(13, FontWeight::semibold)).padding(Edges::leading, 10));
+            if (s.headerView) section.push_back(s.headerView->font(Font::system(13, FontWeight::semibold)).padding(Edges::leading, 10));
+            else if (!s.header.isEmpty()) section.push_back(Text(s.header).font(Font::system(13, FontWeight::semibold)).padding(Edges::leading, 10));
             std::vector<View> rows;
             for (std::size_t i = 0; i < s.rows.size(); ++i) {
                 if (i > 0) rows.push_back(Divider().padding(Edges::horizontal, 10));
@@ -476,7 +477,8 @@ View Form(std::vector<Section> sections)
                                       .background(RoundedRectangle(6, RoundedCornerStyle::continuous).fill(Color::fromQColor(box)))
                                       .overlay(RoundedRectangle(6, RoundedCornerStyle::continuous).strokeBorder(Color::fromQColor(edge), 1)));
             }
-            if (!s.footer.isEmpty()) section.push_back(secondaryCaption(s.footer).padding(Edges::horizontal, 10));
+            if (s.footerView) section.push_back(s.footerView->padding(Edges::horizontal, 10));
+            else if (!s.footer.isEmpty()) section.push_back(secondaryCaption(s.footer).padding(Edges::horizontal, 10));
             parts.push_back(VStack(HorizontalAlignment::leading(), 6, section));
         }
         return ScrollView(VStack(HorizontalAlignment::leading(), 18, parts).padding(20));

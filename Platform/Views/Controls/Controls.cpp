@@ -491,7 +491,7 @@ private:
         menu->setAttribute(Qt::WA_DeleteOnClose);
         auto* group = new QActionGroup(menu);
         for (int i = 0; i < labels_.size(); ++i) {
-            QAction* a = menu->addAction(labels_[i]);
+            QAction* a = menu->addAction(literal(labels_[i]));
             a->setCheckable(true);
             a->setChecked(i == selected_);
             group->addAction(a);
@@ -550,6 +550,8 @@ private:
         }
         }
     }
+    // The style and menus read "&" as a mnemonic mark; an item's title shows as written.
+    static QString literal(const QString& label) { return QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")); }
     void drawSegments(QPainter& p, const QRectF& area)
     {
         double x = area.left();
@@ -567,7 +569,7 @@ private:
                 o.palette.setColor(QPalette::Button, palette_.color(QPalette::Highlight));
                 o.palette.setColor(QPalette::ButtonText, palette_.color(QPalette::HighlightedText));
             }
-            o.text = labels_[i];
+            o.text = literal(labels_[i]);
             style()->drawControl(QStyle::CE_PushButton, &o, &p, nullptr);
             x += r.width();
         }
@@ -581,7 +583,7 @@ private:
             if (!(state().focused && i == std::max(0, selected_))) o.state &= ~QStyle::State_HasFocus;
             if (!(state().pressed && state().part == i && state().inside)) o.state &= ~QStyle::State_Sunken;
             o.state |= i == selected_ ? QStyle::State_On : QStyle::State_Off;
-            o.text = labels_[i];
+            o.text = literal(labels_[i]);
             style()->drawControl(QStyle::CE_RadioButton, &o, &p, nullptr);
         }
     }

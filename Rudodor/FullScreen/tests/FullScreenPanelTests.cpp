@@ -5,6 +5,7 @@
 #include "FullScreenTestSupport.h"
 #include "IdleTime.h"
 #include "NativePanelDeck.h"
+#include "PixelCompare.h"
 #include "WebEngineTestSetup.h"
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace fullscreentest;
+using testsupport::shareNear;
 
 namespace {
 
@@ -25,21 +27,6 @@ QByteArray redCover()
     buffer.open(QIODevice::WriteOnly);
     cover.save(&buffer, "JPEG", 95);
     return jpeg;
-}
-
-// How many of the sampled pixels in the rectangle are near the colour.
-double share(const QImage& image, const QRect& area, const QColor& colour, int tolerance)
-{
-    int near = 0, all = 0;
-    for (int y = area.top(); y <= area.bottom(); y += 2)
-        for (int x = area.left(); x <= area.right(); x += 2) {
-            const QColor c = image.pixelColor(x, y);
-            ++all;
-            if (std::abs(c.red() - colour.red()) <= tolerance && std::abs(c.green() - colour.green()) <= tolerance &&
-                std::abs(c.blue() - colour.blue()) <= tolerance)
-                ++near;
-        }
-    return all ? double(near) / all : 0;
 }
 
 // The song with its red cover in the store, and the services of the real page on the real display.
@@ -85,13 +72,13 @@ TEST(FullScreenPanelOnScreen, ThePanelCoversTheDisplayWithTheSceneAndTheCover)
     const QRect whole(QPoint(0, 0), screen->geometry().size() * screen->devicePixelRatio());
     const bool drawn = testsupport::waitUntil([&] {
         shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        return !shot.isNull() && share(shot, whole, QColor(210, 30, 40), 40) > 0.002;
+        return !shot.isNull() && shareNear(shot, whole, QColor(210, 30, 40), 40) > 0.002;
     }, 20000);
     const qreal scale = screen->devicePixelRatio();
     shot.save(testsupport::sheetPath(QStringLiteral("fullscreen-panel-%1x.png").arg(qRound(scale))));
     ASSERT_TRUE(drawn) << "the cover shows on the label";
     EXPECT_EQ(shot.size(), whole.size()) << "grabbed in device pixels";
-    EXPECT_LT(share(shot, whole, Qt::black, 6), 0.5) << "a scene, not an empty black panel";
+    EXPECT_LT(shareNear(shot, whole, Qt::black, 6), 0.5) << "a scene, not an empty black panel";
     // The panel covers the display edge to edge: the corners are the scene's, not the bare X root's.
     const QColor corner = shot.pixelColor(2, 2);
     EXPECT_FALSE(corner == QColor(0, 0, 0) && shot.pixelColor(whole.width() - 3, whole.height() - 3) == QColor(0, 0, 0));
@@ -158,12 +145,12 @@ TEST(FullScreenPanelOnScreen, TheNativeDeckTakesTheSceneOverBeneathThePage)
     QImage shot;
     const bool drawn = testsupport::waitUntil([&] {
         shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-        return !shot.isNull() && share(shot, whole, QColor(210, 30, 40), 40) > 0.002;
+        return !shot.isNull() && shareNear(shot, whole, QColor(210, 30, 40), 40) > 0.002;
     }, 20000);
     const qreal scale = screen->devicePixelRatio();
     shot.save(testsupport::sheetPath(QStringLiteral("fullscreen-deck-%1x.png").arg(qRound(scale))));
     ASSERT_TRUE(drawn) << "the record's label shows the cover";
-    EXPECT_LT(share(shot, whole, Qt::black, 6), 0.5) << "a scene, not an empty black panel";
+    EXPECT_LT(shareNear(shot, whole, Qt::black, 6), 0.5) << "a scene, not an empty black panel";
 
     // A moment later the record has turned on the deck while the page stood still.
     const QRectF record = deck->deck().visibleFrame(*deck->deck().shown->rotor);

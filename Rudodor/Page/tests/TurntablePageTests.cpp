@@ -105,7 +105,7 @@ TEST_F(TurntablePage, AnswersTheProbeAndDescribesItsSceneToTheDeck)
         EXPECT_GT(rect.at(2).toDouble(), 0);
         EXPECT_GT(rect.at(3).toDouble(), 0);
     }
-    EXPECT_EQ(names, QStringList({"base", "surface", "rotor", "label", "arm"}));
+    EXPECT_EQ(names, QStringList({"base", "surface", "rotor", "label", "sheen", "arm"}));
     const QJsonObject arm = entries.last().toObject();
     EXPECT_EQ(arm.value("pivot").toArray().size(), 2);
     EXPECT_EQ(arm.value("angles").toArray().size(), 2);

@@ -413,6 +413,50 @@ TEST_F(Launch, TheFullScreenEntryIsACheckableToggleOnceTheTurntableExists)
     EXPECT_THAT(calls, ElementsAre("open", "close"));
 }
 
+// ---- Live wallpaper ----
+
+TEST_F(Launch, TheWallpaperEntrySwitchesTheSettingAndQuitPutsThePicturesBackOnlyWhileItShows)
+{
+    bool hasWindows = false;
+    int putBack = 0;
+    AppDelegate::Services s = services();
+    AppDelegate without(services());
+    s.wallpaper.exists = [] { return true; };
+    s.wallpaper.hasWindows = [&] { return hasWindows; };
+    s.wallpaper.putBackDesktopPictures = [&] { ++putBack; };
+    AppDelegate delegate(std::move(s));
+    GalleryOpener opener(center, windows);
+
+    const auto entry = [](ShellTray& tray) -> QAction* {
+        QMetaObject::invokeMethod(&tray.menu(), "aboutToShow");
+        for (QAction* a : tray.menu().actions())
+            if (a->text() == QStringLiteral("Turntable Wallpaper")) return a;
+        return nullptr;
+    };
+    ShellTray none(without, opener);
+    EXPECT_EQ(entry(none), nullptr) << "no wallpaper yet, no entry";
+
+    ShellTray tray(delegate, opener);
+    QAction* toggle = entry(tray);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isChecked());
+    toggle->trigger();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return defaults.boolForKey(QStringLiteral("liveWallpaperOn")); }));
+    toggle = entry(tray);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isChecked());
+
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(putBack, 0) << "no window, no still to take away";
+    hasWindows = true;
+    AppDelegate::Services again = services();
+    again.wallpaper.hasWindows = [&] { return hasWindows; };
+    again.wallpaper.putBackDesktopPictures = [&] { ++putBack; };
+    AppDelegate showing(std::move(again));
+    showing.applicationWillTerminate();
+    EXPECT_EQ(putBack, 1);
+}
+
 // ---- Automatic updates ----
 
 TEST_F(Launch, TheAutomaticUpdatesQuestionStopsAtItsFirstTick)

@@ -1,0 +1,215 @@
+// The previews on the real page in the browser engine: a card for every scene and look, and a
+// builder drawing with its parts, each looked at as a person would and laid out on a sheet.
+
+#include "PreviewRenderer.h"
+#include "ScenePreviews.h"
+
+#include "Display/FullScreenPayload.h"
+#include "Display/LiveWallpaperLooks.h"
+#include "TestSupport.h"
+#include "WebEngineTestSetup.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class PreviewSheets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ScenePreviews::Services s = ScenePreviews::Services::live();
+        ASSERT_TRUE(s.pageFile) << "the page is not in the resource folder";
+        s.cardsFolder = folder.filePath("Scene Cards");
+        s.cardSize = QSizeF(1440, 900);
+        s.lowPower = [] { return false; };
+        previews = std::make_unique<ScenePreviews>(std::move(s));
+    }
+    void TearDown() override
+    {
+        previews.reset();
+        ScenePreviews::finishSaving();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    template <class T>
+    static std::optional<T> await(const std::function<void(std::function<void(std::optional<T>)>)>& ask, int timeoutMs = 40000)
+    {
+        std::optional<std::optional<T>> answer;
+        ask([&](std::optional<T> value) { answer = std::move(value); });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, timeoutMs));
+        return answer ? *answer : std::nullopt;
+    }
+
+    static QString scaleSuffix() { return qApp->devicePixelRatio() > 1.5 ? QStringLiteral("2x") : QStringLiteral("1x"); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ScenePreviews> previews;
+};
+
+// The spread of brightness across an 8 × 8 reduction over black: a flat picture has none.
+int brightnessSpread(const QImage& card)
+{
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::black);
+    QPainter(&small).drawImage(QRect(0, 0, 8, 8), card);
+    int low = 255, high = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            low = std::min(low, small.pixelColor(x, y).value());
+            high = std::max(high, small.pixelColor(x, y).value());
+        }
+    return high - low;
+}
+
+// The mean difference per channel between two pictures reduced to 32 × 20.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    auto reduce = [](const QImage& i) {
+        return i.convertToFormat(QImage::Format_ARGB32).scaled(32, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const QImage x = reduce(a), y = reduce(b);
+    double sum = 0;
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 32; ++c) {
+            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (32 * 20 * 3);
+}
+
+// Dark vinyl on a ring at 72% of the record's radius, at least half of the points that lie on the picture.
+bool showsVinyl(const QImage& image, double pointsPerPagePoint, const WallpaperParts::Region& record)
+{
+    const double s = image.devicePixelRatio() * pointsPerPagePoint;
+    int dark = 0, on = 0;
+    for (int i = 0; i < 16; ++i) {
+        const double a = i * M_PI / 8 + M_PI / 16;
+        const QPointF p = (*record.center + QPointF(std::cos(a), std::sin(a)) * *record.radius * 0.72) * s;
+        if (!image.rect().contains(p.toPoint())) continue;
+        ++on;
+        if (image.pixelColor(p.toPoint()).value() < 95) ++dark;
+    }
+    return on >= 3 && dark * 2 >= on;
+}
+
+const WallpaperParts::Region* regionOf(const WallpaperParts& parts, WallpaperParts::Part part)
+{
+    for (const auto& r : parts.regions)
+        if (r.part == part && r.center && r.radius) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(PreviewSheets, EveryScenesAndLooksCardShowsItsDeckAndIsKeptOnDisk)
+{
+    QStringList ids;
+    for (const auto& [id, name] : FullScreenPayload::sceneNames()) ids << id;
+    for (const auto& look : LiveWallpaper::looks()) ids << look.id;
+
+    std::vector<std::pair<QString, QImage>> cards;
+    for (const QString& id : ids) {
+        const auto card = await<QImage>([&](auto done) { previews->card(id, 356, done); });
+        ASSERT_TRUE(card) << id.toStdString();
+        EXPECT_FALSE(ScenePreviews::isBlank(*card)) << id.toStdString();
+        EXPECT_EQ(card->width(), std::lround(356 * card->devicePixelRatio())) << id.toStdString();
+        EXPECT_NEAR(double(card->height()) / card->width(), 900.0 / 1440, 0.01) << id.toStdString();
+        EXPECT_GT(brightnessSpread(*card), 40) << id.toStdString() << ": nearly one flat colour";
+        // Each card shows its own scene, not the one the page showed before it.
+        if (!cards.empty()) EXPECT_GT(meanDifference(cards.back().second, *card), 2.0) << id.toStdString();
+        cards.emplace_back(id, *card);
+    }
+    ScenePreviews::finishSaving();
+    for (const QString& id : ids)
+        EXPECT_TRUE(QFileInfo::exists(*previews->cardFile(previews->cardKey(id)))) << id.toStdString();
+    EXPECT_TRUE(previews->missingScenes().isEmpty());
+
+    // One sheet of every card with its name, on a mid grey so that see-through looks show their edges.
+    const double ratio = cards.front().second.devicePixelRatio();
+    const int columns = 4, cellW = 356 + 16, cellH = 223 + 36;
+    const int rows = int((cards.size() + columns - 1) / columns);
+    QImage sheet(QSize(columns * cellW + 16, rows * cellH + 16) * ratio, QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(ratio);
+    sheet.fill(QColor(128, 128, 128));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const QPointF at(16 + int(i % columns) * cellW, 16 + int(i / columns) * cellH);
+        p.drawImage(at, cards[i].second);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(at + QPointF(0, 226), QSizeF(356, 24)), Qt::AlignLeft | Qt::AlignVCenter, cards[i].first);
+    }
+    p.end();
+    sheet.save(testsupport::sheetPath("previews-cards-" + scaleSuffix() + ".png"));
+}
+
+TEST_F(PreviewSheets, ABuilderDrawingShowsTheLookAndWherePartsLie)
+{
+    PreviewRenderer renderer(*previews);
+    const LiveWallpaper::Insets insets{32, 0, 0, 0};
+    auto draw = [&](const LiveWallpaper::Custom& custom) {
+        return await<BuilderDrawing>([&](auto done) {
+            renderer.builderDrawing("lamplight-walnut", custom, insets, QSizeF(1440, 900), 720, 1, done);
+        });
+    };
+    const auto plain = draw(LiveWallpaper::Custom());
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->parts.width, 1440);
+    EXPECT_EQ(plain->parts.height, 900);
+    const auto* record = regionOf(plain->parts, WallpaperParts::Part::record);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(QRectF(0, 0, 1440, 900).contains(*record->center));
+    EXPECT_TRUE(showsVinyl(plain->image, 0.5, *record));
+    EXPECT_EQ(plain->parts.hitTest(*record->center), WallpaperParts::Part::record);
+
+    // The record moved to the left by the look's setting is drawn there, and its parts say so.
+    LiveWallpaper::Custom moved;
+    moved.setX(0.1);
+    const auto left = draw(moved);
+    ASSERT_TRUE(left);
+    const auto* leftRecord = regionOf(left->parts, WallpaperParts::Part::record);
+    ASSERT_TRUE(leftRecord);
+    EXPECT_LT(leftRecord->center->x(), record->center->x() - 100);
+    EXPECT_TRUE(showsVinyl(left->image, 0.5, *leftRecord));
+    EXPECT_EQ(previews->drawingPage() != nullptr, true) << "the page is kept between drawings";
+
+    // A look thumbnail under the builder's key is a card like the others, and goes from memory when the builder does.
+    const QString key = "lamplight-walnut-1440x900-0a1b-32,0,0,0";
+    const auto thumb = await<QImage>([&](auto done) { renderer.thumbnail(key, "lamplight-walnut", moved, insets, QSizeF(1440, 900), 356, done); });
+    ASSERT_TRUE(thumb);
+    EXPECT_FALSE(ScenePreviews::isBlank(*thumb));
+    renderer.forgetDrawings();
+    EXPECT_FALSE(previews->cache().count(key));
+    EXPECT_EQ(previews->drawingPage(), nullptr);
+
+    const double ratio = plain->image.devicePixelRatio();
+    QImage sheet(QSize(720 * 2 + 48, 450 + 32) * ratio, QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(ratio);
+    sheet.fill(QColor(60, 60, 64));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::Antialiasing);
+    int column = 0;
+    for (const BuilderDrawing* d : {&*plain, &*left}) {
+        const QPointF at(16 + column++ * (720 + 16), 16);
+        p.drawImage(at, d->image);
+        p.save();
+        p.translate(at);
+        p.scale(0.5, 0.5);
+        p.setBrush(Qt::NoBrush);
+        for (const auto& r : d->parts.regions) {
+            p.setPen(QPen(r.editable ? QColor(0, 255, 170) : QColor(255, 200, 0), 3));
+            if (r.center && r.radius && !r.matrix) p.drawEllipse(*r.center, *r.radius, *r.radius);
+            else if (!r.points.empty() && !r.matrix) p.drawPolygon(r.points.data(), int(r.points.size()));
+        }
+        p.restore();
+    }
+    p.end();
+    sheet.save(testsupport::sheetPath("previews-drawings-" + scaleSuffix() + ".png"));
+}

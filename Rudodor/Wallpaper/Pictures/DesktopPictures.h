@@ -1,0 +1,97 @@
+#pragma once
+// The pictures on the desktop, as the desktop environment keeps them: GNOME's background settings,
+// Xfce's desktop settings per monitor and workspace, or Plasma's wallpaper configuration; none
+// elsewhere. Read for the gallery's palette (the main screen), read and written per display for the
+// live wallpaper's stills. Only local files count: an address of any other kind is never fetched. The
+// settings tools are run with argument vectors, never through a shell.
+
+#include "Artwork/ArtworkColor.h"
+#include "Date.h"
+#include "Display/LiveWallpaperStills.h"
+#include "Screens.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct DesktopPicture {
+    QString path;
+    // The colour the desktop paints around a picture that does not cover the screen.
+    std::optional<ArtworkColor> fill;
+    std::optional<Date> modified;
+};
+
+namespace DesktopPictures {
+
+enum class Desktop { gnome, xfce, plasma, none };
+// From XDG_CURRENT_DESKTOP (a list; the first known name wins).
+Desktop desktop(const QString& currentDesktop);
+
+// The main screen's desktop picture now; runs the desktop's settings tools, so keep it off the main thread.
+std::optional<DesktopPicture> mainScreen();
+
+// ---- Reading the desktops' own forms ----
+// A gsettings value as printed ("'file:///a%20b.jpg'", "uint32 3"): the string without its quotes.
+QString gsettingsText(const QString& printed);
+// "file:///…" or an absolute path as a local path; nothing for any other address.
+std::optional<QString> localPath(const QString& uriOrPath);
+// "#rrggbb" (or "#rgb", or GNOME's 16-bit "#rrrrggggbbbb") as a colour.
+std::optional<ArtworkColor> color(const QString& text);
+// GNOME's settings: the dark picture while the desktop prefers dark and has one; the primary colour
+// is the fill around a picture shown centred or scaled, or without a picture.
+std::optional<DesktopPicture> gnome(const QString& uri, const QString& darkURI, const QString& options, const QString& primaryColor,
+                                    bool prefersDark);
+// The image of the first desktop containment in "plasma-org.kde.plasma.desktop-appletsrc".
+std::optional<QString> plasmaImage(const QString& appletsrc);
+
+// ---- Per display, for the live wallpaper ----
+
+// What the backends call. `run` starts a program with its arguments (no shell) and answers its
+// standard output, or nothing when it is missing, fails or hangs; `plasma` runs a desktop script in
+// Plasma's shell and answers what it printed; `workspace` is the number of the workspace shown now.
+struct Tools {
+    std::function<std::optional<QString>(const QString& program, const QStringList& arguments)> run;
+    std::function<std::optional<QString>(const QString& script)> plasma;
+    std::function<int()> workspace;
+
+    static Tools live();
+};
+
+// A display as the desktops name it: its output name and its place, the primary display first.
+struct Display {
+    QString name;
+    int index = 0;
+};
+
+// One desktop's way of reading and setting each display's picture. A `Picture` read here keeps the
+// desktop's own placement number in `scaling` and the colour around the picture in `fill`, so that
+// putting it back gives exactly what the user had.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Whether the desktop keeps a picture of its own for this display.
+    virtual bool manages(const Display& display) const = 0;
+    virtual std::optional<LiveWallpaper::Picture> current(const Display& display) = 0;
+    // Shows the file over the whole display, cropped rather than bordered.
+    virtual std::expected<void, QString> setStill(const QString& path, const Display& display) = 0;
+    virtual std::expected<void, QString> restore(const LiveWallpaper::Picture& picture, const Display& display) = 0;
+
+    static std::unique_ptr<Backend> make(Desktop desktop, Tools tools);
+    // For this session's desktop.
+    static std::unique_ptr<Backend> system();
+};
+
+// A text as a GVariant string literal, which gsettings reads as exactly that text.
+QString gvariantString(const QString& text);
+// A text as a JavaScript string literal (JSON's form, with the two line separators escaped too).
+QString scriptString(const QString& text);
+// GNOME's placements, in the order of its enumeration ("none" is 0).
+const QStringList& gnomeOptions();
+// The numbers of an xfconf array as printed ("Value is an array with 4 items:" and one per line).
+std::vector<double> xfconfNumbers(const QString& printed);
+
+}  // namespace DesktopPictures

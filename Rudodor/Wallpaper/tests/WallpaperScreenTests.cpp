@@ -1,0 +1,135 @@
+// The live wallpaper with the real turntable page and native deck on the virtual X server: the window
+// is a desktop window beneath an ordinary one, fills its display with the scene and the song's cover,
+// and a sheet of it is written for people to look at (the program runs again at twice the scale).
+
+#include "WallpaperTestSupport.h"
+#include "WebEngineTestSetup.h"
+#include "WorkspaceSwitches.h"
+
+#include "Logger.h"
+#include "PixelCompare.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+using namespace wallpapertest;
+using testsupport::shareNear;
+
+namespace {
+
+// The window's type as the window manager reads it.
+QByteArray windowType(WId window)
+{
+    auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        free(r);
+        return a;
+    };
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, xcb_window_t(window), atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 4), nullptr);
+    QByteArray name;
+    if (p && xcb_get_property_value_length(p) >= 4) {
+        const xcb_atom_t type = *static_cast<const xcb_atom_t*>(xcb_get_property_value(p));
+        xcb_get_atom_name_reply_t* n = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, type), nullptr);
+        if (n) name = QByteArray(xcb_get_atom_name_name(n), xcb_get_atom_name_name_length(n));
+        free(n);
+    }
+    free(p);
+    return name;
+}
+
+class WhiteNote final : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
+};
+
+}  // namespace
+
+TEST(WallpaperOnScreen, TheSceneFillsTheDisplayBeneathOrdinaryWindows)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) GTEST_SKIP() << "needs the virtual X server";
+    WallpaperRig rig;
+    QImage cover(64, 64, QImage::Format_RGB32);
+    cover.fill(QColor(210, 30, 40));
+    ASSERT_TRUE(cover.save(rig.dir.filePath(QStringLiteral("artwork.jpg")), "JPEG", 95));
+    PlayerState state = WallpaperRig::playing();
+    state.title = QStringLiteral("Blue in Green");
+    state.artworkTrackID = state.trackID;
+    state.progress = TrackProgress{300, 30, Date::now()};
+    rig.save(state);
+
+    WallpaperServices services = rig.services();
+    services.scheduler = Scheduler::mainLoop();
+    services.now = &Date::now;
+    services.screens = &Screens::current;
+    services.pageFile = FullScreenWebView::pageFile();
+    ASSERT_TRUE(services.pageFile) << "the page is among the resources";
+    services.makePage = {};
+    services.makeDeck = &WallpaperDeck::native;
+    services.isExposed = [](const QWidget&) { return true; };
+    rig.controller = std::make_unique<LiveWallpaperController>(rig.store, rig.player(),
+                                                               std::make_shared<CoverFeed>(rig.store, CoverFeed::FetchArtwork{}), services);
+    rig.setOn(true);
+    LiveWallpaperController& controller = *rig.controller;
+    ASSERT_EQ(controller.screens().size(), 1u);
+    const auto& screen = *controller.screens().begin()->second;
+    EXPECT_EQ(windowType(screen.window->winId()), QByteArray("_NET_WM_WINDOW_TYPE_DESKTOP"));
+    EXPECT_TRUE(screen.window->windowFlags().testFlag(Qt::WindowTransparentForInput));
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen.revealed && screen.isReady && screen.sent; }, 30000))
+        << Logger::recentLines(20).join("\n").toStdString();
+    QScreen* display = QGuiApplication::primaryScreen();
+    EXPECT_EQ(screen.window->geometry(), display->geometry());
+
+    // An ordinary window opened afterwards stays above the wallpaper.
+    WhiteNote note;
+    note.setGeometry(40, 40, 240, 160);
+    note.show();
+
+    const qreal scale = display->devicePixelRatio();
+    const QRect whole(QPoint(0, 0), display->geometry().size() * scale);
+    QImage shot;
+    const QRect noteArea(QPoint(60, 60) * scale, QSize(200, 120) * scale);
+    const bool drawn = testsupport::waitUntil([&] {
+        shot = display->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return !shot.isNull() && shareNear(shot, whole, QColor(210, 30, 40), 40) > 0.002 &&
+               shareNear(shot, noteArea, Qt::white, 4) > 0.5;
+    }, 30000);
+    shot.save(testsupport::sheetPath(QStringLiteral("wallpaper-%1x.png").arg(qRound(scale))));
+    ASSERT_TRUE(drawn) << "the cover shows on the record";
+    EXPECT_LT(shareNear(shot, whole, Qt::black, 6), 0.5) << "a scene, not a black window";
+    // The scene reaches the display's far corner: it was laid out for the whole display.
+    EXPECT_LT(shareNear(shot, QRect(whole.bottomRight() - QPoint(40, 40) * scale, QSize(30, 30) * scale), Qt::black, 6), 0.5);
+    EXPECT_GT(shareNear(shot, noteArea, Qt::white, 4), 0.99) << "the ordinary window is above the wallpaper";
+
+    rig.setOn(false);
+    EXPECT_TRUE(controller.screens().empty());
+}
+
+TEST(WallpaperOnScreen, AWorkspaceSwitchIsHeardFromTheRootWindow)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) GTEST_SKIP() << "needs the virtual X server";
+    int switches = 0;
+    WorkspaceSwitches::watch([&] { ++switches; });
+    // What a window manager does when it shows another workspace.
+    auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const char name[] = "_NET_CURRENT_DESKTOP";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    ASSERT_TRUE(atom);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    for (const quint32 number : {1u, 2u}) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &number);
+        xcb_flush(c);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return switches == int(number); }, 3000));
+    }
+    free(atom);
+}

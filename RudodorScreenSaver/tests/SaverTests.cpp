@@ -1,0 +1,273 @@
+#include "SaverTarget.h"
+#include "SaverView.h"
+
+#include "ScriptedPageView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+class CountingDeck final : public WallpaperDeck {
+public:
+    std::vector<FullScreenPayload> updates;
+    std::vector<qint64> captures;
+    QWidget* widget() override { return &view_; }
+    void update(const FullScreenPayload& payload) override { updates.push_back(payload); }
+    QString heldScript() const override { return QStringLiteral("Rudodor.held([])"); }
+    void reset(FullScreenWebView&) override {}
+    void capture(qint64 gen, const std::optional<QString>&, const std::optional<QString>&, FullScreenWebView&) override
+    {
+        captures.push_back(gen);
+    }
+    void relight(qint64, const QMap<QString, QString>&) override {}
+    void setVisible(bool visible) override { visible_ = visible; }
+    bool isVisible() const override { return visible_; }
+    bool isClear() const override { return false; }
+    void setClear(bool) override {}
+    void setSpinRate(const LiveWallpaper::FrameRateRange&) override {}
+    std::optional<QRectF> recordFrame() const override { return std::nullopt; }
+
+private:
+    QWidget view_;
+    bool visible_ = true;
+};
+
+struct SaverRig {
+    QTemporaryDir dir;
+    SharedStore store{dir.path()};
+    bool withStore = true;
+    std::vector<QPointer<ScriptedPageView>> pages;
+    std::vector<CountingDeck*> decks;
+    bool reduces = false;
+    std::unique_ptr<SaverView> view;
+
+    SaverView& make()
+    {
+        SaverServices s;
+        if (withStore) s.store = store;
+        s.hostRunning = [] { return true; };
+        s.reducesMotion = [this] { return reduces; };
+        s.now = [] { return Date(800000000); };
+        s.pageFile = dir.filePath(QStringLiteral("index.html"));
+        s.makePage = [this](const PageConfiguration& configuration) {
+            auto page = std::make_unique<ScriptedPageView>();
+            EXPECT_EQ(configuration.scripts.back().source, SaverView::hideControlsScript());
+            pages.emplace_back(page.get());
+            return page;
+        };
+        s.makeDeck = [this]() -> std::unique_ptr<WallpaperDeck> {
+            auto deck = std::make_unique<CountingDeck>();
+            decks.push_back(deck.get());
+            return deck;
+        };
+        view = std::make_unique<SaverView>(std::move(s));
+        view->resize(640, 400);
+        view->show();
+        pump();
+        return *view;
+    }
+    void pump()
+    {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+    // Until the folder watch has seen the change.
+    bool waitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 3000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        return done();
+    }
+    ScriptedPageView* page() const { return pages.back().data(); }
+    void ready()
+    {
+        page()->post(QJsonObject{{QStringLiteral("type"), QStringLiteral("ready")}});
+        pump();
+    }
+    QStringList updates() const
+    {
+        QStringList found;
+        for (const QString& script : page()->evaluations())
+            if (script.startsWith(QStringLiteral("Rudodor.update("))) found << script;
+        return found;
+    }
+    QJsonObject last() const
+    {
+        const QString script = updates().back();
+        return QJsonDocument::fromJson(script.mid(15, script.size() - 16).toUtf8()).object();
+    }
+    void play(const QString& track, bool playing, bool withCover)
+    {
+        PlayerState s;
+        s.player = MusicPlayer::spotify;
+        s.trackID = track;
+        s.title = QStringLiteral("Song ") + track;
+        s.artist = QStringLiteral("Artist");
+        s.isPlaying = playing;
+        if (withCover) {
+            s.artworkTrackID = track;
+            QImage cover(4, 4, QImage::Format_RGB32);
+            cover.fill(Qt::blue);
+            cover.save(dir.filePath(QStringLiteral("artwork.jpg")), "JPEG");
+        }
+        ASSERT_TRUE(store.save(s));
+    }
+};
+
+}  // namespace
+
+TEST(SaverTargets, TheScreenSaversWindowOrAWindowOfItsOwn)
+{
+    struct Case {
+        QStringList arguments;
+        QByteArray environment;
+        std::optional<SaverTarget> target;
+    };
+    const std::vector<Case> cases{
+        {{}, {}, SaverTarget{}},
+        {{"-root"}, "0x2a00007", SaverTarget{SaverTarget::Kind::window, 0x2a00007}},
+        {{"--root"}, "44040199", SaverTarget{SaverTarget::Kind::window, 44040199}},
+        {{"-root"}, {}, SaverTarget{SaverTarget::Kind::window, 0x100}},
+        {{"-window-id", "0x40000b", "-root"}, "0x2a00007", SaverTarget{SaverTarget::Kind::window, 0x40000b}},
+        {{"-fps", "-install"}, {}, SaverTarget{}},
+        {{"-window-id"}, {}, std::nullopt},
+        {{"-window-id", "-1"}, {}, std::nullopt},
+        {{"-window-id", "0x1ffffffff"}, {}, std::nullopt},
+        {{"-window-id", "12abc"}, {}, std::nullopt},
+        {{"-root"}, "none", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto got = SaverTarget::from(c.arguments, c.environment, 0x100);
+        ASSERT_EQ(got.has_value(), c.target.has_value()) << c.arguments.join(u' ').toStdString();
+        if (got) {
+            EXPECT_EQ(*got, *c.target) << c.arguments.join(u' ').toStdString();
+        }
+    }
+}
+
+TEST(SaverView, TheContainersChangesReachThePageOnlyWhenThePayloadChanges)
+{
+    SaverRig rig;
+    rig.play(QStringLiteral("spotify:track:1"), true, true);
+    auto& view = rig.make();
+    ASSERT_TRUE(view.deck());
+    EXPECT_TRUE(rig.updates().isEmpty()) << "nothing before the page is ready";
+
+    rig.ready();
+    ASSERT_EQ(rig.updates().size(), 1);
+    EXPECT_TRUE(rig.last().value(QStringLiteral("artwork")).toString().startsWith(QStringLiteral("data:image/jpeg;base64,")));
+    EXPECT_EQ(rig.last().value(QStringLiteral("artworkID")).toString(), QStringLiteral("spotify:track:1@300"));
+
+    // A file that says nothing new: no script, the deck untouched.
+    ASSERT_TRUE(rig.store.markChanged());
+    QCoreApplication::processEvents();
+    QThread::msleep(100);
+    rig.pump();
+    EXPECT_EQ(rig.updates().size(), 1);
+    EXPECT_EQ(rig.decks[0]->updates.size(), 1u);
+
+    // Paused: the same cover is not sent again.
+    rig.play(QStringLiteral("spotify:track:1"), false, true);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.updates().size() == 2; }));
+    EXPECT_FALSE(rig.last().value(QStringLiteral("isPlaying")).toBool());
+    EXPECT_TRUE(rig.last().value(QStringLiteral("artwork")).isNull());
+
+    // Another song with its own cover.
+    rig.play(QStringLiteral("spotify:track:2"), true, true);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.updates().size() == 3; }));
+    EXPECT_TRUE(rig.last().value(QStringLiteral("artwork")).isString());
+
+    // A reload gets it all again.
+    rig.ready();
+    ASSERT_EQ(rig.updates().size(), 4);
+    EXPECT_TRUE(rig.last().value(QStringLiteral("artwork")).isString());
+}
+
+TEST(SaverView, StoppedItSendsNothingAndStartedItCatchesUp)
+{
+    SaverRig rig;
+    rig.play(QStringLiteral("spotify:track:1"), true, false);
+    auto& view = rig.make();
+    rig.ready();
+    view.stopAnimation();
+    EXPECT_TRUE(rig.page()->isHidden());
+    EXPECT_FALSE(rig.decks[0]->isVisible());
+    rig.play(QStringLiteral("spotify:track:1"), false, false);
+    QThread::msleep(100);
+    rig.pump();
+    view.update();
+    EXPECT_EQ(rig.updates().size(), 1);
+
+    view.startAnimation();
+    EXPECT_FALSE(rig.page()->isHidden());
+    EXPECT_TRUE(rig.decks[0]->isVisible());
+    ASSERT_EQ(rig.updates().size(), 2);
+    EXPECT_FALSE(rig.last().value(QStringLiteral("isPlaying")).toBool());
+    EXPECT_EQ(rig.pages.size(), 1u) << "the same page throughout";
+}
+
+TEST(SaverView, AfterTheDeckGivesUpEveryPayloadAsksForStillnessUntilTornDown)
+{
+    SaverRig rig;
+    rig.play(QStringLiteral("spotify:track:1"), true, false);
+    auto& view = rig.make();
+    rig.ready();
+    EXPECT_FALSE(rig.last().value(QStringLiteral("reduceMotion")).toBool());
+    rig.decks[0]->onFallBack();
+    ASSERT_EQ(rig.updates().size(), 2);
+    EXPECT_TRUE(rig.last().value(QStringLiteral("reduceMotion")).toBool());
+
+    // Shrunk to nothing and back: a new deck and page, which hear nothing until ready.
+    view.resize(0, 0);
+    rig.pump();
+    EXPECT_FALSE(view.deck());
+    view.resize(320, 200);
+    rig.pump();
+    ASSERT_EQ(rig.pages.size(), 2u);
+    ASSERT_EQ(rig.decks.size(), 2u);
+    EXPECT_TRUE(rig.updates().isEmpty());
+    rig.ready();
+    EXPECT_FALSE(rig.last().value(QStringLiteral("reduceMotion")).toBool());
+    EXPECT_FALSE(view.heldStill());
+}
+
+TEST(SaverView, WithoutAContainerThePageGetsTheNotPlayingPayloadOnce)
+{
+    SaverRig rig;
+    rig.withStore = false;
+    auto& view = rig.make();
+    rig.ready();
+    ASSERT_EQ(rig.updates().size(), 1);
+    EXPECT_EQ(rig.last().value(QStringLiteral("scene")).toString(), QStringLiteral("colorfield"));
+    EXPECT_FALSE(rig.last().value(QStringLiteral("isPlaying")).toBool());
+    view.update();
+    EXPECT_EQ(rig.updates().size(), 1);
+    rig.reduces = true;
+    view.update();
+    EXPECT_EQ(rig.updates().size(), 2);
+}
+
+TEST(SaverView, OnlyLayersRelightAndReadyAreAnswered)
+{
+    SaverRig rig;
+    rig.make();
+    rig.page()->post(QJsonObject{{QStringLiteral("type"), QStringLiteral("layers")}, {QStringLiteral("gen"), 3}});
+    rig.page()->post(QJsonObject{{QStringLiteral("type"), QStringLiteral("command")}, {QStringLiteral("command"), QStringLiteral("next")}});
+    rig.page()->post(QJsonObject{{QStringLiteral("type"), QStringLiteral("exit")}});
+    rig.pump();
+    EXPECT_EQ(rig.decks[0]->captures, std::vector<qint64>{3});
+    EXPECT_TRUE(rig.view->isVisible());
+    EXPECT_TRUE(rig.updates().isEmpty());
+}
