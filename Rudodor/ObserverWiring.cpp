@@ -3,7 +3,11 @@
 #include "Bundle.h"
 #include "CoverFeed.h"
 #include "CustomizeHook.h"
+#include "DesktopPictures.h"
 #include "FeedbackAsk.h"
+#include "InspectorViews.h"
+#include "PreviewRenderer.h"
+#include "TourTip.h"
 #include "FullScreenController.h"
 #include "GallerySceneBuilder.h"
 #include "SlipmatSheet.h"
@@ -22,6 +26,7 @@
 #include "SettingsView.h"
 #include "ShellNames.h"
 #include "ThemeGallery.h"
+#include "Window/WallpaperBuilderView.h"
 #include "WindowRegistry.h"
 #include "UserDefaults.h"
 #include "UserNotificationCenter.h"
@@ -125,6 +130,55 @@ public:
     }
 };
 
+// The wallpaper builder on the gallery's Wallpaper shelf.
+views::View wallpaperBuilder(const std::optional<SharedStore>& store)
+{
+    using Step = NewFeaturesTourGuide::Step;
+    const auto services = [] {
+        WallpaperBuilder::Services s;
+        s.defaults = &UserDefaults::standard();
+        s.renderer = PreviewRenderer::shared();
+        const auto screens = Screens::current();
+        if (!screens.empty()) s.mainScreen = screens.front();
+        s.endTour = [] { NewFeaturesTourGuide::shared().end(); };
+        return s;
+    };
+    WallpaperBuilderHooks hooks;
+    const auto inspectorHooks = [](WallpaperBuilder& b) {
+        Inspector::Hooks h;
+        h.tourTip = [](const views::View& view, Inspector::TourStep step, Inspector::TipEdge edge) {
+            return tourTip(view, Step(int(step) + 1), std::nullopt, edge == Inspector::TipEdge::top ? views::PopoverEdge::top : views::PopoverEdge::leading);
+        };
+        h.tourActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
+        h.storedCard = [](const QString& key) { return PreviewRenderer::shared()->storedCard(key); };
+        h.startNamingDesign = [&b] { b.startNamingDesign(); };
+        return h;
+    };
+    hooks.inspector = [inspectorHooks](WallpaperBuilder& b, bool) { return Inspector::inspector(b, inspectorHooks(b)); };
+    hooks.saveLookButton = [inspectorHooks](WallpaperBuilder& b) { return Inspector::saveLookButton(b, inspectorHooks(b)); };
+    hooks.tour.isActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
+    hooks.tour.step = []() -> std::optional<QString> {
+        const auto step = NewFeaturesTourGuide::shared().step();
+        if (!step) return std::nullopt;
+        switch (*step) {
+        case Step::background: return QStringLiteral("background");
+        case Step::mat: return QStringLiteral("mat");
+        case Step::drag: return QStringLiteral("drag");
+        case Step::save: return QStringLiteral("save");
+        case Step::use: return QStringLiteral("use");
+        }
+        return std::nullopt;
+    };
+    hooks.tour.advance = [] { NewFeaturesTourGuide::shared().advance(); };
+    hooks.tour.end = [] { NewFeaturesTourGuide::shared().end(); };
+    // Linux desktops keep one picture for every display.
+    hooks.desktopPicturePath = [](const DisplayScreen&) -> std::optional<QString> {
+        const auto picture = DesktopPictures::mainScreen();
+        return picture ? std::optional(picture->path) : std::nullopt;
+    };
+    return views::View(WallpaperBuilderView{store, services, hooks});
+}
+
 }  // namespace
 
 ShellProgram::Parts parts()
@@ -198,6 +252,7 @@ ShellProgram::Parts parts()
         hooks.customizeSheet = CustomizeDeck::galleryHook(
             [](const std::optional<SharedStore>& store, std::function<void()> onDone) { return SlipmatSheet::make(store, std::move(onDone)); },
             [] { WidgetCenter::shared().reloadAllTimelines(); });
+        hooks.wallpaperShelf = [](const std::optional<SharedStore>& store) { return wallpaperBuilder(store); };
         // Held back while a tour runs. Both are read while the gallery is built, so it draws again
         // when the tour ends and when the request is answered (and then leaves the card out).
         hooks.feedbackCard = [holder] {

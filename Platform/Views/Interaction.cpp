@@ -2,6 +2,7 @@
 
 #include "Element.h"
 #include "Shape.h"
+#include "State/WindowEnvironment.h"
 
 namespace views {
 
@@ -178,6 +179,7 @@ void ButtonElement::collectAccessibility(std::vector<AccessibilityNode>& out)
     node.label = textBelow(*child_);
     node.frame = frame_;
     node.isButton = true;
+    node.enabled = action_ || intent_;
     out.push_back(std::move(node));
 }
 
@@ -187,8 +189,9 @@ using namespace detail;
 
 View Button(std::function<void()> action, const View& label)
 {
-    return modified(label, [action = std::move(action)](ElementPtr c, const Environment&) -> ElementPtr {
-        return std::make_unique<ButtonElement>(std::move(c), action, std::nullopt);
+    return modified(label, [action = std::move(action)](ElementPtr c, const Environment& env) -> ElementPtr {
+        // A disabled button draws its label and does nothing.
+        return std::make_unique<ButtonElement>(std::move(c), env[isEnabled] ? action : nullptr, std::nullopt);
     });
 }
 

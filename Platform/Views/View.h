@@ -319,6 +319,8 @@ public:
     View onTapGesture(std::function<void()> action) const { return onTapGesture(1, std::move(action)); }
     // True when the pointer comes in, false when it leaves.
     View onHover(std::function<void(bool)> action) const;
+    // The pointer's shape while it is over the view.
+    View pointerStyle(Qt::CursorShape shape) const;
     // The pointer's place in the view's own coordinates while it is inside; nothing when it leaves.
     View onContinuousHover(std::function<void(std::optional<QPointF>)> action) const;
     View gesture(const DragGesture& gesture) const;

@@ -77,6 +77,7 @@ Environment WindowHost::effectiveEnvironment() const
     // The user's choice to keep motion down, unless the window's owner decided for it.
     if (!env.contains(accessibilityReduceMotion)) env.set(accessibilityReduceMotion, ReduceMotion::isEnabled());
     if (!env[views::undoManager]) env.set(views::undoManager, const_cast<UndoManager*>(&undo_));
+    if (!env[hostWidget]) env.set(hostWidget, QPointer<QWidget>(const_cast<WindowHost*>(this)));
     if (!env[openURL]) {
         static const OpenURLAction desktop([](const QUrl& url) { QDesktopServices::openUrl(url); });
         env.set(openURL, desktop);

@@ -246,6 +246,22 @@ public:
     // snapshot closes, the drawings are forgotten, the colour panel is let go and the tour ends.
     void disappear();
 
+    // Saved designs: the naming alert opens with a free name; Save or Rename takes the typed name;
+    // Delete drops a design (none of them is an undoable step).
+    void startNamingDesign();
+    void saveNamedDesign(const Naming& naming);
+    void deleteDesign(const LiveWallpaper::Design& design);
+    // The window's display, stored only when it differs, so an unchanged screen restarts nothing.
+    void screenChanged(const std::optional<DisplayScreen>& screen);
+    // A section chosen on the section bar or by its shortcut; in a narrow window the inspector shows.
+    void selectSection(LiveWallpaper::BuilderItem section, bool wide);
+    // After a new pick: a section the pick can't use gives way to Background.
+    void pickChanged();
+    // The new-features tour became active (or not); `otherStep` is true while it shows a step other
+    // than the background one. The tour starts on the picture-mat preset as one undoable look change.
+    void tourBecameActive(bool active, bool otherStep);
+    const std::shared_ptr<views::TaskClock>& clock() const { return services_.clock; }
+
     // Drawing requests.
     // Image pixels per display point the preview needs: in quarter steps, from 1 up to the display's scale.
     double sharpness() const;

@@ -47,6 +47,7 @@ public:
         std::function<void(bool)> dropHover;
         std::vector<MenuItem> menu;
         QString tooltip;
+        std::optional<Qt::CursorShape> cursor;
     };
 
     InputElement(ElementPtr child, const Environment& env, std::size_t salt, GestureSettings settings)
@@ -70,6 +71,7 @@ public:
     }
     bool wantsHover() const override { return settings_.hover || settings_.continuousHover; }
     QString tooltip() const override { return settings_.tooltip; }
+    std::optional<Qt::CursorShape> cursor() const override { return enabled_ ? settings_.cursor : std::nullopt; }
 
     void pointerPressed(const PointerEvent& e) override
     {
@@ -209,7 +211,7 @@ private:
     std::shared_ptr<StateBox<GestureState>> box_;
 };
 
-enum Salt : std::size_t { tapSalt = 0x7a9, hoverSalt = 0x40e, dragSalt = 0xd7a, magnifySalt = 0x3a9, keySalt = 0x6e1, focusSalt = 0xf0c, dropSalt = 0xd20, menuSalt = 0x3e4 };
+enum Salt : std::size_t { tapSalt = 0x7a9, hoverSalt = 0x40e, dragSalt = 0xd7a, magnifySalt = 0x3a9, keySalt = 0x6e1, focusSalt = 0xf0c, dropSalt = 0xd20, menuSalt = 0x3e4, cursorSalt = 0xc05 };
 
 View input(const View& v, std::size_t salt, InputElement::GestureSettings settings)
 {
@@ -250,6 +252,13 @@ View View::onTapGesture(int count, std::function<void()> action) const
     s.tapCount = std::max(1, count);
     s.tap = std::move(action);
     return input(*this, tapSalt + std::size_t(count), std::move(s));
+}
+
+View View::pointerStyle(Qt::CursorShape shape) const
+{
+    InputElement::GestureSettings s;
+    s.cursor = shape;
+    return input(*this, cursorSalt, std::move(s));
 }
 
 View View::onHover(std::function<void(bool)> action) const

@@ -5,8 +5,10 @@
 #include "Environment.h"
 #include "EnvironmentValues.h"
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -43,6 +45,8 @@ inline const EnvironmentKey<OpenURLAction> openURL{OpenURLAction()};
 inline const EnvironmentKey<OpenWindowAction> openWindow{OpenWindowAction()};
 inline const EnvironmentKey<UndoManager*> undoManager{nullptr};
 inline const EnvironmentKey<bool> isEnabled{true};
+// The widget showing the tree, for views that follow its window (the screen it is on).
+inline const EnvironmentKey<QPointer<QWidget>> hostWidget{QPointer<QWidget>()};
 // The reduce-motion setting under the name windows read it by.
 inline const EnvironmentKey<bool>& reduceMotion = accessibilityReduceMotion;
 

@@ -155,7 +155,7 @@ struct BuilderFixture {
     std::shared_ptr<views::ManualTaskClock> clock = std::make_shared<views::ManualTaskClock>();
     int toursEnded = 0;
 
-    std::unique_ptr<WallpaperBuilder> make(std::optional<DisplayScreen> screen = retinaScreen())
+    WallpaperBuilder::Services services(std::optional<DisplayScreen> screen = retinaScreen())
     {
         WallpaperBuilder::Services s;
         s.defaults = &defaults;
@@ -164,7 +164,11 @@ struct BuilderFixture {
         s.clock = clock;
         s.mainScreen = std::move(screen);
         s.endTour = [this] { ++toursEnded; };
-        return std::make_unique<WallpaperBuilder>(nullptr, std::move(s));
+        return s;
+    }
+    std::unique_ptr<WallpaperBuilder> make(std::optional<DisplayScreen> screen = retinaScreen())
+    {
+        return std::make_unique<WallpaperBuilder>(nullptr, services(std::move(screen)));
     }
 };
 
