@@ -74,14 +74,16 @@ TEST_F(SceneBuilderView, PresetsAndRowsChangeTheWorkingScene)
     EXPECT_EQ(model->scene(), RestingScene(RestingStyle::moonlight));
     EXPECT_EQ(previewColour(), QColor(0, 0, 255));
 
-    hosttest::click(*host, centre(QStringLiteral("option-Leaf Shadows")));
-    EXPECT_TRUE(model->scene().atmosphere.contains(RestingScene::Atmosphere::leaves));
+    // Leaf shadows need daylight, and Moonlight is night: the row is refused and a click does
+    // nothing; so with dust motes, which need Sunday Haze.
+    for (const char* refused : {"option-Leaf Shadows", "option-Dust Motes"}) {
+        hosttest::click(*host, centre(QString::fromLatin1(refused)));
+        EXPECT_EQ(model->scene(), RestingScene(RestingStyle::moonlight)) << refused;
+    }
+    // A row that is allowed makes the scene the user's own.
+    hosttest::click(*host, centre(QStringLiteral("option-Brush Down")));
+    EXPECT_EQ(model->scene().onRecord, RestingScene::OnRecord::brush);
     EXPECT_TRUE(host->layout().frame(QStringLiteral("preset-custom")));
-
-    // Dust motes need Sunday Haze: the row is refused and a click does nothing.
-    const RestingScene before = model->scene();
-    hosttest::click(*host, centre(QStringLiteral("option-Dust Motes")));
-    EXPECT_EQ(model->scene(), before);
 
     hosttest::click(*host, centre(QStringLiteral("reset")));
     EXPECT_TRUE(model->scene().isPlain());
