@@ -241,7 +241,9 @@ private:
         const QPointF max = maxOffset();
         return {std::clamp(o.x(), 0.0, max.x()), std::clamp(o.y(), 0.0, max.y())};
     }
-    bool animating() const { return state().startedAt >= 0 && steadySeconds() - state().startedAt < scrollAnimation; }
+    // Until a frame has laid the content at the end: a frame due at the end's time may come late, and
+    // without one more the scroll would rest where the last frame before it left it.
+    bool animating() const { return state().startedAt >= 0; }
     QPointF currentOffset()
     {
         ScrollState& s = box_->value;
