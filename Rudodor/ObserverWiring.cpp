@@ -156,6 +156,7 @@ views::View wallpaperBuilder(const std::optional<SharedStore>& store)
     };
     hooks.inspector = [inspectorHooks](WallpaperBuilder& b, bool) { return Inspector::inspector(b, inspectorHooks(b)); };
     hooks.saveLookButton = [inspectorHooks](WallpaperBuilder& b) { return Inspector::saveLookButton(b, inspectorHooks(b)); };
+    hooks.partSection = [inspectorHooks](WallpaperBuilder& b, LiveWallpaper::BuilderItem item) { return Inspector::inspectorSection(b, item, inspectorHooks(b)); };
     hooks.tour.isActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
     hooks.tour.step = []() -> std::optional<QString> {
         const auto step = NewFeaturesTourGuide::shared().step();

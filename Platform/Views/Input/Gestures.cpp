@@ -84,6 +84,12 @@ public:
             s.dragging = false;
             s.clicks = e.clickCount;
         });
+        // A drag that needs no distance begins with the press, so a press that never moves still
+        // ends as one.
+        if (settings_.drag && settings_.drag->minimumDistance <= 0 && e.button == Qt::LeftButton) {
+            box_->value.dragging = true;
+            if (settings_.drag->changed) settings_.drag->changed(value(e));
+        }
     }
     void pointerDragged(const PointerEvent& e) override
     {

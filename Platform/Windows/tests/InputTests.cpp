@@ -129,6 +129,24 @@ TEST(Drags, ModifiersAreReadableAndSimultaneousGesturesBothRun)
     EXPECT_EQ(outer->translation, QPointF(20, 0));
 }
 
+TEST(Drags, ADragThatNeedsNoDistanceBeginsAtThePressAndEndsWithoutMoving)
+{
+    std::vector<DragValue> changes;
+    std::optional<DragValue> end;
+    auto host = shown(Rectangle().frame(100, 100).gesture(DragGesture{.minimumDistance = 0}
+                                                               .onChanged([&](const DragValue& v) { changes.push_back(v); })
+                                                               .onEnded([&](const DragValue& v) { end = v; })),
+                      {100, 100});
+    host->updateNow();
+    mouse(host.get(), QEvent::MouseButtonPress, {40, 30}, Qt::LeftButton);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].startLocation, QPointF(40, 30));
+    EXPECT_EQ(changes[0].translation, QPointF(0, 0));
+    mouse(host.get(), QEvent::MouseButtonRelease, {40, 30}, Qt::LeftButton);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->translation, QPointF(0, 0));
+}
+
 TEST(Taps, DoubleTapsNeedTwoClicks)
 {
     int doubles = 0;

@@ -3,6 +3,8 @@
 #include "BuilderCapsules.h"
 #include "BuilderSections.h"
 #include "DisplayChrome.h"
+#include "Preview/WallpaperPartOverlay.h"
+#include "Preview/WallpaperPartPopover.h"
 
 #include "Display/LiveWallpaperLooks.h"
 #include "Display/LiveWallpaperPlacement.h"
@@ -10,6 +12,8 @@
 #include <Containers/Containers.h>
 #include <Controls/Controls.h>
 #include <ImageView.h>
+#include <Input/Gestures.h>
+#include <Input/Interactive.h>
 #include <Presentation/Presentation.h>
 #include <Shape.h>
 #include <ShapeStyle.h>
@@ -125,7 +129,42 @@ std::optional<QRectF> turntableRect(const WallpaperBuilder& b, QSizeF size)
     return QRectF(bounds.x() * k, bounds.y() * k, bounds.width() * k, bounds.height() * k);
 }
 
-View previewCanvas(const Shared& ctx, QSizeF size)
+// Keys on the focused preview: arrows nudge a picked turntable, Ctrl with "=", "+" or "-" resizes it,
+// Tab walks the parts, Escape lets go, Return opens the part's choices.
+bool previewKey(WallpaperBuilder& b, const KeyPress& key, bool inspectorShown)
+{
+    const bool shift = key.modifiers & Qt::ShiftModifier;
+    switch (key.key) {
+    case Qt::Key_Up: return b.moveCommand(WallpaperBuilder::MoveDirection::up, shift);
+    case Qt::Key_Down: return b.moveCommand(WallpaperBuilder::MoveDirection::down, shift);
+    case Qt::Key_Left: return b.moveCommand(WallpaperBuilder::MoveDirection::left, shift);
+    case Qt::Key_Right: return b.moveCommand(WallpaperBuilder::MoveDirection::right, shift);
+    case Qt::Key_Tab: return b.cyclePart(shift);
+    case Qt::Key_Backtab: return b.cyclePart(true);
+    case Qt::Key_Escape: return b.clearPartSelection();
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return b.openSelectedPart(inspectorShown);
+    default: break;
+    }
+    return b.resizeKey(key.characters, key.modifiers & Qt::ControlModifier);
+}
+
+// The card with a picked part's choices, while the inspector is hidden.
+std::optional<View> partPopover(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF size, bool inspectorShown, const std::optional<QRectF>& deck)
+{
+    WallpaperBuilder& b = *ctx->builder;
+    const auto part = b.previewParts.selectedPart();
+    if (inspectorShown || !b.selectedFromPreview() || !part || *part == WallpaperParts::Part::sleeve || *part == WallpaperParts::Part::lamp) return std::nullopt;
+    const std::optional<QRectF> at = b.partRect(*part, size, deck.value_or(QRectF()));
+    if (!at) return std::nullopt;
+    std::function<View()> content;
+    if (hooks.partSection) content = [ctx, section = hooks.partSection] { return section(*ctx->builder, ctx->builder->item()); };
+    const QRectF bounds(QPointF(), size);
+    auto dismiss = [ctx] { ctx->builder->dismissPartPopover(); };
+    return content ? View(WallpaperPartPopover(*part, *at, bounds, dismiss, std::move(content))) : View(WallpaperPartPopover(*part, *at, bounds, dismiss));
+}
+
+View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF size, bool inspectorShown)
 {
     WallpaperBuilder& b = *ctx->builder;
     const double w = size.width(), h = size.height();
@@ -150,6 +189,10 @@ View previewCanvas(const Shared& ctx, QSizeF size)
     layers.push_back(DisplayChrome{size, d.insets, d.size.width() > 0 ? w / d.size.width() : 1}.body());
 
     const std::optional<QRectF> avoid = turntableRect(b, size);
+    layers.push_back(View(WallpaperPartOverlay::of(b, size)));
+    layers.push_back(b.partElements(inspectorShown, size, avoid.value_or(QRectF())));
+    layers.push_back(b.desktopStatus().frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY).alignment(Alignment::top())));
+    layers.push_back(b.desktopToggle().frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY).alignment(Alignment::bottomTrailing())));
     if (!b.undoNoteMessage().isEmpty()) {
         layers.push_back(View(BuilderUndoNote{b.undoNoteMessage(), avoid,
                                               [ctx] {
@@ -171,8 +214,38 @@ View previewCanvas(const Shared& ctx, QSizeF size)
                              .padding(8)
                              .tag(QStringLiteral("preview-redrawing")));
     }
+    if (auto popover = partPopover(ctx, hooks, size, inspectorShown, avoid)) layers.push_back(*popover);
     const Shape shape = RoundedRectangle(10, RoundedCornerStyle::continuous);
-    return ZStack(Alignment::topLeading(), layers)
+    // Pointing, pressing, dragging and pinching on the preview; a press under 4 points picks the part.
+    const DragGesture drag = DragGesture{0}
+                                 .onChanged([ctx, size](const DragValue& v) {
+                                     WallpaperBuilder& b = *ctx->builder;
+                                     b.dragging.set(true);
+                                     b.dragChanged(v.startLocation, QSizeF(v.translation.x(), v.translation.y()), size,
+                                                   v.modifiers & Qt::ShiftModifier);
+                                 })
+                                 .onEnded([ctx, inspectorShown](const DragValue& v) {
+                                     WallpaperBuilder& b = *ctx->builder;
+                                     b.dragEnded(QSizeF(v.translation.x(), v.translation.y()), inspectorShown);
+                                     b.dragging.set(false);
+                                 });
+    const MagnifyGesture pinch = MagnifyGesture{}
+                                     .onChanged([ctx](double magnification) {
+                                         ctx->builder->pinching.set(true);
+                                         ctx->builder->pinchChanged(magnification);
+                                     })
+                                     .onEnded([ctx](double) {
+                                         ctx->builder->pinching.set(false);
+                                         ctx->builder->pinchEnded();
+                                     });
+    View canvas = ZStack(Alignment::topLeading(), layers)
+                      .onContinuousHover([ctx, size](std::optional<QPointF> at) { ctx->builder->trackPointer(at, size); })
+                      .gesture(drag)
+                      .gesture(pinch)
+                      .focusable()
+                      .onKeyPress([ctx, inspectorShown](const KeyPress& key) { return previewKey(*ctx->builder, key, inspectorShown); });
+    if (b.pointsAtPickablePart()) canvas = canvas.pointerStyle(Qt::PointingHandCursor);
+    return canvas
         .frame(w, h)
         .clipShape(shape)
         .overlay(shape.strokeBorder(Color::white().opacity(0.14), 1))
@@ -188,7 +261,8 @@ View previewArea(const Shared& ctx, const WallpaperBuilderHooks& hooks, bool wid
         const QSizeF size = WallpaperBuilderView::mockDisplaySize(proxy.size);
         std::vector<View> row{sectionBars(ctx, wide)};
         if (hooks.saveLookButton) row.push_back(hooks.saveLookButton(b));
-        return VStack(HorizontalAlignment::center(), 14, {previewCanvas(ctx, size), HStack(VerticalAlignment::center(), 10, row), Spacer(0)})
+        const bool inspectorShown = wide || b.showsInspector();
+        return VStack(HorizontalAlignment::center(), 14, {previewCanvas(ctx, hooks, size, inspectorShown), HStack(VerticalAlignment::center(), 10, row), Spacer(0)})
             .onChange(size.width(), [ctx](const double&, const double& width) { ctx->builder->previewPoints.set(width); }, true)
             .padding(EdgeInsets{24, 24, 0, 24})
             .frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY).alignment(Alignment::top()));

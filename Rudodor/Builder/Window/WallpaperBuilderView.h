@@ -36,6 +36,9 @@ struct WallpaperBuilderHooks {
     std::function<views::View(WallpaperBuilder&, bool wide)> inspector;
     // The button that saves the pick as a design, placed after the section bar.
     std::function<views::View(WallpaperBuilder&)> saveLookButton;
+    // One section's choices, for the card that opens beside a part picked on the preview while the
+    // inspector is hidden.
+    std::function<views::View(WallpaperBuilder&, LiveWallpaper::BuilderItem)> partSection;
     // The explanation shown before the desktop items are captured.
     std::function<views::View(WallpaperBuilder&)> desktopConsent;
     BuilderTourLink tour;

@@ -6,6 +6,8 @@
 #include "Window/BuilderSections.h"
 #include "Window/WallpaperBuilderView.h"
 
+#include "Display/LiveWallpaperPlacement.h"
+
 #include <Containers/Containers.h>
 #include <Presentation/Presentation.h>
 #include <Render.h>
@@ -560,4 +562,52 @@ TEST(BuilderWindow, ComingBackToTheProgramTakesAFreshSnapshotAndAFirstAskExplain
         EXPECT_TRUE(sheet);
         EXPECT_TRUE(w.capture->captures.empty());
     }
+}
+
+TEST(BuilderWindow, OnThePreviewAClickOpensAPartsCardAndADragMovesTheDeckAsOneStep)
+{
+    // Narrow, so the inspector is hidden and a picked part opens its card over the preview.
+    ShownBuilder s(QSize(700, 640));
+    ASSERT_TRUE(s.b);
+    WallpaperBuilder& b = *s.b;
+    const auto& d = b.display();
+    const QRectF deck = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
+    WallpaperParts parts;
+    parts.width = d.size.width();
+    parts.height = d.size.height();
+    parts.regions = {box(WallpaperParts::Part::background, QRectF(QPointF(), d.size)), box(WallpaperParts::Part::turntable, deck),
+                     circle(WallpaperParts::Part::record, deck.center(), deck.width() * 0.25)};
+    b.drawingParts.set(parts);
+    s.settle();
+    const std::optional<QRectF> preview = s.frame(QStringLiteral("preview"));
+    ASSERT_TRUE(preview);
+    const double k = preview->width() / d.size.width();
+    const QPointF onRecord = preview->topLeft() + deck.center() * k;
+
+    // Pointing at the record names it for the overlay.
+    QMouseEvent move(QEvent::MouseMove, onRecord, s.host->mapToGlobal(onRecord), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(s.host.get(), &move);
+    s.settle();
+    EXPECT_EQ(b.previewParts.hoveredPart(), WallpaperParts::Part::record);
+
+    // A click picks it: its card opens beside it.
+    s.mouse(QEvent::MouseButtonPress, onRecord, Qt::LeftButton);
+    s.mouse(QEvent::MouseButtonRelease, onRecord, Qt::NoButton);
+    s.settle();
+    EXPECT_EQ(b.previewParts.selectedPart(), WallpaperParts::Part::record);
+    EXPECT_TRUE(s.frame(QStringLiteral("part-popover-card")));
+    b.dismissPartPopover();
+    s.settle();
+    EXPECT_FALSE(s.frame(QStringLiteral("part-popover-card")));
+
+    // A drag from the record moves the whole deck, one undo step for the whole drag.
+    const double x0 = b.pick().custom.x();
+    s.mouse(QEvent::MouseButtonPress, onRecord, Qt::LeftButton);
+    for (double dx : {3.0, 12.0, 30.0}) s.mouse(QEvent::MouseMove, onRecord + QPointF(-dx, 0), Qt::LeftButton);
+    s.mouse(QEvent::MouseButtonRelease, onRecord + QPointF(-30, 0), Qt::NoButton);
+    s.settle();
+    EXPECT_LT(b.pick().custom.x(), x0);
+    EXPECT_EQ(undoSteps(b.history()), 1);
+    EXPECT_FALSE(b.dragStart());
+    EXPECT_FALSE(b.press());
 }
