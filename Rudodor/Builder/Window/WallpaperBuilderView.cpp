@@ -6,6 +6,7 @@
 #include "Preview/WallpaperPartOverlay.h"
 #include "Preview/WallpaperPartPopover.h"
 
+#include "Display/DesktopItemsPreview.h"
 #include "Display/LiveWallpaperLooks.h"
 #include "Display/LiveWallpaperPlacement.h"
 
@@ -164,6 +165,24 @@ std::optional<View> partPopover(const Shared& ctx, const WallpaperBuilderHooks& 
     return content ? View(WallpaperPartPopover(*part, *at, bounds, dismiss, std::move(content))) : View(WallpaperPartPopover(*part, *at, bounds, dismiss));
 }
 
+// The deck as the pick places it now, and as the drawing on show has it, on a preview of `size`.
+std::optional<QRectF> currentDeckRect(const WallpaperBuilder& b, QSizeF size)
+{
+    const auto& d = b.display();
+    if (!(d.size.width() > 0)) return std::nullopt;
+    const double k = size.width() / d.size.width();
+    const QRectF r = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
+    return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+}
+std::optional<QRectF> drawnDeckRect(const WallpaperBuilder& b, QSizeF size)
+{
+    const WallpaperBuilder::Drawn shown = b.drawn().value_or(b.standIn());
+    if (!(shown.screen.width() > 0)) return std::nullopt;
+    const double k = size.width() / shown.screen.width();
+    const QRectF r = LiveWallpaper::placement(shown.pick.look, shown.pick.custom, shown.screen, shown.insets).bounds;
+    return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+}
+
 View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF size, bool inspectorShown)
 {
     WallpaperBuilder& b = *ctx->builder;
@@ -175,8 +194,28 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
     if (LiveWallpaper::isSeeThrough(shown.pick.look)) layers.push_back(pictureSwatch(b).frame(w, h).clipped().tag(QStringLiteral("preview-backdrop")));
     else layers.push_back(Color::black().frame(w, h).tag(QStringLiteral("preview-backdrop")));
 
+    const std::optional<QRectF> deckNow = currentDeckRect(b, size);
+    const std::optional<QRectF> deckDrawn = drawnDeckRect(b, size);
+    const bool deckMoved = deckNow && deckDrawn && *deckNow != *deckDrawn;
+    const bool interacting = b.dragStart() || b.pinchStart();
     if (const auto& drawing = b.drawing()) {
         layers.push_back(Image(drawing->image, 1).resizable().frame(w, h).accessibilityHidden(true).tag(QStringLiteral("preview-drawing")));
+        // The old deck already at its new place and size, cut out of the old drawing, the rest of that
+        // drawing dimmed behind it until the new one comes. (Placeholders keep the layers' places.)
+        const bool cutOut = deckMoved && deckDrawn->width() > 0;
+        const double r = cutOut ? deckNow->width() / deckDrawn->width() : 1;
+        layers.push_back(cutOut ? Color::black().opacity(0.35).frame(w, h).allowsHitTesting(false) : EmptyView());
+        layers.push_back(cutOut ? Image(drawing->image, 1)
+                                      .resizable()
+                                      .frame(w * r, h * r)
+                                      .offset(-r * deckDrawn->x(), -r * deckDrawn->y())
+                                      .frame(deckNow->width(), deckNow->height(), Alignment::topLeading())
+                                      .clipShape(RoundedRectangle(6, RoundedCornerStyle::continuous))
+                                      .tag(QStringLiteral("preview-moved-deck"))
+                                      .padding(EdgeInsets{deckNow->y(), deckNow->x(), 0, 0})
+                                      .accessibilityHidden(true)
+                                      .allowsHitTesting(false)
+                                : EmptyView());
     } else {
         layers.push_back(ProgressView()
                              .controlSize(ControlSize::small)
@@ -185,8 +224,48 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
                              // Seen over the dark backdrop, as on a display.
                              .environment(colorScheme, ColorScheme::dark)
                              .tag(QStringLiteral("preview-waiting")));
+        layers.push_back(EmptyView());
+        layers.push_back(EmptyView());
     }
     layers.push_back(DisplayChrome{size, d.insets, d.size.width() > 0 ? w / d.size.width() : 1}.body());
+    // The user's own desktop icons, as captured, where they lie on the display.
+    {
+        View iconsLayer = EmptyView();
+        const auto& icons = b.desktopItems().image();
+        if (const auto g = icons ? DesktopItemsGeometry::make(d.size, QRectF(QPointF(), size), d.insets) : std::nullopt) {
+            iconsLayer = Image(*icons, d.scale)
+                             .resizable()
+                             .frame(g->imageRect.width(), g->imageRect.height())
+                             .tag(QStringLiteral("preview-desktop-icons"))
+                             .padding(EdgeInsets{g->imageRect.y(), g->imageRect.x(), 0, 0})
+                             .accessibilityHidden(true)
+                             .allowsHitTesting(false);
+        }
+        layers.push_back(iconsLayer);
+    }
+    // Where the deck is, and how to move it, while it moves or the pointer is on it.
+    if (deckNow && (deckMoved || interacting || b.isOverGroup())) {
+        const Shape corner = RoundedRectangle(6, RoundedCornerStyle::continuous);
+        layers.push_back(corner.strokeBorder(Color::white().opacity(0.9), 1.5)
+                             .shadow(Color::black().opacity(0.5), 1, 0, 0)
+                             .frame(deckNow->width(), deckNow->height())
+                             .tag(QStringLiteral("preview-deck-outline"))
+                             .padding(EdgeInsets{deckNow->y(), deckNow->x(), 0, 0})
+                             .allowsHitTesting(false));
+        const View hint = Text(QStringLiteral("Drag to move \u00b7 pinch to resize"))
+                              .font(Font::caption())
+                              .fontWeight(FontWeight::medium)
+                              .foregroundStyle(Color::white())
+                              .padding(EdgeInsets{3, 9, 3, 9})
+                              .background(Capsule(RoundedCornerStyle::continuous).fill(Color::white(0.08).opacity(0.78)))
+                              .overlay(Capsule(RoundedCornerStyle::continuous).strokeBorder(Color::white().opacity(0.16), 1))
+                              .fixedSize();
+        const QPointF at(deckNow->center().x(), std::max(deckNow->top() - 14, 12.0));
+        layers.push_back(hint.position(at).frame(w, h).allowsHitTesting(false).tag(QStringLiteral("preview-deck-hint")));
+    } else {
+        layers.push_back(EmptyView());
+        layers.push_back(EmptyView());
+    }
 
     const std::optional<QRectF> avoid = turntableRect(b, size);
     layers.push_back(View(WallpaperPartOverlay::of(b, size)));

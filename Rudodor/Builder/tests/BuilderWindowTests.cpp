@@ -611,3 +611,34 @@ TEST(BuilderWindow, OnThePreviewAClickOpensAPartsCardAndADragMovesTheDeckAsOneSt
     EXPECT_FALSE(b.dragStart());
     EXPECT_FALSE(b.press());
 }
+
+TEST(BuilderWindow, AMovedDeckShowsCutOutOfTheOldDrawingWithItsOutlineAndHint)
+{
+    ShownBuilder s(QSize(1100, 720));
+    ASSERT_TRUE(s.b);
+    WallpaperBuilder& b = *s.b;
+    ASSERT_TRUE(b.drawing());
+    EXPECT_FALSE(s.frame(QStringLiteral("preview-moved-deck")));
+    EXPECT_FALSE(s.frame(QStringLiteral("preview-deck-outline")));
+    // The deck moves while the drawing stays as it was (no new drawing while dragging).
+    b.dragStart.set(QPointF(b.pick().custom.x(), b.pick().custom.y()));
+    auto pick = b.pick();
+    pick.custom.setX(pick.custom.x() > 0.5 ? 0.1 : 0.9);
+    b.pick.set(pick);
+    s.settle();
+    const auto preview = s.frame(QStringLiteral("preview"));
+    const auto moved = s.frame(QStringLiteral("preview-moved-deck"));
+    const auto outline = s.frame(QStringLiteral("preview-deck-outline"));
+    const auto hint = s.frame(QStringLiteral("preview-deck-hint"));
+    ASSERT_TRUE(preview && moved && outline && hint);
+    const auto& d = b.display();
+    const double k = preview->width() / d.size.width();
+    const QRectF deck = LiveWallpaper::placement(pick.look, pick.custom, d.size, d.insets).bounds;
+    const QRectF expected(preview->topLeft() + deck.topLeft() * k, deck.size() * k);
+    for (const QRectF& r : {*moved, *outline}) {
+        EXPECT_NEAR(r.left(), expected.left(), 1);
+        EXPECT_NEAR(r.top(), expected.top(), 1);
+        EXPECT_NEAR(r.width(), expected.width(), 1);
+    }
+    b.dragStart.set(std::nullopt);
+}
