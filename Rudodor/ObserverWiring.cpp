@@ -172,6 +172,10 @@ views::View wallpaperBuilder(const std::optional<SharedStore>& store)
     };
     hooks.tour.advance = [] { NewFeaturesTourGuide::shared().advance(); };
     hooks.tour.end = [] { NewFeaturesTourGuide::shared().end(); };
+    hooks.tour.place = [](const views::View& view, const QString& step, QRectF anchor) {
+        const std::optional<Step> which = step == QLatin1String("drag") ? std::optional(Step::drag) : std::nullopt;
+        return tourTip(view, which, std::nullopt, views::PopoverEdge::top, TourTipAnchor::rectangle(anchor));
+    };
     // Linux desktops keep one picture for every display.
     hooks.desktopPicturePath = [](const DisplayScreen&) -> std::optional<QString> {
         const auto picture = DesktopPictures::mainScreen();

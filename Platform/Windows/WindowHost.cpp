@@ -189,6 +189,20 @@ void WindowHost::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange || event->type() == QEvent::EnabledChange) {
         live_.invalidateAll();
     }
+    // A window that stops being the active one gets no release for a press under way: the press is
+    // taken away, and what it began ends.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) cancelPress();
+}
+
+void WindowHost::cancelPress()
+{
+    labelButtonPressed_ = false;
+    if (!grabbed_) return;
+    const std::size_t key = *std::exchange(grabbed_, std::nullopt);
+    if (Interactive* i = interactive(key)) i->pointerCancelled();
+    for (std::size_t k : std::exchange(simultaneous_, {})) {
+        if (Interactive* o = interactive(k)) o->pointerCancelled();
+    }
 }
 
 // --- Pointer -----------------------------------------------------------------------------------

@@ -114,8 +114,10 @@ public:
     }
     void pointerCancelled() override
     {
+        const bool dragging = box_->value.dragging;
         box_->value.pressed = false;
         box_->value.dragging = false;
+        if (dragging && settings_.drag && settings_.drag->cancelled) settings_.drag->cancelled();
     }
     void hoverChanged(bool inside, QPointF at) override
     {

@@ -29,6 +29,8 @@ struct DragGesture {
     CoordinateSpace coordinateSpace = CoordinateSpace::local;
     std::function<void(const DragValue&)> changed;
     std::function<void(const DragValue&)> ended;
+    // The drag was taken away before it ended (the window lost the pointer, say).
+    std::function<void()> cancelled;
 
     DragGesture onChanged(std::function<void(const DragValue&)> f) const
     {
@@ -40,6 +42,12 @@ struct DragGesture {
     {
         DragGesture g = *this;
         g.ended = std::move(f);
+        return g;
+    }
+    DragGesture onCancelled(std::function<void()> f) const
+    {
+        DragGesture g = *this;
+        g.cancelled = std::move(f);
         return g;
     }
 };

@@ -147,6 +147,24 @@ TEST(Drags, ADragThatNeedsNoDistanceBeginsAtThePressAndEndsWithoutMoving)
     EXPECT_EQ(end->translation, QPointF(0, 0));
 }
 
+TEST(Drags, ADragTakenAwayWithTheWindowsActivationIsCancelledNotEnded)
+{
+    int cancelled = 0;
+    int ended = 0;
+    auto host = shown(Rectangle().frame(100, 100).gesture(DragGesture{.minimumDistance = 0}
+                                                               .onEnded([&](const DragValue&) { ++ended; })
+                                                               .onCancelled([&] { ++cancelled; })),
+                      {100, 100});
+    host->updateNow();
+    mouse(host.get(), QEvent::MouseButtonPress, {40, 30}, Qt::LeftButton);
+    ASSERT_FALSE(host->isActiveWindow());
+    QEvent change(QEvent::ActivationChange);
+    QApplication::sendEvent(host.get(), &change);
+    EXPECT_EQ(cancelled, 1);
+    mouse(host.get(), QEvent::MouseButtonRelease, {40, 30}, Qt::LeftButton);
+    EXPECT_EQ(ended, 0) << "the release of a press taken away ends nothing";
+}
+
 TEST(Taps, DoubleTapsNeedTwoClicks)
 {
     int doubles = 0;

@@ -307,7 +307,9 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
                                      WallpaperBuilder& b = *ctx->builder;
                                      b.dragEnded(QSizeF(v.translation.x(), v.translation.y()), inspectorShown);
                                      b.dragging.set(false);
-                                 });
+                                 })
+                                 // A drag the system takes away still ends its press and its step.
+                                 .onCancelled([ctx] { ctx->builder->draggingReset(); });
     const MagnifyGesture pinch = MagnifyGesture{}
                                      .onChanged([ctx](double magnification) {
                                          ctx->builder->pinching.set(true);
@@ -324,8 +326,13 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
                       .focusable()
                       .onKeyPress([ctx, inspectorShown](const KeyPress& key) { return previewKey(*ctx->builder, key, inspectorShown); });
     if (b.pointsAtPickablePart()) canvas = canvas.pointerStyle(Qt::PointingHandCursor);
+    canvas = canvas.frame(w, h).animation(Animation::easeInOut(0.15), AnimationValue(b.previewParts.selectedPart()));
+    // The tour's "drag" tip points at the deck from a little above it, never above the display.
+    if (hooks.tour.place && deckNow) {
+        const QRectF above(deckNow->x(), std::max(deckNow->top() - 26, 0.0), deckNow->width(), 0);
+        canvas = hooks.tour.place(canvas, QStringLiteral("drag"), deckNow->united(above));
+    }
     return canvas
-        .frame(w, h)
         .clipShape(shape)
         .overlay(shape.strokeBorder(Color::white().opacity(0.14), 1))
         .shadow(Color::black().opacity(0.4), 20, 0, 8)

@@ -28,6 +28,9 @@ struct BuilderTourLink {
     std::function<std::optional<QString>()> step;
     std::function<void()> advance;
     std::function<void()> end;
+    // `view` as the place of the tip for `step`, its arrow on top, pointing at `anchor` (in the
+    // view's own coordinates).
+    std::function<views::View(const views::View& view, const QString& step, QRectF anchor)> place;
 };
 
 // What other windows give the builder; each part is left out until it is given.

@@ -642,3 +642,28 @@ TEST(BuilderWindow, AMovedDeckShowsCutOutOfTheOldDrawingWithItsOutlineAndHint)
     }
     b.dragStart.set(std::nullopt);
 }
+
+TEST(BuilderWindow, TheTourDragTipPointsAtTheDeckFromJustAboveIt)
+{
+    std::vector<std::pair<QString, QRectF>> places;
+    ShownBuilder s(QSize(1100, 720), [&](ShownBuilder& shown) {
+        shown.hooks.tour.place = [&](const views::View& view, const QString& step, QRectF anchor) {
+            places.emplace_back(step, anchor);
+            return view;
+        };
+    });
+    ASSERT_TRUE(s.b);
+    ASSERT_FALSE(places.empty());
+    const auto& [step, anchor] = places.back();
+    EXPECT_EQ(step, QStringLiteral("drag"));
+    const auto preview = s.frame(QStringLiteral("preview"));
+    ASSERT_TRUE(preview);
+    const auto& d = s.b->display();
+    const double k = preview->width() / d.size.width();
+    const QRectF deck = LiveWallpaper::placement(s.b->pick().look, s.b->pick().custom, d.size, d.insets).bounds;
+    const QRectF expected(deck.x() * k, std::max(deck.y() * k - 26, 0.0), deck.width() * k, deck.bottom() * k - std::max(deck.y() * k - 26, 0.0));
+    EXPECT_NEAR(anchor.left(), expected.left(), 0.5);
+    EXPECT_NEAR(anchor.top(), expected.top(), 0.5);
+    EXPECT_NEAR(anchor.width(), expected.width(), 0.5);
+    EXPECT_NEAR(anchor.bottom(), expected.bottom(), 0.5);
+}
