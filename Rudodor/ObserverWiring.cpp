@@ -49,7 +49,6 @@ namespace {
 // What lives as long as the process once made.
 struct Holder {
     std::shared_ptr<PlayerServices> players;
-    std::unique_ptr<SetupCountSender> setupCounts;
     std::unique_ptr<SharedStore> store;  // a stable address for the records below
     std::unique_ptr<SceneMirror> mirror;
     std::unique_ptr<AutomationRefusals> refusals;
@@ -184,31 +183,43 @@ views::View wallpaperBuilder(const std::optional<SharedStore>& store)
     return views::View(WallpaperBuilderView{store, services, hooks});
 }
 
+// The setup steps go out once per process, whoever reaches them.
+void sendSetupCount(SetupCount step)
+{
+    static SetupCountSender sender(UserDefaults::standard(), SetupCountSender::liveFetch(), SetupCountSender::bundleVersion(),
+                                   SetupCountSender::isDebugBuild());
+    sender.send(step);
+}
+
+void explain(const std::set<MusicPlayer>& players)
+{
+    Automation::explain(players, UserDefaults::standard(), Automation::Presenter::live(), Date::now());
+}
+
 }  // namespace
+
+std::shared_ptr<PlayerObserver> playerObserver(const SharedStore& store)
+{
+    PlayerObserver::Effects effects = PlayerObserver::Effects::live();
+    effects.sendSetupCount = &sendSetupCount;
+    effects.explainAutomation = &explain;
+    return std::make_shared<PlayerObserver>(store, std::move(effects));
+}
 
 ShellProgram::Parts parts()
 {
     auto holder = std::make_shared<Holder>();
-    holder->setupCounts = std::make_unique<SetupCountSender>(UserDefaults::standard(), SetupCountSender::liveFetch(),
-                                                             SetupCountSender::bundleVersion(), SetupCountSender::isDebugBuild());
-    const auto sendSetupCount = [holder](SetupCount step) { holder->setupCounts->send(step); };
-    const auto explain = [](const std::set<MusicPlayer>& players) {
-        Automation::explain(players, UserDefaults::standard(), Automation::Presenter::live(), Date::now());
-    };
 
     ShellProgram::Parts parts;
     // Made only by a launch that goes on: a launch that hands over touches no player.
-    parts.makeObserver = [holder, sendSetupCount, explain](const SharedStore& store) -> std::unique_ptr<ObserverLink> {
-        PlayerObserver::Effects effects = PlayerObserver::Effects::live();
-        effects.sendSetupCount = sendSetupCount;
-        effects.explainAutomation = explain;
-        holder->players = effects.players;
+    parts.makeObserver = [holder](const SharedStore& store) -> std::unique_ptr<ObserverLink> {
+        auto observer = playerObserver(store);
+        holder->players = observer->players();
         holder->store = std::make_unique<SharedStore>(store);
         holder->refusals = std::make_unique<AutomationRefusals>(holder->store.get(), *holder->players);
         holder->refusals->setChangeHandler([holder] {
             if (holder->refusalsChanged) holder->refusalsChanged();
         });
-        auto observer = std::make_shared<PlayerObserver>(store, std::move(effects));
         std::weak_ptr<PlayerServices> players = holder->players;
         holder->covers = std::make_shared<CoverFeed>(
             store, [players](MusicPlayer player, const QString& trackID, int maxPixels, ArtworkCompletion done) {
@@ -287,7 +298,7 @@ ShellProgram::Parts parts()
     parts.takeMenuActions = [holder](const MenuActions& actions) { holder->menu = actions; };
     parts.widgets = new WidgetCenterAdapter;  // lives as long as the process
     parts.startWidgetHost = [] { WidgetHostLauncher::startIfNeeded(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
-    parts.hooks.sendSetupCount = sendSetupCount;
+    parts.hooks.sendSetupCount = &sendSetupCount;
     holder->feedbackNotifications = std::make_unique<UserNotificationCenter>();
     holder->feedbackNotifications->onResponse = [holder](const UserNotificationResponse& response) {
         if (response.identifier == FeedbackAsk::identifier())
@@ -323,7 +334,7 @@ ShellProgram::Parts parts()
         if (holder->players) Automation::fixAccess(store(), *holder->players, std::move(done));
         else if (done) done(Automation::refusedPlayers(store()));
     };
-    parts.automation.explain = explain;
+    parts.automation.explain = &explain;
     parts.automation.openFix = [](const std::vector<MusicPlayer>& players) {
         Automation::openFix(players, UserDefaults::standard(), Automation::Presenter::live());
     };

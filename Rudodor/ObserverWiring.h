@@ -6,8 +6,16 @@
 
 #include "ShellProgram.h"
 
+#include <memory>
+
+class PlayerObserver;
+
 namespace ObserverWiring {
 
 ShellProgram::Parts parts();
+
+// The player observer as the program makes it over a shared folder: the live players, buses and
+// timers, the program's setup counts and its explanations of refused players. Not yet started.
+std::shared_ptr<PlayerObserver> playerObserver(const SharedStore& store);
 
 }  // namespace ObserverWiring

@@ -5,6 +5,7 @@
 #include "Artwork/ArtworkColor.h"
 #include "Artwork/CoverArt.h"
 #include "Artwork/LastPlayed.h"
+#include "Player/PlayerState.h"
 #include "Store/StoreFiles.h"
 #include "Surfaces/AlbumGlow.h"
 #include "Xdg.h"
@@ -50,6 +51,23 @@ std::expected<void, QString> setModificationDate(const QString& path, Date date)
 }
 
 }  // namespace
+
+// ---- A cover of another track ----
+
+std::expected<bool, QString> SharedStore::clearStaleArtwork(const QString& forTrackID) const
+{
+    std::optional<PlayerState> state = load();
+    if (!state || state->trackID != forTrackID || state->artworkTrackID == forTrackID) return false;
+    if (!state->artworkTrackID && !QFileInfo::exists(artworkFileURL())) return false;
+    // The state first: a reader that checks it never takes the old cover for this track's meanwhile.
+    state->artworkTrackID.reset();
+    if (auto saved = save(*state); !saved) return std::unexpected(saved.error());
+    for (const QString& file : {artworkFileURL(), largeArtworkFileURL()})
+        if (QFileInfo::exists(file) && !QFile::remove(file)) return std::unexpected(file + QStringLiteral(": cannot remove"));
+    if (auto cleared = saveArtworkColors({}); !cleared) return std::unexpected(cleared.error());
+    if (auto cleared = saveAlbumGlow(std::optional<AlbumGlow>()); !cleared) return std::unexpected(cleared.error());
+    return true;
+}
 
 // ---- "artwork-colors.json" ----
 

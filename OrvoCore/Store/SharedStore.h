@@ -51,6 +51,10 @@ public:
     // when the state is unreadable or names another track. Without a larger cover the old one goes.
     std::expected<bool, QString> saveArtwork(const QByteArray& data, const std::optional<QByteArray>& large,
                                              const QString& forTrackID) const;
+    // A cover belongs to its track alone: when "state.json" names this track and the saved cover is
+    // another's, the cover goes with its colours and glow and the state names no cover. True when
+    // something was removed.
+    std::expected<bool, QString> clearStaleArtwork(const QString& forTrackID) const;
     // The cover file for a share image: the larger one for a picture disc when it exists.
     QString shareArtworkFileURL(RecordFinish finish) const;
 

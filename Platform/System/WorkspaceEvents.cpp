@@ -165,12 +165,16 @@ void SessionWorkspaceEvents::connectScreens()
 void SessionWorkspaceEvents::nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner)
 {
     // Only a name that loses its owner for good tells of a quit; a hand-over to a new owner does not.
-    if (oldOwner.isEmpty() || !newOwner.isEmpty() || !handlers_.applicationTerminated) return;
-    for (const WatchedApplication& app : watched_)
-        if (busNameMatches(name, app.busNamePrefixes)) {
-            handlers_.applicationTerminated(app.bundleID);
-            return;
-        }
+    if (!oldOwner.isEmpty() && newOwner.isEmpty() && handlers_.applicationTerminated) {
+        for (const WatchedApplication& app : watched_)
+            if (busNameMatches(name, app.busNamePrefixes)) {
+                handlers_.applicationTerminated(app.bundleID);
+                break;
+            }
+    }
+    // A player may come already playing and say nothing until its next change: its arrival is news too.
+    if (oldOwner != newOwner && name.startsWith(QLatin1StringView("org.mpris.MediaPlayer2.")) && handlers_.mediaPlayerChanged)
+        handlers_.mediaPlayerChanged(name);
 }
 
 void SessionWorkspaceEvents::screenSaverActiveChanged(bool active)

@@ -17,6 +17,9 @@ class UserDefaults;
 
 struct WorkspaceHandlers {
     std::function<void(const QString& bundleID)> applicationTerminated;
+    // A media player came onto the session bus, left it or was handed to another process (its
+    // "org.mpris.MediaPlayer2.*" name changed owner). Runs after applicationTerminated.
+    std::function<void(const QString& busName)> mediaPlayerChanged;
     std::function<void()> screensDidSleep;
     std::function<void()> screensDidWake;
     std::function<void()> sessionDidResignActive;
@@ -44,7 +47,7 @@ public:
 
     // Handlers run on the main thread; set once, before the events matter.
     virtual void setHandlers(WorkspaceHandlers handlers) = 0;
-    // The applications whose quitting is reported.
+    // The applications whose quitting is reported (every media player's coming and going is).
     virtual void watch(std::vector<WatchedApplication> applications) = 0;
     virtual int screenCount() const = 0;
 

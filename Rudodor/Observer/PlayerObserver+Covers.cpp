@@ -81,10 +81,20 @@ void PlayerObserver::showWithoutCover(const QString& trackID, Date at)
 void PlayerObserver::coverFetchEnded(const QString& trackID, Date at)
 {
     if (coverFetching_ == trackID) coverFetching_.reset();
-    const auto state = store_.load();
+    auto state = store_.load();
     if (!state || state->trackID != trackID) return;
+    // Without a cover of its own, the one saved is an earlier track's: no reader may draw it on this
+    // one, and the displays that showed it while waiting draw again without it.
+    bool cleared = false;
+    if (!state->hasArtwork()) {
+        const auto clearing = store_.clearStaleArtwork(trackID);
+        if (!clearing) Logger::latency().error("Artwork failed: %s", clearing.error());
+        cleared = clearing.value_or(false);
+        if (cleared) state = store_.load();
+        if (!state || state->trackID != trackID) return;
+    }
     const bool shownEarly = shownWithoutCover_ == trackID;
-    if (!state->redrawsAfterCoverFetch(shownEarly)) return;
+    if (!cleared && !state->redrawsAfterCoverFetch(shownEarly)) return;
     if (!commands_.isRunning) published_ = state;
     changed(QStringLiteral("track"), at);
 }

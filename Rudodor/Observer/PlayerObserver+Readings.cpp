@@ -133,7 +133,10 @@ void PlayerObserver::readNow()
         syncRefusals();
         return;
     }
-    if (desktopRunsUnread) {
+    // The desktop player that gave no answer may be the one shown, so its state stays; a player that
+    // is not running any more plays nothing, whatever the state left by an earlier run says.
+    const bool shownIsGone = stored && stored->isPlaying && stored->player && !effects_.players->isRunning(*stored->player);
+    if (desktopRunsUnread && !shownIsGone) {
         if (stored) rescheduleTimers(*stored);
         syncRefusals();
         return;

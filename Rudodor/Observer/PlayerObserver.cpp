@@ -141,6 +141,9 @@ void PlayerObserver::start()
         handlers.applicationTerminated = [self](const QString& id) {
             if (auto o = self.lock()) o->applicationTerminated(id);
         };
+        handlers.mediaPlayerChanged = [self](const QString&) {
+            if (auto o = self.lock()) o->mediaPlayerChanged();
+        };
         handlers.screenParametersDidChange = run(&PlayerObserver::checkDesktopCovered);
         handlers.accessibilityDisplayOptionsDidChange = [self] {
             if (auto o = self.lock()) o->changed(QStringLiteral("motion"), Date::now());
@@ -298,6 +301,22 @@ void PlayerObserver::applicationTerminated(const QString& bundleID)
 }
 
 void PlayerObserver::playerQuit(MusicPlayer player) { apply(PlaybackInfo::stopped(), player); }
+
+// A player that arrives already playing may say nothing until its next song, and one that leaves
+// may have been the one shown: every arrival and departure is read at once. Names come and go in
+// bursts (a browser's sessions), so one read follows them all.
+void PlayerObserver::mediaPlayerChanged()
+{
+    if (playersReadPending_) return;
+    playersReadPending_ = true;
+    const auto self = weak();
+    effects_.scheduler->soon([self] {
+        auto o = self.lock();
+        if (!o) return;
+        o->playersReadPending_ = false;
+        o->readNow();
+    });
+}
 
 // ---- Quit ----
 

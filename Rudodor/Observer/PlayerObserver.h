@@ -128,6 +128,7 @@ public:
 
     // ---- What the shell and tests look at ----
     const SharedStore& store() const { return store_; }
+    const std::shared_ptr<PlayerServices>& players() const { return effects_.players; }
     const std::optional<PlayerState>& published() const { return published_; }
     bool isAway() const { return isAway_; }
     const std::optional<std::set<QString>>& placedKinds() const { return placedKinds_; }
@@ -163,6 +164,7 @@ public:
     void leaveAway();
     void systemWoke();
     void applicationTerminated(const QString& bundleID);
+    void mediaPlayerChanged();
 
 private:
     // ---- Readings, pacing, merging ----
@@ -252,6 +254,7 @@ private:
     bool positionNewsPending_ = false;
     Date lastTriggeredRead_ = Date::distantPast();
     bool triggeredReadPending_ = false;
+    bool playersReadPending_ = false;
     Date youTubeMusicResumesAt_ = Date::distantPast();
     Date lastYouTubeMusicSearch_ = Date::distantPast();
     bool wallpaperShows_ = false;

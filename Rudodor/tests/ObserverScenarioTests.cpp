@@ -334,6 +334,47 @@ TEST_F(ObserverTest, TrackWithoutCoverIsMarkedAndNotFetchedAgain)
     EXPECT_EQ(reloadReasons().last(), QStringLiteral("state"));
 }
 
+// The song before had a cover; the next one, from another player, gets none: the saved cover is
+// not left for the widgets to draw on it, whichever way the fetch ends.
+TEST_F(ObserverTest, ANewSongWhoseCoverCannotBeHadClearsTheCoverOfTheSongBefore)
+{
+    const std::vector<std::pair<const char*, ArtworkResult>> endings{
+        {"the player has no cover", std::optional<QByteArray>{}},
+        {"the cover cannot be read", std::unexpected(ArtworkError(ArtworkUnavailable{}))},
+        {"the download fails", std::unexpected(ArtworkError(HttpFetchFailure{HttpFetchFailure::Reason::timedOut, 0, {}}))},
+    };
+    int round = 0;
+    for (const auto& [name, ending] : endings) {
+        SCOPED_TRACE(name);
+        ++round;
+        startObserver();
+        advance(1.0);
+        const auto before = reading(PlaybackInfo::Status::playing, QStringLiteral("/TRACK/%1").arg(round), QStringLiteral("Low Tide"),
+                                    QStringLiteral("Ada"), QStringLiteral("Quiet Rooms"));
+        observer->apply(before, MusicPlayer::appleMusic);
+        players->answerArtwork(coverJPEG());
+        ASSERT_TRUE(stored().hasArtwork());
+        ASSERT_FALSE(store.loadArtworkColors().empty());
+
+        const auto next = reading(PlaybackInfo::Status::playing, QStringLiteral("spotify:track:%1").arg(round), QStringLiteral("Lantern"),
+                                  QStringLiteral("Nina Vale"), QStringLiteral("Harbour Lights"));
+        observer->apply(next, MusicPlayer::spotify);
+        advance(1.0);
+        ASSERT_EQ(reloadReasons().last(), QStringLiteral("late cover"));
+        const int reloads = widgets->allTimelineReloads;
+        players->answerArtwork(ending);
+
+        EXPECT_EQ(stored().title, QStringLiteral("Lantern"));
+        EXPECT_FALSE(stored().artworkTrackID);
+        EXPECT_FALSE(QFileInfo::exists(store.artworkFileURL()));
+        EXPECT_TRUE(store.loadArtworkColors().empty());
+        EXPECT_FALSE(store.loadAlbumGlow());
+        advance(1.0);
+        EXPECT_GT(widgets->allTimelineReloads, reloads) << "the widgets draw the song again without the old cover";
+        EXPECT_EQ(reloadReasons().last(), QStringLiteral("track"));
+    }
+}
+
 TEST_F(ObserverTest, AfterALateFirstCoverEveryChangeStillReloadsTheWidgets)
 {
     widgets->configurations = std::vector<WidgetInfo>{{QStringLiteral("OrvoWidget"), QStringLiteral("systemMedium")},

@@ -21,9 +21,13 @@ class FakeMprisPlayer {
 public:
     enum class Behaviour { answer, stall, refuse, leave };
 
-    explicit FakeMprisPlayer(const QString& busName)
-        : busName_(busName), connectionName_(QStringLiteral("fake-mpris-") + QUuid::createUuid().toString(QUuid::Id128))
+    // With `player` (and `root`) given, the player answers with them from the moment its name appears,
+    // as a player started in the middle of a song does.
+    explicit FakeMprisPlayer(const QString& busName, const QVariantMap& player = {}, const QVariantMap& root = {})
+        : busName_(busName), connectionName_(QStringLiteral("fake-mpris-") + QUuid::createUuid().toString(QUuid::Id128)),
+          player_(player)
     {
+        if (!root.isEmpty()) root_ = root;
         thread_.start();
         service_ = new Service(*this);
         service_->moveToThread(&thread_);

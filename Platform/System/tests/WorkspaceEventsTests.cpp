@@ -63,10 +63,11 @@ TEST(WorkspaceEvents, PlayersQuittingScreensSleepingAndTheSessionSwitching)
     const auto login = loginManager(sessionPath);
     FakeBusService saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"));
 
-    QStringList events;
+    QStringList events, players;
     SessionWorkspaceEvents workspace(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     WorkspaceHandlers handlers;
     handlers.applicationTerminated = [&](const QString& id) { events << QStringLiteral("quit ") + id; };
+    handlers.mediaPlayerChanged = [&](const QString& name) { players << name; };
     handlers.screensDidSleep = [&] { events << QStringLiteral("sleep"); };
     handlers.screensDidWake = [&] { events << QStringLiteral("wake"); };
     handlers.sessionDidResignActive = [&] { events << QStringLiteral("resign"); };
@@ -78,8 +79,14 @@ TEST(WorkspaceEvents, PlayersQuittingScreensSleepingAndTheSessionSwitching)
     {
         FakeBusService spotify(QStringLiteral("org.mpris.MediaPlayer2.spotify"), QStringLiteral("/org/mpris/MediaPlayer2"));
         FakeBusService other(QStringLiteral("org.mpris.MediaPlayer2.vlc"), QStringLiteral("/org/mpris/MediaPlayer2"));
+        FakeBusService notAPlayer(QStringLiteral("org.example.Editor"), QStringLiteral("/org/example/Editor"));
     }
     ASSERT_TRUE(testsupport::waitUntil([&] { return events.contains(QStringLiteral("quit com.spotify.client")); }));
+    // Every player's coming and going, watched or not; other programs' names are no player's.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return players.size() >= 4; }));
+    players.sort();
+    EXPECT_EQ(players, (QStringList{QStringLiteral("org.mpris.MediaPlayer2.spotify"), QStringLiteral("org.mpris.MediaPlayer2.spotify"),
+                                    QStringLiteral("org.mpris.MediaPlayer2.vlc"), QStringLiteral("org.mpris.MediaPlayer2.vlc")}));
 
     saver.emitSignal(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), {true});
     saver.emitSignal(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), {false});
