@@ -141,21 +141,6 @@ struct LiveObserver {
     std::optional<PlayerState> state() const { return store.load(); }
 };
 
-// Names this process like the browser for the length of a test: Chromium's media sessions are told
-// from other programs' by the process that owns them.
-class ProcessNamed {
-public:
-    explicit ProcessNamed(const char* name)
-    {
-        ::prctl(PR_GET_NAME, previous_);
-        ::prctl(PR_SET_NAME, name);
-    }
-    ~ProcessNamed() { ::prctl(PR_SET_NAME, previous_); }
-
-private:
-    char previous_[17] = {};
-};
-
 QVariantMap chromiumSession(const QString& status, const QString& title, qlonglong positionMicros)
 {
     // What Chromium publishes: no page address, and the cover as a file of its own.

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+
 #include <deque>
 #include <map>
 #include <set>
@@ -107,6 +109,21 @@ public:
         pendingArtwork.pop_front();
         done(std::move(result));
     }
+};
+
+// Names this process like the browser for the length of a test: Chromium's media sessions are told
+// from other programs' by the process that owns them.
+class ProcessNamed {
+public:
+    explicit ProcessNamed(const char* name)
+    {
+        ::prctl(PR_GET_NAME, previous_);
+        ::prctl(PR_SET_NAME, name);
+    }
+    ~ProcessNamed() { ::prctl(PR_SET_NAME, previous_); }
+
+private:
+    char previous_[17] = {};
 };
 
 // A small JPEG cover of one colour.

@@ -65,21 +65,6 @@ QVariantMap browserSession(const QString& status, const QString& title)
                          {"mpris:length", qlonglong(240'000'000)}}}};
 }
 
-// Names this process like the browser for the length of a test: Chromium's media sessions are told
-// from other programs' by the process that owns them.
-class RunningAs {
-public:
-    explicit RunningAs(const char* name)
-    {
-        ::prctl(PR_GET_NAME, previous_);
-        ::prctl(PR_SET_NAME, name);
-    }
-    ~RunningAs() { ::prctl(PR_SET_NAME, previous_); }
-
-private:
-    char previous_[17] = {};
-};
-
 // The observer the program's wiring makes, over a shared folder of the test's own.
 class ProgramObserver {
 public:
@@ -189,7 +174,7 @@ TEST(ProgramObserver, APlayerIsShownWhenItArrivesAndStopsWhenItLeaves)
 TEST(ProgramObserver, ALaunchDoesNotKeepAGonePlayerPlaying)
 {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
-    const RunningAs chromium("chromium");
+    const ProcessNamed chromium("chromium");
     ProgramObserver program;
     PlayerState left = PlayerState::notPlaying().applying(
         reading(PlaybackInfo::Status::playing, QStringLiteral("spotify:track:gone"), QStringLiteral("Gone Song"),
