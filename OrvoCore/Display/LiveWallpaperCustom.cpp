@@ -318,22 +318,38 @@ bool takesDodaz(Custom::RecordStyle style) { return style != Custom::RecordStyle
 
 QString customKey() { return QStringLiteral("liveWallpaperCustom"); }
 
-Custom custom(const QString& forLook, const UserDefaults& in)
+namespace {
+
+// The stored looks, read look by look so that one entry another version (or damage) wrote spoils no
+// other; nothing when the setting is absent or is not an object at all.
+std::optional<QJsonObject> storedLooks(const UserDefaults& in)
 {
     const auto data = in.dataForKey(customKey());
-    if (!data) return Custom();
-    const auto store = json::decodeDocument<std::map<QString, Custom>>(*data);
-    if (!store) return Custom();
-    const auto it = store->find(forLook);
-    return it == store->end() ? Custom() : it->second;
+    if (!data) return std::nullopt;
+    const auto parsed = json::parse(*data);
+    if (!parsed || !parsed->isObject()) return std::nullopt;
+    return parsed->toObject();
+}
+
+}  // namespace
+
+Custom custom(const QString& forLook, const UserDefaults& in)
+{
+    const auto looks = storedLooks(in);
+    if (!looks) return Custom();
+    const QJsonValue entry = looks->value(forLook);
+    if (!entry.isObject()) return Custom();
+    return Custom::fromJson(entry, forLook).value_or(Custom());
 }
 
 std::expected<void, QString> save(const Custom& custom, const QString& forLook, UserDefaults& in)
 {
     QJsonObject root;
-    if (const auto data = in.dataForKey(customKey())) {
-        const auto parsed = json::parse(*data);
-        if (parsed && parsed->isObject()) root = parsed->toObject();
+    if (const auto looks = storedLooks(in)) {
+        root = *looks;
+    } else if (in.contains(customKey())) {
+        // Starting afresh over a value that did not read would lose every other look's settings.
+        if (auto aside = in.setAside(customKey()); !aside) return aside;
     }
     QJsonObject entry = root.value(forLook).toObject();
     QJsonObject lamp = entry.value(QStringLiteral("lamp")).toObject();

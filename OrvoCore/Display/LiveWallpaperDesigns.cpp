@@ -19,16 +19,24 @@ struct Entry {
     std::optional<Design> design;
 };
 
-std::vector<Entry> entries(const UserDefaults& in)
+// The stored list; nothing when the setting is absent or is not a list at all.
+std::optional<QJsonArray> storedList(const UserDefaults& in)
 {
     const auto data = in.dataForKey(designsKey());
-    if (!data) return {};
+    if (!data) return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) return {};
+    if (error.error != QJsonParseError::NoError || !document.isArray()) return std::nullopt;
+    return document.array();
+}
+
+std::vector<Entry> entries(const UserDefaults& in)
+{
+    const auto stored = storedList(in);
+    if (!stored) return {};
 
     std::vector<Entry> out;
-    for (const QJsonValue& element : document.array()) {
+    for (const QJsonValue& element : *stored) {
         auto design = Design::fromJson(element, {});
         Entry entry{element, std::nullopt};
         if (design && ids().contains(design->look)) entry.design = std::move(*design);
@@ -40,6 +48,13 @@ std::vector<Entry> entries(const UserDefaults& in)
 void write(const std::vector<Entry>& list, UserDefaults& in)
 {
     std::expected<void, QString> written;
+    // A stored value that is no list was read as no designs; writing over it would lose them for good.
+    if (in.contains(designsKey()) && !storedList(in)) {
+        if (written = in.setAside(designsKey()); !written) {
+            Logger("wallpaper").error("Couldn't store the wallpaper designs: %{public}s", written.error());
+            return;
+        }
+    }
     if (list.empty()) {
         written = in.removeObject(designsKey());
     } else {

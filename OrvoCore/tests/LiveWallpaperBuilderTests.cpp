@@ -185,6 +185,17 @@ TEST_F(Designs, DeletingTheLastDesignRemovesTheSetting)
     EXPECT_TRUE(designs(defaults).empty());
 }
 
+TEST_F(Designs, AStoredValueThatIsNoListIsSetAsideNotWrittenOver)
+{
+    const QByteArray damaged("{\"not\": \"an array\"}");
+    ASSERT_TRUE(defaults.set(damaged, designsKey()));
+    const auto d = saveDesign("Mine", "picture-mat", Custom(), defaults);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(designs(defaults).size(), 1u);
+    EXPECT_EQ(designs(defaults).front().id, d->id);
+    EXPECT_EQ(defaults.dataForKey(designsKey() + ".unreadable"), damaged);
+}
+
 TEST(LiveWallpaperBuilder, DesignNames)
 {
     Custom felt;

@@ -178,8 +178,11 @@ TEST_F(CustomStore, ReadsPerLookAndFallsBackToTheDefault)
     EXPECT_EQ(custom("lamplight-oak", defaults).desk(), Custom::Desk::teak);
     EXPECT_TRUE(custom("lamplight-walnut", defaults).isDefault());
 
-    store(R"({"lamplight-oak": {"desk": "teak"}, "lamplight-ash": 4})");
-    EXPECT_TRUE(custom("lamplight-oak", defaults).isDefault());
+    // An entry that is not an object (another version's, or damage) spoils only its own look.
+    store(R"({"lamplight-oak": {"desk": "teak"}, "lamplight-ash": 4, "picture-mat": [1]})");
+    EXPECT_EQ(custom("lamplight-oak", defaults).desk(), Custom::Desk::teak);
+    EXPECT_TRUE(custom("lamplight-ash", defaults).isDefault());
+    EXPECT_TRUE(custom("picture-mat", defaults).isDefault());
     store("not json");
     EXPECT_TRUE(custom("lamplight-oak", defaults).isDefault());
 }
@@ -219,4 +222,32 @@ TEST_F(CustomStore, RemovingTheLastEntryRemovesTheSetting)
     store("[1, 2]");
     ASSERT_TRUE(save(c, "lamplight-felt", defaults));
     EXPECT_EQ(stored(), QJsonDocument::fromJson(R"({"lamplight-felt": {"size": 0.8}})").object());
+}
+
+TEST_F(CustomStore, SavingOneLookKeepsTheOthersWhateverElseIsStored)
+{
+    Custom c;
+    c.setSize(0.8);
+    // A look whose entry does not read leaves the other looks' entries as they were.
+    store(R"({"lamplight-oak": {"desk": "teak"}, "lamplight-ash": 4})");
+    ASSERT_TRUE(save(c, "lamplight-felt", defaults));
+    EXPECT_EQ(stored(), QJsonDocument::fromJson(
+                            R"({"lamplight-oak": {"desk": "teak"}, "lamplight-ash": 4, "lamplight-felt": {"size": 0.8}})")
+                            .object());
+
+    // A value that is no object at all is set aside, never written over, and a second one beside it.
+    const struct {
+        QVariant value;
+        const char* aside;
+    } damaged[] = {{QByteArray("not json"), "liveWallpaperCustom.unreadable"},
+                   {QVariant(42), "liveWallpaperCustom.unreadable-2"}};
+    for (const auto& d : damaged) {
+        ASSERT_TRUE(defaults.set(d.value, customKey()));
+        ASSERT_TRUE(save(c, "lamplight-felt", defaults));
+        EXPECT_EQ(stored(), QJsonDocument::fromJson(R"({"lamplight-felt": {"size": 0.8}})").object());
+        EXPECT_EQ(defaults.objectForKey(d.aside), d.value) << d.aside;
+    }
+    // What was set aside survives a reload of the file.
+    UserDefaults reread{defaults.filePath()};
+    EXPECT_EQ(reread.dataForKey("liveWallpaperCustom.unreadable"), QByteArray("not json"));
 }

@@ -342,6 +342,22 @@ std::expected<void, QString> UserDefaults::set(const QVariant& value, const QStr
     return written;
 }
 
+std::expected<void, QString> UserDefaults::setAside(const QString& key)
+{
+    std::lock_guard lock(mutex_);
+    const auto it = values_.constFind(key);
+    if (it == values_.constEnd()) return {};
+    QString aside = key + QStringLiteral(".unreadable");
+    for (int n = 2; values_.contains(aside); ++n) aside = key + QStringLiteral(".unreadable-") + QString::number(n);
+    const QVariant value = *it;
+    values_.remove(key);
+    values_.insert(aside, value);
+    userDefaultsLog().notice("Setting %{public}s could not be read; kept as %{public}s", key, aside);
+    auto written = save();
+    if (!written) userDefaultsLog().error("Couldn't save settings: %{private}s", written.error());
+    return written;
+}
+
 std::expected<void, QString> UserDefaults::removeObject(const QString& forKey)
 {
     std::lock_guard lock(mutex_);

@@ -60,6 +60,10 @@ public:
     std::expected<void, QString> set(const QVariantList& value, const QString& forKey) { return set(QVariant(value), forKey); }
     std::expected<void, QString> set(const QVariantMap& value, const QString& forKey) { return set(QVariant(value), forKey); }
     std::expected<void, QString> removeObject(const QString& forKey);
+    // Moves the key's value, one its reader could not make sense of, to the first free
+    // "<key>.unreadable", "<key>.unreadable-2", ... so that writing the key afresh loses nothing a
+    // person (or another version) may still want. Does nothing when the key is absent.
+    std::expected<void, QString> setAside(const QString& key);
 
 private:
     void load();
