@@ -2,6 +2,7 @@
 
 #include "ExtensionServices.h"
 #include "PlaybackIntents.h"
+#include "WidgetWords/WidgetWords.h"
 
 WidgetStatus PlayingValueProvider::currentValue() const
 {
@@ -23,7 +24,7 @@ ControlConfiguration PlayPauseControl()
     return StaticControlConfiguration(QStringLiteral("OrvoPlayPause"), PlayingValueProvider(),
                                       [](const WidgetStatus& status) { return ControlWidgetButton(PlayPauseIntent(), playPauseLabel(status)); })
         .displayName(QStringLiteral("Play or Pause"))
-        .description(QStringLiteral("Plays or pauses Spotify, Apple Music or YouTube Music."));
+        .description(QStringLiteral("Plays or pauses ") + followedPlayers() + QLatin1Char('.'));
 }
 
 ControlConfiguration NextTrackControl()
@@ -34,5 +35,5 @@ ControlConfiguration NextTrackControl()
                                                                      ControlLabel{QStringLiteral("Next Track"), QStringLiteral("forward.fill")});
                                       })
         .displayName(QStringLiteral("Next Track"))
-        .description(QStringLiteral("Skips to the next track in Spotify, Apple Music or YouTube Music."));
+        .description(QStringLiteral("Skips to the next track in ") + followedPlayers() + QLatin1Char('.'));
 }

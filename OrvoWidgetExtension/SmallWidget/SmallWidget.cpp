@@ -13,6 +13,7 @@
 #include "Resting/RestingEnvironment.h"
 #include "WidgetViews/OrvoWidgetView.h"
 #include "DesktopWords.h"
+#include "WidgetWords/WidgetWords.h"
 
 #include <Color.h>
 #include <Shape.h>
@@ -28,9 +29,9 @@ WidgetConfiguration smallWidget(const QString& kind)
     return StaticConfiguration(kind, Provider(), smallWidgetContent)
         .configurationDisplayName(QStringLiteral("Rudodor Turntable"))
         .description(DesktopWords::adapted(
-            QStringLiteral("Just the spinning record, with no words. Click it to play or pause Spotify, Apple Music or "
-                           "YouTube Music. It uses the look chosen in the Theme Gallery. Double-click its top-left corner "
-                           "(or use the menu bar icon) to open the gallery.")))
+            QStringLiteral("Just the spinning record, with no words. Click it to play or pause ") + followedPlayers() +
+            QStringLiteral(". It uses the look chosen in the Theme Gallery. Double-click its top-left corner (or use the menu bar icon) "
+                           "to open the gallery.")))
         .supportedFamilies({WidgetFamily::systemSmall})
         .contentMarginsDisabled();
 }

@@ -10,6 +10,8 @@
 #include "LargeWidget/LargeProvider.h"
 #include "LargeWidget/LargeWidget.h"
 
+#include "../../Platform/Scripting/tests/FakeMprisPlayer.h"
+#include "OtherDesktopWords.h"
 #include "TestSupport.h"
 #include "URLOpener.h"
 #include "WidgetCenter.h"
@@ -313,6 +315,10 @@ TEST_F(WidgetTest, TheBundleListsItsMembersInOrderAndKnowsEveryIntent)
 TEST_F(WidgetTest, TheGalleryListsEachWidgetOnceInThisDesktopsWordsAndSaysHowToUseThem)
 {
     save(playing());
+    // The desktop's own player, which the descriptions name as it names itself.
+    FakeMprisPlayer rhythmbox(QStringLiteral("org.mpris.MediaPlayer2.rhythmbox"));
+    rhythmbox.setRoot({{"Identity", "Rhythmbox"}});
+    rhythmbox.setPlayer({{"PlaybackStatus", "Paused"}});
     QTemporaryDir config;
     WidgetHost host(OrvoWidgetBundle(), hostOptions(config));
     host.start();
@@ -335,10 +341,8 @@ TEST_F(WidgetTest, TheGalleryListsEachWidgetOnceInThisDesktopsWordsAndSaysHowToU
         if (!label->text().isEmpty()) texts << label->text();
     EXPECT_EQ(texts.count(QStringLiteral("Rudodor Turntable")), 1);
     EXPECT_TRUE(texts.contains(WidgetGallery::howToUse())) << "how to place, move and remove widgets here";
-    for (const QString& text : texts) {
-        EXPECT_FALSE(text.contains(QStringLiteral("menu bar"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("System Settings"))) << text.toStdString();
-    }
+    for (const QString& text : texts) EXPECT_EQ(testsupport::otherDesktopWords(text), QStringList()) << text.toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("Spotify, Rhythmbox or YouTube Music")).size(), 4) << "the medium, the small and the two controls";
     EXPECT_EQ(texts.filter(QStringLiteral("(or use the tray icon)")).size(), 2) << "the medium and the small widget";
 
     ASSERT_TRUE(testsupport::waitUntil([&] {

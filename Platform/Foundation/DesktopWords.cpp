@@ -15,6 +15,7 @@ QString adapted(const QString& text)
         {QLatin1StringView("System Settings"), QLatin1StringView("Settings")},
         {QLatin1StringView("your Mac"), QLatin1StringView("your computer")},
         {QLatin1StringView("Your Mac"), QLatin1StringView("Your computer")},
+        {QLatin1StringView("this Mac"), QLatin1StringView("this computer")},
     };
     QString out = text;
     for (const auto& [from, to] : words) out.replace(from, to);

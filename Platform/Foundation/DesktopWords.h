@@ -8,7 +8,7 @@
 namespace DesktopWords {
 
 // The text in this desktop's words: "menu bar icon" → "tray icon", "System Settings" → "Settings",
-// "your Mac" → "your computer", and the signs of its modifier keys to this desktop's shortcut text:
+// "your Mac" and "this Mac" → "your computer" and "this computer", and the signs of its modifier keys to this desktop's shortcut text:
 // "⌘" → "Ctrl", "⌘Q" → "Ctrl+Q", "⇧⌘Z" → "Ctrl+Shift+Z", "⌥" → "Alt", "⌃" → "Meta". Anything else
 // stays as it is.
 QString adapted(const QString& text);

@@ -11,6 +11,7 @@ namespace {
 // builder promises never to do, so every capture finds no desktop items.
 class NoDesktopItemsCapture final : public DesktopCaptureBackend {
 public:
+    bool canCapture() const override { return false; }
     // There is no permission to ask for.
     bool preflight() override { return true; }
     bool requestAccess() override { return true; }
@@ -19,7 +20,7 @@ public:
         QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done)] { done(std::nullopt); });
     }
     // No settings pane exists to open.
-    void openSettings(const QUrl&) override {}
+    void openSettings() override {}
 };
 
 }  // namespace

@@ -22,11 +22,6 @@ double DesktopItemsSnapshot::scale() const { access(); return scale_; }
 bool DesktopItemsSnapshot::enabled() const { access(); return enabled_; }
 bool DesktopItemsSnapshot::isOpen() const { access(); return isOpen_; }
 
-QString DesktopItemsSnapshot::settingsAddress()
-{
-    return QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
-}
-
 DesktopItemsSnapshot::Phase DesktopItemsSnapshot::phase() const
 {
     using Kind = Phase::Kind;
@@ -124,8 +119,7 @@ void DesktopItemsSnapshot::recheckIfGranted()
 
 void DesktopItemsSnapshot::openScreenRecordingSettings()
 {
-    const QUrl url(settingsAddress(), QUrl::StrictMode);
-    if (url.isValid()) backend_->openSettings(url);
+    backend_->openSettings();
 }
 
 void DesktopItemsSnapshot::close()

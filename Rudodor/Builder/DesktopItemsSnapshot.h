@@ -52,8 +52,8 @@ public:
     void recheckIfGranted();
     void openScreenRecordingSettings();
     void close();
-
-    static QString settingsAddress();
+    // Whether the desktop can capture its items at all.
+    bool canCapture() const { return backend_->canCapture(); }
 
 private:
     void cancel(bool keepingImage);

@@ -113,8 +113,8 @@ const QString tonearmHelp = QStringLiteral(
 const QString deckHelp = QStringLiteral(
     "What the deck shows besides the record. On the Sleeve look, Background picks what it sits on: the classic background, or Graphite, "
     "Navy, Forest, Oxblood or Paper. (Color Field is the Sleeve on your album cover’s color, changing with each song.) Track text shows the "
-    "song’s title and artist, just the title, or nothing. Song font sets them in the deck’s own type or one of five that come with your "
-    "Mac. Controls shows all five buttons (shuffle, back, play/pause, next and repeat), play/pause on its own, or none. Progress bar shows "
+    "song’s title and artist, just the title, or nothing. Song font sets them in the deck’s own type or one of five others. "
+    "Controls shows all five buttons (shuffle, back, play/pause, next and repeat), play/pause on its own, or none. Progress bar shows "
     "how far into the song you are. With no track text and no controls, the album’s sleeve takes their place.");
 const QString hardwareHelp = QStringLiteral(
     "The little parts on the deck itself. Deck lights turns its lamps and speed light on or off while it plays. Below it, each switch takes "

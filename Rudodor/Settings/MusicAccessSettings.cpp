@@ -22,7 +22,8 @@ MusicAccessGroup musicAccessGroup(const std::vector<PlayerAccess>& statuses, boo
     MusicAccessGroup g;
     if (statuses.empty()) g.emptyLine = anyRunning ? QStringLiteral("Play a song to check access") : QStringLiteral("No music app open");
     for (const PlayerAccess& s : statuses) {
-        g.rows.emplace_back(statusName(s.player, youTubeMusicBrowser), s.allowed ? QStringLiteral("Allowed") : QStringLiteral("Not allowed"));
+        // Nothing is granted here: a player on the session bus is simply read and controlled.
+        g.rows.emplace_back(statusName(s.player, youTubeMusicBrowser), s.allowed ? QStringLiteral("Read and controlled") : QStringLiteral("Not allowed"));
         if (!s.allowed) g.refused.push_back(s.player);
     }
     if (!g.refused.empty()) {

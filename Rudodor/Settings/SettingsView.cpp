@@ -115,9 +115,9 @@ View generalSettingsForm(const std::shared_ptr<GeneralSettings>& s)
               .tag(QStringLiteral("wallpaper")),
           Button(QStringLiteral("Choose Scene\u2026"), [s] { s->chooseScene(); }).tag(QStringLiteral("choose-scene"))},
          footer(QStringLiteral("The song playing, behind your windows and desktop icons, on every display. It holds still while windows cover "
-                               "the desktop, in Low Power Mode and when your Mac runs hot. While it's on, your desktop picture is swapped for "
-                               "a still of the desk; yours is put back when it's off or you quit. A folder set to change pictures comes back "
-                               "as the one showing; turn changing on again in System Settings."))});
+                               "the desktop and in Low Power Mode. While it's on, your desktop picture is swapped for a still of the desk; "
+                               "yours is put back when it's off or you quit. A folder set to change pictures comes back as the one showing; "
+                               "turn changing on again in your desktop's settings."))});
     sections.push_back({QStringLiteral("Setup Counts"),
                         {Toggle(QStringLiteral("Share anonymous setup counts"),
                                 bound(s, &GeneralSettings::sharesSetupCounts, &GeneralSettings::setSharesSetupCounts))
@@ -130,7 +130,7 @@ View generalSettingsForm(const std::shared_ptr<GeneralSettings>& s)
     if (s->clearFailed())
         history.push_back(Text("Couldn't clear the listening history. Please try again.").foregroundColor(Color::red()).tag(QStringLiteral("clear-failed")));
     sections.push_back({QStringLiteral("Listening History"), history, {}});
-    sections.push_back({QStringLiteral("Automation"), musicAccessRows(s), {}});
+    sections.push_back({QStringLiteral("Music Players"), musicAccessRows(s), {}});
 
     const Binding<bool> confirming([s] { return s->confirmsClear(); }, [s](const bool& shown) { s->setConfirmsClear(shown); });
     return Form(sections).confirmationDialog(

@@ -1,5 +1,7 @@
 #include "ShareWindow.h"
 
+#include "Player/MusicPlayer.h"
+
 #include "NotificationCenter.h"
 #include "ShareDesktop.h"
 #include "ShareExport.h"
@@ -199,7 +201,8 @@ View emptyState()
     return VStack(HorizontalAlignment::center(), 10,
                   {View(Image::systemName(QStringLiteral("opticaldisc"))).font(Font::system(40)).foregroundColor(Color::secondary()),
                    Text("Nothing to Share Yet").font(Font::title2()).fontWeight(FontWeight::bold),
-                   Text("Play a song in Spotify, Apple Music or YouTube Music, then come back to share your deck.")
+                   Text(QStringLiteral("Play a song in Spotify, ") + displayName(MusicPlayer::appleMusic) +
+                        QStringLiteral(" or YouTube Music, then come back to share your deck."))
                        .multilineTextAlignment(TextAlignment::center)
                        .foregroundColor(Color::secondary())})
         .frame(FlexFrame().maxWidth(INFINITY))

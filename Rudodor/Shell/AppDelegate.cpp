@@ -281,12 +281,10 @@ void AppDelegate::repairWidget()
     if (answer != 0) return;
     for (const QString& copy : others)
         if (s_.unregisterCopy) s_.unregisterCopy(copy);
-    std::vector<QString> onDiskImage, toMove;
-    for (const QString& copy : others) (HostApp::isOnDiskImage(copy) ? onDiskImage : toMove).push_back(copy);
+    // A copy on a read-only mount simply fails to go, and is listed with the others that stay.
     std::vector<QString> notTrashed;
-    for (const QString& copy : toMove)
+    for (const QString& copy : others)
         if (!s_.moveToTrash || !s_.moveToTrash(copy)) notTrashed.push_back(copy);
-    notTrashed.insert(notTrashed.end(), onDiskImage.begin(), onDiskImage.end());
     finishRepair(notTrashed);
 }
 
@@ -294,10 +292,7 @@ void AppDelegate::finishRepair(const std::vector<QString>& notTrashed)
 {
     refreshWidgetRegistration();
     QString text = QStringLiteral("If the widget is still blank, remove it and add it again.");
-    std::vector<QString> onDiskImage, others;
-    for (const QString& copy : notTrashed) (HostApp::isOnDiskImage(copy) ? onDiskImage : others).push_back(copy);
-    if (!others.empty()) text += QStringLiteral("\n\nCouldn't move to the Trash:\n") + joinedLines(others);
-    if (!onDiskImage.empty()) text += QStringLiteral("\n\nEject the Rudodor disk image.");
+    if (!notTrashed.empty()) text += QStringLiteral("\n\nCouldn't move to the Trash:\n") + joinedLines(notTrashed);
     const int answer = s_.alerts->run({QStringLiteral("Repaired"), text, {QStringLiteral("OK"), QStringLiteral("How to Add\u2026")}, 0});
     if (answer == 1) howToAddWidget();
 }

@@ -5,6 +5,8 @@
 #include "ShellNames.h"
 #include "UserDefaults.h"
 
+#include <Input/Gestures.h>
+
 using Step = NewFeaturesTourGuide::Step;
 
 QString NewFeaturesTourGuide::title(Step step)
@@ -36,7 +38,7 @@ QString NewFeaturesTourGuide::defaultText(Step step)
     switch (step) {
     case Step::background: return QStringLiteral("Pick a desk, or Your Wallpaper for your own desktop picture.");
     case Step::mat: return QStringLiteral("Its own color, the album's colors, or one you pick.");
-    case Step::drag: return QStringLiteral("Move it around the preview, or pinch to resize it.");
+    case Step::drag: return QStringLiteral("Move it around the preview, or ") + views::magnifyWords() + QStringLiteral(" to resize it.");
     case Step::save: return QStringLiteral("Keeps a look under a name, to start from again.");
     case Step::use: return QStringLiteral("Use This Look puts it behind your windows and desktop icons.");
     }

@@ -71,12 +71,13 @@ QStringList MusicAccessStep::explanation(AutomationAccess::Value access) const
         return {name + QStringLiteral(" is turned off for Rudodor. Turn on ") + automationRowName(player, refusal) +
                 QStringLiteral(" under Rudodor in Privacy & Security \u203A Automation.")};
     }
+    // Players on the session bus are read and controlled as they are: nothing asks the user first.
     if (player == MusicPlayer::youTubeMusic) {
-        return {QStringLiteral("macOS asks once whether Rudodor may control ") +
-                (askedBrowser ? displayName(*askedBrowser) : QStringLiteral("your browser")) +
-                QStringLiteral(" to see YouTube Music. Click Allow; only ") + siteHost() + QStringLiteral(" tabs are read.")};
+        return {QStringLiteral("Rudodor reads YouTube Music from ") + (askedBrowser ? displayName(*askedBrowser) : QStringLiteral("your browser")) +
+                QStringLiteral(" on the session bus, with nothing to allow. Only ") + siteHost() + QStringLiteral(" tabs are read.")};
     }
-    return {QStringLiteral("macOS asks once whether Rudodor may see what ") + name + QStringLiteral(" is playing. Click Allow; ") + name +
+    return {QStringLiteral("Rudodor reads and controls ") + name +
+            QStringLiteral(" directly on the session bus, with nothing to allow. Ask checks that it answers; ") + name +
             QStringLiteral(" opens if it isn't running.")};
 }
 
@@ -99,7 +100,7 @@ QString MusicAccessStep::couldNotReachText() const
 {
     if (player == MusicPlayer::youTubeMusic) {
         return QStringLiteral("Couldn't reach a browser. Open ") + siteHost() +
-               QStringLiteral(" in Chrome, Safari, Arc, Brave or Edge, then ask again.");
+               QStringLiteral(" in Chrome, Chromium, Brave or Edge, then ask again.");
     }
     return QStringLiteral("Couldn't reach ") + displayName(player) + QStringLiteral(". Open it, wait for it to load, then ask again.");
 }
@@ -108,13 +109,12 @@ QString youTubeMusicSetupHelp(const YouTubeMusicSetup& setup)
 {
     if (setup.kind() == YouTubeMusicSetup::Kind::openSite || !setup.browser())
         return QStringLiteral("Opens YouTube Music in your browser. Come back here to finish setting up.");
-    // Here the browser itself is what lets the program see its tab, so the ask goes to it.
-    return DesktopWords::adapted(QStringLiteral("Asks your Mac to let Rudodor see what YouTube Music plays in ")) +
-           displayName(*setup.browser()) + QLatin1Char('.');
+    // Nothing is asked of the user here: the step checks that the browser's tab answers.
+    return QStringLiteral("Checks that Rudodor can see what YouTube Music plays in ") + displayName(*setup.browser()) + QLatin1Char('.');
 }
 
 QString automationFixAppName(MusicPlayer player, const std::optional<BrowserRefusal>& refusal)
 {
     if (isFixedInBrowser(player, refusal)) return displayName(refusal->browser());
-    return QStringLiteral("System Settings");
+    return DesktopWords::adapted(QStringLiteral("System Settings"));
 }

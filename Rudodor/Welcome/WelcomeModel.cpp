@@ -1,17 +1,16 @@
 #include "WelcomeSheet.h"
 
-#include "Host/HostApp.h"
 #include "Support/SupportConfig.h"
 #include "NotificationCenter.h"
 #include "PlayerObserver.h"
 #include "Scripting/AutomationPermission.h"
 #include "WidgetCenter.h"
+#include "WidgetHostLauncher.h"
 #include "WindowAccessibility.h"
 #include "WindowHost.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
 
 WelcomeModel::WelcomeModel(WelcomeServices services, std::function<void()> onCustomize, std::function<void()> dismiss)
     : s_(std::move(services)), onCustomize_(std::move(onCustomize)), dismiss_(std::move(dismiss))
@@ -161,6 +160,11 @@ void WelcomeModel::finish()
     if (dismiss_) dismiss_();
 }
 
+void WelcomeModel::openWidgetGallery()
+{
+    if (s_.showWidgetGallery) s_.showWidgetGallery();
+}
+
 void WelcomeModel::customize()
 {
     if (onCustomize_) onCustomize_();
@@ -187,43 +191,6 @@ QUrl WelcomeModel::privacyURL() const
     return url;
 }
 
-QString WelcomeModel::menuBarText() const
-{
-    if (s_.needsMove && s_.needsMove()) {
-        return QStringLiteral("Move Rudodor to Applications and open it from there, or it can't open at login and the widget stops after a restart.");
-    }
-    return QStringLiteral("It opens at login so the widget keeps working. Turn that off with Open at Login in the same menu.");
-}
-
-SettingsPaneDirections settingsPaneDirections(SettingsPane pane)
-{
-    switch (pane) {
-    case SettingsPane::appearance:
-        return {QStringLiteral("Open your desktop's Appearance settings"),
-                QStringLiteral("Rudodor can't open that page for you here. In your desktop's settings, under Appearance, choose a style "
-                               "that keeps windows and widgets in full colour.")};
-    case SettingsPane::desktopAndDock:
-        return {QStringLiteral("Open your desktop's settings for the desktop and dock"),
-                QStringLiteral("Rudodor can't open that page for you here. In your desktop's settings, find the page for the desktop, "
-                               "panel or dock, and keep widgets in full colour.")};
-    }
-    return {};
-}
-
-namespace {
-
-void tellWhereToOpen(SettingsPane pane)
-{
-    const SettingsPaneDirections directions = settingsPaneDirections(pane);
-    QMessageBox box;
-    box.setIcon(QMessageBox::Information);
-    box.setText(directions.message);
-    box.setInformativeText(directions.informativeText);
-    box.exec();
-}
-
-}  // namespace
-
 WelcomeServices WelcomeServices::live(std::optional<SharedStore> store, AutomationLink automation)
 {
     WelcomeServices s;
@@ -248,8 +215,7 @@ WelcomeServices WelcomeServices::live(std::optional<SharedStore> store, Automati
             if (host) views::announce(host, text);
         }
     };
-    s.openSettingsPane = tellWhereToOpen;
-    s.needsMove = [] { return HostApp::needsMove(QCoreApplication::applicationFilePath()); };
+    s.showWidgetGallery = [] { WidgetHostLauncher::showGallery(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     s.site = SupportConfig::helpURL().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
     return s;
 }

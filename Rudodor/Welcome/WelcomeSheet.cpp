@@ -99,9 +99,9 @@ View page(const Model& m, const Environment& env)
         return VStack(HorizontalAlignment::leading(), 22,
                       {header(QStringLiteral("Welcome to Rudodor"), QStringLiteral("Two steps and the record starts turning.")),
                        tick(m->progress().widgetPlaced, QStringLiteral("Add the widget"),
-                            {Text(QStringLiteral("Right-click the desktop, choose Edit Widgets and search for \u201CRudodor\u201D. Drag one into place; "
-                                                 "the medium one, named Rudodor, is a good start.")),
-                             View(EditWidgetsHint{})},
+                            {Text(QStringLiteral("Open the widget gallery and click Add Widget under the one you like; the medium one, named "
+                                                 "Rudodor, is a good start. Drag it into place on your desktop.")),
+                             Button(QStringLiteral("Open Widget Gallery"), [m] { m->openWidgetGallery(); }), View(WidgetGalleryHint{})},
                             env),
                        tick(m->progress().playerConnected, QStringLiteral("Let Rudodor see your music"), musicStep(m), env)});
     case 1:
@@ -116,23 +116,16 @@ View page(const Model& m, const Environment& env)
                             {Text(QStringLiteral("Pick what the deck shows when nothing is loaded, and how bright it stays.")),
                              Button(QStringLiteral("Choose a Resting Look"), [m] { m->chooseRestingLook(); })})});
     default:
-        return VStack(
-            HorizontalAlignment::leading(), 22,
-            {header(QStringLiteral("Good to know"), QStringLiteral("Where to find it, and how to keep it bright.")),
-             step(QStringLiteral("opticaldisc"), Color::secondary(), QStringLiteral("Find it in the menu bar"), QString(),
-                  {Text(QStringLiteral("Rudodor has no Dock icon. Click the record in the menu bar and choose Theme Gallery\u2026 to come back here.")),
-                   Text(m->menuBarText())}),
-             step(QStringLiteral("lightbulb"), Color::secondary(), QStringLiteral("Keep your deck in full color"), QString(),
-                  {Text(QStringLiteral("macOS can draw widgets as glass, in one tint, or gray while you use another app. Choose Default or Dark in "
-                                       "Appearance \u203A Icon & widget style, and Full-color in Desktop & Dock \u203A Widget style.")),
-                   HStack(VerticalAlignment::center(), 8,
-                          {Button(QStringLiteral("Open Appearance\u2026"),
-                                  [m] {
-                                      if (m->services().openSettingsPane) m->services().openSettingsPane(SettingsPane::appearance);
-                                  }),
-                           Button(QStringLiteral("Open Desktop & Dock\u2026"), [m] {
-                               if (m->services().openSettingsPane) m->services().openSettingsPane(SettingsPane::desktopAndDock);
-                           })})})});
+        // One step only: widget windows here are drawn as they are, never tinted, so there is
+        // nothing to set for full colour.
+        return VStack(HorizontalAlignment::leading(), 22,
+                      {header(QStringLiteral("Good to know"), QStringLiteral("Where to find it when this window is gone.")),
+                       step(QStringLiteral("opticaldisc"), Color::secondary(), QStringLiteral("Find it in the tray"), QString(),
+                            {Text(QStringLiteral("Rudodor keeps no window open. Click the record in the system tray and choose Theme "
+                                                 "Gallery\u2026 to come back here. On a desktop without a tray, start Rudodor again to "
+                                                 "open the Theme Gallery.")),
+                             Text(QStringLiteral("It opens at login so the widget keeps working. Turn that off with Open at Login in the "
+                                                 "same menu."))})});
     }
 }
 
@@ -197,23 +190,30 @@ View WelcomeSheet::body(const StateRef<State>& state, const Environment& env) co
     return over(m);
 }
 
-View EditWidgetsHint::body(const Environment& env) const
+View WidgetGalleryHint::body(const Environment& env) const
 {
-    std::vector<View> items;
-    for (const char* word : {"New Folder", "Get Info", "Change Wallpaper\u2026", "Edit Widgets\u2026"}) {
-        const QString title = QString::fromUtf8(word);
-        const bool picked = title == QStringLiteral("Edit Widgets\u2026");
-        items.push_back(View(Text(title))
-                            .foregroundColor(picked ? Color::white() : Color::primary())
-                            .padding(Edges::horizontal, 10)
-                            .padding(Edges::vertical, 3)
-                            .frame(FlexFrame().maxWidth(INFINITY).alignment(Alignment::leading()))
-                            .background(RoundedRectangle(5, RoundedCornerStyle::continuous).fill(picked ? accent(env) : Color::clear())));
-    }
-    return VStack(HorizontalAlignment::leading(), 1, std::move(items))
+    // The gallery's medium widget: a dark card holding a record.
+    const View record = ZStack({Circle().fill(Color::rgb(0.07, 0.07, 0.08)), Circle().fill(Color::orange()).frame(14, 14), Circle().fill(Color::white()).frame(3, 3)})
+                            .frame(40, 40);
+    const View widget = HStack(VerticalAlignment::center(), 8,
+                               {record, VStack(HorizontalAlignment::leading(), 4,
+                                               {Capsule().fill(Color::white().opacity(0.7)).frame(52, 5),
+                                                Capsule().fill(Color::white().opacity(0.4)).frame(34, 5)}),
+                                Spacer()})
+                            .padding(8)
+                            .frame(FlexFrame().maxWidth(INFINITY))
+                            .background(RoundedRectangle(8, RoundedCornerStyle::continuous).fill(Color::rgb(0.2, 0.2, 0.23)));
+    const auto row = [](View v) {
+        return v.padding(Edges::horizontal, 10).padding(Edges::vertical, 3).frame(FlexFrame().maxWidth(INFINITY).alignment(Alignment::leading()));
+    };
+    return VStack(HorizontalAlignment::leading(), 1,
+                  {row(View(Text(QStringLiteral("Widget Gallery"))).font(Font::caption()).foregroundColor(Color::secondary())),
+                   row(View(Text(QStringLiteral("Rudodor")).bold())), row(widget),
+                   row(View(Text(QStringLiteral("Add Widget"))).foregroundColor(Color::white()).frame(FlexFrame().maxWidth(INFINITY)))
+                       .background(RoundedRectangle(5, RoundedCornerStyle::continuous).fill(accent(env)))})
         .padding(5)
         .frame(200, std::nullopt)
-        .tag(QStringLiteral("edit-widgets-hint"))
+        .tag(QStringLiteral("widget-gallery-hint"))
         .background(MaterialFill(Material::regular).clipShape(RoundedRectangle(10, RoundedCornerStyle::continuous)))
         .overlay(RoundedRectangle(10, RoundedCornerStyle::continuous).strokeBorder(Color::primary().opacity(0.15), 1))
         .shadow(Color::black().opacity(0.15), 6, 0, 3)

@@ -21,17 +21,6 @@
 
 class WidgetCenter;
 
-// The desktop's settings pages the third page points to.
-enum class SettingsPane { appearance, desktopAndDock };
-
-// This desktop has no settings page the program can open by name: what to tell the user instead,
-// a message naming the page and a sentence on what to choose there.
-struct SettingsPaneDirections {
-    QString message;
-    QString informativeText;
-};
-SettingsPaneDirections settingsPaneDirections(SettingsPane pane);
-
 struct WelcomeServices {
     std::optional<SharedStore> store;
     WidgetCenter* widgets = nullptr;
@@ -45,11 +34,10 @@ struct WelcomeServices {
     std::function<bool(MusicPlayer)> hasAnswered;
     std::function<void()> postAutomationAnswered;
     std::function<void(const QString&)> announce;
-    std::function<void(SettingsPane)> openSettingsPane;
+    // Brings up the desktop's widget gallery, where widgets are added here.
+    std::function<void()> showWidgetGallery;
     // Writes the gallery's shelf ("galleryShelf").
     std::function<void(const QString&)> setGalleryShelf;
-    // Whether the program runs from a place it cannot open at login from.
-    std::function<bool()> needsMove;
     // The maker's web site, for the terms and privacy pages.
     QUrl site;
     // What the progress watch sleeps on; the event loop's timers unless a test gives its own.
@@ -103,6 +91,8 @@ public:
 
     // Marks the welcome as seen, then closes the sheet ("Done", Escape, "Open Theme Gallery").
     void finish();
+    // The first step's button: the widget gallery comes up beside the sheet, which stays.
+    void openWidgetGallery();
     void customize();
     void chooseRestingLook();
     // The marker alone, when the sheet goes by any means.
@@ -110,8 +100,6 @@ public:
 
     QUrl termsURL() const;
     QUrl privacyURL() const;
-    // The second text of "Find it in the menu bar".
-    QString menuBarText() const;
 
 private:
     template <typename T>
@@ -158,7 +146,7 @@ struct WelcomeSheet {
     static views::View over(std::shared_ptr<WelcomeModel> model);
 };
 
-// A small picture of the desktop's context menu with "Edit Widgets…" picked.
-struct EditWidgetsHint {
+// A small picture of the widget gallery with a medium widget's "Add Widget" button picked.
+struct WidgetGalleryHint {
     views::View body(const views::Environment& env) const;
 };

@@ -14,6 +14,7 @@ TEST(DesktopWords, NamesThisDesktopsThings)
         {"Open System Settings", "Open Settings"},
         {"In System Settings › Privacy & Security, turn it on.", "In Settings › Privacy & Security, turn it on."},
         {"the next time your Mac restarts", "the next time your computer restarts"},
+        {"The photo stays on this Mac.", "The photo stays on this computer."},
         {"Press \u2318Q to quit.", "Press Ctrl+Q to quit."},
         // Modifier signs in any order make one shortcut, its modifiers in this desktop's order.
         {"\u2318\u21e7S", "Ctrl+Shift+S"},

@@ -7,8 +7,11 @@
 
 #include <DesktopWords.h>
 
+#include <QInputDevice>
 #include <QMenu>
 #include <QPainter>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -357,6 +360,15 @@ View View::help(const QString& text) const
     InputElement::GestureSettings s;
     s.tooltip = shown;
     return input(environment(helpKey, shown), hoverSalt + 2, std::move(s));
+}
+
+QString magnifyWords(bool touchpad) { return touchpad ? QStringLiteral("pinch or Ctrl+scroll") : QStringLiteral("Ctrl+scroll"); }
+
+QString magnifyWords()
+{
+    const auto devices = QInputDevice::devices();
+    return magnifyWords(std::any_of(devices.begin(), devices.end(),
+                                    [](const QInputDevice* d) { return d->type() == QInputDevice::DeviceType::TouchPad; }));
 }
 
 }  // namespace views

@@ -52,6 +52,12 @@ struct DragGesture {
     }
 };
 
+// How a person makes a magnify gesture with the pointing devices at hand, for texts that say so
+// ("… to resize"): "pinch or Ctrl+scroll" where a touchpad can pinch, else "Ctrl+scroll", the
+// wheel's stand-in. The first form asks the devices attached now.
+QString magnifyWords();
+QString magnifyWords(bool touchpad);
+
 // A pinch (or Control with the wheel): the scale since the gesture began.
 struct MagnifyGesture {
     std::function<void(double)> changed;

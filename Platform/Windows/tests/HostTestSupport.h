@@ -3,11 +3,15 @@
 
 #include "WindowHost.h"
 
+#include <Accessibility.h>
 #include <TestSupport.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStringList>
+
+#include <functional>
 
 namespace hosttest {
 
@@ -90,6 +94,20 @@ inline QPointF centerOf(views::WindowHost& host, const QString& tag)
 {
     const auto f = host.layout().frame(tag);
     return f ? f->center() : QPointF(-1, -1);
+}
+
+// What a screen reader hears of the layout: every element's label, depth first.
+inline QStringList labels(const views::ViewLayout& layout)
+{
+    QStringList out;
+    std::function<void(const std::vector<views::AccessibilityNode>&)> walk = [&](const std::vector<views::AccessibilityNode>& nodes) {
+        for (const auto& n : nodes) {
+            if (!n.label.isEmpty()) out << n.label;
+            walk(n.children);
+        }
+    };
+    walk(layout.accessibilityElements());
+    return out;
 }
 
 }  // namespace hosttest

@@ -3,7 +3,6 @@
 #include "MatSwatchView.h"
 #include "WallpaperArt.h"
 
-#include "DesktopWords.h"
 
 #include <Color.h>
 #include <Containers/Containers.h>
@@ -676,7 +675,7 @@ View saveLookButton(WallpaperBuilder& b, const Hooks& hooks)
                             .keyboardShortcut(KeyboardShortcut::command(Qt::Key_S))
                             .disabled(!can)
                             .opacity(can ? 1 : 0.5)
-                            .help(DesktopWords::adapted(saveLookHelp(b)))
+                            .help(saveLookHelp(b))
                             .accessibilityLabel(QStringLiteral("Save Look"))
                             .tag(QStringLiteral("save-look"));
     return withTip(hooks, button, TourStep::save, TipEdge::top);

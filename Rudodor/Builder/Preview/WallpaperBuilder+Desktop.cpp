@@ -57,6 +57,8 @@ View consentButtonLabel(const View& button) { return button.frame(FlexFrame().ma
 
 View WallpaperBuilder::desktopToggle()
 {
+    // A switch that could only ever fail is not offered.
+    if (!desktopItems().canCapture()) return EmptyView();
     const std::weak_ptr<int> alive = life_;
     const Binding<bool> shows([alive, this] { return alive.lock() && showsDesktop(); },
                               whileAlive([](WallpaperBuilder& b, const bool& on) { b.setShowsDesktop(on); }));
@@ -83,7 +85,7 @@ View WallpaperBuilder::statusCapsule(const View& icon, const QString& message, c
 
 View WallpaperBuilder::desktopStatus()
 {
-    if (!showsDesktop()) return EmptyView();
+    if (!showsDesktop() || !desktopItems().canCapture()) return EmptyView();
     const auto recheck = whileAlive([](WallpaperBuilder& b) { b.desktopItems().recheck(); });
     switch (desktopItems().phase().kind) {
     case Kind::off:
@@ -128,8 +130,8 @@ View WallpaperBuilder::desktopConsent()
             .controlSize(ControlSize::large);
     return VStack(HorizontalAlignment::center(), 0,
                   {consentIllustration(), Text(QStringLiteral("Show your desktop icons and widgets in the preview?")).font(Font::headline()).padding(Edges::bottom, 8),
-                   Text(QStringLiteral("They appear right where they sit on your desktop, so you can place the turntable around them.")).padding(Edges::bottom, 6),
-                   Text(QStringLiteral("macOS will ask you to allow Screen Recording next.")).foregroundColor(Color::secondary()), privacyNote(), buttons});
+                   Text(QStringLiteral("They appear right where they sit on your desktop, so you can place the turntable around them.")),
+                   privacyNote(), buttons});
 }
 
 void WallpaperBuilder::declineDesktop()

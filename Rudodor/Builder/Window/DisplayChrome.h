@@ -1,6 +1,7 @@
 #pragma once
 // What covers the wallpaper on the real display, drawn over the builder's preview at its scale: the
-// menu bar with the clock across the top and the dock along the edge where the display keeps it.
+// desktop's panels, each along the edge where it takes room from the display (a top bar, a bottom or
+// side panel, or none), the clock on the top or bottom one.
 
 #include "Display/LiveWallpaperInsets.h"
 
@@ -9,7 +10,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSizeF>
-#include <QStringList>
+
+#include <optional>
+#include <vector>
 
 struct DisplayChrome {
     QSizeF size;                    // the preview, in points
@@ -18,15 +21,16 @@ struct DisplayChrome {
     QDateTime now = QDateTime::currentDateTime();  // the clock shows the time of the last drawing
     QLocale locale;
 
-    static QStringList menuTitles();
-    enum class DockEdge { none, bottom, leading, trailing };
+    enum class Edge { top, bottom, leading, trailing };
 
-    // Text and dock shrink with the preview, but not below 11/26 of their size.
+    // The edges the display's panels take room from, top, bottom, leading, trailing.
+    std::vector<Edge> panelEdges() const;
+    // How deep a panel reaches into the preview: the room it takes on the display, at the preview's scale.
+    double thickness(Edge edge) const;
+    // The panel that shows the clock: the top one, else the bottom one; side panels show none.
+    std::optional<Edge> clockEdge() const;
+    // The clock's text shrinks with the preview, but not below 11/26 of its size.
     double elementScale() const;
-    double menuBarHeight() const;
-    DockEdge dockEdge() const;
-    // The dock's thickness before its padding; 0 without a dock.
-    double dockThickness() const;
     // The abbreviated weekday and the time as the user's locale writes them.
     QString clockText() const;
 

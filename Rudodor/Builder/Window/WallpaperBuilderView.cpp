@@ -252,7 +252,7 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
                              .tag(QStringLiteral("preview-deck-outline"))
                              .padding(EdgeInsets{deckNow->y(), deckNow->x(), 0, 0})
                              .allowsHitTesting(false));
-        const View hint = Text(QStringLiteral("Drag to move \u00b7 pinch to resize"))
+        const View hint = Text(QStringLiteral("Drag to move \u00b7 ") + magnifyWords() + QStringLiteral(" to resize"))
                               .font(Font::caption())
                               .fontWeight(FontWeight::medium)
                               .foregroundStyle(Color::white())

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace buildertest;
 
 namespace {
@@ -50,45 +52,72 @@ DisplayScreen screenNamed(const QString& name, std::optional<quint32> id, QRectF
 
 }  // namespace
 
-TEST(DisplayChrome, MenuBarAcrossTheTopAndTheDockWhereTheDisplayKeepsIt)
+TEST(DisplayChrome, PanelsStandWhereTheDisplaysPanelsTakeRoomAndTheClockOnlyOnOne)
 {
+    using Edge = DisplayChrome::Edge;
     struct Case {
         const char* name;
-        LiveWallpaper::Insets insets;
-        DisplayChrome::DockEdge edge;
-        QPointF dockProbe;  // a point on the dock's tiles, as fractions of the preview
+        LiveWallpaper::Insets insets;  // top, right, bottom, left
+        std::vector<Edge> panels;
+        std::optional<Edge> clock;
     };
     const Case cases[] = {
-        {"bottom", {25, 0, 70, 0}, DisplayChrome::DockEdge::bottom, {0.5, 0.97}},
-        {"left", {25, 0, 0, 70}, DisplayChrome::DockEdge::leading, {0.03, 0.5}},
-        {"right", {25, 70, 0, 0}, DisplayChrome::DockEdge::trailing, {0.97, 0.5}},
-        {"hidden", {25, 0, 0, 0}, DisplayChrome::DockEdge::none, {0.5, 0.97}},
+        {"top-bar", {32, 0, 0, 0}, {Edge::top}, Edge::top},
+        {"bottom-panel", {0, 0, 44, 0}, {Edge::bottom}, Edge::bottom},
+        {"top-and-bottom", {28, 0, 48, 0}, {Edge::top, Edge::bottom}, Edge::top},
+        {"left-panel", {0, 0, 0, 64}, {Edge::leading}, std::nullopt},
+        {"right-panel", {0, 64, 0, 0}, {Edge::trailing}, std::nullopt},
+        {"none", {0, 0, 0, 0}, {}, std::nullopt},
     };
+    const double scale = 640.0 / 1440;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DisplayChrome chrome{QSizeF(640, 400), c.insets, 640.0 / 1440};
-        EXPECT_EQ(chrome.dockEdge(), c.edge);
+        DisplayChrome chrome{QSizeF(640, 400), c.insets, scale};
+        EXPECT_EQ(chrome.panelEdges(), c.panels);
+        EXPECT_EQ(chrome.clockEdge(), c.clock);
         const QImage image = chromeOver(chrome, 2);
         image.save(testsupport::sheetPath(QStringLiteral("builder-chrome-%1.png").arg(c.name)));
-        const QPointF bar(320 * 2, chrome.menuBarHeight());  // halfway down the bar, between the titles and the clock
-        EXPECT_LT(lightness(image, bar), 110) << "the menu bar darkens the picture";
+        // A point inside each edge's band, a third of the way into the room its panel would take.
+        const auto inside = [&](Edge e) {
+            const double depth = std::max(chrome.thickness(e), 6.0) / 3;
+            switch (e) {
+            case Edge::top: return QPointF(160, depth);
+            case Edge::bottom: return QPointF(160, 400 - depth);
+            case Edge::leading: return QPointF(depth, 200);
+            case Edge::trailing: return QPointF(640 - depth, 200);
+            }
+            return QPointF();
+        };
+        for (Edge e : {Edge::top, Edge::bottom, Edge::leading, Edge::trailing}) {
+            const bool panel = std::ranges::find(c.panels, e) != c.panels.end();
+            const int l = lightness(image, inside(e) * 2);
+            if (panel) EXPECT_LT(l, 80) << "a dark panel along edge " << int(e);
+            else EXPECT_NEAR(l, 128, 3) << "the picture stays clear along edge " << int(e);
+        }
         EXPECT_NEAR(lightness(image, QPointF(320 * 2, 200 * 2)), 128, 3) << "the middle stays clear";
-        const QPointF dock(c.dockProbe.x() * 640 * 2, c.dockProbe.y() * 400 * 2);
-        if (c.edge == DisplayChrome::DockEdge::none) EXPECT_NEAR(lightness(image, dock), 128, 3) << "no dock";
-        else EXPECT_GT(lightness(image, dock), 140) << "the dock's light tiles";
+        // The clock: light text at the trailing end of its panel, and nowhere without one.
+        const views::ViewLayout layout = views::ViewLayout::make(chrome.body(), chrome.size);
+        const auto clock = layout.frame(QStringLiteral("chrome-clock"));
+        EXPECT_EQ(clock.has_value(), c.clock.has_value());
+        if (clock) {
+            EXPECT_GT(clock->center().x(), 480) << "at the panel's trailing end";
+            EXPECT_TRUE(c.clock == Edge::top ? clock->bottom() <= chrome.thickness(Edge::top) + 0.5
+                                             : clock->top() >= 400 - chrome.thickness(Edge::bottom) - 0.5);
+            int light = 0;
+            for (int y = int(clock->top() * 2); y < int(clock->bottom() * 2); ++y)
+                for (int x = int(clock->left() * 2); x < int(clock->right() * 2); ++x)
+                    if (image.pixelColor(x, y).lightness() > 170) ++light;
+            EXPECT_GT(light, 20) << "the clock's figures can be seen";
+        }
     }
 }
 
-TEST(DisplayChrome, ShrinksWithThePreviewButNotBelowElevenTwentySixths)
+TEST(DisplayChrome, PanelsFollowThePreviewsScaleAndTheClockShrinksButNotBelowElevenTwentySixths)
 {
-    DisplayChrome tiny{QSizeF(288, 180), {25, 0, 4, 0}, 0.2};
-    EXPECT_DOUBLE_EQ(tiny.elementScale(), 11.0 / 26);
-    EXPECT_DOUBLE_EQ(tiny.menuBarHeight(), 24 * 11.0 / 26) << "max(24 × 0.2, 24 × 11/26)";
-    EXPECT_DOUBLE_EQ(tiny.dockThickness(), 8 * 11.0 / 26) << "a thin inset still gives a dock 8 s thick";
-
-    DisplayChrome notched{QSizeF(756, 491), {38, 0, 70, 0}, 0.5};
-    EXPECT_DOUBLE_EQ(notched.menuBarHeight(), 38 * 0.5) << "a taller safe top makes the bar as tall";
-    EXPECT_DOUBLE_EQ(notched.dockThickness(), 0.5 * 62);
+    DisplayChrome small{QSizeF(288, 180), {32, 0, 48, 0}, 0.2};
+    EXPECT_DOUBLE_EQ(small.thickness(DisplayChrome::Edge::top), 32 * 0.2) << "exactly the room the panel takes, at the preview's scale";
+    EXPECT_DOUBLE_EQ(small.thickness(DisplayChrome::Edge::bottom), 48 * 0.2);
+    EXPECT_DOUBLE_EQ(small.elementScale(), 11.0 / 26);
 
     DisplayChrome clock{QSizeF(640, 400), {}, 0.5, QDateTime(QDate(2026, 3, 3), QTime(9, 41)), QLocale(QLocale::English, QLocale::UnitedStates)};
     EXPECT_EQ(clock.clockText(), "Tue 9:41 AM") << "the weekday and the time as the locale writes them";

@@ -99,7 +99,7 @@ public:
     bool accessAfterRequest = true;  // the system may take a moment to let a granted request capture
     int preflights = 0;
     int requests = 0;
-    std::vector<QUrl> opened;
+    int settingsOpened = 0;
     struct Capture {
         quint32 displayID;
         double scale;
@@ -122,7 +122,7 @@ public:
     {
         captures.push_back({displayID, scale, std::move(done)});
     }
-    void openSettings(const QUrl& url) override { opened.push_back(url); }
+    void openSettings() override { ++settingsOpened; }
 
     // Answers the oldest capture with an image, or with nothing found.
     QImage answer(bool found = true)

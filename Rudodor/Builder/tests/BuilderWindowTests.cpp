@@ -6,6 +6,8 @@
 #include "Window/BuilderSections.h"
 #include "Window/WallpaperBuilderView.h"
 
+#include "../../../Platform/Windows/tests/HostTestSupport.h"
+
 #include "Display/LiveWallpaperPlacement.h"
 
 #include <Containers/Containers.h>
@@ -640,6 +642,8 @@ TEST(BuilderWindow, AMovedDeckShowsCutOutOfTheOldDrawingWithItsOutlineAndHint)
         EXPECT_NEAR(r.top(), expected.top(), 1);
         EXPECT_NEAR(r.width(), expected.width(), 1);
     }
+    // With a mouse and no touchpad to pinch on, the hint names the wheel's way to resize.
+    EXPECT_TRUE(hosttest::labels(s.host->layout()).contains(QStringLiteral("Drag to move \u00b7 Ctrl+scroll to resize")));
     b.dragStart.set(std::nullopt);
 }
 

@@ -177,8 +177,7 @@ TEST(DesktopIconsLayer, TheCapsuleButtonsRecheckOrOpenTheSettings)
     EXPECT_EQ(d.kind(), Kind::denied);
     EXPECT_EQ(statusTexts(*d.b).value(0), "Screen Recording is off");
     press(*d.shown, "Open Settings");
-    ASSERT_EQ(d.capture->opened.size(), 1u);
-    EXPECT_EQ(d.capture->opened.front().toString(), DesktopItemsSnapshot::settingsAddress());
+    EXPECT_EQ(d.capture->settingsOpened, 1);
 }
 
 TEST(DesktopIconsLayer, TheSwitchIsKeptInTheSettings)
@@ -237,13 +236,23 @@ TEST(DesktopIconsLayer, TheExplanationDeclinesWithEscapeAndGoesOnWithReturn)
     EXPECT_EQ(statusTexts(*allowed.b).value(0), "Getting your desktop…");
 }
 
-TEST(DesktopIconsLayer, ThisDesktopFindsNoIconsAndSaysSo)
+TEST(DesktopIconsLayer, ThisDesktopCannotCaptureSoOffersNoSwitchAndNoCapsule)
 {
+    // Even with the setting left on, nothing is offered that could only fail.
     Desktop d(false, DesktopCaptureBackend::system());
     d.switchTo(true);
+    d.show();
     EXPECT_FALSE(d.b->explainsDesktop()) << "there is no permission to explain";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return d.kind() == Kind::failed; }));
-    EXPECT_EQ(statusTexts(*d.b), (QStringList{"Couldn't find your desktop icons", "Try Again"}));
+    EXPECT_FALSE(findNamed(QAccessible::queryAccessibleInterface(d.shown->host.get()), "Show My Desktop"));
+    for (int settled = 0; settled < 3; ++settled) {
+        EXPECT_TRUE(statusTexts(*d.b).isEmpty()) << "no \"Couldn't find your desktop icons\" with its \"Try Again\"";
+        d.shown->settle();
+        QCoreApplication::processEvents();
+    }
+    // The preview stays as it is: no capsule in the top or bottom corner.
+    const QImage image = render(View(DesktopLayer{d.b.get()}), layerSize, 1);
+    const auto plain = near(QColor::fromRgbF(0.36, 0.27, 0.2), 6);
+    for (QPointF at : {QPointF(320, 24), QPointF(600, 380), QPointF(560, 385)}) EXPECT_TRUE(plain(colorAt(image, at))) << at.x() << "," << at.y();
 }
 
 TEST(DesktopIconsLayer, TheIllustrationShowsThePreviewDrawingOrBlack)

@@ -141,9 +141,7 @@ TEST(DesktopItemsSnapshot, ALaterVisitWithoutAccessIsDeniedUntilTheUserAllowsIt)
     snapshot.open(true, 7, 2);
     EXPECT_EQ(snapshot.phase().kind, Kind::denied);
     snapshot.openScreenRecordingSettings();
-    ASSERT_EQ(s.capture->opened.size(), 1u);
-    EXPECT_EQ(s.capture->opened.front().toString(),
-              "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
+    EXPECT_EQ(s.capture->settingsOpened, 1);
     snapshot.recheckIfGranted();
     EXPECT_EQ(snapshot.phase().kind, Kind::denied);
     s.capture->access = true;

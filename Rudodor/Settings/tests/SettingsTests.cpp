@@ -187,7 +187,7 @@ TEST(MusicAccessGroupRules, Table)
         {"a player running, none answered", {}, true, {}, {}, QStringLiteral("Play a song to check access"), {}, false, false, {}},
         {"Spotify allowed and the desktop's player refused",
          {{spotify, true}, {music, false}}, true, {}, {}, {},
-         {{QStringLiteral("Spotify"), QStringLiteral("Allowed")}, {displayName(music), QStringLiteral("Not allowed")}}, true, false,
+         {{QStringLiteral("Spotify"), QStringLiteral("Read and controlled")}, {displayName(music), QStringLiteral("Not allowed")}}, true, false,
          automationRowName(music, std::nullopt)},
         {"YouTube Music refused by the browser's JavaScript setting",
          {{youTube, false}}, true, BrowserRefusal::javaScript(Browser::safari), Browser::safari, {},

@@ -4,6 +4,7 @@
 
 #include "../../../Platform/Windows/tests/HostTestSupport.h"
 #include "Onboarding/NewFeaturesTour.h"
+#include "OtherDesktopWords.h"
 #include "SettingsView.h"
 #include "UserDefaults.h"
 #include "WhatsNewCard.h"
@@ -52,6 +53,11 @@ TEST(SettingsOnScreen, TheWindowIsItsTabsWidthAndLooksAgainWhenActivated)
     ASSERT_TRUE(testsupport::waitUntil([&] { return scene->host()->layout().frame(QStringLiteral("clear-history")).has_value(); }));
     EXPECT_EQ(window->width(), 460);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
+    // The players' group is named for what it holds here, and nothing names the other desktop.
+    const QStringList labels = hosttest::labels(scene->host()->layout());
+    EXPECT_TRUE(labels.contains(QStringLiteral("Music Players"))) << labels.join(u'|').toStdString();
+    EXPECT_FALSE(labels.contains(QStringLiteral("Automation")));
+    for (const QString& label : labels) EXPECT_EQ(testsupport::otherDesktopWords(label), QStringList()) << label.toStdString();
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
         ASSERT_TRUE(testsupport::waitUntil([&] { return refreshes > 0; })) << "becoming active looks at the players again";
         scene->host()->updateNow();

@@ -131,15 +131,12 @@ TEST_F(ShareWindowRules, NothingToShareShowsTheEmptyStateWithoutControls)
     auto host = hosttest::shown(views::View(ShareWindow{std::shared_ptr<ShareWindowModel>(&shown, [](auto*) {})}), {440, 340});
     EXPECT_FALSE(host->layout().frame(QStringLiteral("format")));
     EXPECT_FALSE(host->layout().frame(QStringLiteral("share-button")));
-    bool saysSo = false;
-    std::function<void(const std::vector<views::AccessibilityNode>&)> walk = [&](const std::vector<views::AccessibilityNode>& nodes) {
-        for (const auto& n : nodes) {
-            saysSo = saysSo || n.label == QStringLiteral("Nothing to Share Yet");
-            walk(n.children);
-        }
-    };
-    walk(host->layout().accessibilityElements());
-    EXPECT_TRUE(saysSo);
+    const QStringList labels = hosttest::labels(host->layout());
+    EXPECT_TRUE(labels.contains(QStringLiteral("Nothing to Share Yet")));
+    // The players by the names they have here: the desktop's own player as it calls itself.
+    EXPECT_TRUE(labels.contains(QStringLiteral("Play a song in Spotify, ") + displayName(MusicPlayer::appleMusic) +
+                                QStringLiteral(" or YouTube Music, then come back to share your deck.")))
+        << labels.join(u'|').toStdString();
 }
 
 TEST_F(ShareWindowRules, FormatChoosesThePreviewAndTheStatusLine)

@@ -299,21 +299,24 @@ TEST_F(Launch, RepairWithNoOtherCopyOnlyRefreshes)
 
 TEST_F(Launch, RepairMovesOtherCopiesToTheTrashAndListsTheOnesThatStay)
 {
-    installed = {QStringLiteral("/usr/bin/rudodor"), QStringLiteral("/home/me/build/Rudodor/rudodor"), QStringLiteral("/home/me/old/rudodor")};
-    refusesTrash = {QStringLiteral("/usr/bin/rudodor")};
+    // A copy on a read-only mount is tried like any other and listed with those that stay.
+    installed = {QStringLiteral("/usr/bin/rudodor"), QStringLiteral("/home/me/build/Rudodor/rudodor"), QStringLiteral("/home/me/old/rudodor"),
+                 QStringLiteral("/Volumes/Rudodor/rudodor")};
+    refusesTrash = {QStringLiteral("/usr/bin/rudodor"), QStringLiteral("/Volumes/Rudodor/rudodor")};
     alerts.answers = {0, 1};
     AppDelegate delegate(services());
     delegate.repairWidget();
     ASSERT_EQ(alerts.shown.size(), 2u);
-    EXPECT_EQ(alerts.shown[0].message, QStringLiteral("Move 2 other copies to the Trash?"));
+    EXPECT_EQ(alerts.shown[0].message, QStringLiteral("Move 3 other copies to the Trash?"));
     EXPECT_EQ(alerts.shown[0].informativeText, QStringLiteral("Other copies of Rudodor can take over the widget and leave it blank.\n\n"
-                                                              "/usr/bin/rudodor\n/home/me/old/rudodor"));
+                                                              "/usr/bin/rudodor\n/home/me/old/rudodor\n/Volumes/Rudodor/rudodor"));
     EXPECT_EQ(alerts.shown[0].buttons,
               (QStringList{QStringLiteral("Move to Trash and Repair"), QStringLiteral("Repair Only"), QStringLiteral("Cancel")}));
     EXPECT_EQ(alerts.shown[1].informativeText, QStringLiteral("If the widget is still blank, remove it and add it again.\n\n"
-                                                              "Couldn't move to the Trash:\n/usr/bin/rudodor"));
-    EXPECT_THAT(steps, ElementsAre("unregister /usr/bin/rudodor", "unregister /home/me/old/rudodor", "trash /usr/bin/rudodor",
-                                   "trash /home/me/old/rudodor", "register application", "reload host", "widget gallery"));
+                                                              "Couldn't move to the Trash:\n/usr/bin/rudodor\n/Volumes/Rudodor/rudodor"));
+    EXPECT_THAT(steps, ElementsAre("unregister /usr/bin/rudodor", "unregister /home/me/old/rudodor", "unregister /Volumes/Rudodor/rudodor",
+                                   "trash /usr/bin/rudodor", "trash /home/me/old/rudodor", "trash /Volumes/Rudodor/rudodor",
+                                   "register application", "reload host", "widget gallery"));
     EXPECT_FALSE(ShellFlags::welcomeRequested()) << "the widget gallery answers how to add the widget";
 }
 

@@ -72,6 +72,12 @@ TEST_F(SlipmatSheetView, EmptySheetPromptsForAPhotoAndGreysOutWhatNeedsOne)
     EXPECT_GT(dashes, 60);
     EXPECT_LT(dashes, 150);
 
+    // Where the photo is kept, in this desktop's words.
+    const QStringList labels = hosttest::labels(host->layout());
+    EXPECT_TRUE(labels.contains(QStringLiteral("The photo stays on this computer. Come back any time to change the crop or tone without picking "
+                                               "it again.")))
+        << labels.join(u'|').toStdString();
+
     // Use Photo and Remove Photo do nothing; Cancel closes.
     hosttest::click(*host, frame(*host, QStringLiteral("use-photo")).center());
     hosttest::click(*host, frame(*host, QStringLiteral("remove-photo")).center());

@@ -54,8 +54,8 @@ TEST(MusicAccessStep, YouTubeMusicAsksTheBrowserItIsOpenIn)
     EXPECT_EQ(step.runningBrowsers, (std::vector<Browser>{Browser::arc, Browser::safari}));
     EXPECT_EQ(step.askedBrowser, Browser::arc);
     EXPECT_TRUE(step.offersBrowserPicker());
-    EXPECT_TRUE(step.explanation(AutomationAccess::unknown).front().contains("may control Arc to see YouTube Music"));
-    EXPECT_TRUE(step.explanation(AutomationAccess::unknown).front().endsWith("only music.youtube.com tabs are read."));
+    EXPECT_EQ(step.explanation(AutomationAccess::unknown).front(),
+              "Rudodor reads YouTube Music from Arc on the session bus, with nothing to allow. Only music.youtube.com tabs are read.");
 
     step = stepOn(d, MusicPlayer::youTubeMusic, Browser::safari);
     EXPECT_EQ(step.askTitle(), "Ask Safari Now");
@@ -71,9 +71,10 @@ TEST(MusicAccessStep, YouTubeMusicAsksTheBrowserItIsOpenIn)
     step = stepOn(d, MusicPlayer::youTubeMusic);
     EXPECT_FALSE(step.askedBrowser);
     EXPECT_FALSE(step.offersBrowserPicker());
-    EXPECT_TRUE(step.explanation(AutomationAccess::unknown).front().contains("may control your browser to see"));
+    EXPECT_EQ(step.explanation(AutomationAccess::unknown).front(),
+              "Rudodor reads YouTube Music from your browser on the session bus, with nothing to allow. Only music.youtube.com tabs are read.");
     EXPECT_EQ(step.askTitle(), "Ask YouTube Music Now");
-    EXPECT_EQ(step.couldNotReachText(), "Couldn't reach a browser. Open music.youtube.com in Chrome, Safari, Arc, Brave or Edge, then ask again.");
+    EXPECT_EQ(step.couldNotReachText(), "Couldn't reach a browser. Open music.youtube.com in Chrome, Chromium, Brave or Edge, then ask again.");
 }
 
 TEST(MusicAccessStep, RefusalsAndWhereTheyAreFixed)
@@ -86,7 +87,7 @@ TEST(MusicAccessStep, RefusalsAndWhereTheyAreFixed)
     EXPECT_EQ(step.explanation(AutomationAccess::refused),
               QStringList{"Spotify is turned off for Rudodor. Turn on Spotify under Rudodor in Privacy & Security \u203A Automation."});
     EXPECT_EQ(step.fixTitle(), "Fix\u2026");
-    EXPECT_EQ(step.fixAccessibilityLabel(), "Fix Spotify access in System Settings");
+    EXPECT_EQ(step.fixAccessibilityLabel(), "Fix Spotify access in Settings");
     EXPECT_EQ(step.alternatives, (std::vector<MusicPlayer>{MusicPlayer::appleMusic, MusicPlayer::youTubeMusic}));
     EXPECT_EQ(MusicAccessStep::alternativeTitle(MusicPlayer::appleMusic), "Use " + displayName(MusicPlayer::appleMusic) + " instead");
 
@@ -120,20 +121,21 @@ TEST(MusicAccessStep, PlayersOutOfReach)
     EXPECT_EQ(step.couldNotReachText(), "Couldn't reach " + name + ". Open it, wait for it to load, then ask again.");
     EXPECT_EQ(step.couldNotReachAnnouncement(), "Couldn't reach " + name + ". Try again.");
     EXPECT_EQ(step.explanation(AutomationAccess::allowed).front(),
-              "macOS asks once whether Rudodor may see what " + name + " is playing. Click Allow; " + name + " opens if it isn't running.");
+              "Rudodor reads and controls " + name + " directly on the session bus, with nothing to allow. Ask checks that it answers; " + name +
+                  " opens if it isn't running.");
 }
 
 TEST(MusicAccessHelpers, SetupHelpAndFixApplication)
 {
     EXPECT_EQ(youTubeMusicSetupHelp(YouTubeMusicSetup::openSite()), "Opens YouTube Music in your browser. Come back here to finish setting up.");
-    EXPECT_EQ(youTubeMusicSetupHelp(YouTubeMusicSetup::ask(Browser::brave)), "Asks your computer to let Rudodor see what YouTube Music plays in Brave Browser.");
+    EXPECT_EQ(youTubeMusicSetupHelp(YouTubeMusicSetup::ask(Browser::brave)), "Checks that Rudodor can see what YouTube Music plays in Brave Browser.");
     const struct {
         MusicPlayer player;
         std::optional<BrowserRefusal> refusal;
         const char* app;
     } cases[] = {{MusicPlayer::youTubeMusic, BrowserRefusal::javaScript(Browser::safari), "Safari"},
-                 {MusicPlayer::youTubeMusic, BrowserRefusal::automation(Browser::safari), "System Settings"},
-                 {MusicPlayer::youTubeMusic, std::nullopt, "System Settings"},
-                 {MusicPlayer::spotify, BrowserRefusal::javaScript(Browser::safari), "System Settings"}};
+                 {MusicPlayer::youTubeMusic, BrowserRefusal::automation(Browser::safari), "Settings"},
+                 {MusicPlayer::youTubeMusic, std::nullopt, "Settings"},
+                 {MusicPlayer::spotify, BrowserRefusal::javaScript(Browser::safari), "Settings"}};
     for (const auto& c : cases) EXPECT_EQ(automationFixAppName(c.player, c.refusal), c.app);
 }

@@ -1,5 +1,5 @@
 // The welcome sheet drawn as a person sees it, at 1× and 2×, light and dark: each page, the ticks in
-// the accent colour once a step is done, the picked menu item of the hint, and a window too short
+// the accent colour once a step is done, the picked "Add Widget" of the gallery's picture, and a window too short
 // for the page, which scrolls the page and keeps the footer in view. Sheets go to build/sheets/.
 
 #include "WelcomeSheet.h"
@@ -36,7 +36,6 @@ struct PictureDesk {
         s.automation.refusedPlayers = [this](const std::optional<SharedStore>&) { return refused; };
         s.automation.allowedPlayers = [this](const std::optional<SharedStore>&) { return allowed; };
         s.players = players.system();
-        s.needsMove = [] { return false; };
         s.site = QUrl(QStringLiteral("https://rudodor.brovik.com"));
         s.clock = clock;
         return std::make_shared<WelcomeModel>(s, [] {}, [] {});
@@ -118,8 +117,8 @@ TEST(WelcomePictures, PagesAtBothScalesLightAndDark)
                         if (st.done) EXPECT_GT(accented, 20 * scale * scale) << label.toStdString() << " " << title;
                         else EXPECT_EQ(accented, 0) << label.toStdString() << " " << title;
                     }
-                    // The hint's picked item is a bar of the accent colour across most of its width.
-                    const auto hint = layout.frame(QStringLiteral("edit-widgets-hint"));
+                    // The gallery picture's "Add Widget" is a bar of the accent colour across most of its width.
+                    const auto hint = layout.frame(QStringLiteral("widget-gallery-hint"));
                     ASSERT_TRUE(hint);
                     EXPECT_NEAR(hint->width(), 200, 0.5);
                     const QRectF lastRow(hint->left() + 8, hint->bottom() - hint->height() / 4, hint->width() - 16, hint->height() / 4 - 6);

@@ -1,12 +1,13 @@
 // The welcome sheet's page flow on fakes for the widget centre, the players and the clock: the ticks
 // settling at the first refresh without announcements, the 2-second watch noticing a placed widget
 // and a connected player, the pages and their buttons and keys, what finishing records, and the
-// music step's asking, refusal and out-of-reach paths.
+// music step's asking, refusal and out-of-reach paths, and the first step's way to the widget gallery.
 
 #include "WelcomeSheet.h"
 #include "WelcomeTestSupport.h"
 
 #include "../../../Platform/Windows/tests/HostTestSupport.h"
+#include "FakeBusService.h"
 #include "TestSupport.h"
 #include "WidgetCenter.h"
 
@@ -16,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDBusError>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 using namespace welcometest;
 
@@ -36,9 +40,8 @@ protected:
     std::set<MusicPlayer> answered;
     int answeredPosts = 0;
     std::vector<std::vector<MusicPlayer>> fixes;
-    std::vector<SettingsPane> panes;
+    int widgetGalleries = 0;
     QString shelf = QStringLiteral("all");
-    bool movesFirst = false;
     int customized = 0, dismissed = 0;
     std::shared_ptr<views::ManualTaskClock> clock = std::make_shared<views::ManualTaskClock>();
 
@@ -62,9 +65,8 @@ protected:
         s.hasAnswered = [this](MusicPlayer p) { return answered.contains(p); };
         s.postAutomationAnswered = [this] { ++answeredPosts; };
         s.announce = [this](const QString& text) { announced << text; };
-        s.openSettingsPane = [this](SettingsPane p) { panes.push_back(p); };
+        s.showWidgetGallery = [this] { ++widgetGalleries; };
         s.setGalleryShelf = [this](const QString& value) { shelf = value; };
-        s.needsMove = [this] { return movesFirst; };
         s.site = QUrl(QStringLiteral("https://rudodor.brovik.com"));
         s.clock = clock;
         return s;
@@ -191,9 +193,9 @@ TEST_F(WelcomeFlow, PagesCounterAndButtons)
         const char* counter;
         QStringList present, absent;
     } pages[] = {
-        {"1 of 3", {"Next"}, {"Back", "Done", "Open Theme Gallery"}},
+        {"1 of 3", {"Next", "Open Widget Gallery"}, {"Back", "Done", "Open Theme Gallery"}},
         {"2 of 3", {"Back", "Next", "Open Theme Gallery", "Customize\u2026", "Choose a Resting Look"}, {"Done"}},
-        {"3 of 3", {"Back", "Done", "Open Appearance\u2026", "Open Desktop & Dock\u2026"}, {"Next"}},
+        {"3 of 3", {"Back", "Done"}, {"Next", "Open Appearance\u2026", "Open Desktop & Dock\u2026"}},
     };
     for (const auto& p : pages) {
         s->live.update();
@@ -277,12 +279,21 @@ TEST_F(WelcomeFlow, FinishingRecordsTheWelcome)
 
 TEST_F(WelcomeFlow, ThirdPageSaysWhereTheProgramRuns)
 {
-    auto m = makeModel();
-    EXPECT_TRUE(m->menuBarText().startsWith("It opens at login"));
-    movesFirst = true;
-    EXPECT_TRUE(makeModel()->menuBarText().startsWith("Move Rudodor to Applications"));
-    EXPECT_EQ(m->termsURL(), QUrl("https://rudodor.brovik.com/terms.html"));
-    EXPECT_EQ(m->privacyURL(), QUrl("https://rudodor.brovik.com/privacy.html"));
+    auto s = show();
+    s->model->next();
+    s->model->next();
+    s->live.update();
+    const views::ViewLayout& layout = *s->live.layout();
+    // The tray, and what to do where the desktop has none; it never asks to be moved first.
+    const auto where = node(layout, "Find it in the tray");
+    ASSERT_TRUE(where);
+    EXPECT_TRUE(node(layout, "Rudodor keeps no window open. Click the record in the system tray and choose Theme Gallery\u2026 to come back "
+                             "here. On a desktop without a tray, start Rudodor again to open the Theme Gallery."));
+    EXPECT_TRUE(node(layout, "It opens at login so the widget keeps working. Turn that off with Open at Login in the same menu."));
+    // Widget windows are never tinted here: no step about their colour, no buttons that lead nowhere.
+    EXPECT_FALSE(node(layout, "Keep your deck in full color"));
+    EXPECT_EQ(s->model->termsURL(), QUrl("https://rudodor.brovik.com/terms.html"));
+    EXPECT_EQ(s->model->privacyURL(), QUrl("https://rudodor.brovik.com/privacy.html"));
 }
 
 TEST_F(WelcomeFlow, AskingAPlayerOutOfReachAndChoosingAnother)
@@ -336,7 +347,7 @@ TEST_F(WelcomeFlow, ARefusalShowsWhereToFixItAndTheOtherPlayers)
     const views::ViewLayout& layout = *s->live.layout();
     EXPECT_TRUE(node(layout, "Spotify is turned off for Rudodor. Turn on Spotify under Rudodor in Privacy & Security \u203A Automation."));
     EXPECT_TRUE(node(layout, "Not allowed \u00B7"));
-    const auto fix = node(layout, "Fix Spotify access in System Settings");
+    const auto fix = node(layout, "Fix Spotify access in Settings");
     ASSERT_TRUE(fix);
     EXPECT_FALSE(buttons(layout).contains("Ask Spotify Now"));
     EXPECT_TRUE(buttons(layout).contains(MusicAccessStep::alternativeTitle(MusicPlayer::appleMusic)));
@@ -362,21 +373,43 @@ TEST_F(WelcomeFlow, YouTubeMusicOffersTheBrowsersItIsOpenIn)
     EXPECT_EQ(asked.back(), std::make_pair(MusicPlayer::youTubeMusic, std::optional<Browser>(Browser::safari)));
 }
 
-TEST_F(WelcomeFlow, SettingsPagesAreNamedInWords)
+TEST_F(WelcomeFlow, TheFirstStepOpensTheWidgetGalleryAndTicksWhenAWidgetIsPlaced)
 {
     auto model = makeModel();
-    model->next();
-    model->next();
     auto host = hosttest::shown(WelcomeSheet::over(model), {520, 760});
-    for (const char* title : {"Open Appearance\u2026", "Open Desktop & Dock\u2026"}) {
-        const auto button = node(host->layout(), QString::fromUtf8(title));
-        ASSERT_TRUE(button) << title;
-        hosttest::click(*host, button->frame.center());
-    }
-    EXPECT_EQ(panes, (std::vector<SettingsPane>{SettingsPane::appearance, SettingsPane::desktopAndDock}));
-    // Where no page can be opened, the words name it.
-    EXPECT_TRUE(settingsPaneDirections(SettingsPane::appearance).message.contains("Appearance"));
-    EXPECT_TRUE(settingsPaneDirections(SettingsPane::desktopAndDock).message.contains("desktop and dock"));
-    for (SettingsPane p : {SettingsPane::appearance, SettingsPane::desktopAndDock})
-        EXPECT_TRUE(settingsPaneDirections(p).informativeText.contains("full colour"));
+    EXPECT_TRUE(node(host->layout(), "Open the widget gallery and click Add Widget under the one you like; the medium one, named Rudodor, is a "
+                                     "good start. Drag it into place on your desktop."));
+    const auto button = node(host->layout(), "Open Widget Gallery");
+    ASSERT_TRUE(button);
+    hosttest::click(*host, button->frame.center());
+    EXPECT_EQ(widgetGalleries, 1);
+    EXPECT_EQ(dismissed, 0) << "the sheet stays to tick the step";
+    EXPECT_FALSE(store.hasSeenWelcome());
+
+    widgets.configurations = std::vector<WidgetInfo>{{"OrvoWidget", "systemMedium"}};
+    clock->advance(2);
+    EXPECT_TRUE(model->progress().widgetPlaced);
+}
+
+TEST_F(WelcomeFlow, WithTheProgramsServicesTheButtonAsksTheRunningWidgetHostForItsGallery)
+{
+    // A widget host of our own on the test's bus: it shows its gallery when asked and knows of no
+    // placed widget.
+    std::atomic<int> galleries = 0;
+    FakeBusService host(WidgetCenter::hostBusName(), WidgetCenter::objectPath(), [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        if (call.member() == QStringLiteral("ShowGallery")) {
+            ++galleries;
+            return call.createReply();
+        }
+        return call.createErrorReply(QDBusError::UnknownMethod, call.member());
+    });
+    WelcomeServices s = WelcomeServices::live(store, AutomationLink{});
+    s.clock = clock;
+    auto model = std::make_shared<WelcomeModel>(s, [] {}, [this] { ++dismissed; });
+    auto shown = hosttest::shown(WelcomeSheet::over(model), {520, 760});
+    const auto button = node(shown->layout(), "Open Widget Gallery");
+    ASSERT_TRUE(button);
+    hosttest::click(*shown, button->frame.center());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return galleries == 1; }));
+    EXPECT_EQ(dismissed, 0);
 }

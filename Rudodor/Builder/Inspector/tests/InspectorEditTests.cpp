@@ -262,7 +262,7 @@ TEST_F(Edits, LooksRevertAndTheFooter)
 TEST_F(Edits, SaveLookStopsAtTheLimit)
 {
     EXPECT_TRUE(canSaveLook(*b));
-    EXPECT_EQ(saveLookHelp(*b), "Keeps this look under a name, under Your Designs (⌘S).");
+    EXPECT_EQ(saveLookHelp(*b), "Keeps this look under a name, under Your Designs (Ctrl+S).");
     std::vector<LiveWallpaper::Design> many(49);
     b->designs.set(many);
     EXPECT_TRUE(canSaveLook(*b));
