@@ -81,6 +81,11 @@ void DesktopStills::applyStill(const QString& painted, const Screen& screen)
     if (!backend_->manages(screen.display)) return;
     const std::optional<LiveWallpaper::Picture> shown = backend_->current(screen.display);
     if (shown && LiveWallpaper::isManagedBySystem(shown->url)) return;
+    // A picture that could not be put back exactly is not covered at all: it stays where it is.
+    if (shown && !isStill(shown->url) && !LiveWallpaper::filesExactly(*shown)) {
+        Logger::latency().notice("Desktop picture left in place: its address cannot be filed exactly");
+        return;
+    }
 
     LiveWallpaper::Originals originals = LiveWallpaper::originals(defaults_);
     const QString covering = LiveWallpaper::covered(screen.uuid, shown, stillTest(), originals);
