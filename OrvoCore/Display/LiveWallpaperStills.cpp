@@ -72,6 +72,15 @@ std::expected<void, QString> saveOriginals(const Originals& originals, UserDefau
     return in.set(*bytes, originalsKey());
 }
 
+bool filesExactly(const Picture& picture)
+{
+    const Originals one{{QStringLiteral("display"), picture}};
+    const auto bytes = json::encodeDocument(one);
+    if (!bytes) return false;
+    const auto back = json::decodeDocument<Originals>(*bytes);
+    return back && *back == one;
+}
+
 QString stableHash(const QString& text)
 {
     quint64 hash = 0xcbf29ce484222325ULL;

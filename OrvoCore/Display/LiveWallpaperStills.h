@@ -41,6 +41,9 @@ using StillTest = std::function<bool(const QUrl&)>;
 // An empty store when the setting is missing or does not decode.
 Originals originals(const UserDefaults& in);
 std::expected<void, QString> saveOriginals(const Originals& originals, UserDefaults& in);
+// Whether the picture comes back exactly as it was once filed and read again (a path holding a
+// character the stored text cannot carry does not); one that would not must never be covered.
+bool filesExactly(const Picture& picture);
 
 // 64-bit FNV-1a of the UTF-8 bytes, in lower-case hexadecimal without leading zeros.
 QString stableHash(const QString& text);

@@ -457,7 +457,10 @@ QImage blackBlur(const QImage& src, double sigma, BlurEdge edge)
 
 double sigmaForRadius(double radius)
 {
-    return radius > 0 ? radius / 2.0 : 0.0;
+    // Past a few thousand pixels a blur is a flat average of anything an image can hold; the bound keeps
+    // every size made from it (3 sigma, paddings) well inside an int.
+    constexpr double widest = 8192;
+    return radius > 0 ? std::min(radius, widest) / 2.0 : 0.0;
 }
 
 int blurOutset(double radius)

@@ -48,7 +48,7 @@ void LoginItem::refresh()
 
 std::expected<void, QString> LoginItem::registerItem()
 {
-    if (!QDir().mkpath(folder_)) return std::unexpected(QStringLiteral("Couldn't create the autostart folder"));
+    if (!Xdg::makePrivateFolder(folder_)) return std::unexpected(QStringLiteral("Couldn't create the autostart folder"));
     QString exec = DesktopEntry::execArgument(program_);
     for (const QString& argument : arguments_) exec += QLatin1Char(' ') + DesktopEntry::execArgument(argument);
     const auto written = DesktopEntry::write(filePath(), {

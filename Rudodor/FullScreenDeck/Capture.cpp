@@ -60,6 +60,10 @@ struct FullScreenDeck::Build {
     };
     std::vector<Snapshot> snapshots;
     bool ended = false;
+    // Entries whose images are already kept build without waiting; stepping through them in a loop
+    // rather than one call inside the other keeps a long manifest off the stack.
+    bool stepping = false;
+    bool stepAgain = false;
 };
 
 std::pair<std::optional<QByteArray>, std::optional<QImage>> FullScreenDeck::decodeDataURL(const QString& text)
@@ -192,6 +196,20 @@ void FullScreenDeck::endBuild(const std::shared_ptr<Build>& build, std::optional
 }
 
 void FullScreenDeck::buildNext(std::shared_ptr<Build> build)
+{
+    if (build->stepping) {
+        build->stepAgain = true;
+        return;
+    }
+    build->stepping = true;
+    do {
+        build->stepAgain = false;
+        buildStep(build);
+    } while (build->stepAgain);
+    build->stepping = false;
+}
+
+void FullScreenDeck::buildStep(std::shared_ptr<Build> build)
 {
     if (build->next >= build->entries.size()) return handOver(std::move(build));
     if (attempt != build->attempt) return endBuild(build, std::optional<Stack>());

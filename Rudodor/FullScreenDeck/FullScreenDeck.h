@@ -109,6 +109,11 @@ public:
     // decode: invalid JSON, a top level that is not an array, a required key missing or null, or a
     // value of the wrong JSON type. Nested arrays of any length decode; their users judge them.
     static std::expected<std::vector<Layer>, QString> decodeManifest(const QByteArray& text);
+    // What a manifest may ask of the deck: nothing a display could show needs more, and each is work a
+    // capture must finish within its budget. The page keeps to the same bounds.
+    static constexpr std::size_t maxEntries = 256;
+    static constexpr double maxCoordinate = 100'000;  // points, for every number of a rect or a clip
+    static constexpr double maxRadius = 256;           // points, for every blur and shadow radius
     // Why the decoded entries cannot be built from, naming the first entry that breaks a rule; nothing
     // when every entry passes.
     static std::optional<QString> checkManifest(const std::vector<Layer>& layers);
@@ -340,6 +345,7 @@ private:
     struct Build;
     void startBuild(std::shared_ptr<Build> build);
     void buildNext(std::shared_ptr<Build> build);
+    void buildStep(std::shared_ptr<Build> build);
     void withImage(std::shared_ptr<Build> build, std::optional<QImage> image);
     void handOver(std::shared_ptr<Build> build);
     void endBuild(const std::shared_ptr<Build>& build, std::optional<std::optional<Stack>> outcome);

@@ -158,7 +158,7 @@ void FullScreenDeck::buildEntry(Stack& stack, MatrixGroups& groups, const Layer&
             const auto& c = e.shadow->color;
             const QColor colour = QColor::fromRgbF(float(c[0]), float(c[1]), float(c[2]));
             const double scale = double(image.width()) / frame.width();
-            const double radius = e.shadow->blur;
+            const double radius = std::clamp(e.shadow->blur, 0.0, maxRadius);
             deck::offMain<std::optional<QImage>>(this, [image, colour, radius, scale] { return shadowImage(image, colour, radius, scale); }, rest);
         } else {
             rest(std::nullopt);
@@ -212,7 +212,7 @@ void FullScreenDeck::makeArm(const LayerPtr& body, const QImage& image, const La
         layer->setOpacity(0);
         if (!given) return then(layer);
         const auto numbers = *given;
-        deck::offMain<std::optional<QImage>>(this, [image, r = numbers[2], s] { return shadowImage(image, Qt::black, r, s); },
+        deck::offMain<std::optional<QImage>>(this, [image, r = std::clamp(numbers[2], 0.0, maxRadius), s] { return shadowImage(image, Qt::black, r, s); },
                                        [layer, numbers, frame, a, body, s, then](std::optional<QImage> shadow) {
                                            if (shadow) {
                                                const double pad = (shadow->width() / s - frame.width()) / 2;
@@ -323,10 +323,10 @@ void FullScreenDeck::rememberBaseColor(const QImage& image)
 std::optional<QImage> FullScreenDeck::effects(const Layer& e, const QImage& image)
 {
     QImage out = image;
-    if (e.focus) out = focusBlur(out, e.rect, e.focus->mask, e.focus->box, e.focus->radius);
+    if (e.focus) out = focusBlur(out, e.rect, e.focus->mask, e.focus->box, std::clamp(e.focus->radius, 0.0, maxRadius));
     if (e.blur) {
         const double s = double(out.width()) / e.rect[2];
-        auto b = blurred(out, *e.blur * s);
+        auto b = blurred(out, std::clamp(*e.blur, 0.0, maxRadius) * s);
         if (!b) return std::nullopt;
         out = std::move(*b);
     }

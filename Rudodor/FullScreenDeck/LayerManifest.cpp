@@ -189,17 +189,33 @@ bool allFinite(const std::vector<double>& numbers)
     return std::ranges::all_of(numbers, [](double x) { return std::isfinite(x); });
 }
 
+bool onADisplay(const std::vector<double>& numbers)
+{
+    return std::ranges::all_of(numbers, [](double x) { return std::isfinite(x) && std::abs(x) <= FullScreenDeck::maxCoordinate; });
+}
+
+bool aRadius(double r) { return std::isfinite(r) && r >= 0 && r <= FullScreenDeck::maxRadius; }
+
 // The first rule the entry breaks, in the order the deck states them; nothing when it passes.
 std::optional<QString> brokenRule(const Layer& layer)
 {
     if (layer.name.isEmpty()) return QStringLiteral("the name is empty");
     if (!PageCalls::isPageName(layer.name)) return QStringLiteral("the name holds more than ASCII letters, digits and \"-\"");
     if (layer.rect.size() != 4 || !allFinite(layer.rect)) return QStringLiteral("rect is not 4 finite numbers");
+    if (!onADisplay(layer.rect)) return QStringLiteral("rect lies beyond what a display shows");
     if (layer.pivot && layer.pivot->size() < 2) return QStringLiteral("pivot has fewer than 2 numbers");
     if (layer.clip && layer.clip->size() != 4) return QStringLiteral("clip is not 4 numbers");
+    if (layer.clip && !onADisplay(*layer.clip)) return QStringLiteral("clip lies beyond what a display shows");
     if (layer.down && layer.down->size() != 3) return QStringLiteral("down is not 3 numbers");
     if (layer.up && layer.up->size() != 3) return QStringLiteral("up is not 3 numbers");
+    for (const auto& [shadow, name] : {std::pair{&layer.down, "down"}, std::pair{&layer.up, "up"}}) {
+        if (*shadow && !(onADisplay(**shadow) && aRadius((**shadow)[2])))
+            return QStringLiteral("%1 is not an offset and a radius of 0 to %2").arg(QLatin1String(name)).arg(FullScreenDeck::maxRadius);
+    }
     if (layer.blur && !(std::isfinite(*layer.blur) && *layer.blur >= 0)) return QStringLiteral("blur is negative or not finite");
+    if (layer.blur && !aRadius(*layer.blur)) return QStringLiteral("blur is over %1").arg(FullScreenDeck::maxRadius);
+    if (layer.shadow && !aRadius(layer.shadow->blur)) return QStringLiteral("shadow.blur is not 0 to %1").arg(FullScreenDeck::maxRadius);
+    if (layer.focus && !aRadius(layer.focus->radius)) return QStringLiteral("focus.radius is not 0 to %1").arg(FullScreenDeck::maxRadius);
     if (layer.matrix && (layer.matrix->size() != 16 || !allFinite(*layer.matrix))) return QStringLiteral("matrix is not 16 finite numbers");
     return std::nullopt;
 }
@@ -228,6 +244,7 @@ std::expected<std::vector<FullScreenDeck::Layer>, QString> FullScreenDeck::decod
 
 std::optional<QString> FullScreenDeck::checkManifest(const std::vector<Layer>& layers)
 {
+    if (layers.size() > maxEntries) return QStringLiteral("the manifest holds more than %1 entries").arg(maxEntries);
     for (size_t i = 0; i < layers.size(); ++i) {
         if (auto broken = brokenRule(layers[i])) return QStringLiteral("entry %1: %2").arg(i + 1).arg(*broken);
     }

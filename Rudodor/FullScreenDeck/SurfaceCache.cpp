@@ -1,7 +1,9 @@
 #include "SurfaceCache.h"
 
+#include "AtomicFile.h"
 #include "Bundle.h"
 #include "FullScreenDeck.h"
+#include "Xdg.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -12,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -22,16 +23,7 @@ constexpr qsizetype surfacesKept = 6;
 
 QString keysFile() { return SurfaceCache::folder() + QStringLiteral("/keys.json"); }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
+bool writeAtomically(const QString& path, const QByteArray& bytes) { return AtomicFile::write(path, bytes).has_value(); }
 
 void writeIndex(const QStringList& keys)
 {
@@ -132,7 +124,7 @@ void SurfaceCache::prepare()
             QFile::remove(entry.filePath());
         }
     }
-    QDir().mkpath(here.filePath());
+    Xdg::makePrivateFolder(here.filePath());
 }
 
 void SurfaceCache::save(const QStringList& keys)

@@ -1,11 +1,13 @@
 #include "CardFiles.h"
 
+#include "AtomicFile.h"
+#include "Xdg.h"
+
 #include <libheif/heif.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 #include <memory>
@@ -105,14 +107,10 @@ std::optional<QImage> CardFiles::read(const QString& path)
 
 CardFiles::Written CardFiles::write(const QImage& image, const QString& path, double quality)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return Written::notOpened;
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) return Written::notOpened;
     const auto bytes = encode(image, quality);
-    if (!bytes || out.write(*bytes) != bytes->size()) {
-        out.cancelWriting();
-        return Written::failed;
-    }
-    return out.commit() ? Written::written : Written::failed;
+    if (!bytes) return Written::failed;
+    return AtomicFile::write(path, *bytes) ? Written::written : Written::failed;
 }
 
 void CardFiles::prepareFolder(const QString& folder, const QString& version)
@@ -128,5 +126,5 @@ void CardFiles::prepareFolder(const QString& folder, const QString& version)
         else
             QFile::remove(entry.filePath());
     }
-    QDir().mkpath(here.filePath());
+    Xdg::makePrivateFolder(here.filePath());
 }

@@ -1,5 +1,7 @@
 #include "ShareFiles.h"
 
+#include "Xdg.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -27,7 +29,7 @@ QString fileName(ShareFormat format)
 std::optional<QString> directory(const QString& parent)
 {
     if (parent.isEmpty()) return std::nullopt;
-    QDir().mkpath(parent);
+    Xdg::makePrivateFolder(parent);
     const QString path = QDir(parent).filePath(folderName);
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return std::nullopt;

@@ -108,7 +108,8 @@ bool registerUserEntry(const QString& executable, const ToolRunner& run)
 {
     if (isInstalled(executable)) return false;
     const QString folder = Xdg::dataHome() + QStringLiteral("/applications");
-    if (!QDir().mkpath(folder)) return false;
+    // The desktop owns this folder: made private only when it is missing, left as it is otherwise.
+    if (!Xdg::makePrivateFolder(folder)) return false;
     const auto written = DesktopEntry::write(userEntryPath(),
                                              {
                                                  {QStringLiteral("Type"), QStringLiteral("Application")},

@@ -1,5 +1,6 @@
 #include "DesktopStills.h"
 
+#include "AtomicFile.h"
 #include "Bundle.h"
 #include "Logger.h"
 #include "UserDefaults.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -63,12 +63,11 @@ bool DesktopStills::writeStill(const FullScreenDeck::Still& still, const QString
         writer.setQuality(jpegQuality);
         if (!writer.write(image->convertToFormat(QImage::Format_RGB32))) return false;
 
-        const QString folder = QFileInfo(path).absolutePath();
-        QSaveFile file(path);
-        const bool written = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        // A still becomes the desktop picture: nobody else may change it, whatever the umask.
+        auto written = Xdg::makePrivateFolder(QFileInfo(path).absolutePath());
+        if (written) written = AtomicFile::write(path, bytes);
         if (!written) {
-            Logger::latency().error("Wallpaper still not written: %{public}s",
-                                    file.errorString().isEmpty() ? QStringLiteral("the folder could not be made") : file.errorString());
+            Logger::latency().error("Wallpaper still not written: %{public}s", written.error());
             return false;
         }
     }
@@ -82,6 +81,11 @@ void DesktopStills::applyStill(const QString& painted, const Screen& screen)
     if (!backend_->manages(screen.display)) return;
     const std::optional<LiveWallpaper::Picture> shown = backend_->current(screen.display);
     if (shown && LiveWallpaper::isManagedBySystem(shown->url)) return;
+    // A picture that could not be put back exactly is not covered at all: it stays where it is.
+    if (shown && !isStill(shown->url) && !LiveWallpaper::filesExactly(*shown)) {
+        Logger::latency().notice("Desktop picture left in place: its address cannot be filed exactly");
+        return;
+    }
 
     LiveWallpaper::Originals originals = LiveWallpaper::originals(defaults_);
     const QString covering = LiveWallpaper::covered(screen.uuid, shown, stillTest(), originals);

@@ -40,6 +40,9 @@ TEST(Blur, RadiusRuleAndOutset)
     EXPECT_EQ(blurOutset(3), 5);  // 4.5 rounds up
     EXPECT_EQ(blurOutset(0), 0);
     EXPECT_EQ(blurOutset(-4), 0);
+    // A radius no image can show still gives sizes an int holds.
+    EXPECT_EQ(blurOutset(1e12), blurOutset(8192));
+    EXPECT_EQ(blurOutset(std::numeric_limits<double>::infinity()), blurOutset(8192));
 }
 
 // A straight edge blurred across matches the same edge convolved with a sampled Gaussian of

@@ -23,7 +23,7 @@ std::expected<void, QString> update(bool anyPlaced, const QString& program, cons
         if (file.exists() && !file.remove()) return std::unexpected(file.errorString());
         return {};
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return std::unexpected(QStringLiteral("Couldn't create the autostart folder"));
+    if (!Xdg::makePrivateFolder(QFileInfo(path).absolutePath())) return std::unexpected(QStringLiteral("Couldn't create the autostart folder"));
     const auto written = DesktopEntry::write(path, {
                                                        {QStringLiteral("Type"), QStringLiteral("Application")},
                                                        {QStringLiteral("Name"), QStringLiteral("Rudodor Widgets")},

@@ -126,6 +126,31 @@ TEST_F(StillsFixture, ANewStillOverAnOldOneStillPutsBackTheUsersPicture)
     EXPECT_EQ(board->shown[QStringLiteral("DP-1")], user);
 }
 
+TEST_F(StillsFixture, APictureWhoseAddressCannotBeFiledExactlyIsNeverCovered)
+{
+    const struct {
+        const char16_t* path;
+        bool covered;
+    } cases[] = {{u"/home/u/Pictures/mer \u00e9t\u00e9 \U0001F30A.jpg", true},
+                 {u"/home/u/odd\uFFFF.jpg", false},
+                 {u"/home/u/odd\uFFFE.png", false}};
+    int set = 0;
+    for (const auto& c : cases) {
+        const Picture own{QUrl::fromLocalFile(QString::fromUtf16(c.path)), 3, std::nullopt, std::nullopt};
+        EXPECT_EQ(LiveWallpaper::filesExactly(own), c.covered) << own.url.toLocalFile().toStdString();
+        board->shown[QStringLiteral("DP-1")] = own;
+        stills.applyStill(painted(QStringLiteral("one")), screen);
+        set += c.covered;
+        EXPECT_EQ(board->stillsSet, set);
+        if (c.covered) {
+            stills.putBack({screen});
+            EXPECT_EQ(board->shown[QStringLiteral("DP-1")], own);
+        } else {
+            EXPECT_EQ(board->shown[QStringLiteral("DP-1")], own);  // the user's own picture stays
+        }
+    }
+}
+
 TEST_F(StillsFixture, ADisplayTheDesktopDoesNotKeepIsLeftAlone)
 {
     board->unmanaged.insert(QStringLiteral("DP-1"));

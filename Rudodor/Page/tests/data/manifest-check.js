@@ -44,21 +44,27 @@
   }
 
   function finite(list) { return list.every(function (v) { return isFinite(v); }); }
+  var maxEntries = 256, maxCoordinate = 100000, maxRadius = 256;
+  function onADisplay(list) { return list.every(function (v) { return isFinite(v) && Math.abs(v) <= maxCoordinate; }); }
+  function aRadius(r) { return isFinite(r) && r >= 0 && r <= maxRadius; }
   function given(v) { return v !== undefined && v !== null; }
 
   window.checkManifest = function (textValue) {
     var entries;
     try { entries = JSON.parse(textValue); } catch (e) { return false; }
-    if (!Array.isArray(entries)) return false;
+    if (!Array.isArray(entries) || entries.length > maxEntries) return false;
     return entries.every(function (e) {
       if (!fits(e, schema)) return false;
       if (!/^[A-Za-z0-9-]+$/.test(e.name)) return false;
-      if (e.rect.length !== 4 || !finite(e.rect)) return false;
+      if (e.rect.length !== 4 || !finite(e.rect) || !onADisplay(e.rect)) return false;
       if (given(e.pivot) && e.pivot.length < 2) return false;
-      if (given(e.clip) && e.clip.length !== 4) return false;
+      if (given(e.clip) && (e.clip.length !== 4 || !onADisplay(e.clip))) return false;
       if (given(e.down) && e.down.length !== 3) return false;
       if (given(e.up) && e.up.length !== 3) return false;
-      if (given(e.blur) && !(isFinite(e.blur) && e.blur >= 0)) return false;
+      if ([e.down, e.up].some(function (s) { return given(s) && !(onADisplay(s) && aRadius(s[2])); })) return false;
+      if (given(e.blur) && !aRadius(e.blur)) return false;
+      if (given(e.shadow) && !aRadius(e.shadow.blur)) return false;
+      if (given(e.focus) && !aRadius(e.focus.radius)) return false;
       if (given(e.matrix) && (e.matrix.length !== 16 || !finite(e.matrix))) return false;
       return true;
     });
