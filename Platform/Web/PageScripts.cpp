@@ -52,7 +52,8 @@ QString messageHandler(const QString& token, const QString& channelScript)
         "var transport=window.qt&&window.qt.webChannelTransport;\n"
         "if(!transport||window.webkit)return;\n"
         "var rawSend=transport.send,apply=Reflect.apply,stringify=JSON.stringify,getProto=Object.getPrototypeOf,"
-        "objectProto=Object.prototype,token=");
+        "objectProto=Object.prototype,ownKeys=Reflect.ownKeys,describe=Reflect.getOwnPropertyDescriptor,"
+        "isArray=Array.isArray,make=Object.create,token=");
     s += stringLiteral(token);
     s += QStringLiteral(";\n"
                         // The channel talks through a stand-in whose send cannot be replaced by the page.
@@ -67,9 +68,24 @@ QString messageHandler(const QString& token, const QString& channelScript)
     s += bridgeName();
     s += QStringLiteral(
         ";var waiting=queue;queue=[];for(var i=0;i<waiting.length;i++)bridge.post(token,waiting[i]);});\n"
+        // The body's own enumerable data, copied into objects of the handler's making before anything
+        // is judged: no getter, toJSON or proxy trap of the sender runs between the check and the
+        // sending, and nothing the sender keeps a hold of can change what is sent.
+        "function copied(v,depth){\n"
+        "  if(v===null||typeof v==='string'||typeof v==='number'||typeof v==='boolean')return v;\n"
+        "  if(typeof v!=='object'||depth>64)return undefined;\n"
+        "  var array=isArray(v),out=array?[]:make(null),keys=ownKeys(v);\n"
+        "  for(var i=0;i<keys.length;i++){\n"
+        "    var k=keys[i];if(typeof k!=='string')continue;\n"
+        "    var d=describe(v,k);if(!d||!d.enumerable||!('value' in d))continue;\n"
+        "    var c=copied(d.value,depth+1);\n"
+        "    if(array){if(k!=='length')out[k]=c===undefined?null:c;}else if(c!==undefined)out[k]=c;\n"
+        "  }\n"
+        "  return out;\n"
+        "}\n"
         "function postMessage(body){\n"
         "  if(body===null||typeof body!=='object'||getProto(body)!==objectProto)return;\n"
-        "  var text;try{text=stringify(body);}catch(e){return;}\n"
+        "  var text;try{text=stringify(copied(body,0));}catch(e){return;}\n"
         "  if(typeof text==='string')deliver(text);\n"
         "}\n"
         "var handlers=Object.freeze({rudodor:Object.freeze({postMessage:postMessage})});\n"

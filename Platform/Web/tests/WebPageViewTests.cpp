@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPalette>
 #include <QWebEnginePage>
@@ -105,6 +106,30 @@ TEST_F(LoadedPage, OnlyPlainObjectsOfTheMainFrameArePosted)
     evaluate("try { window.webkit = { messageHandlers: {} }; } catch (e) {}");
     EXPECT_TRUE(evaluate("typeof webkit.messageHandlers.rudodor.postMessage === 'function'").isTrue());
     EXPECT_EQ(evaluate("typeof QWebChannel").text(), std::optional<QString>("undefined"));
+}
+
+TEST_F(LoadedPage, ABodyIsSentAsTheDataItHeldWhenPostedAndNoCodeOfItsRuns)
+{
+    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 10; }, 5000));
+    messages.clear();
+    const ScriptAnswer ran = evaluate(R"(
+        var h = webkit.messageHandlers.rudodor, calls = 0;
+        var withGetter = { type: 'getter' };
+        Object.defineProperty(withGetter, 'later', { enumerable: true, get: function () { calls++; return 'ran'; } });
+        h.postMessage(withGetter);
+        h.postMessage({ type: 'tojson', toJSON: function () { calls++; return { type: 'swapped' }; } });
+        h.postMessage(new Proxy({ type: 'proxy', n: 1 }, { get: function (t, k) { calls++; return k === 'type' ? 'lied' : t[k]; } }));
+        h.postMessage({ type: 'nested', inner: { list: [1, 'two', { three: 3 }, function () {}], skip: undefined } });
+        h.postMessage({ type: 'last' });
+        calls)");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !messages.empty() && typesPosted().back() == "last"; }, 5000));
+    ASSERT_EQ(ran.kind, ScriptAnswer::Kind::value);
+    EXPECT_EQ(ran.value.toInt(), 0) << "a getter, toJSON or trap of the body ran";
+    EXPECT_EQ(typesPosted(), (std::vector<QString>{"getter", "tojson", "proxy", "nested", "last"}));
+    EXPECT_FALSE(messages.at(0).contains("later"));
+    EXPECT_EQ(messages.at(2).value("n").toInt(), 1);
+    EXPECT_EQ(QJsonDocument(messages.at(3).value("inner").toObject()).toJson(QJsonDocument::Compact),
+              QByteArray(R"({"list":[1,"two",{"three":3},null]})"));
 }
 
 TEST_F(LoadedPage, FilesOutsideTheWebFolderCannotBeRead)
