@@ -21,8 +21,13 @@ class FakeMprisPlayer {
 public:
     enum class Behaviour { answer, stall, refuse, leave };
 
-    explicit FakeMprisPlayer(const QString& busName)
-        : busName_(busName), connectionName_(QStringLiteral("fake-mpris-") + QUuid::createUuid().toString(QUuid::Id128))
+    // `player` and `root` are the tables answered from the moment the name appears on the bus, so a
+    // player can appear already playing.
+    explicit FakeMprisPlayer(const QString& busName, QVariantMap player = {}, QVariantMap root = {})
+        : busName_(busName),
+          connectionName_(QStringLiteral("fake-mpris-") + QUuid::createUuid().toString(QUuid::Id128)),
+          player_(std::move(player)),
+          root_(std::move(root))
     {
         thread_.start();
         service_ = new Service(*this);
@@ -169,10 +174,10 @@ private:
 
     QString busName_;
     QString connectionName_;
+    QVariantMap player_, root_;
     QThread thread_;
     Service* service_ = nullptr;
     std::atomic<Behaviour> behaviour_{Behaviour::answer};
     mutable std::mutex mutex_;
-    QVariantMap player_, root_;
     QStringList calls_;
 };
