@@ -186,6 +186,18 @@ void Desktop::click(QPoint at)
     sync();
 }
 
+void Desktop::wheel(QPoint at, int notches)
+{
+    moveTo(at);
+    // X reports each notch as a press and release of button 4 (away) or 5 (towards the user).
+    const xcb_button_t button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+    sync();
+}
+
 std::optional<std::pair<xcb_keycode_t, bool>> Desktop::keycodeFor(std::uint32_t keysym)
 {
     const xcb_setup_t* setup = xcb_get_setup(connection_);

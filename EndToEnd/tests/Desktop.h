@@ -49,6 +49,8 @@ public:
 
     void moveTo(QPoint at);
     void click(QPoint at);
+    // Turns the wheel over a point: notches away from the user (positive) scroll content up.
+    void wheel(QPoint at, int notches);
     // A key by its X keysym (XK_Return 0xff0d, XK_Escape 0xff1b …), with Shift or Control held.
     void key(std::uint32_t keysym, bool shift = false, bool control = false);
     // Types plain ASCII text.

@@ -70,7 +70,7 @@ QString Session::log(const QString& program) const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QProcess& Session::start(const QString& program, const QStringList& arguments)
+QProcess& Session::start(const QString& program, const QStringList& arguments, const QString& prefix)
 {
     // What a desktop session gives a program it starts, and nothing of the test's own.
     QProcessEnvironment env;
@@ -93,7 +93,7 @@ QProcess& Session::start(const QString& program, const QStringList& arguments)
     process->setWorkingDirectory(home());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
-    process->start(programPath(program), arguments);
+    process->start(prefix.isEmpty() ? programPath(program) : prefix + QStringLiteral("/bin/") + program, arguments);
     EXPECT_TRUE(process->waitForStarted(30'000)) << program.toStdString() << " did not start";
     processes_.push_back(std::move(process));
     return *processes_.back();

@@ -29,8 +29,9 @@ public:
     bool hasSeenWelcome() const;
     QString log(const QString& program = QStringLiteral("rudodor")) const;
 
-    // Starts a built program ("rudodor", "rudodor-widgets", "rudodor-saver") with these arguments.
-    QProcess& start(const QString& program, const QStringList& arguments = {});
+    // Starts a built program ("rudodor", "rudodor-widgets", "rudodor-saver") with these arguments;
+    // from `prefix`'s "bin" when given, as installed there.
+    QProcess& start(const QString& program, const QStringList& arguments = {}, const QString& prefix = {});
     // The first started copy of the main program.
     QProcess* main() const { return processes_.empty() ? nullptr : processes_.front().get(); }
 
