@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 TEST(InstalledPrograms, HoldTheThreeProgramsAndEveryThemesArtwork)
 {
@@ -21,10 +20,9 @@ TEST(InstalledPrograms, HoldTheThreeProgramsAndEveryThemesArtwork)
 
     Session session;
     session.start(QStringLiteral("rudodor"), {}, prefix.path());
-    static const QRegularExpression counted(QStringLiteral("(\\d+) of (\\d+) themes have their artwork"));
-    QRegularExpressionMatch match;
-    ASSERT_TRUE(eventually([&] { return (match = counted.match(session.log())).hasMatch(); }, 60'000))
+    ASSERT_TRUE(eventually([&] { return session.themesWithArtwork().has_value(); }, 60'000))
         << "the installed program never said how many themes it has; its log:\n"
         << session.log().toStdString();
-    EXPECT_EQ(match.captured(1).toInt(), match.captured(2).toInt()) << match.captured(0).toStdString();
+    const auto [found, all] = *session.themesWithArtwork();
+    EXPECT_EQ(found, all) << "themes with their artwork";
 }

@@ -1,41 +1,19 @@
 // The song a media player on the session bus plays reaches the shared folder, where the widgets and
 // the screen saver read it, while the built program runs as a user starts it.
 
-#include "../../Platform/Scripting/tests/FakeMprisPlayer.h"
+#include "MediaPlayer.h"
 #include "Session.h"
 
 #include <gtest/gtest.h>
 
-#include <QDBusObjectPath>
 #include <QElapsedTimer>
 
 namespace {
 
-const QString playerName = QStringLiteral("org.mpris.MediaPlayer2.strawberry");
 // How long a player's change may take to reach the shared folder.
 constexpr qint64 songDeadlineMs = 2000;
 // Only bounds a hang: a change that arrives later still fails on the deadline above.
 constexpr int hangMs = 30'000;
-
-QVariantMap playerRoot() { return {{"Identity", "Strawberry"}, {"DesktopEntry", "org.strawberrymusicplayer.strawberry"}}; }
-
-QVariantMap metadata(const QString& track, const QString& title)
-{
-    return {{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/example/Track/") + track))},
-            {"xesam:title", title},
-            {"xesam:artist", QStringList{"Ada Lind"}},
-            {"xesam:album", "Quiet Rooms"},
-            {"mpris:length", qlonglong(180'000'000)}};
-}
-
-QVariantMap playerTable(const QString& status, const QString& track, const QString& title)
-{
-    return {{"PlaybackStatus", status},
-            {"Position", qlonglong(20'000'000)},
-            {"Shuffle", false},
-            {"LoopStatus", "None"},
-            {"Metadata", metadata(track, title)}};
-}
 
 // Each case starts the program itself, so a skipped case costs no launch.
 class PlayerToSharedState : public ::testing::Test {
@@ -43,10 +21,7 @@ protected:
     void launch()
     {
         ASSERT_TRUE(desktop().isUp());
-        session.start(QStringLiteral("rudodor"));
-        ASSERT_TRUE(eventually([&] { return session.log().contains(QStringLiteral("Launch tasks done")); }, 60'000))
-            << "the program did not finish launching; its log:\n"
-            << session.log().toStdString();
+        ASSERT_NO_FATAL_FAILURE(session.launch());
     }
 
     // How long until the shared state shows what `shows` asks, from now; nothing when it never does.
@@ -85,7 +60,7 @@ TEST_F(PlayerToSharedState, APlayerThatAppearsPausedIsShown)
 {
     GTEST_SKIP() << "a player that appears on the bus is only seen at a later poll (about 6 s), the fault of a player that appears already playing being missed";
     ASSERT_NO_FATAL_FAILURE(launch());
-    FakeMprisPlayer player(playerName, playerTable("Paused", "1", "Morning Tide"), playerRoot());
+    FakeMprisPlayer player(mediaplayer::busName(), mediaplayer::player("Paused", "1", "Morning Tide"), mediaplayer::root());
     expectSoon("a paused player's song", song("Morning Tide", false));
 }
 
@@ -93,24 +68,24 @@ TEST_F(PlayerToSharedState, APlayerThatAppearsAlreadyPlayingIsShown)
 {
     GTEST_SKIP() << "a player that appears already playing is missed";
     ASSERT_NO_FATAL_FAILURE(launch());
-    FakeMprisPlayer player(playerName, playerTable("Playing", "7", "Lantern Song"), playerRoot());
+    FakeMprisPlayer player(mediaplayer::busName(), mediaplayer::player("Playing", "7", "Lantern Song"), mediaplayer::root());
     expectSoon("an already playing player's song", song("Lantern Song", true));
 }
 
 TEST_F(PlayerToSharedState, APlayersPlayNextTrackAndQuitAreShown)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
-    auto player = std::make_unique<FakeMprisPlayer>(playerName, playerTable("Paused", "1", "Morning Tide"), playerRoot());
+    auto player = std::make_unique<FakeMprisPlayer>(mediaplayer::busName(), mediaplayer::player("Paused", "1", "Morning Tide"), mediaplayer::root());
     ASSERT_TRUE(eventually([&] { return song("Morning Tide", false)(session.state().value_or(QJsonObject())); }, hangMs))
         << "the player's song never reached state.json; the program's log:\n"
         << session.log().toStdString();
 
-    player->setPlayer(playerTable("Playing", "1", "Morning Tide"));
+    player->setPlayer(mediaplayer::player("Playing", "1", "Morning Tide"));
     player->emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
     expectSoon("the player starting to play", song("Morning Tide", true));
 
-    player->setPlayer(playerTable("Playing", "2", "Salt Roads"));
-    player->emitPropertiesChanged({{"Metadata", metadata("2", "Salt Roads")}});
+    player->setPlayer(mediaplayer::player("Playing", "2", "Salt Roads"));
+    player->emitPropertiesChanged({{"Metadata", mediaplayer::metadata("2", "Salt Roads")}});
     expectSoon("the next track", song("Salt Roads", true));
 
     player.reset();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <cstdlib>
 
@@ -70,6 +71,20 @@ QString Session::log(const QString& program) const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+std::optional<std::pair<int, int>> Session::themesWithArtwork() const
+{
+    static const QRegularExpression counted(QStringLiteral("(\\d+) of (\\d+) themes have their artwork"));
+    const QRegularExpressionMatch match = counted.match(log());
+    if (!match.hasMatch()) return std::nullopt;
+    return std::pair{match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
+bool isShown(xcb_window_t window)
+{
+    const auto w = desktop().client(window);
+    return w && w->viewable;
+}
+
 QProcess& Session::start(const QString& program, const QStringList& arguments, const QString& prefix)
 {
     // What a desktop session gives a program it starts, and nothing of the test's own.
@@ -97,6 +112,14 @@ QProcess& Session::start(const QString& program, const QStringList& arguments, c
     EXPECT_TRUE(process->waitForStarted(30'000)) << program.toStdString() << " did not start";
     processes_.push_back(std::move(process));
     return *processes_.back();
+}
+
+void Session::launch()
+{
+    start(QStringLiteral("rudodor"));
+    ASSERT_TRUE(eventually([&] { return log().contains(QStringLiteral("Launch tasks done")); }, 60'000))
+        << "the program did not finish launching; its log:\n"
+        << log().toStdString();
 }
 
 std::vector<ClientWindow> Session::windows()

@@ -28,10 +28,15 @@ public:
     std::optional<QJsonObject> state() const;
     bool hasSeenWelcome() const;
     QString log(const QString& program = QStringLiteral("rudodor")) const;
+    // What the main program's log says of the theme catalogue: how many themes have their artwork,
+    // of how many; nothing until it has said so.
+    std::optional<std::pair<int, int>> themesWithArtwork() const;
 
     // Starts a built program ("rudodor", "rudodor-widgets", "rudodor-saver") with these arguments;
     // from `prefix`'s "bin" when given, as installed there.
     QProcess& start(const QString& program, const QStringList& arguments = {}, const QString& prefix = {});
+    // Starts the main program and waits until its launch tasks are done (fails the test otherwise).
+    void launch();
     // The first started copy of the main program.
     QProcess* main() const { return processes_.empty() ? nullptr : processes_.front().get(); }
 
@@ -48,6 +53,9 @@ private:
     QTemporaryDir home_;
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
+
+// Whether the window is there and mapped.
+bool isShown(xcb_window_t window);
 
 // Runs the event loop until `done` holds or the deadline passes.
 bool eventually(const std::function<bool()>& done, int timeoutMs = 30'000);

@@ -1,16 +1,14 @@
 // The main program's windows on a desktop with a window manager, on a first launch in a fresh home,
 // driven by pointer and keys as a person drives them, and looked at on the screen.
 
-#include "../../Platform/Scripting/tests/FakeMprisPlayer.h"
+#include "MediaPlayer.h"
 #include "Session.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace {
 
@@ -48,15 +46,8 @@ public:
     {
         const QString title = QStringLiteral("Barrier %1").arg(++count_);
         player_.reset();
-        player_ = std::make_unique<FakeMprisPlayer>(
-            QStringLiteral("org.mpris.MediaPlayer2.strawberry"),
-            QVariantMap{{"PlaybackStatus", "Paused"},
-                        {"Position", qlonglong(0)},
-                        {"Metadata", QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/example/Track/%1").arg(count_)))},
-                                                 {"xesam:title", title},
-                                                 {"xesam:artist", QStringList{"Ada Lind"}},
-                                                 {"mpris:length", qlonglong(180'000'000)}}}},
-            QVariantMap{{"Identity", "Strawberry"}});
+        player_ = std::make_unique<FakeMprisPlayer>(mediaplayer::busName(), mediaplayer::player("Paused", QString::number(count_), title),
+                                                     mediaplayer::root());
         return eventually([&] {
             const auto state = session_.state();
             return state && state->value("title").toString() == title;
@@ -87,12 +78,6 @@ protected:
         return session.waitForWindow([&](const ClientWindow& w) { return w.transientFor == gallery.id; }, timeoutMs);
     }
 
-    bool isShown(xcb_window_t id)
-    {
-        const auto w = desktop().client(id);
-        return w && w->viewable;
-    }
-
     // A point on the bare desktop, beside the gallery.
     QPoint besideGallery() const
     {
@@ -111,13 +96,12 @@ TEST_F(FirstLaunch, TheGalleryListsEveryDeck)
     ASSERT_NO_FATAL_FAILURE(launch());
     // The program says in its log how many of the catalogue's themes it found pictures for; a theme
     // without them is left out of the gallery's grid and chips.
-    static const QRegularExpression counted(QStringLiteral("(\\d+) of (\\d+) themes have their artwork"));
-    QRegularExpressionMatch match;
-    ASSERT_TRUE(eventually([&] { return (match = counted.match(session.log())).hasMatch(); }))
+    ASSERT_TRUE(eventually([&] { return session.themesWithArtwork().has_value(); }))
         << "the program never said how many themes it has; its log:\n"
         << session.log().toStdString();
-    EXPECT_EQ(match.captured(1).toInt(), match.captured(2).toInt()) << match.captured(0).toStdString();
-    EXPECT_GT(match.captured(1).toInt(), 100);
+    const auto [found, all] = *session.themesWithArtwork();
+    EXPECT_EQ(found, all) << "themes with their artwork";
+    EXPECT_GT(found, 100);
 }
 
 TEST_F(FirstLaunch, TheWelcomeStaysUntilItsDoneAndTheGalleryIsDrawnAgainBeneathIt)
@@ -186,10 +170,7 @@ protected:
         ASSERT_TRUE(seen.open(QIODevice::WriteOnly));
         seen.close();
 
-        session.start(QStringLiteral("rudodor"));
-        ASSERT_TRUE(eventually([&] { return session.log().contains(QStringLiteral("Launch tasks done")); }, 60'000))
-            << "the program did not finish launching; its log:\n"
-            << session.log().toStdString();
+        ASSERT_NO_FATAL_FAILURE(session.launch());
         QProcess& second = session.start(QStringLiteral("rudodor"));
         EXPECT_TRUE(second.waitForFinished(30'000)) << "a second copy did not hand over and end";
         const auto found = session.waitForWindow([](const ClientWindow& w) { return w.transientFor == 0 && isGalleryTitle(w.title); });
@@ -216,12 +197,6 @@ protected:
     std::optional<ClientWindow> sheetOver(xcb_window_t parent, int timeoutMs = 30'000)
     {
         return session.waitForWindow([&](const ClientWindow& w) { return w.transientFor == parent; }, timeoutMs);
-    }
-
-    bool isShown(xcb_window_t id)
-    {
-        const auto w = desktop().client(id);
-        return w && w->viewable;
     }
 
     Session session;
