@@ -151,6 +151,14 @@ std::vector<ClientWindow> Desktop::clients()
     return out;
 }
 
+xcb_window_t Desktop::topmost()
+{
+    // The stacking list runs from the bottom up.
+    const QByteArray list = property(screen_->root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 1 << 16);
+    if (list.size() < qsizetype(sizeof(xcb_window_t))) return XCB_NONE;
+    return reinterpret_cast<const xcb_window_t*>(list.constData())[list.size() / qsizetype(sizeof(xcb_window_t)) - 1];
+}
+
 QImage Desktop::screenshot(const QRect& area)
 {
     const QRect whole(QPoint(0, 0), size());

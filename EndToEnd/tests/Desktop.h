@@ -43,6 +43,8 @@ public:
     // The windows the window manager manages, in its list's order.
     std::vector<ClientWindow> clients();
     std::optional<ClientWindow> client(xcb_window_t id);
+    // The managed window on top of all others.
+    xcb_window_t topmost();
 
     // The screen as a person sees it, or a part of it.
     QImage screenshot(const QRect& area = {});

@@ -224,6 +224,13 @@ TEST_F(ReturningUser, FullScreenFillsTheDisplayAndClosesOnEscape)
     GTEST_SKIP() << "the full-screen host's layout and Escape";
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(openShelf(fullScreenRow, QStringLiteral("Full Screen")));
+    // The sidebar holds still while the shelf's cards load: what full screen must cover.
+    const QRect sidebar(gallery.frame.topLeft(), QSize(160, 160));
+    QImage sidebarBefore = desktop().screenshot(sidebar);
+    ASSERT_TRUE(eventually([&] {
+        const QImage now = desktop().screenshot(sidebar);
+        return std::exchange(sidebarBefore, now) == now;
+    }));
     desktop().click(gallery.frame.topLeft() + shelfButton);
     const auto fullScreen = session.waitForWindowTitled(QStringLiteral("Full-Screen Turntable"));
     ASSERT_TRUE(fullScreen) << "Open Full Screen showed no full-screen turntable";
@@ -232,6 +239,9 @@ TEST_F(ReturningUser, FullScreenFillsTheDisplayAndClosesOnEscape)
         const auto w = desktop().client(fullScreen->id);
         return w && w->frame == screen;
     })) << "the full-screen turntable does not cover the display";
+    EXPECT_TRUE(eventually([&] { return desktop().topmost() == fullScreen->id; })) << "the full-screen turntable is not above the other windows";
+    EXPECT_TRUE(eventually([&] { return differing(sidebarBefore, desktop().screenshot(sidebar)) > 0.5; }))
+        << "the gallery still shows through the full-screen turntable";
     saveSheet(desktop().screenshot(), QStringLiteral("full-screen"));
 
     ASSERT_TRUE(desktop().activate(fullScreen->id));
