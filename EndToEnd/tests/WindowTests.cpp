@@ -37,6 +37,17 @@ double blackShare(const QImage& image)
 
 void saveSheet(const QImage& image, const QString& name) { image.save(testsupport::sheetPath(QStringLiteral("end-to-end-") + name + QStringLiteral(".png"))); }
 
+// The gallery is titled after its shelf once it shows one.
+bool isGalleryTitle(const QString& title)
+{
+    return QStringList{"Theme Gallery", "Turntables", "When Idle", "Full Screen", "Wallpaper"}.contains(title);
+}
+
+std::optional<ClientWindow> waitForGallery(Session& session)
+{
+    return session.waitForWindow([](const ClientWindow& w) { return w.transientFor == 0 && isGalleryTitle(w.title); });
+}
+
 // A player whose song, once in the shared folder, shows that the program has handled every event
 // that came before it.
 class EventBarrier {
@@ -67,7 +78,7 @@ protected:
     {
         ASSERT_TRUE(desktop().isUp());
         session.start(QStringLiteral("rudodor"));
-        const auto found = session.waitForWindowTitled(QStringLiteral("Theme Gallery"));
+        const auto found = waitForGallery(session);
         ASSERT_TRUE(found) << "no Theme Gallery on a first launch; the program's log:\n" << session.log().toStdString();
         gallery = *found;
     }
@@ -146,10 +157,6 @@ TEST_F(FirstLaunch, TheWelcomeStaysUntilItsDoneAndTheGalleryIsDrawnAgainBeneathI
     EXPECT_TRUE(repainted) << "the gallery was not drawn again where the welcome was";
 }
 
-}  // namespace
-
-namespace {
-
 // Where the gallery's parts lie in its window at its opening size: the sidebar's rows and the first
 // button of a shelf.
 QPoint sidebarRow(int row) { return {70, 53 + 28 * row}; }
@@ -173,16 +180,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(session.launch());
         QProcess& second = session.start(QStringLiteral("rudodor"));
         EXPECT_TRUE(second.waitForFinished(30'000)) << "a second copy did not hand over and end";
-        const auto found = session.waitForWindow([](const ClientWindow& w) { return w.transientFor == 0 && isGalleryTitle(w.title); });
+        const auto found = waitForGallery(session);
         ASSERT_TRUE(found) << "starting the program again did not open the gallery";
         gallery = *found;
         // Input goes to a window a person can see drawn.
         ASSERT_TRUE(eventually([&] { return blackShare(desktop().screenshot(gallery.frame)) < 0.5; })) << "the gallery was never drawn";
-    }
-
-    static bool isGalleryTitle(const QString& title)
-    {
-        return QStringList{"Theme Gallery", "Turntables", "When Idle", "Full Screen", "Wallpaper"}.contains(title);
     }
 
     void openShelf(int row, const QString& title)
