@@ -1,6 +1,7 @@
 #include "Theme/Theme.h"
 
 #include "Bundle.h"
+#include "Logger.h"
 #include "Deck/DesignCanvas.h"
 #include "Display/WallpaperMatch.h"
 #include "Surfaces/RestingMat.h"
@@ -26,7 +27,18 @@ const ThemePalette& ThemePalette::vibrant()
 const std::vector<Theme>& Theme::available()
 {
     // Function-local statics are initialised once even when first reached from several threads.
-    static const std::vector<Theme> list = available(library(), ThemeImageCache::shared());
+    static const std::vector<Theme> list = [] {
+        std::vector<Theme> found = available(library(), ThemeImageCache::shared());
+        // A theme whose pictures are missing is left out of every list; an incomplete resource folder
+        // would otherwise only show as a gallery with fewer decks.
+        const Logger log("themes");
+        if (found.size() < library().size())
+            log.error("%ld of %ld themes have their artwork; the others are left out (resources: %{public}s)",
+                      long(found.size()), long(library().size()), Bundle::main().resourcePath().value_or(QStringLiteral("none")));
+        else
+            log.notice("%ld of %ld themes have their artwork", long(found.size()), long(library().size()));
+        return found;
+    }();
     return list;
 }
 

@@ -21,13 +21,14 @@ class FakeMprisPlayer {
 public:
     enum class Behaviour { answer, stall, refuse, leave };
 
-    // With `player` (and `root`) given, the player answers with them from the moment its name appears,
-    // as a player started in the middle of a song does.
-    explicit FakeMprisPlayer(const QString& busName, const QVariantMap& player = {}, const QVariantMap& root = {})
-        : busName_(busName), connectionName_(QStringLiteral("fake-mpris-") + QUuid::createUuid().toString(QUuid::Id128)),
-          player_(player)
+    // `player` and `root` are the tables answered from the moment the name appears on the bus, so a
+    // player can appear already playing.
+    explicit FakeMprisPlayer(const QString& busName, QVariantMap player = {}, QVariantMap root = {})
+        : busName_(busName),
+          connectionName_(QStringLiteral("fake-mpris-") + QUuid::createUuid().toString(QUuid::Id128)),
+          player_(std::move(player)),
+          root_(std::move(root))
     {
-        if (!root.isEmpty()) root_ = root;
         thread_.start();
         service_ = new Service(*this);
         service_->moveToThread(&thread_);
@@ -173,10 +174,10 @@ private:
 
     QString busName_;
     QString connectionName_;
+    QVariantMap player_, root_;
     QThread thread_;
     Service* service_ = nullptr;
     std::atomic<Behaviour> behaviour_{Behaviour::answer};
     mutable std::mutex mutex_;
-    QVariantMap player_, root_;
     QStringList calls_;
 };
