@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 namespace {
@@ -95,6 +96,21 @@ std::expected<QVariantMap, ScriptError> MprisBus::playerProperties(const QString
     if (!reply) return std::unexpected(reply.error());
     if (reply->arguments().isEmpty()) return QVariantMap{};
     return plain(reply->arguments().constFirst()).toMap();
+}
+
+void MprisBus::playerPropertiesLater(const QString& name, QObject* context,
+                                     std::function<void(std::optional<QVariantMap>)> done) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(name, objectPath(), kPropertiesInterface, QStringLiteral("GetAll"));
+    call << playerInterface();
+    call.setAutoStartService(false);
+    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call, timeoutMs_), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        const QDBusMessage reply = watcher->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage) return done(std::nullopt);
+        done(reply.arguments().isEmpty() ? QVariantMap{} : plain(reply.arguments().constFirst()).toMap());
+    });
 }
 
 std::expected<QVariant, ScriptError> MprisBus::property(const QString& name, const QString& interface, const QString& property) const

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <expected>
+#include <functional>
 #include <optional>
 
 class MprisBus {
@@ -27,6 +28,9 @@ public:
     std::expected<QStringList, ScriptError> names() const;
     // All properties of the player interface, bus containers turned into maps, lists and texts.
     std::expected<QVariantMap, ScriptError> playerProperties(const QString& name) const;
+    // The same reading without waiting for it: `done` runs on `context`'s thread once the answer is in
+    // (nothing when there is none in time), unless `context` is gone by then.
+    void playerPropertiesLater(const QString& name, QObject* context, std::function<void(std::optional<QVariantMap>)> done) const;
     std::expected<QVariant, ScriptError> property(const QString& name, const QString& interface, const QString& property) const;
     std::expected<void, ScriptError> setPlayerProperty(const QString& name, const QString& property, const QVariant& value) const;
     std::expected<void, ScriptError> callPlayer(const QString& name, const QString& method, const QVariantList& arguments = {}) const;

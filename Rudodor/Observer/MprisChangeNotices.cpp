@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int readTimeoutMs = 1000;
+// As the observer paces the readings it is handed.
+constexpr auto pace = std::chrono::milliseconds(250);
 
 QString text(const QVariant& value)
 {
@@ -51,6 +53,8 @@ MprisChangeNotices::MprisChangeNotices(QDBusConnection connection, std::vector<S
     : connection_(std::move(connection)), sources_(std::move(sources)), handler_(std::move(handler)),
       desktopPlayers_(std::move(desktopPlayers))
 {
+    pacer_.setSingleShot(true);
+    connect(&pacer_, &QTimer::timeout, this, &MprisChangeNotices::flush);
     if (!connection_.isConnected()) return;
     // Heard before the names are listed, so no change of owner falls between the two.
     connection_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -101,6 +105,35 @@ void MprisChangeNotices::nameOwnerChanged(const QString& name, const QString&, c
     if (source->desktopPlayer) followDesktopPlayer(std::nullopt);
 }
 
+void MprisChangeNotices::note(const QString& sender, const QVariantMap& changed)
+{
+    if (sender.isEmpty() || !handler_) return;
+    // Only an owner's signals are kept, so no other sender can grow what waits.
+    if (std::none_of(owners_.begin(), owners_.end(), [&](const auto& o) { return o.second == sender; })) return;
+    QVariantMap& said = pending_[sender];
+    for (auto it = changed.begin(); it != changed.end(); ++it) said.insert(it.key(), it.value());
+    schedule();
+}
+
+void MprisChangeNotices::schedule()
+{
+    if (pacer_.isActive()) return;
+    const auto since = std::chrono::steady_clock::now() - lastFlush_;
+    pacer_.start(since >= pace ? std::chrono::milliseconds(0)
+                               : std::chrono::ceil<std::chrono::milliseconds>(pace - since));
+}
+
+void MprisChangeNotices::flush()
+{
+    lastFlush_ = std::chrono::steady_clock::now();
+    auto said = std::exchange(pending_, {});
+    for (auto& [sender, changed] : said) {
+        // A player whose last reading is still out is read again once it answers.
+        if (reading_.contains(sender)) pending_[sender] = std::move(changed);
+        else deliverFrom(sender, changed);
+    }
+}
+
 void MprisChangeNotices::deliverFrom(const QString& sender, const QVariantMap& changed)
 {
     if (sender.isEmpty() || !handler_) return;
@@ -119,10 +152,12 @@ void MprisChangeNotices::deliverFrom(const QString& sender, const QVariantMap& c
             continue;
         }
         // Read from the sender itself: the signal's own values are partial and the name may change hands.
-        MprisBus bus(connection_, readTimeoutMs);
-        const auto properties = bus.playerProperties(sender);
-        if (!properties) return;
-        handler_(source->notificationName, userInfo(*properties, *source));
+        reading_.insert(sender);
+        MprisBus(connection_, readTimeoutMs).playerPropertiesLater(sender, this, [this, sender, source](std::optional<QVariantMap> properties) {
+            reading_.erase(sender);
+            if (properties && handler_) handler_(source->notificationName, userInfo(*properties, *source));
+            if (pending_.contains(sender)) schedule();
+        });
         return;
     }
     if (desktopSpoke) followDesktopPlayer(desktopSpoke);
@@ -153,7 +188,7 @@ void MprisChangeNotices::propertiesChanged(const QString& interface, const QVari
                                            const QDBusMessage& message)
 {
     if (interface != MprisBus::playerInterface()) return;
-    deliverFrom(message.service(), changed);
+    note(message.service(), changed);
 }
 
-void MprisChangeNotices::seeked(qlonglong, const QDBusMessage& message) { deliverFrom(message.service(), {}); }
+void MprisChangeNotices::seeked(qlonglong, const QDBusMessage& message) { note(message.service(), {}); }

@@ -6,7 +6,8 @@
 // "Name", "Artist", "Album", "Track Number").
 // Any program may send these signals, often many a second: the owners of the players' names are
 // kept from the bus's own NameOwnerChanged, so a signal is judged without a call to the bus and only
-// the owners' are read.
+// the owners' are read, and a player's signals are gathered and read once a pacing interval, its
+// own player's read never waited for, so a player that floods the bus cannot hold up the program.
 // The desktop's music player is whichever player the shared tracker follows: a signal of any player
 // that may stand for it asks the tracker again, and the notice comes from the one it follows, also
 // when the choice moves to another player or the last one leaves (then as a stop).
@@ -17,11 +18,14 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class MprisChangeNotices final : public QObject, public PlayerChangeNotices {
     Q_OBJECT
@@ -49,6 +53,10 @@ private slots:
     void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
+    // Gathers a signal of a player's owner for the next paced reading.
+    void note(const QString& sender, const QVariantMap& changed);
+    void schedule();
+    void flush();
     void deliverFrom(const QString& sender, const QVariantMap& changed);
     // Asks the tracker which player stands for the music player and delivers its notice when the
     // choice moved or the player that spoke is the one followed.
@@ -64,4 +72,10 @@ private:
     std::map<QString, QString> owners_;
     // The player the last desktop notice came from; empty after a stop was delivered.
     std::optional<QString> followed_;
+    // What the owners said since the last reading, by sender; at most one entry a player.
+    std::map<QString, QVariantMap> pending_;
+    // Senders whose reading has not answered yet: never two at once for one player.
+    std::set<QString> reading_;
+    QTimer pacer_;
+    std::chrono::steady_clock::time_point lastFlush_{};
 };

@@ -134,3 +134,27 @@ TEST(MprisChangeNotices, TheOwnerFollowsTheNameAsItChangesHands)
     testsupport::waitUntil([] { return false; }, 150);
     EXPECT_THAT(heard, ElementsAre("First", "Second")) << "the former owner is no longer heard";
 }
+
+TEST(MprisChangeNotices, AFloodOfAPlayersSignalsIsReadOnceAPacingInterval)
+{
+    FakeMprisPlayer spotify(spotifyBusName);
+    spotify.setPlayer(playing(QStringLiteral("Tide")));
+    std::vector<QString> heard;
+    MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
+                               [&](const QString&, const QVariantMap& info) { heard.push_back(info.value("Name").toString()); });
+
+    OwnCalls calls;
+    if (!calls.start()) GTEST_SKIP() << "no bus monitor";
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2000; ++i) spotify.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+    spotify.setPlayer(playing(QStringLiteral("Last")));
+    spotify.emitPropertiesChanged({{"Metadata", QVariantMap{}}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !heard.empty() && heard.back() == QStringLiteral("Last"); }, 30000));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+    const QStringList made = calls.stop();
+
+    // However many signals, the player is read once on the first and once a quarter second after.
+    EXPECT_LE(made.size(), 2 + took / 250) << made.size() << " readings in " << took << " ms";
+    EXPECT_LT(made.size(), 100);
+    EXPECT_EQ(heard.size(), std::size_t(made.size()));
+}
