@@ -58,7 +58,6 @@ auto song(const QString& title, bool playing)
 
 TEST_F(PlayerToSharedState, APlayerThatAppearsPausedIsShown)
 {
-    GTEST_SKIP() << "a player that appears on the bus is only seen at a later poll (about 6 s), the fault of a player that appears already playing being missed";
     ASSERT_NO_FATAL_FAILURE(launch());
     FakeMprisPlayer player(mediaplayer::busName(), mediaplayer::player("Paused", "1", "Morning Tide"), mediaplayer::root());
     expectSoon("a paused player's song", song("Morning Tide", false));
@@ -66,7 +65,6 @@ TEST_F(PlayerToSharedState, APlayerThatAppearsPausedIsShown)
 
 TEST_F(PlayerToSharedState, APlayerThatAppearsAlreadyPlayingIsShown)
 {
-    GTEST_SKIP() << "a player that appears already playing is missed";
     ASSERT_NO_FATAL_FAILURE(launch());
     FakeMprisPlayer player(mediaplayer::busName(), mediaplayer::player("Playing", "7", "Lantern Song"), mediaplayer::root());
     expectSoon("an already playing player's song", song("Lantern Song", true));
