@@ -9,10 +9,12 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -47,6 +49,52 @@ protected:
     }
 };
 
+// Keeps the view inside the screen saver's window. Qt makes the view's window anew once the page's
+// drawing joins it, and a new window would be a top-level of its own: each one is made a child of the
+// screen saver's before it is mapped.
+class StayInside final : public QObject {
+public:
+    StayInside(QWidget& view, QWindow* host) : view_(view), host_(host)
+    {
+        view_.installEventFilter(this);
+        put();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &view_ && event->type() == QEvent::WinIdChange) put();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void put()
+    {
+        QWindow* window = view_.windowHandle();
+        if (!window || window->parent() == host_) return;
+        window->setParent(host_);
+        window->setPosition(0, 0);
+    }
+
+    QWidget& view_;
+    QWindow* host_;
+};
+
+// Inside the screen saver's window the view is no top-level of its own, and Qt's quit asks every
+// window to close first, which a window inside another refuses: the saver would never end, not even
+// on the screen saver's SIGTERM. It ends without asking.
+class QuitWithoutClosing final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+            QCoreApplication::exit(0);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -72,17 +120,26 @@ int main(int argc, char** argv)
 
     SaverView view(SaverServices::live(container));
     EndOnInput endOnInput;
+    QuitWithoutClosing quitWithoutClosing;
     QTimer follow;
     if (target->kind == SaverTarget::Kind::window) {
         if (!c) return ProgramLifecycle::fatal(log, "The screen saver's window is on an X display, and there is none");
         const auto size = windowSize(target->window);
         if (!size) return ProgramLifecycle::fatal(log, "The screen saver's window is gone");
-        view.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        // A child of the screen saver's window from the start, which the screen saver shows, stacks
+        // and takes away: a window first mapped on its own would be taken over by the window manager,
+        // framed and placed, and moving it into the screen saver's afterwards races the manager.
+        QWindow* host = target->window == root ? nullptr : QWindow::fromWinId(WId(target->window));
+        Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+        // The root window itself has no parent to give: the window manager is told to leave it alone.
+        if (!host) flags |= Qt::X11BypassWindowManagerHint;
+        view.setWindowFlags(flags);
         view.setGeometry(QRect(QPoint(0, 0), *size));
+        view.winId();
+        std::optional<StayInside> inside;
+        if (host) inside.emplace(view, host);
+        app.installEventFilter(&quitWithoutClosing);
         view.show();
-        // Inside the screen saver's window, which the screen saver shows, stacks and takes away.
-        xcb_reparent_window(c, xcb_window_t(view.winId()), target->window, 0, 0);
-        xcb_flush(c);
         // The screen saver resizes its window (its settings' preview) and destroys it when it is done.
         const quint32 window = target->window;
         QObject::connect(&follow, &QTimer::timeout, &view, [&view, window] {

@@ -22,6 +22,8 @@ namespace {
 constexpr double revealDeadline = 1.5;
 constexpr int fadeMilliseconds = 350;
 constexpr double escapeDeadline = 0.25;
+// The page's leaving takes a third of a second; a page that promised to leave and did not is closed.
+constexpr double exitDeadline = 1.0;
 constexpr double pointerRestSeconds = 2.5;
 constexpr double displayReleaseDelay = 600;
 
@@ -128,7 +130,11 @@ void FullScreenController::open(bool idle)
             if (self) self->idleTick();
         };
     window->onExposureChanged = [self] {
-        if (self && self->revealed_) self->applyVisibility();
+        if (!self) return;
+        // The window system exposes a window again for every repaint it wants: only a change counts.
+        if (self->revealed_) {
+            if (self->isOnScreen() != self->appliedShows_) self->applyVisibility();
+        } else if (self->revealing_ && !self->fade_ && self->window_ && self->window_->isOnScreen() && self->isSeen()) self->finishReveal();
     };
 
     webView_ = takeWebView();
@@ -136,6 +142,7 @@ void FullScreenController::open(bool idle)
     window->setContent(deck_ ? deck_->widget() : nullptr, webView_->view()->widget());
     window_ = std::move(window);
     idle_ = idle;
+    window_->prepareOffScreen();
 
     const double start = services_.uptime();
     if (deck_)
@@ -165,7 +172,7 @@ void FullScreenController::reveal(bool idle, double startedAt, bool timedOut)
     const bool fades = services_.compositing && services_.compositing();
     FullScreenWindow* window = window_.get();
     window->setWindowOpacity(fades ? 0.0 : 1.0);
-    window->show();
+    window->putOnScreen();
     window->raise();
     window->activateWindow();
     if (!idle) {
@@ -180,7 +187,9 @@ void FullScreenController::reveal(bool idle, double startedAt, bool timedOut)
     }
 
     if (!fades) {
-        finishReveal();
+        // A window is seen only once the window system has exposed it: until then the page would
+        // count as hidden and stand still. The exposure finishes the reveal.
+        if (isSeen()) finishReveal();
         return;
     }
     auto* fade = new QVariantAnimation(this);
@@ -231,6 +240,7 @@ void FullScreenController::close()
     window_.reset();
     revealed_ = false;
     revealing_ = false;
+    appliedShows_.reset();
     if (revealTimeout_) revealTimeout_->invalidate();
     revealTimeout_.reset();
 
@@ -403,8 +413,17 @@ void FullScreenController::escape()
         if (!self || self->escapes_ != number || !self->pendingEscape_) return;
         self->pendingEscape_->invalidate();
         self->pendingEscape_.reset();
-        // True: the page plays its exit and posts "exit", which closes.
-        if (!answer.isTrue()) self->close();
+        if (!answer.isTrue()) {
+            self->close();
+            return;
+        }
+        // True: the page plays its exit and posts "exit", which closes; a page that cannot (stopped,
+        // busy or gone) does not keep the display.
+        self->pendingEscape_ = self->services_.scheduler->schedule(exitDeadline, 0, 0, [self, number] {
+            if (!self || self->escapes_ != number || !self->pendingEscape_) return;
+            self->pendingEscape_.reset();
+            self->close();
+        });
     });
 }
 
@@ -441,16 +460,22 @@ void FullScreenController::observeSystem(const DisplayScreen& screen)
     displayID_ = screen.displayID;
 }
 
+bool FullScreenController::isSeen() const
+{
+    return window_ && (!services_.isSeen || services_.isSeen(*window_));
+}
+
 bool FullScreenController::isOnScreen() const
 {
     if (!window_) return false;
-    if (revealed_ && services_.isSeen && !services_.isSeen(*window_)) return false;
+    if (revealed_ && !isSeen()) return false;
     return hiddenBy_.isEmpty();
 }
 
 void FullScreenController::applyVisibility()
 {
     const bool shows = isOnScreen();
+    appliedShows_ = shows;
     if (webView_) webView_->view()->setHidden(!shows);
     if (deck_) deck_->setVisible(shows);
     if (observer_.setShows) observer_.setShows(shows);

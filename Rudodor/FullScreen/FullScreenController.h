@@ -109,6 +109,8 @@ public:
 
     // ---- Events ----
     bool isOnScreen() const;
+    // The window system shows the open panel (or cannot tell).
+    bool isSeen() const;
     void applyVisibility();
     void setHidden(bool hidden, const QString& reason);
     void displaysChanged();
@@ -159,6 +161,7 @@ private:
     bool isReady_ = false;
     bool revealed_ = false;
     bool revealing_ = false;
+    std::optional<bool> appliedShows_;  // what the last applied visibility was
     bool idle_ = false;
     std::shared_ptr<ScheduledTimer> revealTimeout_;
     struct Warm {

@@ -5,6 +5,7 @@
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QWindow>
 
 FullScreenWindow::FullScreenWindow(Mode mode, const QRect& geometry)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), mode_(mode)
@@ -15,7 +16,32 @@ FullScreenWindow::FullScreenWindow(Mode mode, const QRect& geometry)
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("Full-Screen Turntable"));
     setGeometry(geometry);
+    create();
+    watchWindow();
     if (mode == Mode::idle) keepIdlePlace();
+}
+
+void FullScreenWindow::watchWindow()
+{
+    // The window system tells the window, not the widget, when it is covered or uncovered. The page
+    // draws through the graphics stack, and taking it in makes Qt make the window anew: watch each one.
+    if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+}
+
+void FullScreenWindow::prepareOffScreen()
+{
+    // Shown but not mapped: a child of a hidden window keeps Qt's default size, and the page would
+    // lay its scene out for that.
+    setAttribute(Qt::WA_DontShowOnScreen);
+    show();
+}
+
+void FullScreenWindow::putOnScreen()
+{
+    if (isOnScreen()) return;
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    show();
 }
 
 void FullScreenWindow::keepIdlePlace()
@@ -107,13 +133,18 @@ bool FullScreenWindow::event(QEvent* event)
 {
     // Some window managers put a window on the current workspace when it is mapped: ask once more.
     if (event->type() == QEvent::Show && mode_ == Mode::idle) keepIdlePlace();
-    if (event->type() == QEvent::Expose && onExposureChanged) onExposureChanged();
+    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) watchWindow();
     if (route(event)) return true;
     return QWidget::event(event);
 }
 
 bool FullScreenWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window's own events reach the widget after this: only its exposure is read here.
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && onExposureChanged) onExposureChanged();
+        return QWidget::eventFilter(watched, event);
+    }
     // The page makes the widget that takes its keys (its focus proxy) once it renders: watch it too.
     if (event->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(event)->child();

@@ -26,11 +26,17 @@ public:
     std::function<void()> onMouseMoved = [] {};
     // Idle panel only: any other key runs it instead of reaching the page.
     std::function<void()> onKey;
-    // The window was covered or uncovered.
+    // The window was covered, uncovered, put on screen or taken off it.
     std::function<void()> onExposureChanged;
 
     // The deck first, the page above it; both fill the window.
     void setContent(QWidget* deck, QWidget* page);
+
+    // Lays the window and its content out at the display's size without putting it on screen, so
+    // that the page draws its scene for the whole display before it is seen; `putOnScreen` maps it.
+    void prepareOffScreen();
+    void putOnScreen();
+    bool isOnScreen() const { return isVisible() && !testAttribute(Qt::WA_DontShowOnScreen); }
 
     // What the panel does with one event: true when the event goes no further.
     bool route(QEvent* event);
@@ -46,6 +52,7 @@ protected:
 
 private:
     void watch(QObject* object);
+    void watchWindow();
     void keepIdlePlace();
 
     Mode mode_;

@@ -37,15 +37,28 @@ inline QMatrix4x4 turn(double radians)
     return m;
 }
 
+// Tests only: runs on the worker once its work is done, just before the result is handed to the main
+// thread, with the object the result is posted to.
+inline std::function<void(QObject* receiver)>& beforeHandOver()
+{
+    static std::function<void(QObject*)> hook;
+    return hook;
+}
+
 // Runs `work` on the pool and gives its result to `done` on the main thread while `owner` lives.
+// The owner may be destroyed on the main thread at any moment while the work runs, so the worker never
+// looks at it: the result goes to the application object, and the owner is asked for on the main
+// thread, where it cannot go away between the question and `done`.
 template <class R>
 void offMain(QObject* owner, std::function<R()> work, std::function<void(R)> done)
 {
     QPointer<QObject> guard(owner);
     QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
         auto result = std::make_shared<R>(work());
-        if (!guard) return;
-        QMetaObject::invokeMethod(guard.data(), [guard, result, done = std::move(done)] {
+        QObject* receiver = QCoreApplication::instance();
+        if (!receiver) return;
+        if (beforeHandOver()) beforeHandOver()(receiver);
+        QMetaObject::invokeMethod(receiver, [guard, result, done = std::move(done)] {
             if (guard) done(std::move(*result));
         }, Qt::QueuedConnection);
     });

@@ -134,25 +134,21 @@ void FullScreenDeck::relightImages(qint64 gen, QMap<QString, QString> images)
     QPointer<FullScreenDeck> self(this);
     for (auto it = images.cbegin(); it != images.cend(); ++it) {
         const QString name = it.key(), url = it.value();
-        QThreadPool::globalInstance()->start([self, gen, name, url] {
-            auto image = decodeDataURL(url).second;
-            if (!image || !self) return;
-            QMetaObject::invokeMethod(self.data(), [self, gen, name, image = std::move(*image)] {
-                if (!self || self->capturing || !self->shown || self->shown->gen != gen) return;
-                const auto found = self->shown->images.find(name);
-                if (found == self->shown->images.end()) return;
-                layers::Layer& layer = *found->second;
-                // The scene's light changes slowly: the old picture fades into the new one.
-                auto fadeTo = layers::BasicAnimation::contentsFade(layer.contents(), image, relightSeconds);
-                fadeTo.beginTime = layers::MediaClock::now();
-                layer.addAnimation(fadeTo, QStringLiteral("relight"));
-                {
-                    layers::ScopedTransaction transaction;
-                    layers::Transaction::setDisableActions(true);
-                    layer.setContents(image);
-                }
-                if (self->view_) self->view_->layersChanged();
-            }, Qt::QueuedConnection);
+        deck::offMain<std::optional<QImage>>(this, [url] { return decodeDataURL(url).second; }, [self, gen, name](std::optional<QImage> image) {
+            if (!image || !self || self->capturing || !self->shown || self->shown->gen != gen) return;
+            const auto found = self->shown->images.find(name);
+            if (found == self->shown->images.end()) return;
+            layers::Layer& layer = *found->second;
+            // The scene's light changes slowly: the old picture fades into the new one.
+            auto fadeTo = layers::BasicAnimation::contentsFade(layer.contents(), *image, relightSeconds);
+            fadeTo.beginTime = layers::MediaClock::now();
+            layer.addAnimation(fadeTo, QStringLiteral("relight"));
+            {
+                layers::ScopedTransaction transaction;
+                layers::Transaction::setDisableActions(true);
+                layer.setContents(*image);
+            }
+            if (self->view_) self->view_->layersChanged();
         });
     }
 }

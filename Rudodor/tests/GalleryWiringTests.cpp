@@ -1,8 +1,25 @@
 // The program registers the Theme Gallery with the shell, so its tray row shows and the hand-over,
-// "OrvoShowGallery" and "rudodor://gallery" have a window to bring forward.
+// "OrvoShowGallery" and "rudodor://gallery" have a window to bring forward; the sheets over it are
+// the ones the program composes.
 
 #include "ObserverWiring.h"
+#include "Store/SharedStore.h"
+#include "WebEngineTestSetup.h"
 #include "WindowRegistry.h"
+
+#include <Accessibility.h>
+#include <PixelCompare.h>
+#include <Presenter.h>
+#include <TestSupport.h>
+#include <WindowHost.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,4 +31,136 @@ TEST(GalleryWiring, TheProgramRegistersTheGalleryScene)
     EXPECT_FALSE(windows.hasScene(QStringLiteral("gallery")));
     parts.addScenes(windows);
     EXPECT_TRUE(windows.hasScene(QStringLiteral("gallery")));
+}
+
+namespace {
+
+std::vector<views::AccessibilityNode> flatten(const std::vector<views::AccessibilityNode>& nodes)
+{
+    std::vector<views::AccessibilityNode> out;
+    for (const auto& n : nodes) {
+        out.push_back(n);
+        const auto inner = flatten(n.children);
+        out.insert(out.end(), inner.begin(), inner.end());
+    }
+    return out;
+}
+
+// The host of the newest sheet shown over `window`.
+views::WindowHost* shownSheet(QWidget* window, views::WindowHost* under)
+{
+    for (auto* sheet : window->findChildren<views::SheetWindow*>())
+        if (sheet->isVisible() && sheet->host() && sheet->host() != under && !sheet->findChild<views::SheetWindow*>()) return sheet->host();
+    return nullptr;
+}
+
+void clickAt(views::WindowHost& host, QPointF at)
+{
+    host.updateNow();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, host.mapToGlobal(at), Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&host, &e);
+    }
+}
+
+std::optional<QPointF> labelled(views::WindowHost& host, const QString& label)
+{
+    host.updateNow();
+    for (const auto& n : flatten(host.layout().accessibilityElements()))
+        if (n.label == label && n.enabled) return n.frame.center();
+    return std::nullopt;
+}
+
+// Answers the next file dialog that opens with `path`, as a person picking the file would.
+class FileDialogAnswer : public QObject {
+public:
+    explicit FileDialogAnswer(QString path) : path_(std::move(path))
+    {
+        connect(&look_, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QFileDialog*>(w);
+                if (!dialog || !dialog->isVisible()) continue;
+                look_.stop();
+                answered = true;
+                dialog->selectFile(path_);
+                QMetaObject::invokeMethod(dialog, "accept");
+                return;
+            }
+        });
+        look_.start(20);
+    }
+    bool answered = false;
+
+private:
+    QString path_;
+    QTimer look_;
+};
+
+}  // namespace
+
+// Customize Deck's slipmat editor, as the program composes it over the gallery, takes a photo from the
+// file dialog: the photo shows in the editor's crop circle.
+TEST(GalleryWiring, APhotoChosenInTheSlipmatEditorShowsInIt)
+{
+    const QString folder = qEnvironmentVariable("RUDODOR_APP_GROUP_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "the test's own shared folder";
+    QDir().mkpath(folder);
+    // A turntable in use, so that its slipmat can be changed.
+    const SharedStore store(folder);
+    ASSERT_TRUE(store.saveThemeID(QStringLiteral("walnutBare")));
+
+    QTemporaryDir photos;
+    const QString photo = photos.filePath(QStringLiteral("meadow.jpg"));
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(QColor(40, 190, 70));
+    ASSERT_TRUE(picture.save(photo, "JPEG", 95));
+
+    ShellProgram::Parts parts = ObserverWiring::parts();
+    WindowRegistry windows;
+    parts.addScenes(windows);
+    QWidget* gallery = windows.open(QStringLiteral("gallery"));
+    ASSERT_TRUE(gallery);
+    auto* galleryHost = gallery->findChild<views::WindowHost*>();
+    if (!galleryHost) galleryHost = qobject_cast<views::WindowHost*>(gallery);
+    ASSERT_TRUE(galleryHost);
+
+    std::optional<QPointF> customize;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(customize = labelled(*galleryHost, QStringLiteral("Customize…"))); }, 20000))
+        << "the deck in use offers Customize…";
+    clickAt(*galleryHost, *customize);
+    views::WindowHost* sheet = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (sheet = shownSheet(gallery, nullptr)) != nullptr; }, 20000)) << "Customize Deck opens";
+
+    std::optional<QPointF> slipmat;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const auto f = sheet->layout().frame(QStringLiteral("slipmat-button"));
+        if (f) slipmat = f->center();
+        return bool(f);
+    }, 20000));
+    clickAt(*sheet, *slipmat);
+    views::WindowHost* editor = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (editor = shownSheet(gallery, sheet)) != nullptr; }, 20000)) << "the slipmat editor opens";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(editor->layout().frame(QStringLiteral("choose-photo"))); }, 20000));
+
+    FileDialogAnswer answer(photo);
+    clickAt(*editor, editor->layout().frame(QStringLiteral("choose-photo"))->center());
+    EXPECT_TRUE(answer.answered) << "the click opened the file dialog";
+
+    // The crop circle of the editor on screen shows the green photo.
+    QImage shot;
+    const bool shows = testsupport::waitUntil([&] {
+        QPointer<views::WindowHost> shown = shownSheet(gallery, sheet);
+        if (!shown) return false;
+        shown->updateNow();
+        const auto canvas = shown->layout().frame(QStringLiteral("crop-canvas"));
+        if (!canvas) return false;
+        shot = shown->grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        const QRect area = QRectF(canvas->topLeft() * scale, canvas->size() * scale).toAlignedRect();
+        return testsupport::shareNear(shot, area, QColor(40, 190, 70), 30) > 0.3;
+    }, 20000);
+    shot.save(testsupport::sheetPath(QStringLiteral("gallery-slipmat-photo.png")));
+    EXPECT_TRUE(shows) << "the chosen photo shows in the editor";
+    gallery->close();
 }

@@ -71,7 +71,7 @@ public:
     bool activate(QWidget*) override
     {
         if (!enabled_) return false;
-        if (action_) action_();
+        perform();
         return true;
     }
     bool keyPressed(const KeyPress& k) override { return isActivationKey(k) && activate(k.host); }
@@ -125,12 +125,19 @@ protected:
         }
         return t + QSizeF(4, 2);
     }
-    void clicked(int, const PointerEvent&) override
-    {
-        if (action_) action_();
-    }
+    void clicked(int, const PointerEvent&) override { perform(); }
 
 private:
+    // An action that opens a dialog runs the dialog's event loop, in which the window is drawn anew:
+    // that makes this button again and ends this one, with its action. The action runs from a copy
+    // that lives until it returns, and nothing of the button is touched after it.
+    void perform() const
+    {
+        if (!action_) return;
+        const std::function<void()> action = action_;
+        action();
+    }
+
     QString title_;
     std::function<void()> action_;
     ButtonRole role_;

@@ -84,9 +84,9 @@ TEST(FullScreenReveal, AtTheDecksFirstFrameOrAfterOneAndAHalfSeconds)
         FullScreenController& controller = rig.make();
         controller.open(false);
         rig.advance(0.8);
-        EXPECT_FALSE(controller.window()->isVisible());
+        EXPECT_FALSE(controller.window()->isOnScreen());
         static_cast<FakeDeck*>(controller.deck())->drawFirstFrame();
-        EXPECT_TRUE(controller.window()->isVisible());
+        EXPECT_TRUE(controller.window()->isOnScreen());
         EXPECT_TRUE(Logger::recentLines(5).last().endsWith("full screen revealed in 0.80 s")) << Logger::recentLines(1).join("").toStdString();
         EXPECT_TRUE(controller.revealed()) << "no compositor: no fade";
         EXPECT_EQ(rig.shows, std::vector<bool>{true});
@@ -98,9 +98,9 @@ TEST(FullScreenReveal, AtTheDecksFirstFrameOrAfterOneAndAHalfSeconds)
         FullScreenController& controller = rig.make();
         controller.open(false);
         rig.advance(1.49);
-        EXPECT_FALSE(controller.window()->isVisible());
+        EXPECT_FALSE(controller.window()->isOnScreen());
         rig.advance(0.01);
-        EXPECT_TRUE(controller.window()->isVisible());
+        EXPECT_TRUE(controller.window()->isOnScreen());
         EXPECT_TRUE(controller.revealed());
         EXPECT_TRUE(Logger::recentLines(5).last().endsWith("full screen revealed in 1.50 s, before its first frame"))
             << Logger::recentLines(1).join("").toStdString();
@@ -112,9 +112,9 @@ TEST(FullScreenReveal, AtTheDecksFirstFrameOrAfterOneAndAHalfSeconds)
         FullScreenController& controller = rig.make();
         controller.open(false);
         rig.ready();
-        EXPECT_FALSE(controller.window()->isVisible());
+        EXPECT_FALSE(controller.window()->isOnScreen());
         rig.post(message(QStringLiteral("layers"), {{QStringLiteral("gen"), 1}, {QStringLiteral("manifest"), QStringLiteral("{}")}}));
-        EXPECT_TRUE(controller.window()->isVisible());
+        EXPECT_TRUE(controller.window()->isOnScreen());
     }
 }
 
@@ -261,6 +261,33 @@ TEST(FullScreenEscape, ThePageMayKeepThePanelForItsExitAnythingElseClosesIt)
             EXPECT_FALSE(controller.isOpen()) << c.name << ": the page's exit closes";
         }
     }
+}
+
+// A page that promised its exit and never posted it (stopped, busy, or gone) does not keep the display.
+TEST(FullScreenEscape, APromisedExitThatNeverComesClosesShortlyAfter)
+{
+    Rig rig;
+    rig.preparePage = [](ScriptedPageView& page) { page.answer(QStringLiteral("Rudodor.escape()"), ScriptAnswer::of(true)); };
+    FullScreenController& controller = rig.make();
+    controller.open(false);
+    controller.escape();
+    rig.pump();
+    rig.advance(0.5);
+    EXPECT_TRUE(controller.isOpen()) << "the page's exit takes its third of a second";
+    rig.advance(0.6);
+    EXPECT_FALSE(controller.isOpen());
+
+    // A second Escape starts its own wait: the first one's deadline does not cut the page's exit short.
+    controller.open(false);
+    controller.escape();
+    rig.pump();
+    rig.advance(0.9);
+    controller.escape();
+    rig.pump();
+    rig.advance(0.5);
+    EXPECT_TRUE(controller.isOpen());
+    rig.advance(0.6);
+    EXPECT_FALSE(controller.isOpen());
 }
 
 TEST(FullScreenEscape, AnUnansweredEscapeClosesAtTheDeadlineAndALateAnswerIsIgnored)

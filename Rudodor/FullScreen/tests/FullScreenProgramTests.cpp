@@ -1,0 +1,164 @@
+// The full-screen turntable as the program opens it: the controller over the services the program
+// gives it (the real page, the native deck, the X server's displays and events), on a virtual display
+// larger than a widget's first size. The scene covers the whole display, a pointer move shows the
+// page's bar, and Escape closes it.
+
+#include "Bundle.h"
+#include "CoverFeed.h"
+#include "FullScreenController.h"
+#include "FullScreenWindow.h"
+#include "PlayerServices.h"
+#include "Logger.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSet>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitUntil;
+
+// The answer to one question put to the page, waited for.
+std::optional<ScriptAnswer> ask(PageView& page, const QString& script)
+{
+    auto answer = std::make_shared<std::optional<ScriptAnswer>>();
+    page.evaluate(script, [answer](const ScriptAnswer& a) { *answer = a; });
+    waitUntil([&] { return answer->has_value(); }, 10000);
+    return *answer;
+}
+
+// Whether the area shows a drawing: not one flat colour (the black behind the page, a scene laid out
+// for a smaller window, or a frozen fill) but many, sampled on a grid.
+bool showsDrawing(const QImage& shot, const QRect& area)
+{
+    QSet<QRgb> colours;
+    for (int y = area.top() + 4; y < area.bottom(); y += std::max(1, area.height() / 24))
+        for (int x = area.left() + 4; x < area.right(); x += std::max(1, area.width() / 24)) colours.insert(shot.pixel(x, y) & 0xF8F8F8);
+    return colours.size() >= 4;
+}
+
+struct Program {
+    SharedStore store = SharedStore::appGroup(Bundle::main()).value_or(SharedStore(testsupport::testHome()));
+    std::unique_ptr<FullScreenController> controller;
+
+    explicit Program()
+    {
+        PlayerState song;
+        song.player = MusicPlayer::spotify;
+        song.trackID = QStringLiteral("spotify:track:1");
+        song.title = QStringLiteral("Song");
+        song.artist = QStringLiteral("Artist");
+        song.album = QStringLiteral("Album");
+        song.isPlaying = true;
+        song.progress = TrackProgress{300, 30, Date::now()};
+        EXPECT_TRUE(store.save(song));
+        // As the program makes it, without a player observer: nothing plays a part here that it has.
+        controller = std::make_unique<FullScreenController>(store, FullScreenPlayer::of(nullptr, nullptr),
+                                                            std::make_shared<CoverFeed>(store, CoverFeed::FetchArtwork{}), FullScreenServices::live());
+    }
+    ~Program()
+    {
+        if (controller) controller->close();
+    }
+
+    // Opened, revealed, and the page has drawn the scene it was sent.
+    bool openAndDraw(bool idle)
+    {
+        controller->open(idle);
+        if (!controller->isOpen()) return false;
+        const bool ok = waitUntil([&] {
+            if (!controller->revealed() || !controller->webView()) return false;
+            const auto drawn = ask(*controller->webView()->view(), QStringLiteral("Rudodor.drawn()"));
+            return drawn && drawn->kind == ScriptAnswer::Kind::value && !drawn->value.toString().isEmpty();
+        }, 60000);
+        if (!ok) {
+            const auto drawn = controller->webView() ? ask(*controller->webView()->view(), QStringLiteral("Rudodor.drawn()")) : std::nullopt;
+            ADD_FAILURE() << "revealed " << controller->revealed() << ", drawn answer "
+                          << (drawn ? int(drawn->kind) : -1) << " " << (drawn ? drawn->value.toString().toStdString() : "");
+        }
+        return ok;
+    }
+};
+
+}  // namespace
+
+// Both the user's panel and the idle one: the page is laid out for the display before it is seen.
+TEST(FullScreenProgram, TheSceneCoversTheWholeDisplay)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen->geometry().size(), QSize(640, 480)) << "a display larger than a widget's first size";
+    for (const bool idle : {false, true}) {
+        SCOPED_TRACE(idle ? "idle" : "ordinary");
+        Program program;
+        ASSERT_TRUE(program.openAndDraw(idle)) << Logger::recentLines(20).join("\n").toStdString();
+        EXPECT_EQ(program.controller->window()->geometry(), screen->geometry());
+
+        const qreal scale = screen->devicePixelRatio();
+        const QSize size = screen->geometry().size() * scale;
+        const int w = size.width(), h = size.height();
+        const std::vector<std::pair<const char*, QRect>> regions{
+            {"top left", QRect(0, 0, w / 2, h / 2)},         {"top right", QRect(w / 2, 0, w / 2, h / 2)},
+            {"bottom left", QRect(0, h / 2, w / 2, h / 2)},  {"bottom right", QRect(w / 2, h / 2, w / 2, h / 2)},
+            {"centre", QRect(w / 4, h / 4, w / 2, h / 2)}};
+        QImage shot;
+        const auto covered = [&] {
+            shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+            return std::all_of(regions.begin(), regions.end(), [&](const auto& r) { return showsDrawing(shot, r.second); });
+        };
+        const bool whole = waitUntil(covered, 30000);
+        shot.save(testsupport::sheetPath(QStringLiteral("fullscreen-program-%1-%2x.png").arg(idle ? "idle" : "ordinary").arg(qRound(scale))));
+        for (const auto& [name, area] : regions) EXPECT_TRUE(showsDrawing(shot, area)) << name << " shows the scene";
+        EXPECT_TRUE(whole);
+    }
+}
+
+TEST(FullScreenProgram, APointerMoveShowsTheBarAndEscapeCloses)
+{
+    Program program;
+    ASSERT_TRUE(program.openAndDraw(false)) << Logger::recentLines(20).join("\n").toStdString();
+    FullScreenController& controller = *program.controller;
+    PageView& page = *controller.webView()->view();
+    const QString barShown = QStringLiteral("document.getElementById('bar').classList.contains('shown')");
+    const auto shown = [&] {
+        const auto a = ask(page, barShown);
+        return a && a->isTrue();
+    };
+
+    // The X server moves the pointer over the panel, as a hand on the mouse would.
+    const QRect display = controller.window()->geometry();
+    int step = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        ++step;
+        QCursor::setPos(display.center() + QPoint(step % 2 ? 40 : -40, step % 3 * 10));
+        return shown();
+    }, 20000)) << "the bar shows on a pointer move";
+
+    // Escape pressed where the keyboard's focus is inside the panel.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* target = focus && controller.window()->isAncestorOf(focus) ? focus : controller.window();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+    EXPECT_TRUE(waitUntil([&] { return !controller.isOpen(); }, 10000)) << "Escape closes the full screen";
+}
+
+// The window system tells the panel's window, not its widget, when it is exposed: the panel hears it.
+TEST(FullScreenProgram, ThePanelHearsWhenItIsExposed)
+{
+    FullScreenWindow window(FullScreenWindow::Mode::ordinary, QGuiApplication::primaryScreen()->geometry());
+    int exposures = 0;
+    window.onExposureChanged = [&] { ++exposures; };
+    window.prepareOffScreen();
+    EXPECT_FALSE(window.isOnScreen());
+    EXPECT_TRUE(window.size() == QGuiApplication::primaryScreen()->geometry().size()) << "laid out at the display's size";
+    window.putOnScreen();
+    EXPECT_TRUE(window.isOnScreen());
+    EXPECT_TRUE(waitUntil([&] { return exposures > 0 && window.windowHandle()->isExposed(); }, 20000));
+}
