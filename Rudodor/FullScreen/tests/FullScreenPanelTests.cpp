@@ -4,6 +4,7 @@
 
 #include "FullScreenTestSupport.h"
 #include "IdleTime.h"
+#include "MediaClock.h"
 #include "NativePanelDeck.h"
 #include "PixelCompare.h"
 #include "WebEngineTestSetup.h"
@@ -141,7 +142,8 @@ TEST(FullScreenPanelOnScreen, TheNativeDeckTakesTheSceneOverBeneathThePage)
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole(QPoint(0, 0), screen->geometry().size() * screen->devicePixelRatio());
     // Past the cross-fade from the scene before.
-    testsupport::waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !deck->deck().shown->layer->isAnimating(layers::MediaClock::now()); }, 20000))
+        << "the scene fades in";
     QImage shot;
     const bool drawn = testsupport::waitUntil([&] {
         shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
