@@ -78,16 +78,21 @@ function(orvo_library name)
   orvo_pch(${name})
 endfunction()
 
-# orvo_test(<name> DIR <tests dir> LIBS <libs...> [GUI] [DBUS] [WIDGETS] [XVFB] [SHARDS <n>])
+# orvo_test(<name> DIR <tests dir> LIBS <libs...> [GUI] [DBUS] [WIDGETS] [XVFB] [SHARDS <n>] [TWICE <filter>])
 # One test executable per library; GUI tests get an offscreen QGuiApplication, DBUS tests their own session bus,
 # XVFB tests a virtual X server of their own (the browser engine renders nothing on the offscreen platform).
 # SHARDS splits a long program into that many CTest entries, each running its share of the cases in a
-# process of its own, so that `ctest -j` spreads it over the cores.
+# process of its own, so that `ctest -j` spreads it over the cores. TWICE adds the entry <name>-2x, which
+# runs the cases the GoogleTest filter names once more at twice the scale (QT_SCALE_FACTOR=2).
+#
+# An XVFB program keeps its X server and the browser engine's processes busy beside itself: it takes two
+# of ctest's slots, so that on a small machine these programs take turns instead of starving one another,
+# and it starts early, since it is among the longest.
 function(orvo_test name)
   if(NOT ORVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;DBUS;WIDGETS;XVFB" "DIR;SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;DBUS;WIDGETS;XVFB" "DIR;SHARDS;TWICE" "LIBS" ${ARGN})
   if(NOT A_SHARDS)
     set(A_SHARDS 1)
   endif()
@@ -116,9 +121,13 @@ function(orvo_test name)
     set(_command dbus-run-session -- $<TARGET_FILE:${name}>)
   endif()
   set(_env "QT_QPA_PLATFORM=${_platform};RUDODOR_RESOURCES=${ORVO_RESOURCE_DIR};QT_LOGGING_RULES=qt.qpa.*=false")
+  set(_load TIMEOUT 600)
+  if(A_XVFB)
+    set(_load TIMEOUT 900 PROCESSORS 2 COST 200)
+  endif()
   if(A_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${_command})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}" ${_load})
   else()
     math(EXPR _last "${A_SHARDS} - 1")
     foreach(_i RANGE ${_last})
@@ -128,7 +137,11 @@ function(orvo_test name)
       # The long shards start first, so the short programs fill the cores around them.
       set_tests_properties(${_test} PROPERTIES
         ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${_i}"
-        COST 100 TIMEOUT 600)
+        COST 100 ${_load})
     endforeach()
+  endif()
+  if(A_TWICE)
+    add_test(NAME ${name}-2x COMMAND ${_command} --gtest_filter=${A_TWICE})
+    set_tests_properties(${name}-2x PROPERTIES ENVIRONMENT "${_env};QT_SCALE_FACTOR=2" ${_load})
   endif()
 endfunction()

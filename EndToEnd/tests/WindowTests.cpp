@@ -223,7 +223,6 @@ TEST_F(ReturningUser, TheSceneBuilderOpensFromTheGalleryAndStays)
 
 TEST_F(ReturningUser, FullScreenFillsTheDisplayAndClosesOnEscape)
 {
-    GTEST_SKIP() << "the full-screen host's layout and Escape";
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(openShelf(fullScreenRow, QStringLiteral("Full Screen")));
     // The sidebar holds still while the shelf's cards load: what full screen must cover.

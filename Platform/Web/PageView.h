@@ -50,6 +50,17 @@ struct UserScript {
     bool mainFrameOnly = true;
 };
 
+// A line the page wrote to its console. An error nothing in the page caught arrives as one too, at the
+// error level ("Uncaught TypeError: …"); one thrown by an evaluation is that evaluation's answer instead.
+struct ConsoleLine {
+    enum class Level { info, warning, error };
+
+    Level level = Level::info;
+    QString message;
+    QString source;  // the address of the script that wrote it
+    int line = 0;
+};
+
 // What a host sets up before its page exists.
 struct PageConfiguration {
     std::vector<UserScript> scripts;
@@ -96,4 +107,6 @@ signals:
     void loadFinished(bool ok);
     // The process that ran the page's scripts ended; the page shows nothing until it is loaded again.
     void processEnded();
+    // The page wrote to its console (the engine's own log keeps these lines as well).
+    void consoleMessage(const ConsoleLine& line);
 };

@@ -17,6 +17,7 @@ class WebPageView::Page final : public QWebEnginePage {
 public:
     Page(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
     NavigationPolicy policy;
+    std::function<void(const ConsoleLine&)> onConsole;
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
@@ -24,6 +25,15 @@ protected:
         // Frames inside the page load nothing: the page is the only document that may run here.
         if (!isMainFrame) return false;
         return !policy || policy(url);
+    }
+
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line, const QString& source) override
+    {
+        QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+        const ConsoleLine::Level ours = level == ErrorMessageLevel     ? ConsoleLine::Level::error
+                                        : level == WarningMessageLevel ? ConsoleLine::Level::warning
+                                                                       : ConsoleLine::Level::info;
+        if (onConsole) onConsole(ConsoleLine{ours, message, source, line});
     }
 };
 
@@ -69,6 +79,7 @@ WebPageView::WebPageView(const PageConfiguration& configuration, QObject* parent
     int n = 0;
     for (const auto& script : configuration.scripts) add(script, QStringLiteral("rudodor-host-%1").arg(++n));
 
+    page_->onConsole = [this](const ConsoleLine& line) { emit consoleMessage(line); };
     connect(page_, &QWebEnginePage::loadFinished, this, &PageView::loadFinished);
     connect(page_, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus, int) { emit processEnded(); });

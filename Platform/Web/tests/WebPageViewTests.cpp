@@ -132,6 +132,26 @@ TEST_F(LoadedPage, ABodyIsSentAsTheDataItHeldWhenPostedAndNoCodeOfItsRuns)
               QByteArray(R"({"list":[1,"two",{"three":3},null]})"));
 }
 
+TEST_F(LoadedPage, ConsoleLinesAndUncaughtErrorsReachTheHost)
+{
+    std::vector<ConsoleLine> lines;
+    QObject::connect(view.get(), &PageView::consoleMessage, [&](const ConsoleLine& line) { lines.push_back(line); });
+    evaluate("console.log('said'); console.warn('careful'); setTimeout(() => { throw new TypeError('thrown by the test'); }, 0)");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lines.size() >= 3; }, 5000));
+    EXPECT_EQ(lines[0].level, ConsoleLine::Level::info);
+    EXPECT_EQ(lines[0].message, "said");
+    EXPECT_EQ(lines[1].level, ConsoleLine::Level::warning);
+    EXPECT_EQ(lines[1].message, "careful");
+    EXPECT_EQ(lines[2].level, ConsoleLine::Level::error);
+    EXPECT_EQ(lines[2].message, "Uncaught TypeError: thrown by the test");
+
+    // What an evaluation throws is its answer, not an error of the page.
+    EXPECT_TRUE(evaluate("null.x").isError());
+    evaluate("console.log('after')");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lines.back().message == "after"; }, 5000));
+    EXPECT_EQ(lines.size(), 4u);
+}
+
 TEST_F(LoadedPage, FilesOutsideTheWebFolderCannotBeRead)
 {
     EXPECT_EQ(evaluate("readText('inside.txt')").text(), std::optional<QString>("read:inside the web folder"));

@@ -4,6 +4,7 @@
 
 #include "FullScreenTestSupport.h"
 #include "IdleTime.h"
+#include "MediaClock.h"
 #include "NativePanelDeck.h"
 #include "PixelCompare.h"
 #include "WebEngineTestSetup.h"
@@ -141,7 +142,8 @@ TEST(FullScreenPanelOnScreen, TheNativeDeckTakesTheSceneOverBeneathThePage)
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect whole(QPoint(0, 0), screen->geometry().size() * screen->devicePixelRatio());
     // Past the cross-fade from the scene before.
-    testsupport::waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !deck->deck().shown->layer->isAnimating(layers::MediaClock::now()); }, 20000))
+        << "the scene fades in";
     QImage shot;
     const bool drawn = testsupport::waitUntil([&] {
         shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
@@ -152,13 +154,16 @@ TEST(FullScreenPanelOnScreen, TheNativeDeckTakesTheSceneOverBeneathThePage)
     ASSERT_TRUE(drawn) << "the record's label shows the cover";
     EXPECT_LT(shareNear(shot, whole, Qt::black, 6), 0.5) << "a scene, not an empty black panel";
 
-    // A moment later the record has turned on the deck while the page stood still.
+    // Later the record has turned on the deck while the page stood still.
     const QRectF record = deck->deck().visibleFrame(*deck->deck().shown->rotor);
     const QRect area = QRectF(record.topLeft() * scale, record.size() * scale).toAlignedRect().intersected(whole);
-    testsupport::waitUntil([] { return false; }, 1500);
-    const QImage later = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage later;
+    const bool turned = testsupport::waitUntil([&] {
+        later = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return shot.copy(area) != later.copy(area);
+    }, 20000);
     later.save(testsupport::sheetPath(QStringLiteral("fullscreen-deck-later-%1x.png").arg(qRound(scale))));
-    EXPECT_NE(shot.copy(area), later.copy(area)) << "the record turns";
+    EXPECT_TRUE(turned) << "the record turns";
 
     controller.close();
 }

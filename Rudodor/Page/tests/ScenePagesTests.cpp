@@ -1,7 +1,8 @@
 // Every scene and wallpaper look of the turntable page, drawn full size inside the native host: each
 // describes itself to the deck in a manifest the deck accepts, puts the record where its parts say,
 // shows the cover on the label and sets the song legibly. The drawings go to the sheets folder, at the
-// scale the test program runs with (the 2x run sets QT_SCALE_FACTOR).
+// scale the test program runs with (the 2x run sets QT_SCALE_FACTOR). At twice the scale only one case
+// of each drawing path is drawn again: the scale reaches every case of a path through the same code.
 #include "FullScreenWebView.h"
 #include "PageCalls.h"
 #include "PageTestHost.h"
@@ -124,13 +125,14 @@ protected:
         return drawCall("0; Rudodor.update(" + QString::fromUtf8(QJsonDocument(p).toJson(QJsonDocument::Compact)) + ")", payload.scene);
     }
 
+    // The page composes a scene, posts its layers and counts it as drawn in one go: once the layers are
+    // here, the page says which scene it drew.
     QJsonArray drawCall(const QString& call, const QString& drawnAs)
     {
         const int before = count<SceneMessage::Layers>();
         web->evaluate(call);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Layers>() > before; }, 15000)) << drawnAs.toStdString();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return evaluate("Rudodor.drawn() === '" + drawnAs + "'").isTrue(); }, 15000))
-            << drawnAs.toStdString();
+        if (!waitFor("the layers of " + drawnAs.toStdString(), [&] { return count<SceneMessage::Layers>() > before; })) return {};
+        EXPECT_EQ(evaluate("Rudodor.drawn()").text(), std::optional<QString>(drawnAs));
         const auto* layers = last<SceneMessage::Layers>();
         if (!layers || !layers->manifest) return {};
         return QJsonDocument::fromJson(layers->manifest->toUtf8()).array();
@@ -140,7 +142,7 @@ protected:
     {
         const int before = count<SceneMessage::Parts>();
         evaluate(PageCalls::reportParts());
-        EXPECT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Parts>() > before; }, 5000));
+        waitFor("the parts' message", [&] { return count<SceneMessage::Parts>() > before; });
         return last<SceneMessage::Parts>() ? last<SceneMessage::Parts>()->parts : WallpaperParts{};
     }
 
@@ -149,19 +151,6 @@ protected:
         for (const auto& region : layout.regions)
             if (region.part == part && region.center && region.radius) return Circle{*region.center, *region.radius};
         return std::nullopt;
-    }
-
-    // A snapshot once the compositor shows the new drawing: unlike the one before, and the same in two
-    // snapshots in a row.
-    QImage settledShot(const QImage& before = {})
-    {
-        QImage shot, previous;
-        testsupport::waitUntil([&] {
-            previous = shot;
-            shot = web->snapshot();
-            return !shot.isNull() && shot != before && shot == previous;
-        }, 8000);
-        return shot;
     }
 
     // Whether the points on a ring at 72% of the record's radius that lie on the page show vinyl (the
@@ -246,19 +235,23 @@ QString scaleSuffix()
     return QStringLiteral("@%1x").arg(qRound(qGuiApp->devicePixelRatio()));
 }
 
+bool twiceTheScale() { return qGuiApp->devicePixelRatio() > 1.5; }
+
 struct SceneCase {
     const char* id;      // what the payload asks for
     const char* drawn;   // what the page reports as drawn
     bool hasArm;
     double vinylShare = 0.6;  // the drafting sheet draws the record in outline; the sun falls across it
+    bool twice = true;        // drawn at twice the scale too: the first case of its drawing path
 };
 
+// The window's hours differ only in their light, except the night's lamp.
 const SceneCase sceneCases[] = {
     {"colorfield", "colorfield", true}, {"colorwhole", "colorwhole", false}, {"plinth", "plinth", true},
     {"liner", "liner", true}, {"afterhours", "afterhours", true}, {"console", "console", true},
     {"groove", "groove", true}, {"diagram", "diagram", true, 0}, {"window-morning", "window-morning", true, 0.3},
-    {"window-midday", "window-midday", true, 0.3}, {"window-golden", "window-golden", true, 0.3},
-    {"window-dusk", "window-dusk", true, 0.3}, {"window-night", "window-night", true, 0.3},
+    {"window-midday", "window-midday", true, 0.3, false}, {"window-golden", "window-golden", true, 0.3, false},
+    {"window-dusk", "window-dusk", true, 0.3, false}, {"window-night", "window-night", true, 0.3},
 };
 
 }  // namespace
@@ -266,10 +259,14 @@ const SceneCase sceneCases[] = {
 TEST_F(ScenePages, EveryScenePutsTheRecordWhereItsPartsSayAndSetsTheSongLegibly)
 {
     openLarge();
-    QImage lastShot = web->snapshot();
-    for (const Palette* palette : {&deepBlue, &paleSand}) {
+    ASSERT_FALSE(HasFatalFailure());
+    // The palettes take the same drawing paths; the pale one checks that the song reads on a light cover.
+    const std::vector<const Palette*> palettes = twiceTheScale() ? std::vector{&deepBlue} : std::vector{&deepBlue, &paleSand};
+    for (const Palette* palette : palettes) {
         const std::string tone = palette == &deepBlue ? "deep" : "pale";
         for (const SceneCase& c : sceneCases) {
+            if (twiceTheScale() && !c.twice) continue;
+            step(std::string(c.id) + " " + tone);
             SCOPED_TRACE(std::string(c.id) + " " + tone);
             const QJsonArray manifest = draw(scenePayload(c.id, *palette), c.drawn);
             ASSERT_FALSE(manifest.isEmpty());
@@ -283,19 +280,18 @@ TEST_F(ScenePages, EveryScenePutsTheRecordWhereItsPartsSayAndSetsTheSongLegibly)
             ASSERT_TRUE(record.has_value());
             EXPECT_EQ(std::any_of(layout.regions.begin(), layout.regions.end(), [](const auto& r) { return r.part == WallpaperParts::Part::arm; }),
                       c.hasArm);
-            const QImage shot = settledShot(lastShot);
-            lastShot = shot;
+            const QImage shot = shownFrame();
             ASSERT_FALSE(shot.isNull());
             if (c.vinylShare > 0) {
                 EXPECT_TRUE(showsVinyl(shot, *record, c.vinylShare));
             }
             EXPECT_GE(coverPoints(shot, *record, palette->disc), 3);
-            shot.save(testsupport::sheetPath(QStringLiteral("scene-%1-%2%3.png").arg(c.id, QString::fromStdString(tone), scaleSuffix())));
+            saveSheet(shot, QStringLiteral("scene-%1-%2%3.png").arg(c.id, QString::fromStdString(tone), scaleSuffix()));
 
             // Another title of the same length: only the title's pixels change, and they read.
             draw(scenePayload(c.id, *palette, "Grey in Blue!"), c.drawn);
-            const QImage other = settledShot(shot);
-            lastShot = other;
+            const QImage other = shownFrame();
+            ASSERT_FALSE(other.isNull());
             const double s = shot.devicePixelRatio();
             EXPECT_GT(legiblePixels(shot, other, 4.5), int(150 * s * s));
         }
@@ -310,23 +306,26 @@ struct LookCase {
     bool lowerRight;     // where the deck sits
     const char* vinyl;   // "black", or the colour the record is pressed in
     bool mat;
+    bool twice;          // drawn at twice the scale too: the first case of its drawing path
 };
 
+// The woods share one drawing, the other desks another, the pads a third; the custom looks take the
+// other desks, the pads, the see-through look and the custom arm and record.
 const LookCase lookCases[] = {
-    {"lamplight-walnut", "{}", true, "black", false},
-    {"lamplight-oak", "{}", true, "black", false},
-    {"lamplight-ash", "{}", true, "black", false},
-    {"lamplight-leather", "{}", true, "black", true},
-    {"lamplight-nero", "{}", true, "black", false},
-    {"lamplight-felt", "{}", true, "black", true},
-    {"picture-mat", "{}", true, "black", true},
+    {"lamplight-walnut", "{}", true, "black", false, true},
+    {"lamplight-oak", "{}", true, "black", false, false},
+    {"lamplight-ash", "{}", true, "black", false, false},
+    {"lamplight-leather", "{}", true, "black", true, false},
+    {"lamplight-nero", "{}", true, "black", false, false},
+    {"lamplight-felt", "{}", true, "black", true, false},
+    {"picture-mat", "{}", true, "black", true, false},
     {"lamplight-walnut",
      R"({"x": 0, "y": 0, "size": 0.8, "desk": "terrazzo", "pad": "dyedfelt", "padColor": "album", "dodaz": "#b02a2a",
          "arm": "curved", "armFinish": "brass", "labelSize": 1.2,
          "lamp": {"warmth": 0.8, "direction": "topRight", "level": 1.2, "dimWhenPaused": true}})",
-     false, "red", true},
-    {"lamplight-oak", R"({"desk": "inkpaper", "pattern": "contours", "pad": "runner", "recordStyle": "splatter", "dodaz": "#2a5ab0"})", true, "blue", true},
-    {"picture-mat", R"({"pad": "cane", "x": 0.5, "armColor": "#c8a040", "lamp": {"warmth": -1}})", true, "black", true},
+     false, "red", true, true},
+    {"lamplight-oak", R"({"desk": "inkpaper", "pattern": "contours", "pad": "runner", "recordStyle": "splatter", "dodaz": "#2a5ab0"})", true, "blue", true, true},
+    {"picture-mat", R"({"pad": "cane", "x": 0.5, "armColor": "#c8a040", "lamp": {"warmth": -1}})", true, "black", true, true},
 };
 
 }  // namespace
@@ -334,10 +333,13 @@ const LookCase lookCases[] = {
 TEST_F(ScenePages, EveryLookSitsWhereItsPlacementSaysOverItsSurfaceOrTheDesktopPicture)
 {
     openLarge();
+    ASSERT_FALSE(HasFatalFailure());
     const QJsonObject insets{{"top", 30.0}, {"right", 0.0}, {"bottom", 72.0}, {"left", 0.0}};
-    QImage lastShot = web->snapshot();
-    int n = 0;
+    int n = -1;
     for (const LookCase& c : lookCases) {
+        ++n;
+        if (twiceTheScale() && !c.twice) continue;
+        step(std::string(c.id) + " " + std::to_string(n));
         SCOPED_TRACE(std::string(c.id) + " " + c.custom);
         const QJsonObject custom = QJsonDocument::fromJson(QByteArray(c.custom)).object();
         const QJsonArray manifest = drawLook(scenePayload(c.id, deepBlue), custom, insets);
@@ -375,8 +377,7 @@ TEST_F(ScenePages, EveryLookSitsWhereItsPlacementSaysOverItsSurfaceOrTheDesktopP
         EXPECT_EQ(hasMat, c.mat);
         EXPECT_EQ(layout.hitTest(record->centre), WallpaperParts::Part::record);
 
-        const QImage shot = settledShot(lastShot);
-        lastShot = shot;
+        const QImage shot = shownFrame();
         ASSERT_FALSE(shot.isNull());
         EXPECT_GE(coverPoints(shot, *record, deepBlue.disc), 3);
         const double s = shot.devicePixelRatio();
@@ -391,28 +392,32 @@ TEST_F(ScenePages, EveryLookSitsWhereItsPlacementSaysOverItsSurfaceOrTheDesktopP
         // The desk fills the page; over the user's picture the page is clear away from the deck.
         const QColor corner = shot.pixelColor(QPoint(int(4 * s), int(shot.height() / 2)));
         EXPECT_EQ(corner.alpha(), seeThrough ? 0 : 255);
-        shot.save(testsupport::sheetPath(QStringLiteral("look-%1-%2%3.png").arg(c.id).arg(n++).arg(scaleSuffix())));
+        saveSheet(shot, QStringLiteral("look-%1-%2%3.png").arg(c.id).arg(n).arg(scaleSuffix()));
     }
 }
 
 TEST_F(ScenePages, TheSceneMenuAsksTheHostForTheChosenSceneAndOldScenesAnswerNothing)
 {
     openLarge();
-    const QImage blank = web->snapshot();
+    ASSERT_FALSE(HasFatalFailure());
+    step("the plinth");
     const QJsonArray plinth = draw(scenePayload("plinth", deepBlue), "plinth");
     ASSERT_FALSE(plinth.isEmpty());
-    const QImage before = settledShot(blank);
+    const QImage before = shownFrame();
+    ASSERT_FALSE(before.isNull());
     const qint64 plinthGen = last<SceneMessage::Layers>()->gen;
 
     // The menu lists the nine scenes with the one showing marked.
+    step("the scene menu");
     evaluate("document.getElementById('scene-button').click()");
     EXPECT_EQ(evaluate("document.getElementById('scenes').hidden").value, QVariant(false));
     EXPECT_EQ(evaluate("[...document.querySelectorAll('#scenes [data-scene]')].map((b) => b.dataset.scene).join()").text(),
               std::optional<QString>("colorfield,colorwhole,plinth,liner,afterhours,console,groove,diagram,window"));
     EXPECT_EQ(evaluate("[...document.querySelectorAll('#scenes [aria-checked=true]')].map((b) => b.textContent).join()").text(),
               std::optional<QString>("The Plinth"));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return evaluate("getComputedStyle(document.getElementById('bar')).opacity === '1'").isTrue(); }, 3000));
-    const QImage menu = settledShot(before);
+    ASSERT_TRUE(waitFor("the bar shown", [&] { return evaluate("getComputedStyle(document.getElementById('bar')).opacity === '1'").isTrue(); }));
+    const QImage menu = shownFrame();
+    ASSERT_FALSE(menu.isNull());
     // The menu shows over the scene, light text on its dark panel.
     const double s = menu.devicePixelRatio();
     int light = 0;
@@ -420,10 +425,11 @@ TEST_F(ScenePages, TheSceneMenuAsksTheHostForTheChosenSceneAndOldScenesAnswerNot
         for (int x = int(menu.width() * 0.3); x < int(menu.width() * 0.7); ++x)
             if (qGray(menu.pixel(x, y)) > 190 && qGray(before.pixel(x, y)) < 120) ++light;
     EXPECT_GT(light, int(150 * s * s));
-    menu.save(testsupport::sheetPath(QStringLiteral("scene-menu%1.png").arg(scaleSuffix())));
+    saveSheet(menu, QStringLiteral("scene-menu%1.png").arg(scaleSuffix()));
 
+    step("the console");
     evaluate("document.querySelector('#scenes [data-scene=console]').click()");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return count<SceneMessage::Scene>() == 1; }, 3000));
+    ASSERT_TRUE(waitFor("the scene's message", [&] { return count<SceneMessage::Scene>() == 1; }));
     EXPECT_EQ(last<SceneMessage::Scene>()->id, "console");
     EXPECT_EQ(evaluate("document.getElementById('scenes').hidden").value, QVariant(true));
     // The page waits for the host: the scene changes with the payload that carries it.

@@ -58,7 +58,7 @@ protected:
     {
         const int before = count<Message::Layers>();
         web->evaluate(*PageCalls::update(PageCalls::noDeck(), payload));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return count<Message::Layers>() > before; }, 5000));
+        waitFor("the scene's layers", [&] { return count<Message::Layers>() > before; });
         return last<Message::Layers>() ? *last<Message::Layers>() : Message::Layers{};
     }
 
@@ -115,15 +115,14 @@ TEST_F(TurntablePage, AnswersTheProbeAndDescribesItsSceneToTheDeck)
     EXPECT_EQ(entries.first().toObject().value("rect").toArray(), QJsonArray({0, 0, 640, 400}));
 
     // Until the deck takes over, the page shows the scene itself: the cover on the record's label.
-    QImage shot;
-    EXPECT_TRUE(testsupport::waitUntil([&] {
-        shot = web->snapshot();
-        const QJsonArray label = entries.at(3).toObject().value("rect").toArray();
-        const QPointF centre(label.at(0).toDouble() + label.at(2).toDouble() * 0.75, label.at(1).toDouble() + label.at(3).toDouble() / 2);
-        const QColor c = shot.isNull() ? QColor() : shot.pixelColor((centre * shot.devicePixelRatio()).toPoint());
-        return c.red() > 150 && c.green() < 80;
-    }, 5000));
-    shot.save(testsupport::sheetPath("turntable-page-native.png"));
+    const QImage shot = shownFrame();
+    ASSERT_FALSE(shot.isNull());
+    const QJsonArray label = entries.at(3).toObject().value("rect").toArray();
+    const QPointF centre(label.at(0).toDouble() + label.at(2).toDouble() * 0.75, label.at(1).toDouble() + label.at(3).toDouble() / 2);
+    const QColor onLabel = shot.pixelColor((centre * shot.devicePixelRatio()).toPoint());
+    EXPECT_GT(onLabel.red(), 150);
+    EXPECT_LT(onLabel.green(), 80);
+    saveSheet(shot, "turntable-page-native.png");
 }
 
 TEST_F(TurntablePage, LayerImagesAndShowsAnswerOnlyTheCurrentGeneration)
@@ -174,20 +173,21 @@ TEST_F(TurntablePage, AfterTheHandOverThePageIsStillAndClear)
     EXPECT_EQ(evaluate("document.getAnimations().length").value, QVariant(0));
     EXPECT_TRUE(evaluate(PageCalls::handOver(PageCalls::held({"rotor:none"}), layers.gen)).isTrue());
     EXPECT_EQ(evaluate("document.getAnimations().filter((a) => a.playState == 'running').length").value, QVariant(0));
-    QImage image;
-    EXPECT_TRUE(testsupport::waitUntil([&] {
-        image = web->snapshot();
-        return !image.isNull() && qAlpha(image.pixel(image.width() / 2, image.height() / 2)) == 0;
-    }, 3000));
+    const QImage image = shownFrame();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 0);
     // When the deck gives up, the page shows the scene again and turns the record itself.
     evaluate(PageCalls::fallBack());
     EXPECT_TRUE(evaluate("document.querySelector('canvas[data-name=rotor]').classList.contains('spinning')").isTrue());
     const ScriptAnswer finished = evaluate(PageCalls::finishAnimations());
     EXPECT_FALSE(finished.isError()) << finished.error.toStdString();
-    // No more manifests after the fallback.
+    // No more manifests after the fallback. The page posts in order: a manifest of the new drawing
+    // would come before the parts asked for once it is drawn.
     const int before = count<Message::Layers>();
     evaluate(*PageCalls::update(PageCalls::noDeck(), songPayload("cover-3")));
-    testsupport::waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(waitFor("the new song drawn", [&] { return evaluate("Rudodor.drawn()").text().value_or("") == "colorfield"; }));
+    evaluate(PageCalls::reportParts());
+    ASSERT_TRUE(waitFor("the parts' message", [&] { return count<Message::Parts>() == 1; }));
     EXPECT_EQ(count<Message::Layers>(), before);
 }
 
@@ -198,50 +198,56 @@ TEST_F(TurntablePage, BarCommandsEscapeAndPartsReachTheHost)
     EXPECT_TRUE(evaluate("document.getElementById('bar').classList.contains('playing')").isTrue());
     evaluate("document.querySelector('#bar [data-command=next]').click();"
              "document.querySelector('#bar [data-command=playPause]').click()");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return count<Message::Command>() == 2; }, 3000));
+    ASSERT_TRUE(waitFor("two commands", [&] { return count<Message::Command>() == 2; }));
     EXPECT_EQ(std::get<Message::Command>(messages[messages.size() - 2].value).command, PlaybackCommand::next());
     EXPECT_EQ(last<Message::Command>()->command, PlaybackCommand::playPause());
 
     evaluate(PageCalls::reportParts());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return count<Message::Parts>() == 1; }, 3000));
+    ASSERT_TRUE(waitFor("the parts' message", [&] { return count<Message::Parts>() == 1; }));
     const WallpaperParts& parts = last<Message::Parts>()->parts;
     EXPECT_EQ(parts.width, 640);
     EXPECT_EQ(parts.hitTest(QPointF(5, 5)), WallpaperParts::Part::background);
 
     const qsizetype errorsBefore = Logger::recentLines(2000).filter("Full-screen page: TypeError").size();
-    // An error in the page's own document (an inline handler), not in a host's evaluation.
-    evaluate("document.body.setAttribute('onclick', 'null.x'); setTimeout(() => document.body.click(), 0)");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return Logger::recentLines(2000).filter("Full-screen page: TypeError").size() > errorsBefore; }, 3000));
+    // An error in the page's own document (an inline handler), not in a host's evaluation: the page
+    // reports it to the host, and the engine writes it to the console.
+    expectPageError("thrown by the test");
+    evaluate("document.body.setAttribute('onclick', \"throw new TypeError('thrown by the test')\");"
+             " setTimeout(() => document.body.click(), 0)");
+    EXPECT_TRUE(waitFor("the error in the log", [&] { return Logger::recentLines(2000).filter("Full-screen page: TypeError").size() > errorsBefore; }));
+    EXPECT_TRUE(waitFor("the error on the console", [&] { return !pageErrors().empty(); }));
 
     EXPECT_TRUE(evaluate(PageCalls::escape()).isTrue());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return count<Message::Exit>() == 1; }, 3000));
+    EXPECT_TRUE(waitFor("the exit message", [&] { return count<Message::Exit>() == 1; }));
 }
 
 // A preview as the gallery makes it: no native host, the scene asked for in the address.
-TEST(TurntablePreview, DrawsTheAskedSceneAndTellsWhenItIsDrawn)
+class TurntablePreview : public PageTestHost {
+protected:
+    std::unique_ptr<WebPageView> preview;
+};
+
+TEST_F(TurntablePreview, DrawsTheAskedSceneAndTellsWhenItIsDrawn)
 {
+    step("the preview");
     const auto pageFile = FullScreenWebView::pageFile();
     ASSERT_TRUE(pageFile.has_value());
-    WebPageView web(PageConfiguration{});
-    web.renderOffScreen(QSize(356, 200));
+    preview = std::make_unique<WebPageView>(PageConfiguration{});
+    listen(*preview);
+    web = preview.get();
+    web->renderOffScreen(QSize(356, 200));
     QUrl url = QUrl::fromLocalFile(*pageFile);
     url.setFragment("demo&w=356&h=200&scale=1.0&scene=colorfield");
-    web.load(url);
-    auto evaluate = [&](const QString& script) {
-        std::optional<ScriptAnswer> answer;
-        web.evaluate(script, [&](const ScriptAnswer& a) { answer = a; });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 5000));
-        return answer.value_or(ScriptAnswer::failure("no answer"));
-    };
-    ASSERT_TRUE(testsupport::waitUntil([&] { return evaluate(PageCalls::previewReady()).isTrue(); }, 15000));
+    web->load(url);
+    ASSERT_TRUE(waitFor("the page ready", [&] { return evaluate(PageCalls::previewReady()).isTrue(); }));
     evaluate(*PageCalls::previewRender(std::nullopt, std::nullopt, "colorfield"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return evaluate(*PageCalls::previewDrawn("colorfield")).isTrue(); }, 5000));
+    ASSERT_TRUE(waitFor("the scene drawn", [&] { return evaluate(*PageCalls::previewDrawn("colorfield")).isTrue(); }));
 
     // A new cover takes a moment to decode: until it is drawn, the scene does not count as drawn.
     const FullScreenPayload next = songPayload("cover-9");
     const QString json = QString::fromUtf8(*next.encoded());
     EXPECT_EQ(evaluate("Rudodor.update(" + json + "); Rudodor.drawn()").text(), std::optional<QString>(""));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return evaluate(*PageCalls::previewDrawn("colorfield")).isTrue(); }, 5000));
+    EXPECT_TRUE(waitFor("the new song drawn", [&] { return evaluate(*PageCalls::previewDrawn("colorfield")).isTrue(); }));
 
     const ScriptAnswer finished = evaluate(PageCalls::finishAnimations());
     EXPECT_FALSE(finished.isError()) << finished.error.toStdString();
@@ -249,14 +255,12 @@ TEST(TurntablePreview, DrawsTheAskedSceneAndTellsWhenItIsDrawn)
     EXPECT_EQ(evaluate("getComputedStyle(document.getElementById('bar')).display").text(), std::optional<QString>("none"));
 
     // What shows is the new song: its red cover on the record's label, in the middle of the record.
-    QImage shot;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        shot = web.snapshot();
-        if (shot.isNull()) return false;
-        const QColor label = shot.pixelColor(int(shot.width() * 0.44) + shot.width() / 40, shot.height() / 2);
-        return label.red() > 150 && label.green() < 80;
-    }, 5000));
-    shot.save(testsupport::sheetPath("turntable-page-colorfield.png"));
+    const QImage shot = shownFrame();
+    ASSERT_FALSE(shot.isNull());
+    const QColor label = shot.pixelColor(int(shot.width() * 0.44) + shot.width() / 40, shot.height() / 2);
+    EXPECT_GT(label.red(), 150);
+    EXPECT_LT(label.green(), 80);
+    saveSheet(shot, "turntable-page-colorfield.png");
     // Reduced to 8 × 8, the drawing is opaque throughout and far from one flat colour: a dark record
     // in the middle of a lighter field.
     const QImage small = shot.scaled(8, 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
