@@ -48,24 +48,39 @@ protected:
                                             << session.log().toStdString();
     }
 
+    // The program reads players on its main thread, where its start-up work (the themes, the browser
+    // engine) also runs: a player that comes and goes first shows that the program is past it, so the
+    // cases time the player and not the start-up.
+    void launchAndSettle()
+    {
+        ASSERT_NO_FATAL_FAILURE(launch());
+        {
+            FakeMprisPlayer earlier(mediaplayer::busName(), mediaplayer::player("Playing", "0", "Warming Up"), mediaplayer::root());
+            ASSERT_TRUE(eventually([&] { return song("Warming Up", true)(session.state().value_or(QJsonObject())); }, hangMs))
+                << "the program never showed a first player; its log:\n"
+                << session.log().toStdString();
+        }
+        ASSERT_TRUE(eventually([&] { return !session.state().value_or(QJsonObject()).value("isPlaying").toBool(); }, hangMs));
+    }
+
+    static std::function<bool(const QJsonObject&)> song(const QString& title, bool playing)
+    {
+        return [=](const QJsonObject& state) { return state.value("title").toString() == title && state.value("isPlaying").toBool() == playing; };
+    }
+
     Session session;
 };
 
-auto song(const QString& title, bool playing)
-{
-    return [=](const QJsonObject& state) { return state.value("title").toString() == title && state.value("isPlaying").toBool() == playing; };
-}
-
 TEST_F(PlayerToSharedState, APlayerThatAppearsPausedIsShown)
 {
-    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(launchAndSettle());
     FakeMprisPlayer player(mediaplayer::busName(), mediaplayer::player("Paused", "1", "Morning Tide"), mediaplayer::root());
     expectSoon("a paused player's song", song("Morning Tide", false));
 }
 
 TEST_F(PlayerToSharedState, APlayerThatAppearsAlreadyPlayingIsShown)
 {
-    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(launchAndSettle());
     FakeMprisPlayer player(mediaplayer::busName(), mediaplayer::player("Playing", "7", "Lantern Song"), mediaplayer::root());
     expectSoon("an already playing player's song", song("Lantern Song", true));
 }
