@@ -26,6 +26,11 @@ QWidget* WindowRegistry::find(const QString& idPrefix, const QString& title) con
 
 QWidget* WindowRegistry::galleryWindow() const { return find(ShellNames::galleryID(), ShellNames::galleryTitle()); }
 
+WindowRegistry::~WindowRegistry()
+{
+    for (const QPointer<QWidget>& window : windows_) delete window.data();
+}
+
 QWidget* WindowRegistry::open(const QString& id)
 {
     const auto scene = scenes_.find(id);

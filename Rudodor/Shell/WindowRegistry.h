@@ -18,6 +18,13 @@ public:
         std::function<QWidget*()> make;  // a new top-level window; the registry owns it until it is deleted
     };
 
+    WindowRegistry() = default;
+    // The windows go with the registry: what they were made with (the registry itself among it) may
+    // not outlive it.
+    ~WindowRegistry();
+    WindowRegistry(const WindowRegistry&) = delete;
+    WindowRegistry& operator=(const WindowRegistry&) = delete;
+
     void addScene(const QString& id, Scene scene);
     bool hasScene(const QString& id) const { return scenes_.contains(id); }
 

@@ -27,6 +27,21 @@ private:
     mode_t old_;
 };
 
+// An environment variable set for the test, put back as it was when the test ends.
+class Variable {
+public:
+    Variable(const char* name, const QString& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~Variable() { had_ ? void(qputenv(name_, old_)) : void(qunsetenv(name_)); }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
 mode_t modeOf(const QString& path)
 {
     struct stat info {};
@@ -42,7 +57,7 @@ TEST(PrivateModes, EveryFolderAndFileWrittenUnderAnOpenUmaskIsTheUsersOwn)
     ASSERT_TRUE(home.isValid());
     const QString root = home.path();
     const Umask open(0);
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
+    const Variable data("XDG_DATA_HOME", root + "/data");
 
     // A scene card in its versioned folder under the cache.
     const QString cards = root + "/cache/com.brovik.rudodor/Scene Cards/v1-300x200";
@@ -75,7 +90,6 @@ TEST(PrivateModes, EveryFolderAndFileWrittenUnderAnOpenUmaskIsTheUsersOwn)
         ++walked;
     }
     EXPECT_GE(walked, 12);  // every folder above and the four files
-    qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(PrivateModes, AFolderTheDesktopAlreadyHasKeepsItsMode)
