@@ -9,6 +9,7 @@
 #include <ShapeStyle.h>
 #include <State/WindowEnvironment.h>
 #include <TextView.h>
+#include <Xdg.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -128,7 +129,7 @@ std::optional<QString> chooseImageFile()
 {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString folder = Xdg::userFolder(QStandardPaths::PicturesLocation);
     const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Choose Photo"), folder,
                                                         QStringLiteral("Images (%1)").arg(patterns.join(u' ')));
     if (chosen.isEmpty()) return std::nullopt;
