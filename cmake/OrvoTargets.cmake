@@ -78,16 +78,17 @@ function(orvo_library name)
   orvo_pch(${name})
 endfunction()
 
-# orvo_test(<name> DIR <tests dir> LIBS <libs...> [GUI] [DBUS] [WIDGETS] [XVFB] [SHARDS <n>])
+# orvo_test(<name> DIR <tests dir> LIBS <libs...> [GUI] [DBUS] [WIDGETS] [XVFB] [WM] [SHARDS <n>])
 # One test executable per library; GUI tests get an offscreen QGuiApplication, DBUS tests their own session bus,
-# XVFB tests a virtual X server of their own (the browser engine renders nothing on the offscreen platform).
+# XVFB tests a virtual X server of their own (the browser engine renders nothing on the offscreen platform),
+# WM tests a 1920x1080 virtual X server with a window manager (openbox, no compositing manager) and a session bus.
 # SHARDS splits a long program into that many CTest entries, each running its share of the cases in a
 # process of its own, so that `ctest -j` spreads it over the cores.
 function(orvo_test name)
   if(NOT ORVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;DBUS;WIDGETS;XVFB" "DIR;SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;DBUS;WIDGETS;XVFB;WM" "DIR;SHARDS" "LIBS" ${ARGN})
   if(NOT A_SHARDS)
     set(A_SHARDS 1)
   endif()
@@ -109,7 +110,11 @@ function(orvo_test name)
   orvo_pch(${name} TEST)
   set(_command $<TARGET_FILE:${name}>)
   set(_platform offscreen)
-  if(A_XVFB)
+  if(A_WM)
+    set(_platform xcb)
+    set(_command xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "${PROJECT_SOURCE_DIR}/scripts/with-window-manager"
+                 $<TARGET_FILE:${name}>)
+  elseif(A_XVFB)
     set(_platform xcb)
     set(_command xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
   elseif(A_DBUS)
