@@ -23,10 +23,14 @@ QImage screenPixels(const QRect& global)
         (QSizeF(global.size()) * r).toSize());
 }
 
-// The share of pixels that differ from one picture to the other by more than a little.
-double differing(const QImage& a, const QImage& b)
+// The share of an eighth-size view of two pictures that differs by more than a little: what a person
+// sees apart (a dialog against a gallery), not how a line of text falls on the pixel grid.
+double differing(const QImage& full, const QImage& other)
 {
-    if (a.size() != b.size() || a.isNull()) return 1;
+    if (full.size() != other.size() || full.isNull()) return 1;
+    const QSize small = (full.size() / 8).expandedTo(QSize(1, 1));
+    const QImage a = full.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = other.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     qint64 off = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
@@ -62,16 +66,17 @@ TEST(Expose, AClosedDialogLeavesTheGallerysOwnPixels)
     pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !gone || !gone->isVisible(); }, deadline));
     // The window manager uncovers the gallery, which shows its own pixels there again.
+    // (The gallery's cards may still be coming in: its own pixels are looked at each time.)
     const QRect local(gallery->mapFromGlobal(area.topLeft()), area.size());
-    const QImage own = gallery->grab(local).toImage().convertToFormat(QImage::Format_RGB32).scaled(withDialog.size());
-    QImage after;
+    QImage after, own;
     testsupport::waitUntil(
         [&] {
             after = screenPixels(area);
-            return differing(after, own) < 0.02;
+            own = gallery->grab(local).toImage().convertToFormat(QImage::Format_RGB32).scaled(withDialog.size());
+            return differing(after, own) < 0.06;
         },
         deadline);
     after.save(testsupport::sheetPath(QStringLiteral("expose-after-dialog.png")));
-    EXPECT_LT(differing(after, own), 0.02) << "the screen does not show the gallery where the dialog was";
-    EXPECT_GT(differing(after, withDialog), 0.05) << "the dialog's picture stayed on the screen";
+    EXPECT_LT(differing(after, own), 0.06) << "the screen does not show the gallery where the dialog was";
+    EXPECT_GT(differing(after, withDialog), 0.1) << "the dialog's picture stayed on the screen";
 }

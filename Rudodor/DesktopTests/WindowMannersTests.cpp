@@ -6,6 +6,8 @@
 #include "Bundle.h"
 #include "Store/SharedStore.h"
 
+#include <algorithm>
+
 using namespace desktoptest;
 
 TEST(WindowManners, SettingsAndShareOpenOverTheGalleryAndCloseFromTheKeyboard)
@@ -23,8 +25,15 @@ TEST(WindowManners, SettingsAndShareOpenOverTheGalleryAndCloseFromTheKeyboard)
         const QPointer<QWidget> window = program.open(QString::fromLatin1(c.window));
         ASSERT_TRUE(activeOnScreen(window)) << c.window;
         settle();
-        const QPoint offset = window->frameGeometry().center() - gallery->frameGeometry().center();
-        EXPECT_LE(offset.manhattanLength(), 40) << c.window << " opened " << offset.x() << "," << offset.y() << " from the gallery's centre";
+        // Centred over the gallery as far as the screen allows.
+        const QRect area = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        QRect wanted(QPoint(), frame.size());
+        wanted.moveCenter(gallery->frameGeometry().center());
+        wanted.moveTop(std::clamp(wanted.top(), area.top(), std::max(area.top(), area.bottom() + 1 - wanted.height())));
+        wanted.moveLeft(std::clamp(wanted.left(), area.left(), std::max(area.left(), area.right() + 1 - wanted.width())));
+        const QPoint offset = frame.topLeft() - wanted.topLeft();
+        EXPECT_LE(offset.manhattanLength(), 40) << c.window << " opened " << offset.x() << "," << offset.y() << " from where it belongs";
         pressKey(QString::fromLatin1(c.key));
         EXPECT_TRUE(testsupport::waitUntil([&] { return !window || !window->isVisible(); }, deadline)) << c.window << " stays after " << c.key;
         ASSERT_TRUE(activeOnScreen(gallery));
