@@ -251,6 +251,15 @@ TEST_F(Launch, HandOversWithinFiveSecondsBringTheGalleryOnce)
 
 // ---- Addresses ----
 
+namespace {
+// A gallery window up in the fixture's registry.
+void openGallery(ShellFixture& f)
+{
+    f.windows.addScene(QStringLiteral("gallery"), {QStringLiteral("Theme Gallery"), [] { return new QWidget; }});
+    f.windows.open(QStringLiteral("gallery"));
+}
+}  // namespace
+
 TEST_F(Launch, WidgetAddresses)
 {
     struct Case {
@@ -277,10 +286,7 @@ TEST_F(Launch, WidgetAddresses)
     for (const Case& c : cases) {
         ShellFixture f;
         AppDelegate delegate(f.services());
-        if (c.galleryOpen) {
-            f.windows.addScene(QStringLiteral("gallery"), {QStringLiteral("Theme Gallery"), [] { return new QWidget; }});
-            f.windows.open(QStringLiteral("gallery"));
-        }
+        if (c.galleryOpen) openGallery(f);
         const Date start = f.now;
         for (const auto& [at, urls] : c.batches) {
             f.now = start + at;
@@ -309,10 +315,7 @@ TEST_F(Launch, AddressesOnTheCommandLineOpenAtOnce)
     for (const Case& c : cases) {
         ShellFixture f;
         AppDelegate delegate(f.services());
-        if (c.galleryOpen) {
-            f.windows.addScene(QStringLiteral("gallery"), {QStringLiteral("Theme Gallery"), [] { return new QWidget; }});
-            f.windows.open(QStringLiteral("gallery"));
-        }
+        if (c.galleryOpen) openGallery(f);
         delegate.handleURLs(c.urls, AppDelegate::AddressSource::commandLine);
         EXPECT_EQ(f.steps, c.expected) << c.name;
         for (QWidget* w : f.windows.windows()) delete w;
