@@ -11,7 +11,6 @@ int main(int argc, char** argv)
     // The live wallpaper's pages lie beneath every window; the wallpaper itself stops them when unseen.
     WebProfile::prepareProcess(true);
     QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);  // a tray program keeps running without windows
-    app.setDesktopFileName(QStringLiteral("com.brovik.rudodor"));
+    ShellProgram::prepareApplication(app);
     return ShellProgram::run(app, ObserverWiring::parts());
 }

@@ -78,9 +78,10 @@ function(orvo_library name)
   orvo_pch(${name})
 endfunction()
 
-# orvo_test(<name> DIR <tests dir> LIBS <libs...> [GUI] [DBUS] [WIDGETS] [XVFB] [SHARDS <n>] [TWICE <filter>])
+# orvo_test(<name> DIR <tests dir> LIBS <libs...> [GUI] [DBUS] [WIDGETS] [XVFB] [WM] [SHARDS <n>] [TWICE <filter>])
 # One test executable per library; GUI tests get an offscreen QGuiApplication, DBUS tests their own session bus,
-# XVFB tests a virtual X server of their own (the browser engine renders nothing on the offscreen platform).
+# XVFB tests a virtual X server of their own (the browser engine renders nothing on the offscreen platform),
+# WM tests a 1920x1080 virtual X server with a window manager (openbox, no compositing manager) and a session bus.
 # SHARDS splits a long program into that many CTest entries, each running its share of the cases in a
 # process of its own, so that `ctest -j` spreads it over the cores. TWICE adds the entry <name>-2x, which
 # runs the cases the GoogleTest filter names once more at twice the scale (QT_SCALE_FACTOR=2).
@@ -92,7 +93,7 @@ function(orvo_test name)
   if(NOT ORVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;DBUS;WIDGETS;XVFB" "DIR;SHARDS;TWICE" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;DBUS;WIDGETS;XVFB;WM" "DIR;SHARDS;TWICE" "LIBS" ${ARGN})
   if(NOT A_SHARDS)
     set(A_SHARDS 1)
   endif()
@@ -114,7 +115,11 @@ function(orvo_test name)
   orvo_pch(${name} TEST)
   set(_command $<TARGET_FILE:${name}>)
   set(_platform offscreen)
-  if(A_XVFB)
+  if(A_WM)
+    set(_platform xcb)
+    set(_command xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- "${PROJECT_SOURCE_DIR}/scripts/with-window-manager"
+                 $<TARGET_FILE:${name}>)
+  elseif(A_XVFB)
     set(_platform xcb)
     set(_command xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
   elseif(A_DBUS)
@@ -122,7 +127,7 @@ function(orvo_test name)
   endif()
   set(_env "QT_QPA_PLATFORM=${_platform};RUDODOR_RESOURCES=${ORVO_RESOURCE_DIR};QT_LOGGING_RULES=qt.qpa.*=false")
   set(_load TIMEOUT 600)
-  if(A_XVFB)
+  if(A_XVFB OR A_WM)
     set(_load TIMEOUT 900 PROCESSORS 2 COST 200)
   endif()
   if(A_SHARDS EQUAL 1)

@@ -59,6 +59,13 @@ std::expected<void, QString> makePrivateFolder(const QString& path)
     return {};
 }
 
+QString userFolder(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && QDir().mkpath(folder)) return folder;
+    return homeFolder();
+}
+
 bool isSafeFileName(const QString& name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.size() > 255) return false;

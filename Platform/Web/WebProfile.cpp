@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
 #include <QWebEnginePage>
@@ -84,8 +85,15 @@ QByteArray unthrottledFlags(const QByteArray& existing)
     return flags;
 }
 
+void quietEngineStartup()
+{
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES") || qEnvironmentVariableIsSet("QT_LOGGING_CONF")) return;
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+}
+
 void prepareProcess(bool unthrottled)
 {
+    quietEngineStartup();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     g_sandboxOff = ::geteuid() == 0;
     g_softwareRendering = !hasGpu();

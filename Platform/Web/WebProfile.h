@@ -19,6 +19,10 @@ namespace WebProfile {
 // wallpaper and full screen decide for themselves when a page is seen, and the screen saver).
 void prepareProcess(bool unthrottled = false);
 
+// The engine writes its graphics set-up to the log at every start, some twenty lines: left out unless
+// the user gives logging rules of their own (QT_LOGGING_RULES, QT_LOGGING_CONF). Part of prepareProcess.
+void quietEngineStartup();
+
 // The flags that keep hidden, covered and background pages running, added to `existing` once each.
 QByteArray unthrottledFlags(const QByteArray& existing);
 

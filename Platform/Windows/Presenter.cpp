@@ -5,6 +5,7 @@
 #include <Controls/Controls.h>
 #include <Element.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -235,6 +236,8 @@ QDialog* textFieldAlert(QWidget* parent, const PresentationRequest& request, std
     edit->setText(request.textField->text.get());
     QObject::connect(edit, &QLineEdit::textEdited, d, [binding = request.textField->text](const QString& t) { binding.set(t); });
     layout->addWidget(edit);
+    // As wide as the window manager needs to show the title in full beside its buttons.
+    d->setMinimumWidth(std::max(320, QFontMetrics(QApplication::font()).horizontalAdvance(request.title) + 200));
     auto* box = new QDialogButtonBox(d);
     for (std::size_t i = 0; i < request.buttons.size(); ++i) {
         const AlertButton& b = request.buttons[i];
@@ -365,9 +368,13 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 // A confirmation always offers a way out; an alert with no buttons gets an OK.
                 if (request.kind == PresentationRequest::Kind::confirmationDialog && !hasCancel) shown.push_back({QObject::tr("Cancel"), ButtonRole::cancel, nullptr});
                 if (shown.empty()) shown.push_back({QObject::tr("OK"), ButtonRole::none, nullptr});
+                bool destructive = false;
+                for (const AlertButton& b : shown) destructive = destructive || b.role == ButtonRole::destructive;
                 for (std::size_t i = 0; i < shown.size(); ++i) {
                     QPushButton* b = box->addButton(shown[i].title, roleOf(shown[i].role));
                     if (shown[i].role == ButtonRole::cancel) box->setEscapeButton(b);
+                    // Return must never destroy: beside a destructive button, it cancels.
+                    if (shown[i].role == ButtonRole::cancel && destructive) box->setDefaultButton(b);
                     const std::function<void()> action = shown[i].action;
                     QObject::connect(b, &QPushButton::clicked, box, [presented, action] {
                         presented.set(false);

@@ -4,9 +4,12 @@
 #include <UserDefaults.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
+#include <QScreen>
 #include <QSizePolicy>
 #include <QToolButton>
 
@@ -135,6 +138,39 @@ void SceneWindow::syncChrome()
         layout()->invalidate();
         layout()->activate();
     }
+}
+
+void SceneWindow::showEvent(QShowEvent* event)
+{
+    // A window with no place of its own opens centred over the window it was opened from, else on
+    // the screen, rather than wherever the window manager finds room (a corner).
+    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved)) {
+        const QWidget* over = QApplication::activeWindow();
+        if (over == this) over = nullptr;
+        const QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect area = screen->availableGeometry();
+            const QRect around = over ? over->frameGeometry() : area;
+            const QSize frame = frameGeometry().size().expandedTo(size());
+            QRect placed(QPoint(), frame);
+            placed.moveCenter(around.center());
+            // Kept on the screen, its title bar first.
+            placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())));
+            placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
+            move(placed.topLeft());
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void SceneWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Keys that nothing in the window took.
+    if (event->matches(QKeySequence::Close) || (scene_.closesOnEscape && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)) {
+        close();
+        return event->accept();
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void SceneWindow::closeEvent(QCloseEvent* event)

@@ -21,6 +21,8 @@ struct WindowScene {
     // Off: the window opens at its default size each time instead of where it was left.
     bool restoresFrame = true;
     std::function<View()> content;
+    // Escape closes it, as it does a panel (Control+W closes every scene's window).
+    bool closesOnEscape = false;
 
     // A new window of this scene (what a window registry's maker returns).
     QWidget* makeWindow() const;
@@ -41,6 +43,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void syncChrome();

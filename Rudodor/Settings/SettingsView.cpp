@@ -199,6 +199,7 @@ QWidget* makeSettingsWindow(SettingsServices services)
     scene.id = ShellNames::settingsID();
     scene.title = SettingsNames::windowTitle();
     scene.restoresFrame = false;
+    scene.closesOnEscape = true;
     scene.content = [settings] { return View(SettingsView{settings}); };
     const auto fitted = [settings](QWidget* on) {
         // As tall as the chosen tab, up to most of the screen; the form scrolls beyond that.

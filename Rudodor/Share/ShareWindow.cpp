@@ -16,6 +16,7 @@
 #include <TextView.h>
 #include <WindowAccessibility.h>
 #include <WindowScene.h>
+#include <Xdg.h>
 
 #include <QDir>
 #include <QFileDialog>
@@ -292,9 +293,7 @@ QWidget* makeShareWindow(std::optional<SharedStore> store, NotificationCenter& c
     ShareServices services = ShareServices::real(std::move(store));
     auto window = std::make_shared<QPointer<SceneWindow>>();
     services.askSavePath = [window](const QString& name, const QString& extension) -> std::optional<QString> {
-        const QString folder = QStandardPaths::writableLocation(extension == QStringLiteral("mp4")
-                                                                    ? QStandardPaths::MoviesLocation
-                                                                    : QStandardPaths::PicturesLocation);
+        const QString folder = Xdg::userFolder(extension == QStringLiteral("mp4") ? QStandardPaths::MoviesLocation : QStandardPaths::PicturesLocation);
         const QString filter = extension == QStringLiteral("png") ? QStringLiteral("PNG image (*.png)")
                                : extension == QStringLiteral("mp4") ? QStringLiteral("MPEG-4 video (*.mp4)")
                                                                     : QStringLiteral("All files (*)");
@@ -325,6 +324,7 @@ QWidget* makeShareWindow(std::optional<SharedStore> store, NotificationCenter& c
     scene.defaultSize = QSize(440, 340);
     scene.resizable = false;
     scene.restoresFrame = false;
+    scene.closesOnEscape = true;
     scene.content = [model] { return View(ShareWindow{model}); };
     auto* w = new SceneWindow(scene);
     *window = w;

@@ -84,7 +84,7 @@ AppDelegate::LaunchOutcome AppDelegate::applicationDidFinishLaunching(const QStr
     runLaunchTasks();
     if (!store_) return LaunchOutcome::stopped;
     // Addresses a launch brought along are served once everything runs.
-    if (!urls.isEmpty()) handleURLs(urls);
+    if (!urls.isEmpty()) handleURLs(urls, AddressSource::commandLine);
     return LaunchOutcome::running;
 }
 
@@ -208,7 +208,7 @@ void AppDelegate::applicationWillTerminate()
 
 // ---- Addresses and hand-overs ----
 
-void AppDelegate::handleURLs(const QStringList& urls)
+void AppDelegate::handleURLs(const QStringList& urls, AddressSource source)
 {
     for (const QString& url : urls) {
         if (!AppAddress::parse(url).is(QStringLiteral("welcome"))) continue;
@@ -220,6 +220,8 @@ void AppDelegate::handleURLs(const QStringList& urls)
     const bool gallery = std::any_of(urls.begin(), urls.end(),
                                      [](const QString& url) { return AppAddress::parse(url).is(QStringLiteral("gallery")); });
     if (!gallery) return;
+    // Asked for by name: the gallery comes (or comes forward).
+    if (source == AddressSource::commandLine) return post(ShellNames::showGallery());
     // One tap only leaves its time behind; the second within half a second brings the gallery.
     if (!widgetClicks_.registerClick(s_.now())) return;
     if (s_.windows && s_.windows->galleryWindow()) return;

@@ -96,7 +96,10 @@ public:
     // The quit hook; runs once, however the program ends.
     void applicationWillTerminate();
 
-    void handleURLs(const QStringList& urls);
+    // Where addresses come from: a widget's tap over the bus, or the command line of a launch (this
+    // one's, or a later launch's handed here). Only taps follow the double-tap rule of the gallery.
+    enum class AddressSource { widgetTap, commandLine };
+    void handleURLs(const QStringList& urls, AddressSource source);
     void observeHandOvers();
     void showGalleryForHandOff();
 

@@ -50,7 +50,7 @@ QDBusMessage shellCall(const QString& busName, const QString& method)
 }  // namespace
 
 InstanceService::InstanceService(QDBusConnection connection, std::function<void()> quit,
-                                 std::function<void(const QStringList&)> openURLs, QObject* parent)
+                                 std::function<void(const QStringList&, bool)> openURLs, QObject* parent)
     : QObject(parent), connection_(std::move(connection)), quit_(std::move(quit)), openURLs_(std::move(openURLs))
 {
 }
@@ -95,11 +95,15 @@ void InstanceService::Quit()
     QMetaObject::invokeMethod(this, [this] { if (quit_) quit_(); }, Qt::QueuedConnection);
 }
 
-void InstanceService::OpenURLs(const QStringList& urls)
+void InstanceService::OpenURLs(const QStringList& urls) { open(urls, false); }
+
+void InstanceService::OpenLaunchURLs(const QStringList& urls) { open(urls, true); }
+
+void InstanceService::open(const QStringList& urls, bool fromLaunch)
 {
     if (!callerIsThisUser()) return;
     const QStringList copy = urls.mid(0, 64);  // a launch carries a handful at most
-    QMetaObject::invokeMethod(this, [this, copy] { if (openURLs_) openURLs_(copy); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, copy, fromLaunch] { if (openURLs_) openURLs_(copy, fromLaunch); }, Qt::QueuedConnection);
 }
 
 namespace RunningInstances {
@@ -151,7 +155,7 @@ bool forwardURLs(const QDBusConnection& connection, const RunningCopy& copy, con
     }
     targets << copy.busName;
     for (const QString& target : targets) {
-        QDBusMessage call = shellCall(target, QStringLiteral("OpenURLs"));
+        QDBusMessage call = shellCall(target, QStringLiteral("OpenLaunchURLs"));
         call << urls;
         const QDBusMessage reply = connection.call(call, QDBus::Block, 3000);
         if (reply.type() == QDBusMessage::ReplyMessage) return true;

@@ -1,6 +1,7 @@
 #pragma once
 // One running copy per user, on the session bus: every copy owns "com.brovik.rudodor.Instance_<pid>"
-// and answers two calls there, Quit and OpenURLs; a launch finds the other copies by that prefix, their
+// and answers three calls there, Quit, OpenURLs (a widget's tap) and OpenLaunchURLs (the addresses of
+// a later launch's command line); a launch finds the other copies by that prefix, their
 // executables through /proc, and quits, forwards to or hands over to them. Only callers of this user
 // are obeyed.
 
@@ -30,7 +31,8 @@ public:
     static QString objectPath() { return QStringLiteral("/com/brovik/rudodor/Shell"); }
     static QString interfaceName() { return QStringLiteral("com.brovik.rudodor.Shell"); }
 
-    InstanceService(QDBusConnection connection, std::function<void()> quit, std::function<void(const QStringList&)> openURLs,
+    // `openURLs` hears the addresses and whether a launch's command line gave them.
+    InstanceService(QDBusConnection connection, std::function<void()> quit, std::function<void(const QStringList&, bool fromLaunch)> openURLs,
                     QObject* parent = nullptr);
     ~InstanceService() override;
 
@@ -40,13 +42,15 @@ public:
 public slots:
     Q_SCRIPTABLE void Quit();
     Q_SCRIPTABLE void OpenURLs(const QStringList& urls);
+    Q_SCRIPTABLE void OpenLaunchURLs(const QStringList& urls);
 
 private:
     bool callerIsThisUser();
+    void open(const QStringList& urls, bool fromLaunch);
 
     QDBusConnection connection_;
     std::function<void()> quit_;
-    std::function<void(const QStringList&)> openURLs_;
+    std::function<void(const QStringList&, bool)> openURLs_;
     QString instanceName_;
 };
 
@@ -56,8 +60,8 @@ namespace RunningInstances {
 // account of the name's owner, never the name's suffix.
 std::vector<RunningCopy> others(const QDBusConnection& connection, qint32 ownPid);
 
-// Hands the addresses to a copy: on the main program's name when that copy owns it, else on its
-// instance name. False when neither answered.
+// Hands the addresses of a launch's command line to a copy: on the main program's name when that copy
+// owns it, else on its instance name. False when neither answered.
 bool forwardURLs(const QDBusConnection& connection, const RunningCopy& copy, const QString& mainName, const QStringList& urls);
 
 // Asks each copy in turn to quit and waits up to `grace` for it to end, serving this process's events

@@ -71,6 +71,13 @@ AppDelegate::Services services(Live& live, Parts& parts, const QString& executab
     return s;
 }
 
+void prepareApplication(QApplication& app)
+{
+    app.setQuitOnLastWindowClosed(false);
+    app.setDesktopFileName(QStringLiteral("com.brovik.rudodor"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Rudodor"));
+}
+
 int run(QApplication& app, Parts parts)
 {
     const Logger log("app");
@@ -86,7 +93,9 @@ int run(QApplication& app, Parts parts)
     AppDelegate delegate(std::move(s));
     if (parts.takeMenuActions) parts.takeMenuActions(delegate.menuActions());
     InstanceService instance(
-        bus, [] { QCoreApplication::quit(); }, [&delegate](const QStringList& urls) { delegate.handleURLs(urls); });
+        bus, [] { QCoreApplication::quit(); }, [&delegate](const QStringList& urls, bool fromLaunch) {
+            delegate.handleURLs(urls, fromLaunch ? AppDelegate::AddressSource::commandLine : AppDelegate::AddressSource::widgetTap);
+        });
     // Taken before the decision, so two launches at once see each other.
     instance.registerInstance();
 

@@ -48,6 +48,10 @@ struct Live {
 // takes over the program's parts.
 AppDelegate::Services services(Live& live, Parts& parts, const QString& executable);
 
+// The application object as the program wants it: running on without windows (a tray program), named
+// by its desktop entry, and shown to the user as "Rudodor" (window titles, titleless dialogs).
+void prepareApplication(QApplication& app);
+
 // Runs the program to its end and returns the exit status.
 int run(QApplication& app, Parts parts);
 

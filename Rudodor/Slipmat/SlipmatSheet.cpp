@@ -10,6 +10,7 @@
 #include <ShapeStyle.h>
 #include <State/WindowEnvironment.h>
 #include <TextView.h>
+#include <Xdg.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -129,7 +130,7 @@ std::optional<QString> chooseImageFile()
 {
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString folder = Xdg::userFolder(QStandardPaths::PicturesLocation);
     const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Choose Photo"), folder,
                                                         QStringLiteral("Images (%1)").arg(patterns.join(u' ')));
     if (chosen.isEmpty()) return std::nullopt;

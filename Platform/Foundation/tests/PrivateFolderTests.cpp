@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -82,5 +83,34 @@ TEST_P(PrivateFolders, SettingsLogsAndTheContainerComeOutOwnerOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Umasks, PrivateFolders, ::testing::Values(mode_t(0000), mode_t(0022), mode_t(0777)));
+
+// Where file dialogs open: the folder of its kind, there even in a home that never had one.
+TEST(UserFolders, AreMadeWhenMissingElseTheHomeFolder)
+{
+    struct Case {
+        const char* name;
+        QStandardPaths::StandardLocation location;
+        const char* folder;
+        bool blocked;  // a file stands where the folder would be
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"pictures", QStandardPaths::PicturesLocation, "Pictures", false, "Pictures"},
+        {"movies", QStandardPaths::MoviesLocation, "Videos", false, "Videos"},
+        {"cannot be made", QStandardPaths::PicturesLocation, "Pictures", true, ""},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir home;
+        ScopedEnvironment env;
+        env.set("HOME", home.path().toUtf8()).set("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+        if (c.blocked) {
+            QFile file(home.filePath(c.folder));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString folder = Xdg::userFolder(c.location);
+        EXPECT_EQ(QDir(folder), QDir(home.filePath(c.expected))) << c.name << ": " << folder.toStdString();
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << c.name;
+    }
+}
 
 }  // namespace

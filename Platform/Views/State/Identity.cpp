@@ -29,6 +29,7 @@ IdentityScope::IdentityScope(const ViewNode* node) : active_(identityFrame().gra
     f.parent = f.key;
     f.key = mixKey(mixKey(f.key, index), typeid(*node).hash_code());
     f.nextChild = 0;
+    f.presentations = 0;
 }
 
 IdentityScope::~IdentityScope()
@@ -43,6 +44,7 @@ ExplicitIdentityScope::ExplicitIdentityScope(std::size_t id) : active_(identityF
     saved_ = f;
     f.key = mixKey(mixKey(f.parent, 0x1d1d1d1d), id);
     f.nextChild = 0;
+    f.presentations = 0;
 }
 
 ExplicitIdentityScope::~ExplicitIdentityScope()
@@ -57,6 +59,7 @@ SubIdentityScope::SubIdentityScope(std::size_t salt)
     f.parent = f.key;
     f.key = mixKey(f.key, salt);
     f.nextChild = 0;
+    f.presentations = 0;
 }
 
 SubIdentityScope::~SubIdentityScope() { identityFrame() = saved_; }

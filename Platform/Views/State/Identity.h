@@ -21,6 +21,9 @@ struct IdentityFrame {
     std::size_t key = 0;       // the identity of the view being resolved
     std::size_t parent = 0;    // the identity of the container it sits in
     std::size_t nextChild = 0; // position of the next child resolved below it
+    // Sheets, alerts and popovers asked for by the modifiers of this one view so far: modifiers
+    // resolve inside their view's identity, so two sheets on one view differ only by their order.
+    std::size_t presentations = 0;
 };
 
 IdentityFrame& identityFrame();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QPalette>
 #include <QWebEnginePage>
 #include <QWidget>
@@ -231,4 +232,24 @@ TEST_F(LoadedPage, AnEndedProcessIsReported)
     ASSERT_GT(pid, 0);
     ::kill(pid_t(pid), SIGKILL);
     EXPECT_TRUE(testsupport::waitUntil([&] { return ended; }, 5000));
+}
+
+TEST(EngineStartup, ItsGraphicsReportIsLeftOutUnlessTheUserGivesLogRules)
+{
+    const QByteArray saved = qgetenv("QT_LOGGING_RULES");
+    const QLoggingCategory engine("qt.webenginecontext");
+    QLoggingCategory::setFilterRules({});
+    ASSERT_TRUE(engine.isInfoEnabled());
+
+    qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=true");
+    WebProfile::quietEngineStartup();
+    EXPECT_TRUE(engine.isInfoEnabled()) << "the user's rules decide";
+
+    qunsetenv("QT_LOGGING_RULES");
+    WebProfile::quietEngineStartup();
+    EXPECT_FALSE(engine.isInfoEnabled());
+    EXPECT_TRUE(QLoggingCategory("qt.webengine.libraryinfo").isWarningEnabled()) << "only the start-up report goes";
+
+    QLoggingCategory::setFilterRules({});
+    qputenv("QT_LOGGING_RULES", saved);
 }

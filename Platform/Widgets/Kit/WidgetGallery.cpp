@@ -6,10 +6,13 @@
 #include "WidgetPlacements.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QThreadPool>
 #include <QVBoxLayout>
@@ -189,8 +192,31 @@ void WidgetGallery::refreshSnapshots()
 
 void WidgetGallery::showEvent(QShowEvent* event)
 {
+    if (!event->spontaneous()) {
+        // On the screen whole, however small it is (a laptop at twice the scale): centred, and no
+        // larger than the room there is; the list scrolls.
+        if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+            const QRect area = s->availableGeometry();
+            // Room for the window manager's frame around it.
+            const QSize frame = frameGeometry().size() - size();
+            const QSize room = area.size() - frame.expandedTo(QSize(16, 48));
+            resize(size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room)));
+            QRect placed(QPoint(), size() + frame);
+            placed.moveCenter(area.center());
+            move(placed.topLeft());
+        }
+    }
     QWidget::showEvent(event);
     refreshSnapshots();
+}
+
+void WidgetGallery::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Close) || (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)) {
+        close();
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WidgetGallery::hideEvent(QHideEvent* event)

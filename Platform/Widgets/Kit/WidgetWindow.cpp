@@ -1,10 +1,12 @@
 #include "WidgetWindow.h"
 
 #include "WidgetClicks.h"
+#include "WorkspacePresence.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -19,8 +21,10 @@ constexpr int kMoveFollowed = 10000;
 
 WidgetWindow::WidgetWindow(QString id, QSizeF size) : QWidget(nullptr), id_(std::move(id))
 {
-    // Part of the desktop: below every normal window, in no task bar or switcher, never taking focus.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::NoDropShadowWindowHint |
+    // Part of the desktop: below every normal window, in no task bar or switcher (see WidgetHost),
+    // never taking focus. Not a tool window: window managers keep those above their program's
+    // windows, the gallery it was placed from among them.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::NoDropShadowWindowHint |
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -51,6 +55,13 @@ WidgetWindow::WidgetWindow(QString id, QSizeF size) : QWidget(nullptr), id_(std:
         if (sinceMoved_.elapsed() < kMoveFollowed) moveSettled_.start();
         else moveFrom_.reset();
     });
+}
+
+void WidgetWindow::showEvent(QShowEvent* event)
+{
+    // Said on the window before it is mapped: an ordinary window the taskbar and switcher leave out.
+    if (!event->spontaneous()) WorkspacePresence::leaveOutOfWindowCycling(quint32(winId()));
+    QWidget::showEvent(event);
 }
 
 void WidgetWindow::beginUserMove()

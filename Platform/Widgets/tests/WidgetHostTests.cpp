@@ -15,12 +15,16 @@
 #include "WidgetHostService.h"
 #include "WidgetWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -106,7 +110,7 @@ TEST_F(WidgetHostTest, PlacingShowsTheWidgetFramedAndKeepsItInThePlacementFile)
     EXPECT_EQ(window->pos(), QPoint(120, 80));
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnBottomHint);
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(window->windowFlags() & Qt::Tool) << "kept out of the task bar";
+    EXPECT_EQ(window->windowType(), Qt::Window) << "a tool window would stand above the gallery it was placed from";
     EXPECT_TRUE(window->testAttribute(Qt::WA_TranslucentBackground));
 
     // The container background fills the widget; the corners outside the rounded shape stay clear.
@@ -519,4 +523,25 @@ TEST_F(WidgetHostTest, TheGalleryShowsEveryKindAndFamilyAndAddsTheChosenOne)
     EXPECT_FALSE(nothingLeft);
     gallery->close();
     EXPECT_TRUE(nothingLeft);
+}
+
+TEST_F(WidgetHostTest, TheGalleryOpensWholeOnTheScreenAndClosesWithEscapeOrControlW)
+{
+    WidgetHost host(bundle(), options());
+    host.start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        host.showGallery();
+        WidgetGallery* gallery = host.gallery();
+        ASSERT_TRUE(gallery);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return gallery->isVisible(); }));
+        EXPECT_TRUE(screen.contains(gallery->frameGeometry())) << "on a screen of " << screen.width() << "x" << screen.height();
+        EXPECT_LE(std::abs(gallery->frameGeometry().center().x() - screen.center().x()), 1);
+
+        QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+        QApplication::sendEvent(gallery, &press);
+        QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+        QApplication::sendEvent(gallery, &release);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !gallery->isVisible(); })) << QKeySequence(key).toString().toStdString();
+    }
 }

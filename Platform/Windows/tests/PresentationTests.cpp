@@ -62,6 +62,38 @@ TEST(Sheets, AreWindowModalFollowTheirBindingAndNest)
     EXPECT_EQ(dismissed, 1);
 }
 
+TEST(Sheets, SeveralOnOneViewEachKeepTheirOwnWindowAcrossUpdates)
+{
+    // A window offers several sheets from its root; whichever one is up stays the same window
+    // however often the tree is drawn again, and the ones not asked for leave it alone.
+    for (int up = 0; up < 3; ++up) {
+        Flag<bool> shows[3];
+        shows[up].value = true;
+        int dismissed[3] = {};
+        auto view = [&] {
+            View v = Text("Gallery");
+            for (int i = 0; i < 3; ++i) {
+                v = v.sheet(shows[i].binding(), [i] { return Text(QString::number(i)).frame(200, 100); }, [&dismissed, i] { ++dismissed[i]; });
+            }
+            return v;
+        };
+        auto host = shown(view(), {400, 300});
+        ASSERT_EQ(host->presenter().windows().size(), 1u) << up;
+        const QPointer<QWidget> first = host->presenter().windows()[0];
+        for (int round = 0; round < 3; ++round) {
+            host->setView(view());
+            host->updateNow();
+        }
+        ASSERT_EQ(host->presenter().windows().size(), 1u) << up;
+        EXPECT_EQ(host->presenter().windows()[0], first.data()) << "sheet " << up << " was made again";
+        EXPECT_TRUE(first && first->isVisible()) << up;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(shows[i].value, i == up) << up << " " << i;
+            EXPECT_EQ(dismissed[i], 0) << up << " " << i;
+        }
+    }
+}
+
 TEST(Sheets, InteractiveDismissDisabledKeepsThemOpen)
 {
     Flag<bool> shows{true};
@@ -198,4 +230,36 @@ TEST(Accessibility, TheTreeOfATestWindowReadsThroughQt)
     root->child(3)->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     EXPECT_NEAR(level, 0.6, 1e-9);
     EXPECT_EQ(root->child(3)->valueInterface()->maximumValue().toDouble(), 1.0);
+}
+
+TEST(Alerts, ReturnNeverConfirmsADestructiveChoice)
+{
+    Flag<bool> asks{true};
+    int deleted = 0;
+    auto view = [&] {
+        return Text("x").confirmationDialog("Delete \u201cEvening\u201d?", asks.binding(),
+                                            {{"Delete", ButtonRole::destructive, [&] { ++deleted; }}}, "The wallpaper you're using doesn't change.");
+    };
+    auto host = shown(view(), {300, 200});
+    auto* box = qobject_cast<QMessageBox*>(host->presenter().windows().at(0));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return box->isVisible(); }));
+    key(box, Qt::Key_Return);
+    EXPECT_EQ(deleted, 0) << "Return deleted";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !asks.value; })) << "Return is Cancel";
+}
+
+TEST(Alerts, WithATextFieldAreWideEnoughForTheirTitle)
+{
+    Flag<bool> asks{true};
+    Flag<QString> name;
+    auto view = [&] {
+        return Text("x").alert("Rename Design", asks.binding(), {{"Rename", ButtonRole::none, [] {}}, {"Cancel", ButtonRole::cancel, {}}}, QString(),
+                               AlertTextField{"Name", name.binding()});
+    };
+    auto host = shown(view(), {300, 200});
+    QWidget* dialog = host->presenter().windows().at(0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dialog->isVisible(); }));
+    // A title bar holds the title beside the window manager's icon and three buttons.
+    EXPECT_GE(dialog->width(), dialog->fontMetrics().horizontalAdvance("Rename Design") + 4 * 32) << dialog->width();
 }

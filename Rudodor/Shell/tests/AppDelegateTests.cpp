@@ -111,6 +111,14 @@ TEST_F(Launch, AddressesBroughtByTheLaunchAreServedAfterTheTasks)
     EXPECT_TRUE(ShellFlags::welcomeRequested());
 }
 
+TEST_F(Launch, AGalleryAddressOnTheCommandLineOpensItTheFirstTime)
+{
+    AppDelegate delegate(services());
+    store().setHasSeenWelcome(true);
+    delegate.applicationDidFinishLaunching({QStringLiteral("rudodor://gallery")});
+    EXPECT_EQ(steps.back(), QStringLiteral("post OrvoShowGallery"));
+}
+
 TEST_F(Launch, QuitLetsTheObserverWriteItsFinalStateOnce)
 {
     AppDelegate delegate(services());
@@ -243,6 +251,15 @@ TEST_F(Launch, HandOversWithinFiveSecondsBringTheGalleryOnce)
 
 // ---- Addresses ----
 
+namespace {
+// A gallery window up in the fixture's registry.
+void openGallery(ShellFixture& f)
+{
+    f.windows.addScene(QStringLiteral("gallery"), {QStringLiteral("Theme Gallery"), [] { return new QWidget; }});
+    f.windows.open(QStringLiteral("gallery"));
+}
+}  // namespace
+
 TEST_F(Launch, WidgetAddresses)
 {
     struct Case {
@@ -269,15 +286,37 @@ TEST_F(Launch, WidgetAddresses)
     for (const Case& c : cases) {
         ShellFixture f;
         AppDelegate delegate(f.services());
-        if (c.galleryOpen) {
-            f.windows.addScene(QStringLiteral("gallery"), {QStringLiteral("Theme Gallery"), [] { return new QWidget; }});
-            f.windows.open(QStringLiteral("gallery"));
-        }
+        if (c.galleryOpen) openGallery(f);
         const Date start = f.now;
         for (const auto& [at, urls] : c.batches) {
             f.now = start + at;
-            delegate.handleURLs(urls);
+            delegate.handleURLs(urls, AppDelegate::AddressSource::widgetTap);
         }
+        EXPECT_EQ(f.steps, c.expected) << c.name;
+        for (QWidget* w : f.windows.windows()) delete w;
+    }
+}
+
+TEST_F(Launch, AddressesOnTheCommandLineOpenAtOnce)
+{
+    struct Case {
+        const char* name;
+        bool galleryOpen;
+        QStringList urls;
+        std::vector<QString> expected;
+    };
+    const QString g = QStringLiteral("rudodor://gallery");
+    const Case cases[] = {
+        {"gallery", false, {g}, {"post OrvoShowGallery"}},
+        {"gallery already up comes forward", true, {g}, {"post OrvoShowGallery"}},
+        {"welcome", false, {QStringLiteral("rudodor://welcome")}, {"post OrvoShowWelcome", "post OrvoShowGallery"}},
+        {"not ours", false, {QStringLiteral("other://gallery")}, {}},
+    };
+    for (const Case& c : cases) {
+        ShellFixture f;
+        AppDelegate delegate(f.services());
+        if (c.galleryOpen) openGallery(f);
+        delegate.handleURLs(c.urls, AppDelegate::AddressSource::commandLine);
         EXPECT_EQ(f.steps, c.expected) << c.name;
         for (QWidget* w : f.windows.windows()) delete w;
     }

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -116,9 +117,9 @@ struct RunningHere : Instances {
         s.distributed = &DistributedNotificationCenter::defaultCenter();
         delegate = std::make_unique<AppDelegate>(std::move(s));
         delegate->observeHandOvers();
-        service = std::make_unique<InstanceService>(bus, [] {}, [this](const QStringList& urls) {
+        service = std::make_unique<InstanceService>(bus, [] {}, [this](const QStringList& urls, bool fromLaunch) {
             received.push_back(urls);
-            delegate->handleURLs(urls);
+            delegate->handleURLs(urls, fromLaunch ? AppDelegate::AddressSource::commandLine : AppDelegate::AddressSource::widgetTap);
         });
         ASSERT_TRUE(service->registerInstance());
     }
@@ -136,21 +137,32 @@ TEST_F(RunningHere, ASecondLaunchHandsOverOnceWithinFiveSeconds)
     EXPECT_THAT(f.steps, ElementsAre("post OrvoShowGallery"));
 }
 
-TEST_F(RunningHere, WidgetTapsAreForwardedAndOnlyADoubleTapOpensTheGallery)
+TEST_F(RunningHere, AddressesOfALaunchAreForwardedAndOpenedAtOnce)
 {
-    // One tap: forwarded once, nothing opens, and no hand-over is posted either.
+    // Forwarded once, the gallery asked for, and no hand-over is posted besides.
     EXPECT_EQ(launch({QStringLiteral("rudodor://gallery")}), 10);
     ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 1; }));
     testsupport::waitUntil([] { return false; }, 200);
-    EXPECT_TRUE(f.steps.empty());
-
-    // The second tap within half a second.
-    f.now = f.now + 0.3;
-    EXPECT_EQ(launch({QStringLiteral("rudodor://gallery")}), 10);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return received.size() == 2; }));
-    testsupport::waitUntil([] { return false; }, 200);
     EXPECT_THAT(f.steps, ElementsAre("post OrvoShowGallery"));
-    EXPECT_THAT(received, ElementsAre(QStringList{QStringLiteral("rudodor://gallery")}, QStringList{QStringLiteral("rudodor://gallery")}));
+    EXPECT_THAT(received, ElementsAre(QStringList{QStringLiteral("rudodor://gallery")}));
+}
+
+TEST_F(RunningHere, WidgetTapsOverTheBusOpenTheGalleryOnlyOnADoubleTap)
+{
+    // As the widgets' address opener calls the running program.
+    const auto tap = [&] {
+        QDBusMessage call = QDBusMessage::createMethodCall(InstanceService::namePrefix() + QString::number(own), InstanceService::objectPath(),
+                                                           InstanceService::interfaceName(), QStringLiteral("OpenURLs"));
+        call << QStringList{QStringLiteral("rudodor://gallery")};
+        const std::size_t before = received.size();
+        bus.asyncCall(call);
+        return testsupport::waitUntil([&] { return received.size() == before + 1; });
+    };
+    ASSERT_TRUE(tap());
+    EXPECT_TRUE(f.steps.empty()) << "one tap opened the gallery";
+    f.now = f.now + 0.3;
+    ASSERT_TRUE(tap());
+    EXPECT_THAT(f.steps, ElementsAre("post OrvoShowGallery"));
 }
 
 TEST_F(Instances, WithNoCopyRunningTheLaunchGoesOn)

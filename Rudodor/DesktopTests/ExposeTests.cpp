@@ -1,0 +1,82 @@
+// Without a compositing manager a window draws again whatever another window uncovers: the screen
+// shows the window's own pixels once a dialog over it has gone.
+
+#include "DesktopTestSupport.h"
+
+#include "Bundle.h"
+#include "Store/SharedStore.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPainter>
+
+using namespace desktoptest;
+
+namespace {
+
+// The screen's pixels over an area (Qt's points), in device pixels.
+QImage screenPixels(const QRect& global)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double r = screen->devicePixelRatio();
+    return screen->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage().convertToFormat(QImage::Format_RGB32).scaled(
+        (QSizeF(global.size()) * r).toSize());
+}
+
+// The share of an eighth-size view of two pictures that differs by more than a little: what a person
+// sees apart (a dialog against a gallery), not how a line of text falls on the pixel grid.
+double differing(const QImage& full, const QImage& other)
+{
+    if (full.size() != other.size() || full.isNull()) return 1;
+    const QSize small = (full.size() / 8).expandedTo(QSize(1, 1));
+    const QImage a = full.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = other.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 off = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 24) ++off;
+        }
+    }
+    return double(off) / (double(a.width()) * a.height());
+}
+
+}  // namespace
+
+TEST(Expose, AClosedDialogLeavesTheGallerysOwnPixels)
+{
+    Program program;
+    if (const auto store = SharedStore::appGroup(Bundle::main())) store->setHasSeenWelcome(true);
+    auto* gallery = qobject_cast<views::SceneWindow*>(program.open(ShellNames::galleryID()));
+    ASSERT_TRUE(activeOnScreen(gallery));
+    settle();
+
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Clear your listening history?"), QStringLiteral("This can't be undone."),
+                                QMessageBox::Ok | QMessageBox::Cancel, gallery);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+    ASSERT_TRUE(activeOnScreen(box));
+    settle();
+    const QRect area = box->frameGeometry().intersected(gallery->geometry());
+    ASSERT_FALSE(area.isEmpty());
+    const QImage withDialog = screenPixels(area);
+
+    const QPointer<QMessageBox> gone = box;
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !gone || !gone->isVisible(); }, deadline));
+    // The window manager uncovers the gallery, which shows its own pixels there again.
+    // (The gallery's cards may still be coming in: its own pixels are looked at each time.)
+    const QRect local(gallery->mapFromGlobal(area.topLeft()), area.size());
+    QImage after, own;
+    testsupport::waitUntil(
+        [&] {
+            after = screenPixels(area);
+            own = gallery->grab(local).toImage().convertToFormat(QImage::Format_RGB32).scaled(withDialog.size());
+            return differing(after, own) < 0.06;
+        },
+        deadline);
+    after.save(testsupport::sheetPath(QStringLiteral("expose-after-dialog.png")));
+    EXPECT_LT(differing(after, own), 0.06) << "the screen does not show the gallery where the dialog was";
+    EXPECT_GT(differing(after, withDialog), 0.1) << "the dialog's picture stayed on the screen";
+}

@@ -1,0 +1,147 @@
+// The gallery's sheets under a window manager: a sheet comes up once and stays up through what the
+// window manager and the user do around it (activation, focus, exposure, clicks and scrolls on the
+// window beneath) until its own buttons close it.
+
+#include "DesktopTestSupport.h"
+#include "WebEngineTestSetup.h"
+
+#include "Bundle.h"
+#include "Store/SharedStore.h"
+#include "UserDefaults.h"
+
+#include <QFile>
+
+using namespace desktoptest;
+
+namespace {
+
+// The application as the program sets it up, with the program's own store: the tests run in a home
+// of their own, so the container is theirs.
+class ProgramSetUp final : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        qunsetenv("RUDODOR_TEST_HOST");
+        ShellProgram::prepareApplication(*qApp);
+    }
+};
+[[maybe_unused]] testing::Environment* const programSetUp = testing::AddGlobalTestEnvironment(new ProgramSetUp);
+
+class GallerySheets : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto found = SharedStore::appGroup(Bundle::main());
+        ASSERT_TRUE(found.has_value());
+        store.emplace(*found);
+        QFile::remove(welcomeSeen());
+        (void)UserDefaults::standard().set(QStringLiteral("all"), QStringLiteral("galleryShelf"));
+    }
+    QString welcomeSeen() const { return store->fileURL(QStringLiteral("welcome-seen")); }
+    void markWelcomeSeen() { store->setHasSeenWelcome(true); }
+
+    views::SceneWindow* openGallery()
+    {
+        auto* w = qobject_cast<views::SceneWindow*>(program.open(ShellNames::galleryID()));
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+
+    // The user busy around an open sheet: the gallery clicked and scrolled, the sheet clicked where
+    // it has nothing, the gallery brought forward by the window manager.
+    void workAround(views::SceneWindow* gallery, views::SheetWindow* sheet)
+    {
+        const QRect g = gallery->geometry();
+        const QRect s = sheet->frameGeometry();
+        // A point of the gallery the sheet does not cover: beside it, or below it.
+        const QPoint beside = s.left() - g.left() > 40 ? QPoint(g.left() + 20, g.center().y()) : QPoint(g.center().x(), std::min(g.bottom() - 20, s.bottom() + 20));
+        clickAt(beside);
+        scrollAt(beside, 3);
+        gallery->activateWindow();
+        settle();
+        scrollAt(beside, 2);
+        // Back to the sheet, where the keys go next.
+        clickAt(QPoint(sheet->geometry().left() + 8, sheet->geometry().top() + 8));
+        EXPECT_TRUE(activeOnScreen(sheet));
+    }
+
+    Program program;
+    std::optional<SharedStore> store;
+};
+
+TEST_F(GallerySheets, TheWelcomeOnAFreshHomeStaysUntilDone)
+{
+    views::SceneWindow* gallery = openGallery();
+    ASSERT_TRUE(testsupport::waitUntil([] { return !shownSheets().empty(); }, deadline)) << "no welcome";
+    const QPointer<views::SheetWindow> sheet = shownSheets().front();
+    ASSERT_TRUE(activeOnScreen(sheet));
+    settle();
+    EXPECT_EQ(windowTitleOnScreen(sheet), "Rudodor") << "the window manager's title bar";
+
+    workAround(gallery, sheet);
+    ASSERT_TRUE(sheet) << "the welcome closed";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(shownSheets().size(), 1u);
+    EXPECT_FALSE(QFile::exists(welcomeSeen())) << "seen before it was finished";
+
+    // Next, Next, Done: the default button each time.
+    pressKey(QStringLiteral("Return"));
+    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_FALSE(QFile::exists(welcomeSeen()));
+    pressKey(QStringLiteral("Return"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (!sheet || !sheet->isVisible()) && QFile::exists(welcomeSeen()); }, deadline));
+    EXPECT_TRUE(shownSheets().empty());
+}
+
+TEST_F(GallerySheets, TheWelcomeByAddressStaysAndComesOnce)
+{
+    markWelcomeSeen();
+    views::SceneWindow* gallery = openGallery();
+    ASSERT_TRUE(activeOnScreen(gallery));
+    settle();
+    EXPECT_TRUE(shownSheets().empty()) << "a welcome already seen came up at launch";
+
+    program.delegate->handleURLs({QStringLiteral("rudodor://welcome")}, AppDelegate::AddressSource::commandLine);
+    ASSERT_TRUE(testsupport::waitUntil([] { return !shownSheets().empty(); }, deadline)) << "no welcome";
+    const QPointer<views::SheetWindow> sheet = shownSheets().front();
+    ASSERT_TRUE(activeOnScreen(sheet));
+    settle();
+
+    workAround(gallery, sheet);
+    ASSERT_TRUE(sheet) << "the welcome closed";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(shownSheets().size(), 1u);
+
+    // Escape closes it, and nothing comes back with the next click.
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !sheet || !sheet->isVisible(); }, deadline));
+    clickAt(gallery->geometry().center());
+    scrollAt(gallery->geometry().center(), 2);
+    EXPECT_TRUE(shownSheets().empty());
+}
+
+TEST_F(GallerySheets, TheSceneBuilderStaysAndLetsMenusOpen)
+{
+    markWelcomeSeen();
+    (void)UserDefaults::standard().set(QStringLiteral("resting"), QStringLiteral("galleryShelf"));
+    views::SceneWindow* gallery = openGallery();
+    ASSERT_TRUE(activeOnScreen(gallery));
+    settle();
+    const QPoint build = globalCenterOf(gallery->host(), QStringLiteral("build-scene"));
+    ASSERT_NE(build, QPoint(-1, -1)) << "no Build Scene button";
+    clickAt(build);
+    ASSERT_TRUE(testsupport::waitUntil([] { return !shownSheets().empty(); }, deadline)) << "no scene builder";
+    const QPointer<views::SheetWindow> sheet = shownSheets().front();
+    EXPECT_EQ(sheet->size(), QSize(860, 620));
+    ASSERT_TRUE(activeOnScreen(sheet));
+    settle();
+
+    workAround(gallery, sheet);
+    ASSERT_TRUE(sheet) << "the scene builder closed";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(shownSheets().size(), 1u);
+    EXPECT_TRUE(gallery->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Windows opened from the gallery under a window manager: they open over it, not wherever the
+// window manager finds room, and the keyboard closes them.
+
+#include "DesktopTestSupport.h"
+
+#include "Bundle.h"
+#include "Store/SharedStore.h"
+
+#include <algorithm>
+
+using namespace desktoptest;
+
+TEST(WindowManners, SettingsAndShareOpenOverTheGalleryAndCloseFromTheKeyboard)
+{
+    struct Case {
+        const char* window;
+        const char* key;
+    };
+    const Case cases[] = {{"settings", "Escape"}, {"share", "Escape"}, {"settings", "ctrl+w"}, {"share", "ctrl+w"}};
+    Program program;
+    if (const auto store = SharedStore::appGroup(Bundle::main())) store->setHasSeenWelcome(true);
+    QWidget* gallery = program.open(ShellNames::galleryID());
+    ASSERT_TRUE(activeOnScreen(gallery));
+    for (const Case& c : cases) {
+        const QPointer<QWidget> window = program.open(QString::fromLatin1(c.window));
+        ASSERT_TRUE(activeOnScreen(window)) << c.window;
+        settle();
+        // Centred over the gallery as far as the screen allows.
+        const QRect area = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        QRect wanted(QPoint(), frame.size());
+        wanted.moveCenter(gallery->frameGeometry().center());
+        wanted.moveTop(std::clamp(wanted.top(), area.top(), std::max(area.top(), area.bottom() + 1 - wanted.height())));
+        wanted.moveLeft(std::clamp(wanted.left(), area.left(), std::max(area.left(), area.right() + 1 - wanted.width())));
+        const QPoint offset = frame.topLeft() - wanted.topLeft();
+        EXPECT_LE(offset.manhattanLength(), 40) << c.window << " opened " << offset.x() << "," << offset.y() << " from where it belongs";
+        pressKey(QString::fromLatin1(c.key));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !window || !window->isVisible(); }, deadline)) << c.window << " stays after " << c.key;
+        ASSERT_TRUE(activeOnScreen(gallery));
+    }
+}
