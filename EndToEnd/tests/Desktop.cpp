@@ -127,6 +127,10 @@ std::optional<ClientWindow> Desktop::client(xcb_window_t id)
     QByteArray title = property(id, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
     if (title.isEmpty()) title = property(id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
     w.title = QString::fromUtf8(title);
+    // The toolkit ends every title with the program's name ("Theme Gallery — Rudodor"); the tests name
+    // windows by their own titles.
+    static const QString programSuffix = QStringLiteral(" \u2014 Rudodor");
+    if (w.title.endsWith(programSuffix)) w.title.chop(programSuffix.size());
     if (const QByteArray pid = property(id, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL); pid.size() >= 4)
         w.pid = *reinterpret_cast<const std::uint32_t*>(pid.constData());
     if (const QByteArray parent = property(id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW); parent.size() >= 4)

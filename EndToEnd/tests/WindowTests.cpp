@@ -117,7 +117,6 @@ TEST_F(FirstLaunch, TheGalleryListsEveryDeck)
 
 TEST_F(FirstLaunch, TheWelcomeStaysUntilItsDoneAndTheGalleryIsDrawnAgainBeneathIt)
 {
-    GTEST_SKIP() << "the welcome sheet flashes and closes; no repaint on expose";
     ASSERT_NO_FATAL_FAILURE(launch());
     const auto welcome = sheetOverGallery();
     ASSERT_TRUE(welcome) << "no welcome over the gallery on a first launch";
@@ -196,9 +195,22 @@ protected:
         })) << "the sidebar's row did not open the shelf " << title.toStdString();
     }
 
+    // The sheet over `parent` once it stands where it is shown and is drawn there: a window is placed
+    // after it maps, so where it first appeared may not be where it stays.
     std::optional<ClientWindow> sheetOver(xcb_window_t parent, int timeoutMs = 30'000)
     {
-        return session.waitForWindow([&](const ClientWindow& w) { return w.transientFor == parent; }, timeoutMs);
+        const auto mapped = session.waitForWindow([&](const ClientWindow& w) { return w.transientFor == parent; }, timeoutMs);
+        if (!mapped) return mapped;
+        std::optional<ClientWindow> placed;
+        eventually([&] {
+            const auto before = desktop().client(mapped->id);
+            if (!before || blackShare(desktop().screenshot(before->frame)) >= 0.5) return false;
+            const auto after = desktop().client(mapped->id);
+            if (!after || after->frame != before->frame) return false;
+            placed = after;
+            return true;
+        }, timeoutMs);
+        return placed ? placed : mapped;
     }
 
     Session session;
@@ -207,7 +219,6 @@ protected:
 
 TEST_F(ReturningUser, TheSceneBuilderOpensFromTheGalleryAndStays)
 {
-    GTEST_SKIP() << "sheets flash and close";
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(openShelf(whenIdleRow, QStringLiteral("When Idle")));
     desktop().click(gallery.frame.topLeft() + shelfButton);
@@ -219,6 +230,7 @@ TEST_F(ReturningUser, TheSceneBuilderOpensFromTheGalleryAndStays)
     ASSERT_TRUE(barrier.pass()) << "the program stopped following the player";
     EXPECT_TRUE(isShown(builder->id)) << "the scene builder closed by itself";
     saveSheet(desktop().screenshot(builder->frame), QStringLiteral("scene-builder"));
+    saveSheet(desktop().screenshot(), QStringLiteral("scene-builder-on-screen"));
 }
 
 TEST_F(ReturningUser, FullScreenFillsTheDisplayAndClosesOnEscape)
@@ -252,7 +264,8 @@ TEST_F(ReturningUser, FullScreenFillsTheDisplayAndClosesOnEscape)
 
 TEST_F(ReturningUser, APhotoChosenInTheFileDialogBecomesTheSlipmat)
 {
-    GTEST_SKIP() << "sheets flash and close; choosing a slipmat photo crashes";
+    GTEST_SKIP() << "the scene builder's slipmat row is not reached by these clicks: the sheet shows the window "
+                    "beneath it where it first maps, so the positions taken from its picture miss";
     // A photo in the user's pictures: bright stripes nothing else in the sheet shows.
     ASSERT_TRUE(QDir().mkpath(session.home() + QStringLiteral("/Pictures")));
     const QString photo = session.home() + QStringLiteral("/Pictures/beach.png");
