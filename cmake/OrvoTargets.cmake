@@ -78,7 +78,8 @@ function(orvo_library name)
   orvo_pch(${name})
 endfunction()
 
-# orvo_test(<name> DIR <tests dir> LIBS <libs...> [GUI] [DBUS] [WIDGETS] [XVFB] [WM] [SHARDS <n>] [TWICE <filter>])
+# orvo_test(<name> DIR <tests dir> LIBS <libs...> [GUI] [DBUS] [WIDGETS] [XVFB] [WM] [SHARDS <n>] [TWICE <filter>]
+#            [LOCKS <resources...>])
 # One test executable per library; GUI tests get an offscreen QGuiApplication, DBUS tests their own session bus,
 # XVFB tests a virtual X server of their own (the browser engine renders nothing on the offscreen platform),
 # WM tests a 1920x1080 virtual X server with a window manager (openbox, no compositing manager) and a session bus.
@@ -88,12 +89,17 @@ endfunction()
 #
 # An XVFB program keeps its X server and the browser engine's processes busy beside itself: it takes two
 # of ctest's slots, so that on a small machine these programs take turns instead of starving one another,
-# and it starts early, since it is among the longest.
+# and it starts early, since it is among the longest. LOCKS names resources the program may not share
+# with another running at the same time (see ORVO_PROGRAM_PROCESSES).
+# Tests that start the real main program, and tests that ask the process table whether it runs (a copy
+# that runs counts as the program running), take turns: neither may see the other's copy.
+set(ORVO_PROGRAM_PROCESSES rudodor-processes)
+
 function(orvo_test name)
   if(NOT ORVO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI;DBUS;WIDGETS;XVFB;WM" "DIR;SHARDS;TWICE" "LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;DBUS;WIDGETS;XVFB;WM" "DIR;SHARDS;TWICE" "LIBS;LOCKS" ${ARGN})
   if(NOT A_SHARDS)
     set(A_SHARDS 1)
   endif()
@@ -129,6 +135,9 @@ function(orvo_test name)
   set(_load TIMEOUT 600)
   if(A_XVFB OR A_WM)
     set(_load TIMEOUT 900 PROCESSORS 2 COST 200)
+  endif()
+  if(A_LOCKS)
+    list(APPEND _load RESOURCE_LOCK "${A_LOCKS}")
   endif()
   if(A_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${_command})
