@@ -58,8 +58,17 @@ TEST(Expose, AClosedDialogLeavesTheGallerysOwnPixels)
     box->open();
     ASSERT_TRUE(activeOnScreen(box));
     settle();
-    const QRect area = box->frameGeometry().intersected(gallery->geometry());
-    ASSERT_FALSE(area.isEmpty());
+    // The window manager places the dialog once it maps: where it stands over the gallery is known then.
+    QRect area;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            area = box->frameGeometry().intersected(gallery->geometry());
+            return !area.isEmpty();
+        },
+        deadline))
+        << "the dialog never stood over the gallery";
+    settle();
+    area = box->frameGeometry().intersected(gallery->geometry());
     const QImage withDialog = screenPixels(area);
 
     const QPointer<QMessageBox> gone = box;
