@@ -28,21 +28,9 @@ void FullScreenWindow::watchWindow()
     if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
 }
 
-void FullScreenWindow::prepareOffScreen()
-{
-    // Shown but not mapped: a child of a hidden window keeps Qt's default size, and the page would
-    // lay its scene out for that.
-    setAttribute(Qt::WA_DontShowOnScreen);
-    show();
-}
+void FullScreenWindow::prepareOffScreen() { OffScreenShow::prepare(*this); }
 
-void FullScreenWindow::putOnScreen()
-{
-    if (isOnScreen()) return;
-    hide();
-    setAttribute(Qt::WA_DontShowOnScreen, false);
-    show();
-}
+void FullScreenWindow::putOnScreen() { OffScreenShow::putOnScreen(*this); }
 
 void FullScreenWindow::keepIdlePlace()
 {

@@ -4,6 +4,8 @@
 // pointer into the controller's four actions. Keys reach the page's focus proxy, not the window, so
 // the window watches every widget inside it.
 
+#include "OffScreenShow.h"
+
 #include <QRect>
 #include <QWidget>
 
@@ -36,7 +38,7 @@ public:
     // that the page draws its scene for the whole display before it is seen; `putOnScreen` maps it.
     void prepareOffScreen();
     void putOnScreen();
-    bool isOnScreen() const { return isVisible() && !testAttribute(Qt::WA_DontShowOnScreen); }
+    bool isOnScreen() const { return OffScreenShow::isOnScreen(*this); }
 
     // What the panel does with one event: true when the event goes no further.
     bool route(QEvent* event);

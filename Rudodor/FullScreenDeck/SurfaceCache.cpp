@@ -23,11 +23,9 @@ constexpr qsizetype surfacesKept = 6;
 
 QString keysFile() { return SurfaceCache::folder() + QStringLiteral("/keys.json"); }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes) { return AtomicFile::write(path, bytes).has_value(); }
-
 void writeIndex(const QStringList& keys)
 {
-    writeAtomically(keysFile(), QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact));
+    (void)AtomicFile::write(keysFile(), QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact));
 }
 
 QStringList loadIndex()
@@ -158,7 +156,7 @@ void FullScreenDeck::storeSurface(const QByteArray& data, const QString& key)
     const QString path = SurfaceCache::file(key);
     QThreadPool::globalInstance()->start([data, key, path] {
         SurfaceCache::prepare();
-        if (!writeAtomically(path, data)) return;
+        if (!AtomicFile::write(path, data)) return;
         onMainThread([key] {
             QStringList keys = SurfaceCache::keptKeys();
             keys.removeAll(key);

@@ -48,21 +48,9 @@ WallpaperWindow::WallpaperWindow(const QRect& geometry)
     markAsDesktop();
 }
 
-void WallpaperWindow::prepareOffScreen()
-{
-    // Shown but not mapped: the page and the deck take the display's size and lay the scene out for
-    // it before anything is on screen.
-    setAttribute(Qt::WA_DontShowOnScreen);
-    show();
-}
+void WallpaperWindow::prepareOffScreen() { OffScreenShow::prepare(*this); }
 
-void WallpaperWindow::putOnScreen()
-{
-    if (isOnScreen()) return;
-    hide();
-    setAttribute(Qt::WA_DontShowOnScreen, false);
-    show();
-}
+void WallpaperWindow::putOnScreen() { OffScreenShow::putOnScreen(*this); }
 
 bool WallpaperWindow::eventFilter(QObject* watched, QEvent* event)
 {

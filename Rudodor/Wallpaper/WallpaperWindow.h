@@ -5,6 +5,8 @@
 // once it is; elsewhere it is an ordinary frameless window kept at the bottom. It paints black unless
 // it is clear, which needs a compositing manager to show the desktop through it.
 
+#include "OffScreenShow.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -17,7 +19,7 @@ public:
     // Lays the window out at its size without putting it on screen; `putOnScreen` maps it.
     void prepareOffScreen();
     void putOnScreen();
-    bool isOnScreen() const { return isVisible() && !testAttribute(Qt::WA_DontShowOnScreen); }
+    bool isOnScreen() const { return OffScreenShow::isOnScreen(*this); }
 
     // The deck first, the page above it; both fill the window.
     void setContent(QWidget* deck, QWidget* page);

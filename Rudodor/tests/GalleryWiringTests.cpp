@@ -7,6 +7,7 @@
 #include "WebEngineTestSetup.h"
 #include "WindowRegistry.h"
 
+#include <AccessibilityNodes.h>
 #include <Accessibility.h>
 #include <PixelCompare.h>
 #include <Presenter.h>
@@ -35,16 +36,7 @@ TEST(GalleryWiring, TheProgramRegistersTheGalleryScene)
 
 namespace {
 
-std::vector<views::AccessibilityNode> flatten(const std::vector<views::AccessibilityNode>& nodes)
-{
-    std::vector<views::AccessibilityNode> out;
-    for (const auto& n : nodes) {
-        out.push_back(n);
-        const auto inner = flatten(n.children);
-        out.insert(out.end(), inner.begin(), inner.end());
-    }
-    return out;
-}
+using testsupport::flatten;
 
 // The host of the newest sheet shown over `window`.
 views::WindowHost* shownSheet(QWidget* window, views::WindowHost* under)

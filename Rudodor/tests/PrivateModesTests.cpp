@@ -1,6 +1,6 @@
 // What the program writes stays its user's own whatever the umask: folders it makes 0700, files 0600.
 
-#include "AtomicFile.h"
+#include "../../Platform/Foundation/tests/ScopedEnvironment.h"
 #include "CardFiles.h"
 #include "DesktopIntegration.h"
 #include "DesktopStills.h"
@@ -27,21 +27,6 @@ private:
     mode_t old_;
 };
 
-// An environment variable set for the test, put back as it was when the test ends.
-class Variable {
-public:
-    Variable(const char* name, const QString& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~Variable() { had_ ? void(qputenv(name_, old_)) : void(qunsetenv(name_)); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
-
 mode_t modeOf(const QString& path)
 {
     struct stat info {};
@@ -57,7 +42,7 @@ TEST(PrivateModes, EveryFolderAndFileWrittenUnderAnOpenUmaskIsTheUsersOwn)
     ASSERT_TRUE(home.isValid());
     const QString root = home.path();
     const Umask open(0);
-    const Variable data("XDG_DATA_HOME", root + "/data");
+    const ScopedEnvironment data("XDG_DATA_HOME", QFile::encodeName(root + "/data"));
 
     // A scene card in its versioned folder under the cache.
     const QString cards = root + "/cache/com.brovik.rudodor/Scene Cards/v1-300x200";

@@ -8,6 +8,7 @@
 
 #include "../../../Platform/Windows/tests/HostTestSupport.h"
 
+#include <AccessibilityNodes.h>
 #include <Accessibility.h>
 #include <TextView.h>
 #include <Render.h>
@@ -52,16 +53,7 @@ QColor colourAt(views::WindowHost& host, const QString& tag)
     return image.pixelColor(int(frame->center().x() * s), int(frame->center().y() * s));
 }
 
-std::vector<views::AccessibilityNode> flatten(const std::vector<views::AccessibilityNode>& nodes)
-{
-    std::vector<views::AccessibilityNode> out;
-    for (const auto& n : nodes) {
-        out.push_back(n);
-        const auto inner = flatten(n.children);
-        out.insert(out.end(), inner.begin(), inner.end());
-    }
-    return out;
-}
+using testsupport::flatten;
 
 }  // namespace
 
