@@ -29,6 +29,9 @@ protected:
         s.cardsFolder = folder.filePath("Scene Cards");
         s.cardSize = QSizeF(1440, 900);
         s.lowPower = [] { return false; };
+        // Cards of the scenes that follow the hour are kept under the hour's name: a run that
+        // crosses a boundary would look for another card than the one it drew.
+        s.now = [] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); };
         previews = std::make_unique<ScenePreviews>(std::move(s));
     }
     void TearDown() override
