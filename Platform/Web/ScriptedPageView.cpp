@@ -24,7 +24,9 @@ void ScriptedPageView::evaluate(const QString& script, Answer answer)
     if (!reply || !answer) return;
     QPointer<ScriptedPageView> self(this);
     QTimer::singleShot(answerDelayMs_, this, [self, answer, value = *reply] {
-        if (self) answer(value);
+        if (!self) return;
+        ++self->answersGiven_;
+        answer(value);
     });
 }
 

@@ -27,6 +27,8 @@ public:
     const QStringList& evaluations() const { return evaluations_; }
     const std::vector<QUrl>& loads() const { return loads_; }
     int reloads() const { return reloads_; }
+    // How many answers have reached their caller: a test waits on this for a late answer.
+    int answersGiven() const { return answersGiven_; }
 
     // The page posts a message / its process ends / a navigation is tried.
     void post(const QJsonValue& body) { emit messageReceived(body); }
@@ -59,6 +61,7 @@ private:
     NavigationPolicy policy_;
     QImage snapshot_;
     int answerDelayMs_ = 0;
+    int answersGiven_ = 0;
     double alpha_ = 1;
     bool hidden_ = false;
 };

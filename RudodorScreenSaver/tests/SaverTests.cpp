@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -79,16 +80,30 @@ struct SaverRig {
     {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
-    // Until the folder watch has seen the change.
+    // Until the folder watch has seen the change; the deadline only bounds a hang.
     bool waitFor(const std::function<bool()>& done)
     {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < 3000) {
+        while (!done() && t.elapsed() < 30000) {
             QCoreApplication::processEvents();
             QThread::msleep(5);
         }
         return done();
+    }
+    // Runs a change to the folder and returns once the view's own watch has handled it: the spy is
+    // connected after the view, so when it has fired the view's handler has already run.
+    bool changeAndWaitForTheWatch(const std::function<void()>& change)
+    {
+        auto* watch = view->findChild<QFileSystemWatcher*>();
+        if (!watch) return false;
+        bool seen = false;
+        const auto connection = QObject::connect(watch, &QFileSystemWatcher::directoryChanged, [&] { seen = true; });
+        change();
+        const bool delivered = waitFor([&] { return seen; });
+        QObject::disconnect(connection);
+        pump();
+        return delivered;
     }
     ScriptedPageView* page() const { return pages.back().data(); }
     void ready()
@@ -171,10 +186,7 @@ TEST(SaverView, TheContainersChangesReachThePageOnlyWhenThePayloadChanges)
     EXPECT_EQ(rig.last().value(QStringLiteral("artworkID")).toString(), QStringLiteral("spotify:track:1@300"));
 
     // A file that says nothing new: no script, the deck untouched.
-    ASSERT_TRUE(rig.store.markChanged());
-    QCoreApplication::processEvents();
-    QThread::msleep(100);
-    rig.pump();
+    ASSERT_TRUE(rig.changeAndWaitForTheWatch([&] { ASSERT_TRUE(rig.store.markChanged()); }));
     EXPECT_EQ(rig.updates().size(), 1);
     EXPECT_EQ(rig.decks[0]->updates.size(), 1u);
 
@@ -204,9 +216,7 @@ TEST(SaverView, StoppedItSendsNothingAndStartedItCatchesUp)
     view.stopAnimation();
     EXPECT_TRUE(rig.page()->isHidden());
     EXPECT_FALSE(rig.decks[0]->isVisible());
-    rig.play(QStringLiteral("spotify:track:1"), false, false);
-    QThread::msleep(100);
-    rig.pump();
+    ASSERT_TRUE(rig.changeAndWaitForTheWatch([&] { rig.play(QStringLiteral("spotify:track:1"), false, false); }));
     view.update();
     EXPECT_EQ(rig.updates().size(), 1);
 

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 
 // A notification server of our own on the private bus: it numbers notifications as the desktop's does.
 class FakeNotificationServer : public QObject {
@@ -41,6 +42,13 @@ void emitSignal(const QDBusConnection& from, const QString& name, const QVariant
     from.send(signal);
 }
 
+// Every post's reply, with the id the server gave it, has come back to the center.
+bool repliesBack(const UserNotificationCenter& center)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return center.findChildren<QDBusPendingCallWatcher*>().isEmpty();
+}
+
 struct ServerFixture : ::testing::Test {
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notification-server"));
     FakeNotificationServer server;
@@ -65,7 +73,7 @@ TEST_F(ServerFixture, APostUnderTheSameIdentifierReplacesTheShownOne)
     UserNotificationCenter center;
     center.add(QStringLiteral("updateAvailable"), QStringLiteral("Rudodor 2.1 is available"), QStringLiteral("Click"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.shown.size() == 1; }));
-    testsupport::waitUntil([] { return false; }, 100);  // the reply with the id comes back
+    ASSERT_TRUE(testsupport::waitUntil([&] { return repliesBack(center); }));  // the server's id is known
     center.add(QStringLiteral("updateAvailable"), QStringLiteral("Rudodor 2.2 is available"), QStringLiteral("Click"));
     center.add(QStringLiteral("feedbackAsk"), QStringLiteral("How is it going?"), QStringLiteral("Tell us"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.shown.size() == 3; }));
@@ -75,7 +83,7 @@ TEST_F(ServerFixture, APostUnderTheSameIdentifierReplacesTheShownOne)
     EXPECT_EQ(server.shown[2].replaces, 0u);
     EXPECT_TRUE(server.shown[0].actions.contains(QStringLiteral("default")));
 
-    testsupport::waitUntil([] { return false; }, 100);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return repliesBack(center); }));
     center.removeDelivered(QStringLiteral("updateAvailable"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.closed.size() == 1; }));
     EXPECT_EQ(server.closed[0], 42u);
@@ -89,7 +97,7 @@ TEST_F(ServerFixture, ClickAndDismissAreTheTwoAnswersAndEachComesOnce)
     center.add(QStringLiteral("updateAvailable"), QStringLiteral("A"), QStringLiteral("B"));
     center.add(QStringLiteral("feedbackAsk"), QStringLiteral("C"), QStringLiteral("D"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.shown.size() == 2; }));
-    testsupport::waitUntil([] { return false; }, 100);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return repliesBack(center); }));
 
     // Clicked: the action, then the close the server sends after it.
     emitSignal(bus, QStringLiteral("ActionInvoked"), {42u, QStringLiteral("default")});
@@ -110,7 +118,7 @@ TEST_F(ServerFixture, ExpiryAndStrangersAreNoAnswer)
     center.onResponse = [&](const UserNotificationResponse& r) { answers.push_back(r); };
     center.add(QStringLiteral("updateAvailable"), QStringLiteral("A"), QStringLiteral("B"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.shown.size() == 1; }));
-    testsupport::waitUntil([] { return false; }, 100);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return repliesBack(center); }));
 
     // Another client of the bus pretends to be the server.
     QDBusConnection stranger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stranger"));

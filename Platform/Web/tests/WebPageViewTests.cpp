@@ -32,14 +32,14 @@ protected:
         QObject::connect(view.get(), &PageView::loadFinished, [this](bool ok) { loaded = ok; });
         view->renderOffScreen(QSize(120, 80));
         view->load(testPage());
-        ASSERT_TRUE(testsupport::waitUntil([&] { return loaded; }, 15000));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return loaded; }, 60000));
     }
 
     ScriptAnswer evaluate(const QString& script)
     {
         std::optional<ScriptAnswer> answer;
         view->evaluate(script, [&](const ScriptAnswer& a) { answer = a; });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 5000)) << script.toStdString();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 60000)) << script.toStdString();
         return answer.value_or(ScriptAnswer::failure("no answer in time"));
     }
 
@@ -81,23 +81,23 @@ TEST_F(LoadedPage, EvaluationsTellValuesUndefinedAndThrowsApart)
 
 TEST_F(LoadedPage, MessagesArriveInTheOrderPosted)
 {
-    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 10; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 10; }, 60000));
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(messages[i].value("type").toString(), "early");
         EXPECT_EQ(messages[i].value("n").toInt(-1), i);
     }
     evaluate("for (var i = 0; i < 50; i++) webkit.messageHandlers.rudodor.postMessage({ type: 'burst', n: i })");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 60; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 60; }, 60000));
     for (int i = 0; i < 50; ++i) EXPECT_EQ(messages[10 + i].value("n").toInt(-1), i);
 }
 
 TEST_F(LoadedPage, OnlyPlainObjectsOfTheMainFrameArePosted)
 {
-    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 10; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 10; }, 60000));
     evaluate("postFromBlankFrame()");
     evaluate("['text', 4, [1, 2], null].forEach(function (b) { webkit.messageHandlers.rudodor.postMessage(b); });"
              "webkit.messageHandlers.rudodor.postMessage({ type: 'last' })");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return typesPosted().back() == "last"; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return typesPosted().back() == "last"; }, 60000));
     const auto types = typesPosted();
     EXPECT_EQ(std::count(types.begin(), types.end(), QString("frame")), 0);
     EXPECT_EQ(std::count(types.begin(), types.end(), QString("after-frame")), 1);
@@ -111,7 +111,7 @@ TEST_F(LoadedPage, OnlyPlainObjectsOfTheMainFrameArePosted)
 
 TEST_F(LoadedPage, ABodyIsSentAsTheDataItHeldWhenPostedAndNoCodeOfItsRuns)
 {
-    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 10; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() >= 10; }, 60000));
     messages.clear();
     const ScriptAnswer ran = evaluate(R"(
         var h = webkit.messageHandlers.rudodor, calls = 0;
@@ -123,7 +123,7 @@ TEST_F(LoadedPage, ABodyIsSentAsTheDataItHeldWhenPostedAndNoCodeOfItsRuns)
         h.postMessage({ type: 'nested', inner: { list: [1, 'two', { three: 3 }, function () {}], skip: undefined } });
         h.postMessage({ type: 'last' });
         calls)");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !messages.empty() && typesPosted().back() == "last"; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !messages.empty() && typesPosted().back() == "last"; }, 60000));
     ASSERT_EQ(ran.kind, ScriptAnswer::Kind::value);
     EXPECT_EQ(ran.value.toInt(), 0) << "a getter, toJSON or trap of the body ran";
     EXPECT_EQ(typesPosted(), (std::vector<QString>{"getter", "tojson", "proxy", "nested", "last"}));
@@ -138,7 +138,7 @@ TEST_F(LoadedPage, ConsoleLinesAndUncaughtErrorsReachTheHost)
     std::vector<ConsoleLine> lines;
     QObject::connect(view.get(), &PageView::consoleMessage, [&](const ConsoleLine& line) { lines.push_back(line); });
     evaluate("console.log('said'); console.warn('careful'); setTimeout(() => { throw new TypeError('thrown by the test'); }, 0)");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return lines.size() >= 3; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lines.size() >= 3; }, 60000));
     EXPECT_EQ(lines[0].level, ConsoleLine::Level::info);
     EXPECT_EQ(lines[0].message, "said");
     EXPECT_EQ(lines[1].level, ConsoleLine::Level::warning);
@@ -149,7 +149,7 @@ TEST_F(LoadedPage, ConsoleLinesAndUncaughtErrorsReachTheHost)
     // What an evaluation throws is its answer, not an error of the page.
     EXPECT_TRUE(evaluate("null.x").isError());
     evaluate("console.log('after')");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return lines.back().message == "after"; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return lines.back().message == "after"; }, 60000));
     EXPECT_EQ(lines.size(), 4u);
 }
 
@@ -162,13 +162,18 @@ TEST_F(LoadedPage, FilesOutsideTheWebFolderCannotBeRead)
 
 TEST_F(LoadedPage, NavigationFollowsThePolicy)
 {
-    view->setNavigationPolicy([](const QUrl& url) { return url.fileName() == "index.html"; });
+    bool refused = false;
+    view->setNavigationPolicy([&](const QUrl& url) {
+        const bool allowed = url.fileName() == "index.html";
+        refused = refused || !allowed;
+        return allowed;
+    });
     evaluate("location.href = 'inside.txt'");
 
-    testsupport::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return refused; }, 60000)) << "the policy was never asked";
     EXPECT_EQ(view->url().fileName(), "index.html");
     evaluate("location.hash = 'moved'");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return view->url().fragment() == "moved"; }, 3000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return view->url().fragment() == "moved"; }, 60000));
 }
 
 TEST_F(LoadedPage, OffScreenSnapshotShowsThePageOverNothing)
@@ -177,7 +182,7 @@ TEST_F(LoadedPage, OffScreenSnapshotShowsThePageOverNothing)
     ASSERT_TRUE(testsupport::waitUntil([&] {
         image = view->snapshot();
         return !image.isNull() && qRed(image.pixel(10, 10)) > 200 && qGreen(image.pixel(10, 10)) < 20;
-    }, 5000));
+    }, 60000));
     EXPECT_EQ(image.size(), QSize(120, 80) * image.devicePixelRatio());
     const QRgb square = image.pixel(10, 10);
     EXPECT_EQ(qAlpha(square), 255);
@@ -207,7 +212,7 @@ TEST_F(LoadedPage, TransparentPageShowsTheWidgetBeneath)
     ASSERT_TRUE(testsupport::waitUntil([&] {
         image = window.grab().toImage();
         return qRed(image.pixel(10, 10)) > 200 && qGreen(image.pixel(10, 10)) < 20;
-    }, 5000));
+    }, 60000));
     EXPECT_GT(qBlue(image.pixel(100, 70)), 200);
     EXPECT_LT(qRed(image.pixel(100, 70)), 20);
     view->widget()->setParent(nullptr);
@@ -231,7 +236,7 @@ TEST_F(LoadedPage, AnEndedProcessIsReported)
     const qint64 pid = view->renderProcessId();
     ASSERT_GT(pid, 0);
     ::kill(pid_t(pid), SIGKILL);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return ended; }, 5000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ended; }, 60000));
 }
 
 TEST(EngineStartup, ItsGraphicsReportIsLeftOutUnlessTheUserGivesLogRules)

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QScreen>
+#include <QWindow>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -214,7 +215,8 @@ TEST(TestWindow, OnScreenAsAWindowScene)
     window->show();
     auto* w = qobject_cast<SceneWindow*>(window.get());
     w->host()->updateNow();
-    testsupport::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 60000));
+    QCoreApplication::processEvents();
     const QPixmap shot = window->screen()->grabWindow(window->winId());
     const QString platform = QGuiApplication::platformName();
     EXPECT_FALSE(shot.isNull());

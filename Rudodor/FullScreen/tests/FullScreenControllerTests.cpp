@@ -307,7 +307,8 @@ TEST(FullScreenEscape, AnUnansweredEscapeClosesAtTheDeadlineAndALateAnswerIsIgno
 
     // The old page's late "false" must not close the panel opened since.
     controller.open(false);
-    testsupport::waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !rig.pages.front() || rig.pages.front()->answersGiven() > 0; }, 60000))
+        << "the old page's late answer never came";
     rig.pump();
     EXPECT_TRUE(controller.isOpen());
 

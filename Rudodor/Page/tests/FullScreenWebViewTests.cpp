@@ -169,7 +169,7 @@ TEST_F(ScriptedHost, MessagesFromThePageReachTheHostLaterAndInOrder)
     page_->post(bodyOf(R"({"type":"command","command":"toggleShuffle"})"));
     page_->post(bodyOf(R"({"type":"exit"})"));
     EXPECT_TRUE(messages.empty());  // not while the page is still posting
-    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() == 3; }, 1000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return messages.size() == 3; }, 60000));
     EXPECT_TRUE(std::holds_alternative<Message::Ready>(messages[0].value));
     EXPECT_EQ(std::get<Message::Scene>(messages[1].value).id, "plinth");
     EXPECT_TRUE(std::holds_alternative<Message::Exit>(messages[2].value));
@@ -218,14 +218,13 @@ TEST_F(ScriptedHost, LivenessCheckReloadsOnlyAWrongOrMissingAnswer)
 {
     make(pagePath);
     const QString probe = "!!window.Rudodor && !!document.querySelector('.stage')";
-    // The check is over once it reloaded, or well after the answer's wait ran out (40 + 80 ms here).
+    // The check is over once the page's answer has reached it, or, with no answer, once it reloaded.
     auto reloadsAfterCheck = [&](std::optional<ScriptAnswer> answer) {
         make(pagePath);
         if (answer) page_->answer(probe, *answer);
         const size_t before = page_->loads().size();
         view->checkAlive("screens woke");
-        testsupport::waitUntil([&] { return page_->loads().size() > before; }, 600);
-        testsupport::waitUntil([] { return false; }, 150);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return answer ? page_->answersGiven() > 0 : page_->loads().size() > before; }, 60000));
         EXPECT_EQ(page_->evaluations(), QStringList{probe});
         return page_->loads().size() - before;
     };
@@ -244,8 +243,8 @@ TEST_F(ScriptedHost, ANewerCheckReplacesTheOlder)
     // Neither probe is answered: only the second check may reload, once.
     view->checkAlive("display changed");
     view->checkAlive("screen unlocked");
-    testsupport::waitUntil([&] { return page_->loads().size() > 1; }, 1000);
-    testsupport::waitUntil([] { return false; }, 200);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page_->loads().size() > 1; }, 60000));
+    testsupport::waitUntil([] { return false; }, 200);  // nothing more may come
     EXPECT_EQ(page_->evaluations().size(), 1);
     EXPECT_EQ(page_->loads().size(), 2u);
 }
@@ -256,7 +255,7 @@ TEST_F(ScriptedHost, AnAnswerAfterTheWaitChangesNothing)
     page_->answer("!!window.Rudodor && !!document.querySelector('.stage')", ScriptAnswer::of(false));
     page_->setAnswerDelay(300);  // after the 80 ms the check waits for it
     view->checkAlive("screens woke");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return page_->loads().size() == 2; }, 1000));
-    testsupport::waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page_->loads().size() == 2; }, 60000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return page_->answersGiven() > 0; }, 60000)) << "the late answer never came";
     EXPECT_EQ(page_->loads().size(), 2u);  // only the reload for no answer
 }
