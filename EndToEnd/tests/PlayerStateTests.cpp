@@ -10,8 +10,10 @@
 
 namespace {
 
-// How long a player's change may take to reach the shared folder.
-constexpr qint64 songDeadlineMs = 2000;
+// How long a player's change may take to reach the shared folder. A change read at once takes a
+// fraction of a second, and up to about two and a half on a machine loaded with builds; a player the
+// program missed is seen only by its next fallback reading, five seconds or more after the last one.
+constexpr qint64 songDeadlineMs = 4000;
 // Only bounds a hang: a change that arrives later still fails on the deadline above.
 constexpr int hangMs = 30'000;
 

@@ -39,6 +39,25 @@ QStringList commandLine(const QString& processFolder)
     return out;
 }
 
+std::optional<QString> sessionBusOf(const QString& processFolder)
+{
+    QFile file(processFolder + QStringLiteral("/environ"));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    static const QByteArray key("DBUS_SESSION_BUS_ADDRESS=");
+    for (const QByteArray& entry : file.read(1 << 20).split('\0'))
+        if (entry.startsWith(key)) return QString::fromUtf8(entry.mid(key.size()));
+    return std::nullopt;
+}
+
+// A bus address without its server's guid, which one side may name and the other leave out.
+QString withoutGuid(const QString& address)
+{
+    QStringList kept;
+    for (const QString& part : address.split(QLatin1Char(',')))
+        if (!part.startsWith(QLatin1StringView("guid="))) kept << part;
+    return kept.join(QLatin1Char(','));
+}
+
 QString fileName(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 }  // namespace
@@ -59,7 +78,7 @@ std::vector<RunningProcess> processesOf(uid_t uid, const QString& procRoot)
         const QString folder = procRoot + QLatin1Char('/') + entry;
         struct stat st {};
         if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || st.st_uid != uid) continue;
-        out.push_back(RunningProcess{pid, executableLink(folder), commandLine(folder)});
+        out.push_back(RunningProcess{pid, executableLink(folder), commandLine(folder), sessionBusOf(folder)});
     }
     return out;
 }
@@ -73,6 +92,16 @@ std::vector<RunningProcess> copiesOf(const QString& executableName, const std::v
                                                            : fileName(process.arguments.first());
         if (!name.isEmpty() && name == executableName) out.push_back(process);
     }
+    return out;
+}
+
+std::vector<RunningProcess> inSession(const std::vector<RunningProcess>& copies, const std::optional<QString>& ownBus)
+{
+    if (!ownBus || ownBus->isEmpty()) return copies;
+    const QString own = withoutGuid(*ownBus);
+    std::vector<RunningProcess> out;
+    for (const RunningProcess& copy : copies)
+        if (!copy.sessionBus || copy.sessionBus->isEmpty() || withoutGuid(*copy.sessionBus) == own) out.push_back(copy);
     return out;
 }
 
@@ -91,6 +120,11 @@ std::vector<qint32> pids(const std::vector<RunningProcess>& copies)
     return out;
 }
 
-std::vector<RunningProcess> current() { return copiesOf(mainProgramName(), processesOf(::getuid())); }
+std::vector<RunningProcess> current()
+{
+    std::optional<QString> ownBus;
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) ownBus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    return inSession(copiesOf(mainProgramName(), processesOf(::getuid())), ownBus);
+}
 
 }  // namespace RunningCopies

@@ -14,6 +14,8 @@ struct RunningProcess {
     // Nothing when the executable link cannot be read (the process is ending, or the table hides it).
     std::optional<QString> executablePath;
     QStringList arguments;
+    // The session bus it was started on; nothing when its environment cannot be read or names none.
+    std::optional<QString> sessionBus;
 };
 
 namespace RunningCopies {
@@ -31,11 +33,16 @@ std::vector<RunningProcess> processesOf(uid_t uid, const QString& procRoot = QSt
 // When the executable link is unreadable the first argument's file name decides.
 std::vector<RunningProcess> copiesOf(const QString& executableName, const std::vector<RunningProcess>& processes);
 
+// The copies that run in the session of the bus `ownBus`: a copy started on another session bus (another
+// login, or a test's private session) can neither hear this session's commands nor show its song.
+// A copy whose bus is unknown counts, and all count when our own is unknown.
+std::vector<RunningProcess> inSession(const std::vector<RunningProcess>& copies, const std::optional<QString>& ownBus);
+
 // The other running copies' bundle paths, for the single-instance decision.
 std::vector<std::optional<QString>> otherPaths(const std::vector<RunningProcess>& copies, qint32 ownPid);
 std::vector<qint32> pids(const std::vector<RunningProcess>& copies);
 
-// Copies of the main program run by this user right now, this process included.
+// Copies of the main program run by this user in this session right now, this process included.
 std::vector<RunningProcess> current();
 
 }  // namespace RunningCopies

@@ -146,8 +146,8 @@ TEST(HostAppChecks, IsRunningAsksForTheHostIdentifier)
 }
 
 namespace {
-// A process table of our own making: <root>/<pid>/exe and cmdline.
-void addProcess(const QString& root, int pid, const QString& exe, const QByteArray& cmdline)
+// A process table of our own making: <root>/<pid>/exe, cmdline and, when given, environ.
+void addProcess(const QString& root, int pid, const QString& exe, const QByteArray& cmdline, const QByteArray& environ = {})
 {
     const QString folder = root + "/" + QString::number(pid);
     QDir().mkpath(folder);
@@ -155,6 +155,10 @@ void addProcess(const QString& root, int pid, const QString& exe, const QByteArr
     QFile f(folder + "/cmdline");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(cmdline);
+    if (environ.isEmpty()) return;
+    QFile e(folder + "/environ");
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+    e.write(environ);
 }
 }  // namespace
 
@@ -180,6 +184,30 @@ TEST(RunningCopies, FindsTheMainProgramInTheProcessTable)
     EXPECT_EQ(copies[0].arguments, (QStringList{"/opt/rudodor/bin/rudodor", "--hidden"}));
     EXPECT_EQ(RunningCopies::otherPaths(copies, 100),
               (std::vector<std::optional<QString>>{QString("/usr/bin/rudodor"), std::nullopt}));
+}
+
+TEST(RunningCopies, OnlyCopiesOnThisSessionsBusCount)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QByteArray ours("HOME=/home/ana\0DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus\0", 69);
+    const QByteArray ourWithGuid("DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus,guid=0123abcd\0", 68);
+    const QByteArray another("DBUS_SESSION_BUS_ADDRESS=unix:path=/tmp/dbus-private,guid=99\0HOME=/home/ana\0", 76);
+    const QByteArray none("HOME=/home/ana\0", 15);
+    addProcess(root, 100, "/usr/bin/rudodor", QByteArray("rudodor\0", 8), ours);
+    addProcess(root, 200, "/usr/bin/rudodor", QByteArray("rudodor\0", 8), ourWithGuid);
+    addProcess(root, 300, "/usr/bin/rudodor", QByteArray("rudodor\0", 8), another);  // a test's private session
+    addProcess(root, 400, "/usr/bin/rudodor", QByteArray("rudodor\0", 8), none);
+    addProcess(root, 500, "/usr/bin/rudodor", QByteArray("rudodor\0", 8));  // environment unreadable
+
+    const auto copies = RunningCopies::copiesOf("rudodor", RunningCopies::processesOf(::getuid(), root));
+    ASSERT_EQ(copies.size(), 5u);
+    EXPECT_EQ(copies[2].sessionBus, std::optional<QString>("unix:path=/tmp/dbus-private,guid=99"));
+    EXPECT_EQ(RunningCopies::pids(RunningCopies::inSession(copies, QString("unix:path=/run/user/1000/bus"))),
+              (std::vector<qint32>{100, 200, 400, 500}));
+    EXPECT_EQ(RunningCopies::pids(RunningCopies::inSession(copies, QString("unix:path=/tmp/dbus-private"))),
+              (std::vector<qint32>{300, 400, 500}));
+    EXPECT_EQ(RunningCopies::inSession(copies, std::nullopt).size(), 5u);
 }
 
 TEST(RunningCopies, TheRealTableHoldsThisProcess)

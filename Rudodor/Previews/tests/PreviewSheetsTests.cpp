@@ -157,10 +157,15 @@ TEST_F(PreviewSheets, ABuilderDrawingShowsTheLookAndWherePartsLie)
 {
     PreviewRenderer renderer(*previews);
     const LiveWallpaper::Insets insets{32, 0, 0, 0};
+    // Parts that come later than the program waits for give no drawing, and the builder asks again
+    // with its next change; on a machine busy enough to hold the page back, so does the test.
     auto draw = [&](const LiveWallpaper::Custom& custom) {
-        return await<BuilderDrawing>([&](auto done) {
-            renderer.builderDrawing("lamplight-walnut", custom, insets, QSizeF(1440, 900), 720, 1, done);
-        });
+        std::optional<BuilderDrawing> drawing;
+        for (int attempt = 0; attempt < 3 && !drawing; ++attempt)
+            drawing = await<BuilderDrawing>([&](auto done) {
+                renderer.builderDrawing("lamplight-walnut", custom, insets, QSizeF(1440, 900), 720, 1, done);
+            });
+        return drawing;
     };
     const auto plain = draw(LiveWallpaper::Custom());
     ASSERT_TRUE(plain);
