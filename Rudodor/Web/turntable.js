@@ -397,7 +397,7 @@
       title: 'Color Field', artist: 'Rudodor', album: 'Demo', trackNumber: 2, side: 'A', year: null,
       tracks: [], trackLengths: [], isPlaying: true, position: 84, duration: 232, positionAt: now,
       artwork: null, artworkID: null, colors: DEFAULT_COLORS.slice(), nothingPlaying: false,
-      scene: scene, reduceMotion: true, spinPeriod: 18, insets: null
+      scene: scene, reduceMotion: true, spinPeriod: 18
     };
   }
 
@@ -447,8 +447,10 @@
       if (typeof demo.custom === 'string') {
         try { extras.custom = JSON.parse(demo.custom); } catch (e) { /* the look without its settings */ }
       }
+      // The address gives the look the page starts with; a payload that names its own look and
+      // insets (a reused preview page asked for another look) is drawn as it says, null included.
       var update = Rudodor.update;
-      Rudodor.update = function (p) { update(Object.assign({}, p, extras)); };
+      Rudodor.update = function (p) { update(Object.assign({}, extras, p)); };
     }
     state.ready = true;
     window.addEventListener('resize', function () { if (!state.fixedSize) window.QX.remount(); });
