@@ -459,3 +459,132 @@ TEST_F(ScenePages, TheSceneMenuAsksTheHostForTheChosenSceneAndOldScenesAnswerNot
     EXPECT_EQ(evaluate(PageCalls::handOver(PageCalls::held({}), plinthGen)).value, QVariant(false));
     EXPECT_TRUE(evaluate(PageCalls::handOver(PageCalls::held({}), consoleGen)).isTrue());
 }
+
+namespace {
+
+// Keys over many payloads, at a smaller size: the keys of every size come from the same code.
+class SceneKeys : public ScenePages {
+protected:
+    struct Layer {
+        QString key;
+        QImage image;
+        std::string payload;
+    };
+
+    // Draws the payload and takes every layer's pixels as the page hands them to the deck.
+    std::vector<std::pair<QString, Layer>> layersOf(const QJsonObject& payload, const std::string& what)
+    {
+        const QString drawnAs = payload.value("scene").toString();
+        const int before = count<SceneMessage::Layers>();
+        // A payload that changes only the poses (the arm's place) keeps the generation and its layers.
+        const auto* previous = last<SceneMessage::Layers>();
+        const std::optional<qint64> previousGen = previous ? std::optional(previous->gen) : std::nullopt;
+        const QString probe = previous && previous->manifest
+                                  ? QJsonDocument::fromJson(previous->manifest->toUtf8()).array().first().toObject().value("name").toString()
+                                  : QString();
+        evaluate("0; Rudodor.update(" + QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)) + ")");
+        if (!waitFor("the drawing of " + what, [&] { return evaluate("Rudodor.drawn()").text() == std::optional(drawnAs); })) return {};
+        if (!waitFor("the layers of " + what, [&] {
+                return count<SceneMessage::Layers>() > before ||
+                       (previousGen && !evaluate(*PageCalls::image(*previousGen, probe)).text().value_or(QString()).isEmpty());
+            }))
+            return {};
+        const auto* layers = last<SceneMessage::Layers>();
+        std::vector<std::pair<QString, Layer>> out;
+        if (!layers || !layers->manifest) return out;
+        const QJsonArray manifest = QJsonDocument::fromJson(layers->manifest->toUtf8()).array();
+        for (const auto& e : manifest) {
+            const QJsonObject entry = e.toObject();
+            const QString name = entry.value("name").toString();
+            const auto url = evaluate(*PageCalls::image(layers->gen, name)).text().value_or(QString());
+            QImage image;
+            image.loadFromData(QByteArray::fromBase64(url.section(QLatin1Char(','), 1).toLatin1()), "PNG");
+            EXPECT_FALSE(image.isNull()) << what << " " << name.toStdString();
+            out.push_back({name, Layer{entry.value("key").toString(), image, what}});
+        }
+        return out;
+    }
+
+    // The pixels that differ by more than a trace in any channel, alpha included.
+    static int differingPixels(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size()) return a.width() * a.height() + 1;
+        const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+        int n = 0;
+        for (int r = 0; r < x.height(); ++r) {
+            const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+            const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+            for (int c = 0; c < x.width(); ++c)
+                if (std::abs(qRed(p[c]) - qRed(q[c])) > 2 || std::abs(qGreen(p[c]) - qGreen(q[c])) > 2 ||
+                    std::abs(qBlue(p[c]) - qBlue(q[c])) > 2 || std::abs(qAlpha(p[c]) - qAlpha(q[c])) > 2)
+                    ++n;
+        }
+        return n;
+    }
+};
+
+QJsonObject payloadJson(const FullScreenPayload& payload) { return QJsonDocument::fromJson(*payload.encoded()).object(); }
+
+}  // namespace
+
+// The deck and the surface cache hand back an image they hold for a layer's name and key instead of
+// asking the page again: two drawings whose layers share a name and a key must share their pixels.
+TEST_F(SceneKeys, EveryLayerThatKeepsItsKeyKeepsItsPixelsAcrossSongsCoversAndPlayStates)
+{
+    open(QSize(720, 450));
+    ASSERT_FALSE(HasFatalFailure());
+
+    using Change = std::function<void(QJsonObject&)>;
+    const std::vector<std::pair<std::string, Change>> payloads = {
+        {"the deep cover", [](QJsonObject&) {}},
+        {"no cover", [](QJsonObject& p) { p.remove("artwork"); p.remove("artworkID"); }},
+        {"another cover in the same colours", [](QJsonObject& p) {
+             p.insert("artwork", coverDataUrl(paleSand));
+             p.insert("artworkID", "another-cover");
+         }},
+        {"the pale colours and cover", [](QJsonObject& p) {
+             p = payloadJson(scenePayload(p.value("scene").toString(), paleSand));
+         }},
+        {"another song", [](QJsonObject& p) {
+             p.insert("title", "Flamenco Sketches");
+             p.insert("trackNumber", 5);
+         }},
+        {"paused", [](QJsonObject& p) { p.insert("isPlaying", false); }},
+        {"near the end", [](QJsonObject& p) { p.insert("position", 330); }},
+        {"nothing playing", [](QJsonObject& p) {
+             p = payloadJson(FullScreenPayload());
+             p.insert("nothingPlaying", true);
+         }},
+        {"insets", [](QJsonObject& p) { p.insert("insets", QJsonObject{{"top", 30.0}, {"right", 0.0}, {"bottom", 60.0}, {"left", 0.0}}); }},
+    };
+    struct Scene {
+        const char* id;
+        const char* custom;  // for the looks, their custom settings
+    };
+    const std::vector<Scene> scenes = {
+        {"colorfield", nullptr}, {"colorwhole", nullptr}, {"plinth", nullptr}, {"liner", nullptr}, {"afterhours", nullptr},
+        {"console", nullptr}, {"groove", nullptr}, {"diagram", nullptr}, {"window-morning", nullptr}, {"window-night", nullptr},
+        {"lamplight-walnut", "{}"}, {"lamplight-leather", "{}"}, {"picture-mat", "{}"},
+        {"lamplight-oak", R"({"pad": "dyedfelt", "padColor": "album", "dodaz": "album", "recordStyle": "picture"})"},
+    };
+    for (const Scene& scene : scenes) {
+        step(scene.id);
+        std::map<std::pair<QString, QString>, Layer> seen;  // by name and key
+        for (const auto& [what, change] : payloads) {
+            QJsonObject p = payloadJson(scenePayload(scene.id, deepBlue));
+            change(p);
+            p.insert("scene", scene.id);
+            if (scene.custom) p.insert("custom", QJsonDocument::fromJson(scene.custom).object());
+            const std::string label = std::string(scene.id) + ", " + what;
+            const auto layers = layersOf(p, label);
+            ASSERT_FALSE(layers.empty()) << label;
+            for (const auto& [name, layer] : layers) {
+                const auto [it, first] = seen.try_emplace({name, layer.key}, layer);
+                if (first) continue;
+                EXPECT_EQ(differingPixels(it->second.image, layer.image), 0)
+                    << scene.id << ": the " << name.toStdString() << " layer keeps its key " << layer.key.toStdString()
+                    << " from " << it->second.payload << " to " << what << " but its pixels change";
+            }
+        }
+    }
+}
