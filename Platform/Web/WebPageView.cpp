@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QTimer>
 #include <QUuid>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -138,6 +139,56 @@ QImage WebPageView::snapshot(const QRect& rect)
     image.fill(Qt::transparent);
     view_->render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
     return image;
+}
+
+namespace {
+
+// Frame marks live in the host's own script world: the page neither sees nor disturbs them.
+constexpr quint32 hostWorld = QWebEngineScript::ApplicationWorld;
+// How often a waiting grab asks whether the page has drawn its mark: about once a frame.
+constexpr int markPollMs = 16;
+
+}  // namespace
+
+void WebPageView::snapshotNextFrame(const QRectF& rect, ImageDone done)
+{
+    if (!page_) return;
+    const int frame = ++framesAsked_;
+    // A change runs into the frame after the next animation callback; a third callback starts only
+    // once that frame has been handed on to be shown, so by then the view holds it.
+    page_->runJavaScript(QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(() => {"
+                                        " window.rudodorDrawn = Math.max(window.rudodorDrawn || 0, %1); })))")
+                             .arg(frame),
+                         hostWorld);
+    QPointer<WebPageView> self(this);
+    whenDrawn(frame, [self, rect, done] {
+        if (!self || !self->view_) return;
+        const qreal scale = self->view_->devicePixelRatioF();
+        const QRect whole = self->view_->rect();
+        if (rect.isNull()) return done(self->snapshot());
+        const QRect pixels = devicePixels(rect, scale).intersected(devicePixels(whole, scale));
+        if (pixels.isEmpty()) return done(QImage());
+        // The points that hold every pixel asked for, grabbed, then cut to those pixels.
+        const QRect points = QRectF(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale).toAlignedRect();
+        const QImage grabbed = self->snapshot(points);
+        if (grabbed.isNull()) return done(QImage());
+        QImage part = grabbed.copy(pixels.translated(-devicePixels(points, scale).topLeft()));
+        part.setDevicePixelRatio(scale);
+        done(part);
+    });
+}
+
+void WebPageView::whenDrawn(int frame, std::function<void()> then)
+{
+    if (!page_) return;
+    QPointer<WebPageView> self(this);
+    page_->runJavaScript(QStringLiteral("window.rudodorDrawn || 0"), hostWorld, [self, frame, then](const QVariant& drawn) {
+        if (!self) return;
+        if (drawn.toInt() >= frame) return then();
+        QTimer::singleShot(markPollMs, self, [self, frame, then] {
+            if (self) self->whenDrawn(frame, then);
+        });
+    });
 }
 
 void WebPageView::setAlpha(double alpha)
