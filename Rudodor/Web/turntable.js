@@ -222,11 +222,25 @@
     state.layers.forEach(function (layer) {
       if (showing && !(skipHeld && layer.key && state.held[layer.key])) paint(layer);
       if (layer.pose) layer.pose(layer.canvas);
+      if (state.mode === 'capture') manifestPose(layer);
       var spins = !!layer.spins && moving;
       layer.canvas.classList.toggle('spinning', spins);
       layer.canvas.classList.toggle('paused', spins && !p.isPlaying);
       layer.canvas.style.animationDuration = spins ? p.spinPeriod + 's' : '';
     });
+  }
+
+  // A layer captured alone shows its image as the deck will place it, at the manifest's angle; the
+  // pose of the moment (the arm across the record, a needle's swing, a fade) is the deck's to animate.
+  function manifestPose(layer) {
+    var m = layer.manifest || {}, c = layer.canvas;
+    c.style.opacity = '';
+    if (m.angle && m.pivot) {
+      c.style.transformOrigin = (m.pivot[0] - layer.rect[0]) + 'px ' + (m.pivot[1] - layer.rect[1]) + 'px';
+      c.style.transform = 'rotate(' + m.angle + 'deg)';
+    } else {
+      c.style.transform = '';
+    }
   }
 
   function layerNamed(name) {

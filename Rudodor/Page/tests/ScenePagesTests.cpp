@@ -462,6 +462,145 @@ TEST_F(ScenePages, TheSceneMenuAsksTheHostForTheChosenSceneAndOldScenesAnswerNot
 
 namespace {
 
+QImage imageOfDataUrl(const std::optional<QString>& url)
+{
+    QImage image;
+    if (url) image.loadFromData(QByteArray::fromBase64(url->section(QLatin1Char(','), 1).toLatin1()), "PNG");
+    return image;
+}
+
+QJsonObject entryNamed(const QJsonArray& manifest, const QString& name)
+{
+    for (const auto& e : manifest)
+        if (e.toObject().value("name").toString() == name) return e.toObject();
+    return {};
+}
+
+// Where an image's drawing lies: the centre of its coverage. A layer turned about its pivot moves it.
+QPointF coverageCentre(const QImage& image)
+{
+    double sum = 0, x = 0, y = 0;
+    for (int j = 0; j < image.height(); ++j)
+        for (int i = 0; i < image.width(); ++i) {
+            const double a = qAlpha(image.pixel(i, j));
+            sum += a, x += a * i, y += a * j;
+        }
+    return sum > 0 ? QPointF(x / sum, y / sum) : QPointF(-1e6, -1e6);
+}
+
+}  // namespace
+
+// The live wallpaper lies beneath the desktop: a pointer passing over it shows no controls, while the
+// full screen shows its bar for the same move.
+TEST_F(ScenePages, PointerMovesShowTheBarOnTheFullScreenAndNothingOnTheWallpaper)
+{
+    for (const bool wallpaper : {false, true}) {
+        SCOPED_TRACE(wallpaper ? "wallpaper" : "full screen");
+        // The new page's own ready message is the one to wait for.
+        messages.clear();
+        open(QSize(640, 400), wallpaper ? FullScreenWebView::Configure([](PageConfiguration& c) {
+            c.scripts.push_back({PageCalls::wallpaperFlag(), UserScript::At::documentCreation, true});
+        }) : FullScreenWebView::Configure{});
+        ASSERT_FALSE(HasFatalFailure());
+        draw(scenePayload("plinth", deepBlue), "plinth");
+        const QImage before = shownFrame();
+        ASSERT_FALSE(before.isNull());
+        evaluate("window.pointerMoves = 0; document.addEventListener('mousemove', () => { window.pointerMoves += 1; })");
+        for (const QPoint at : {QPoint(300, 200), QPoint(320, 300), QPoint(330, 360)})
+            evaluate(QStringLiteral("document.elementFromPoint(%1, %2).dispatchEvent(new MouseEvent('mousemove',"
+                                    " { clientX: %1, clientY: %2, bubbles: true }))").arg(at.x()).arg(at.y()));
+        ASSERT_TRUE(waitFor("the page to feel the pointer", [&] { return evaluate("window.pointerMoves >= 3").isTrue(); }));
+        if (!wallpaper)
+            ASSERT_TRUE(waitFor("the bar faded in", [&] { return evaluate("getComputedStyle(document.getElementById('bar')).opacity === '1'").isTrue(); }));
+        const QImage after = shownFrame();
+        ASSERT_FALSE(after.isNull());
+        // The bar sits at the foot of the page, in its middle.
+        const double s = after.devicePixelRatio();
+        int changed = 0;
+        for (int y = int(300 * s); y < int(400 * s); ++y)
+            for (int x = int(200 * s); x < int(440 * s); ++x)
+                if (std::abs(qGray(after.pixel(x, y)) - qGray(before.pixel(x, y))) > 24) ++changed;
+        if (wallpaper) {
+            EXPECT_LT(changed, int(20 * s * s)) << "controls showed on the wallpaper";
+        } else {
+            EXPECT_GT(changed, int(400 * s * s)) << "the full screen's bar did not show";
+        }
+        saveSheet(after, QStringLiteral("pointer-%1%2.png").arg(wallpaper ? "wallpaper" : "full-screen").arg(scaleSuffix()));
+    }
+}
+
+// The deck grabs a layer the page shows alone and then turns it itself from the manifest's angle: the
+// grab must show the layer as its image is, not turned to where the song has the arm or a needle now.
+TEST_F(ScenePages, ALayerShownAloneStandsAtTheManifestsAngle)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& [scene, name] : {std::pair("diagram", "arm"), std::pair("plinth", "arm"), std::pair("console", "needle-l")}) {
+        SCOPED_TRACE(std::string(scene) + " " + name);
+        step(std::string("showing the ") + name + " of " + scene);
+        const QJsonArray manifest = draw(scenePayload(scene, deepBlue), scene);
+        const qint64 gen = last<SceneMessage::Layers>()->gen;
+        const QJsonObject entry = entryNamed(manifest, name);
+        ASSERT_FALSE(entry.isEmpty());
+        EXPECT_EQ(entry.value("angle").toDouble(0), 0) << "the image is drawn upright";
+        const QImage image = imageOfDataUrl(evaluate(*PageCalls::image(gen, name)).text());
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(evaluate(*PageCalls::show(gen, name)).isTrue());
+        const QImage shot = shownFrame();
+        ASSERT_FALSE(shot.isNull());
+        const QJsonArray r = entry.value("rect").toArray();
+        const QRect pixels = PageView::devicePixels(QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble()),
+                                                    shot.devicePixelRatio());
+        const QImage alone = shot.copy(pixels).scaled(image.size());
+        const QPointF moved = coverageCentre(alone) - coverageCentre(image);
+        EXPECT_LT(std::hypot(moved.x(), moved.y()), 2 * shot.devicePixelRatio()) << "the grab shows the layer turned";
+        saveSheet(alone, QStringLiteral("alone-%1-%2%3.png").arg(scene, name, scaleSuffix()));
+    }
+}
+
+// The drafting sheet's third callout names the tonearm: its leader ends on the arm whether the arm
+// rests or plays across the record.
+TEST_F(ScenePages, TheDiagramsTonearmCalloutEndsOnTheArmInEveryPose)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "playing" : "resting");
+        step(playing ? "the arm playing" : "the arm resting");
+        // Another song each time, so that the page lays out a new scene.
+        FullScreenPayload payload = scenePayload("diagram", deepBlue, playing ? "So What" : "All Blues");
+        payload.isPlaying = playing;
+        const QJsonArray manifest = draw(payload, "diagram");
+        const qint64 gen = last<SceneMessage::Layers>()->gen;
+        const QImage paper = imageOfDataUrl(evaluate(*PageCalls::image(gen, "base")).text());
+        ASSERT_FALSE(paper.isNull());
+        // The arm where it stands now, alone.
+        evaluate("document.body.insertAdjacentHTML('beforeend', '<style id=only-arm>.stage canvas:not([data-name=arm]) { visibility: hidden }</style>')");
+        const QImage arm = shownFrame();
+        evaluate("document.getElementById('only-arm').remove()");
+        ASSERT_FALSE(arm.isNull());
+        const double s = arm.devicePixelRatio();
+        ASSERT_EQ(paper.size(), arm.size());
+
+        // The leader's end is a dot of full ink on the paper, below the arm's pivot, within the arm's reach.
+        const QJsonObject entry = entryNamed(manifest, "arm");
+        const QPointF pivot(entry.value("pivot").toArray()[0].toDouble(), entry.value("pivot").toArray()[1].toDouble());
+        const double D = entryNamed(manifest, "rotor").value("rect").toArray()[2].toDouble();
+        int dot = 0, onArm = 0;
+        for (int y = int((pivot.y() + D * 0.02) * s); y < int((pivot.y() + D * 0.6) * s); ++y)
+            for (int x = int((pivot.x() - D * 0.2) * s); x < int((pivot.x() + D * 0.2) * s); ++x) {
+                const QColor c = paper.pixelColor(x, y);
+                if (c.red() < 200 || c.green() < 200 || c.blue() < 200) continue;
+                ++dot;
+                if (qAlpha(arm.pixel(x, y)) > 0) ++onArm;
+            }
+        EXPECT_GT(dot, 0) << "no leader's end found";
+        EXPECT_EQ(onArm, dot) << "the tonearm's callout points beside the arm";
+    }
+}
+
+namespace {
+
 // Keys over many payloads, at a smaller size: the keys of every size come from the same code.
 class SceneKeys : public ScenePages {
 protected:
