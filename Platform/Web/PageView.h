@@ -96,8 +96,9 @@ public:
     // What the page shows in a frame it composites after this call, so that a change the page has
     // just made is in the picture (a grab at once still shows the frame before it). `rect` is in the
     // view's coordinates and is rounded outward to whole device pixels. `done` runs once, later, on
-    // this thread, with a null image when nothing can be grabbed; not at all when the view is gone
-    // first or the page draws no more frames (a hidden page): callers bound the wait themselves.
+    // this thread, with a null image when nothing can be grabbed or the page draws no frame for a few
+    // seconds (a hidden page); not at all when the view is gone first. Callers with a deadline of
+    // their own bound the wait themselves.
     virtual void snapshotNextFrame(const QRectF& rect, ImageDone done) = 0;
 
     // The device pixels that cover `rect` (in points) at `scale`, every partly covered pixel included.

@@ -43,7 +43,8 @@ public:
 
 private:
     void post(const QString& token, const QString& json);
-    void whenDrawn(int frame, std::function<void()> then);
+    // Runs `then` once the page has drawn the frame mark, unless the grab stopped waiting first.
+    void whenDrawn(int frame, std::function<void()> then, std::shared_ptr<ImageDone> waiting);
 
     class Page;
     class Bridge;

@@ -276,3 +276,13 @@ TEST_F(LoadedPage, GrabAfterAChangeShowsThePageChanged)
         EXPECT_EQ(grabbed->pixelColor(grabbed->width() / 2, grabbed->height() / 2), colour);
     }
 }
+
+// A hidden page draws nothing: a grab that waits for its next frame gives up with nothing.
+TEST_F(LoadedPage, GrabOfAHiddenPageGivesNothing)
+{
+    view->setHidden(true);
+    std::optional<QImage> grabbed;
+    view->snapshotNextFrame(QRectF(0, 0, 20, 20), [&](QImage image) { grabbed = image; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return grabbed.has_value(); }, 60000));
+    EXPECT_TRUE(grabbed->isNull());
+}
