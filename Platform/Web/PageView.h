@@ -7,10 +7,12 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -89,6 +91,23 @@ public:
     // What the page shows now, in device pixels; a null rectangle means the whole view, otherwise a
     // rectangle in the view's own coordinates. A null image when nothing can be grabbed.
     virtual QImage snapshot(const QRect& rect = {}) = 0;
+
+    using ImageDone = std::function<void(QImage)>;
+    // What the page shows in a frame it composites after this call, so that a change the page has
+    // just made is in the picture (a grab at once still shows the frame before it). `rect` is in the
+    // view's coordinates and is rounded outward to whole device pixels. `done` runs once, later, on
+    // this thread, with a null image when nothing can be grabbed or the page draws no frame for a few
+    // seconds (a hidden page); not at all when the view is gone first. Callers with a deadline of
+    // their own bound the wait themselves.
+    virtual void snapshotNextFrame(const QRectF& rect, ImageDone done) = 0;
+
+    // The device pixels that cover `rect` (in points) at `scale`, every partly covered pixel included.
+    static QRect devicePixels(const QRectF& rect, qreal scale)
+    {
+        const QPoint from(int(std::floor(rect.left() * scale)), int(std::floor(rect.top() * scale)));
+        const QPoint to(int(std::ceil(rect.right() * scale)), int(std::ceil(rect.bottom() * scale)));
+        return QRect(from, QSize(to.x() - from.x(), to.y() - from.y()));
+    }
 
     // How much of the page shows over what lies beneath it (0 to 1); the page keeps rendering at 0.
     virtual void setAlpha(double alpha) = 0;

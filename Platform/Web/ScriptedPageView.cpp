@@ -35,3 +35,17 @@ QImage ScriptedPageView::snapshot(const QRect& rect)
     if (rect.isNull() || snapshot_.isNull()) return snapshot_;
     return snapshot_.copy(rect);
 }
+
+void ScriptedPageView::snapshotNextFrame(const QRectF& rect, ImageDone done)
+{
+    QPointer<ScriptedPageView> self(this);
+    QTimer::singleShot(answerDelayMs_, this, [self, rect, done] {
+        if (!self) return;
+        if (self->nextFrame_) self->snapshot_ = *std::exchange(self->nextFrame_, std::nullopt);
+        const QImage& frame = self->snapshot_;
+        if (frame.isNull() || rect.isNull()) return done(frame);
+        QImage part = frame.copy(devicePixels(rect, frame.devicePixelRatio()));
+        part.setDevicePixelRatio(frame.devicePixelRatio());
+        done(part);
+    });
+}

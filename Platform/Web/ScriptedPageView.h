@@ -35,7 +35,10 @@ public:
     void endProcess() { emit processEnded(); }
     bool tryNavigation(const QUrl& url) const { return !policy_ || policy_(url); }
 
+    // What the page shows now (its device pixel ratio says at what scale).
     void setSnapshotImage(QImage image) { snapshot_ = std::move(image); }
+    // What the page shows once it composites its next frame; until then a grab shows the one before.
+    void setNextFrame(QImage image) { nextFrame_ = std::move(image); }
     // Answers come this much later (a slow page).
     void setAnswerDelay(int ms) { answerDelayMs_ = ms; }
 
@@ -45,6 +48,7 @@ public:
     void setNavigationPolicy(NavigationPolicy policy) override { policy_ = std::move(policy); }
     void evaluate(const QString& script, Answer answer = {}) override;
     QImage snapshot(const QRect& rect = {}) override;
+    void snapshotNextFrame(const QRectF& rect, ImageDone done) override;
     void setAlpha(double alpha) override { alpha_ = alpha; }
     double alpha() const override { return alpha_; }
     void setHidden(bool hidden) override { hidden_ = hidden; }
@@ -60,6 +64,7 @@ private:
     QUrl url_;
     NavigationPolicy policy_;
     QImage snapshot_;
+    std::optional<QImage> nextFrame_;
     int answerDelayMs_ = 0;
     int answersGiven_ = 0;
     double alpha_ = 1;

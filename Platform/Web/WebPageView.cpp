@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QTimer>
 #include <QUuid>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -138,6 +139,64 @@ QImage WebPageView::snapshot(const QRect& rect)
     image.fill(Qt::transparent);
     view_->render(&image, QPoint(), QRegion(area), QWidget::DrawChildren);
     return image;
+}
+
+namespace {
+
+// Frame marks live in the host's own script world: the page neither sees nor disturbs them.
+constexpr quint32 hostWorld = QWebEngineScript::ApplicationWorld;
+// How often a waiting grab asks whether the page has drawn its mark: about once a frame.
+constexpr int markPollMs = 16;
+// A page that draws nothing for this long (hidden, or stuck) is not waited for any longer.
+constexpr int markWaitMs = 5000;
+
+}  // namespace
+
+void WebPageView::snapshotNextFrame(const QRectF& rect, ImageDone done)
+{
+    if (!page_) return;
+    const int frame = ++framesAsked_;
+    // A change runs into the frame after the next animation callback; a third callback starts only
+    // once that frame has been handed on to be shown, so by then the view holds it.
+    page_->runJavaScript(QStringLiteral("requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(() => {"
+                                        " window.rudodorDrawn = Math.max(window.rudodorDrawn || 0, %1); })))")
+                             .arg(frame),
+                         hostWorld);
+    // The first of the grab and the give-up answers; a frozen page may never answer the polls at all.
+    auto once = std::make_shared<ImageDone>(std::move(done));
+    auto finish = [once](QImage image) {
+        if (*once) std::exchange(*once, nullptr)(std::move(image));
+    };
+    QPointer<WebPageView> self(this);
+    QTimer::singleShot(markWaitMs, this, [finish] { finish(QImage()); });
+    whenDrawn(frame, [self, rect, finish] {
+        if (!self || !self->view_) return;
+        const qreal scale = self->view_->devicePixelRatioF();
+        const QRect whole = self->view_->rect();
+        if (rect.isNull()) return finish(self->snapshot());
+        const QRect pixels = devicePixels(rect, scale).intersected(devicePixels(whole, scale));
+        if (pixels.isEmpty()) return finish(QImage());
+        // The points that hold every pixel asked for, grabbed, then cut to those pixels.
+        const QRect points = QRectF(QPointF(pixels.topLeft()) / scale, QSizeF(pixels.size()) / scale).toAlignedRect();
+        const QImage grabbed = self->snapshot(points);
+        if (grabbed.isNull()) return finish(QImage());
+        QImage part = grabbed.copy(pixels.translated(-devicePixels(points, scale).topLeft()));
+        part.setDevicePixelRatio(scale);
+        finish(part);
+    }, once);
+}
+
+void WebPageView::whenDrawn(int frame, std::function<void()> then, std::shared_ptr<ImageDone> waiting)
+{
+    if (!page_ || !*waiting) return;
+    QPointer<WebPageView> self(this);
+    page_->runJavaScript(QStringLiteral("window.rudodorDrawn || 0"), hostWorld, [self, frame, then, waiting](const QVariant& drawn) {
+        if (!self || !*waiting) return;
+        if (drawn.toInt() >= frame) return then();
+        QTimer::singleShot(markPollMs, self, [self, frame, then, waiting] {
+            if (self) self->whenDrawn(frame, then, waiting);
+        });
+    });
 }
 
 void WebPageView::setAlpha(double alpha)

@@ -27,6 +27,7 @@ public:
     void setNavigationPolicy(NavigationPolicy policy) override;
     void evaluate(const QString& script, Answer answer = {}) override;
     QImage snapshot(const QRect& rect = {}) override;
+    void snapshotNextFrame(const QRectF& rect, ImageDone done) override;
     void setAlpha(double alpha) override;
     double alpha() const override { return alpha_; }
     void setHidden(bool hidden) override;
@@ -42,6 +43,8 @@ public:
 
 private:
     void post(const QString& token, const QString& json);
+    // Runs `then` once the page has drawn the frame mark, unless the grab stopped waiting first.
+    void whenDrawn(int frame, std::function<void()> then, std::shared_ptr<ImageDone> waiting);
 
     class Page;
     class Bridge;
@@ -52,4 +55,5 @@ private:
     QString token_;
     double alpha_ = 1;
     bool hidden_ = false;
+    int framesAsked_ = 0;
 };

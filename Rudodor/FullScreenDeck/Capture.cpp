@@ -172,6 +172,16 @@ void FullScreenDeck::pageImage(const QString& name, qint64 gen, PageView* pageVi
     }, std::move(then));
 }
 
+void FullScreenDeck::snapshot(const QRectF& rect, PageView* pageView, Deadline deadline, std::function<void(std::optional<QImage>)> then)
+{
+    QPointer<PageView> target(pageView);
+    answer<QImage>(deadline, [target, rect](std::function<void(std::optional<QImage>)> resume) {
+        if (!target) return;
+        // The page answered its show before it drew it: the grab waits for the frame that shows it.
+        target->snapshotNextFrame(rect, [resume](QImage image) { resume(std::move(image)); });
+    }, std::move(then));
+}
+
 void FullScreenDeck::startBuild(std::shared_ptr<Build> build)
 {
     build->startedMs = QDateTime::currentMSecsSinceEpoch();
@@ -244,16 +254,13 @@ void FullScreenDeck::buildStep(std::shared_ptr<Build> build)
             if (!shows) return endBuild(build, std::nullopt);
             if (!*shows) return endBuild(build, std::optional<Stack>());
             const Layer& e = build->entries[build->next];
-            std::optional<QImage> image;
-            if (build->page) {
-                const QRect rect(qRound(e.rect[0]), qRound(e.rect[1]), qRound(e.rect[2]), qRound(e.rect[3]));
-                QImage shot = build->page->snapshot(rect);
-                if (!shot.isNull()) {
-                    image = shot;
-                    build->snapshots.push_back({e.name, e.key, shot});
-                }
-            }
-            withImage(build, std::move(image));
+            snapshot(QRectF(e.rect[0], e.rect[1], e.rect[2], e.rect[3]), build->page, build->deadline,
+                     [this, build](std::optional<QImage> shot) {
+                         const Layer& e = build->entries[build->next];
+                         if (shot && shot->isNull()) shot.reset();
+                         if (shot) build->snapshots.push_back({e.name, e.key, *shot});
+                         withImage(build, std::move(shot));
+                     });
         });
     };
     if (cachedSurface) {

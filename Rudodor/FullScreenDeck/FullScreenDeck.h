@@ -356,6 +356,8 @@ private:
                 std::function<void(std::optional<T>)> then);
     // A script answering a boolean; nothing when the page fails or does not answer in time.
     void ask(const QString& script, PageView* page, Deadline deadline, std::function<void(std::optional<bool>)> then);
+    // The page's pixels under `rect` (in page points) from a frame drawn after this call; nothing by the deadline.
+    void snapshot(const QRectF& rect, PageView* page, Deadline deadline, std::function<void(std::optional<QImage>)> then);
     void pageImage(const QString& name, qint64 gen, PageView* page, Deadline deadline, std::function<void(std::optional<QString>)> then);
     void relightImages(qint64 gen, QMap<QString, QString> images);
     void visibilityChanged(bool was);

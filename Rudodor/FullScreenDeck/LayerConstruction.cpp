@@ -44,7 +44,7 @@ QMatrix4x4 FullScreenDeck::pageTransform(const std::vector<double>& m)
 QMatrix4x4 FullScreenDeck::slideTransform(const std::vector<double>& k, double from, double value)
 {
     const double t = value - from;
-    // I + t·K acting on (x, y, 1) about the layer's top-left corner.
+    // I + t·K acting on (x, y, 1) about the layer's anchor point.
     return QMatrix4x4(float(1 + k[0] * t), float(k[1] * t), 0, float(k[2] * t),
                       float(k[3] * t), float(1 + k[4] * t), 0, float(k[5] * t),
                       0, 0, 1, 0,
@@ -181,10 +181,13 @@ void FullScreenDeck::buildEntry(Stack& stack, MatrixGroups& groups, const Layer&
     stack.spinners.emplace_back(outer, 1.0);
     stack.spinners.emplace_back(inner, -1.0);
     if (e.slide && e.slide->k && e.slide->k->size() == 9) {
+        // The page's map works on y upwards from the layer's bottom-left corner: here it turns about
+        // that corner, with y's terms turned over for this space's downward y.
         const QRectF frame = deck::frameOf(*entry);
-        entry->setAnchorPoint({0, 0});
+        entry->setAnchorPoint({0, 1});
         deck::setFrame(*entry, frame);
-        const auto k = *e.slide->k;
+        auto k = *e.slide->k;
+        for (const std::size_t i : {1u, 3u, 5u, 7u}) k[i] = -k[i];
         const double from = e.slide->from;
         stack.slides.push_back({entry, QStringLiteral("transform"), *e.slide,
                                 [k, from](double v) { return layers::fieldsOf(slideTransform(k, from, v)); }});
@@ -279,17 +282,19 @@ LayerPtr FullScreenDeck::makePlane(const Layer::Plane& plane, const QImage& imag
         QMatrix4x4 scale;
         scale.scale(float(plane.scale[0]), float(plane.scale[1]), 1);
         scaleLayer->setTransform(scale);
+        // The plane's own units run upwards, as its angles turn: the spindle, the specks and the
+        // slide are turned over into this space's downward y.
+        const QPointF spindle(plane.spindle[0], -plane.spindle[1]);
         auto spinLayer = layers::Layer::make();
-        spinLayer->setPosition({plane.spindle[0], plane.spindle[1]});
+        spinLayer->setPosition(spindle);
         for (const auto& k : band.specks) {
             if (k.size() != 9) continue;
             auto speck = layers::Layer::make();
             speck->setContents(image);
-            speck->setPosition({k[0], k[1]});
+            speck->setPosition({k[0], -k[1]});
             speck->setBounds(QRectF(0, 0, k[3], k[4]));
             speck->setOpacity(float(k[5]));
-            // The plane's own angle, as the page measured it: applied unchanged.
-            speck->setTransform(deck::turn(k[2]));
+            speck->setTransform(deck::turn(-k[2]));
             stack.poses.push_back({speck, QStringLiteral("bounds"), {0, 0, k[3], k[4]}, {0, 0, k[6], k[7]}, 1.2, 1.2, false, false});
             stack.poses.push_back({speck, QStringLiteral("opacity"), {double(float(k[5]))}, {double(float(k[8]))}, 1.2, 1.2, false, false});
             spinLayer->addSublayer(speck);
@@ -298,8 +303,8 @@ LayerPtr FullScreenDeck::makePlane(const Layer::Plane& plane, const QImage& imag
         bandLayer->addSublayer(scaleLayer);
         stack.spinners.emplace_back(spinLayer, 1.0);
         if (plane.slide && plane.slide->by && plane.slide->by->size() == 2) {
-            const auto by = *plane.slide->by;
-            const QPointF origin(plane.spindle[0], plane.spindle[1]);
+            const std::vector<double> by{(*plane.slide->by)[0], -(*plane.slide->by)[1]};
+            const QPointF origin = spindle;
             const double from = plane.slide->from;
             stack.slides.push_back({spinLayer, QStringLiteral("position"), *plane.slide,
                                     [by, origin, from](double v) {

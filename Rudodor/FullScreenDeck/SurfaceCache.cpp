@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "Bundle.h"
 #include "FullScreenDeck.h"
+#include "ImageEffects.h"
 #include "Xdg.h"
 
 #include <QCoreApplication>
@@ -104,9 +105,9 @@ std::optional<QImage> SurfaceCache::image(const QString& path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
-    QImage decoded = QImage::fromData(in.readAll());
-    if (decoded.isNull()) return std::nullopt;
-    return decoded;
+    // Through the deck's own decoder, as the page's answers are: its pixel cap holds for what comes
+    // back from disk too, and the image comes ready to draw.
+    return decodeImage(in.readAll());
 }
 
 void SurfaceCache::prepare()

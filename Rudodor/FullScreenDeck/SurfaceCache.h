@@ -30,7 +30,8 @@ QString file(const QString& key);
 // The keys whose images are stored, oldest first; loaded once from "keys.json". Main thread only.
 QStringList& keptKeys();
 
-// The decoded image of a file; nothing when it cannot be read or decoded. Any thread.
+// The decoded image of a file, through the deck's decoder; nothing when it cannot be read or decoded,
+// or holds more pixels than the deck draws. Any thread.
 std::optional<QImage> image(const QString& path);
 
 // Makes the version folder, removing the folders of other versions first. Not on the main thread.

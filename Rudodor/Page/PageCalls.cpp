@@ -24,6 +24,8 @@ bool isPageName(const QString& name)
     return true;
 }
 
+QString wallpaperFlag() { return QStringLiteral("window.RudodorWallpaper = true"); }
+
 QString noDeck() { return QStringLiteral("0"); }
 
 QString held(const QStringList& keys)

@@ -18,6 +18,10 @@ namespace PageCalls {
 // Layer names and scene and look ids: not empty, ASCII letters, digits and "-" only.
 bool isPageName(const QString& name);
 
+// The flag a wallpaper page is given before its own scripts run: it draws the look for the desktop and
+// offers no controls.
+QString wallpaperFlag();
+
 // "0", the held call of a host without a deck.
 QString noDeck();
 // "Rudodor.held([...])": the content keys of the images the native deck holds itself.

@@ -15,12 +15,6 @@
 
 #include <QVariantAnimation>
 
-namespace {
-
-QString wallpaperFlag() { return QStringLiteral("window.RudodorWallpaper = true"); }
-
-}  // namespace
-
 LiveWallpaperController::Screen::~Screen()
 {
     if (fade) delete fade.data();
@@ -177,7 +171,7 @@ void LiveWallpaperController::addScreen(const DisplayScreen& d)
     screen->deck->setSpinRate(LiveWallpaper::spinRate);
     screen->webView = std::make_unique<FullScreenWebView>(
         [](PageConfiguration& configuration) {
-            configuration.scripts.push_back(UserScript{wallpaperFlag(), UserScript::At::documentCreation, true});
+            configuration.scripts.push_back(UserScript{PageCalls::wallpaperFlag(), UserScript::At::documentCreation, true});
         },
         [self, weak](const FullScreenWebView::Message& message) {
             const auto s = weak.lock();

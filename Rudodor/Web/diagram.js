@@ -165,10 +165,14 @@
     look.centre = centre; look.diameter = D; look.area = area; look.unit = u;
     look.plinth = { x: centre[0] - D * 0.68, y: centre[1] - D * 0.66, w: D * 1.63, h: D * 1.32 };
     var pivot = [centre[0] + D * 0.7, centre[1] - D * 0.4];
+    // The tonearm's leader ends on the bearing it turns about, the one place the arm covers in every
+    // pose; the paper under the arm at rest is empty while it plays.
+    var armBubble = [pivot[0] + D * 0.3, pivot[1] + D * 0.5];
+    var towards = Math.atan2(armBubble[1] - pivot[1], armBubble[0] - pivot[0]);
     look.callouts = [
       { from: [centre[0] - D * 0.53, centre[1] + D * 0.15], to: [centre[0] - D * 0.82, centre[1] + D * 0.3] },
       { from: [centre[0] - D * 0.3, centre[1] - D * 0.3], to: [centre[0] - D * 0.82, centre[1] - D * 0.45] },
-      { from: [pivot[0] + D * 0.02, pivot[1] + D * 0.45], to: [pivot[0] + D * 0.3, pivot[1] + D * 0.5] },
+      { from: [pivot[0] + Math.cos(towards) * D * 0.04, pivot[1] + Math.sin(towards) * D * 0.04], to: armBubble },
       { from: [pivot[0] + D * 0.045, pivot[1] - D * 0.12], to: [pivot[0] + D * 0.3, pivot[1] - D * 0.2] }
     ];
     // A tall sheet gives the title block the width it lacks beside the drawing.

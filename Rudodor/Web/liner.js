@@ -126,7 +126,9 @@
       { part: 'background', editable: true, points: [[0, 0], [W, 0], [W, H], [0, H]] },
       { part: 'sleeve', editable: false, points: [[sleeve.x, sleeve.y], [sleeve.x + size, sleeve.y], [sleeve.x + size, sleeve.y + size], [sleeve.x, sleeve.y + size]] }
     ].concat(deck.parts);
-    return { layers: [Kit.backdrop('base', input, look, function (ctx, w, h) { drawBase(ctx, w, h, look); })].concat(deck.layers), parts: parts };
+    // The sleeve on the paper shows the cover, or the colours' gradient while there is none.
+    var base = Kit.backdrop('base', input, look, function (ctx, w, h) { drawBase(ctx, w, h, look); }, look.coverKey);
+    return { layers: [base].concat(deck.layers), parts: parts };
   }
 
   RudodorScenes.add('liner', { compose: compose });

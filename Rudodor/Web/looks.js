@@ -578,6 +578,8 @@
 
     var sizeKey = [W, H, scale].join('x');
     var lightKey = [light.warmth, light.level, light.spread, light.direction].join('/');
+    // Where the lamp stands follows the free room, which the insets change: what it lights moves with it.
+    var litKey = lightKey + '@' + light.at.map(r2).join(',');
     var layers = [];
     if (desk) {
       layers.push({
@@ -586,15 +588,15 @@
         draw: function (ctx, w, h) { drawDesk(ctx, w, h, desk, custom.pattern); }
       });
       layers.push({
-        name: 'shade', rect: [0, 0, W, H], key: 'shade:' + lightKey + ':' + sizeKey, manifest: { blend: 'multiply' },
+        name: 'shade', rect: [0, 0, W, H], key: 'shade:' + litKey + ':' + sizeKey, manifest: { blend: 'multiply' },
         draw: function (ctx, w, h) { drawShade(ctx, w, h, light); }
       });
       layers.push({
-        name: 'glow', rect: [0, 0, W, H], key: 'glow:' + lightKey + ':' + sizeKey, manifest: { blend: 'screen' },
+        name: 'glow', rect: [0, 0, W, H], key: 'glow:' + litKey + ':' + sizeKey, manifest: { blend: 'screen' },
         draw: function (ctx, w, h) { drawGlow(ctx, w, h, light); }
       });
     }
-    var objectsKey = Kit.digest([sizeKey, JSON.stringify(place), pad || '', padTone || '', lightKey, light.softness, look.coverKey || look.palette.key].join('|'));
+    var objectsKey = Kit.digest([sizeKey, JSON.stringify(place), pad || '', padTone || '', litKey, light.softness, look.coverKey || look.palette.key].join('|'));
     // Objects on the desk are drawn in page coordinates into layers just large enough for them and
     // their shadows.
     var margin = 30 * k * light.softness + 8;

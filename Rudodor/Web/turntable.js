@@ -222,11 +222,25 @@
     state.layers.forEach(function (layer) {
       if (showing && !(skipHeld && layer.key && state.held[layer.key])) paint(layer);
       if (layer.pose) layer.pose(layer.canvas);
+      if (state.mode === 'capture') manifestPose(layer);
       var spins = !!layer.spins && moving;
       layer.canvas.classList.toggle('spinning', spins);
       layer.canvas.classList.toggle('paused', spins && !p.isPlaying);
       layer.canvas.style.animationDuration = spins ? p.spinPeriod + 's' : '';
     });
+  }
+
+  // A layer captured alone shows its image as the deck will place it, at the manifest's angle; the
+  // pose of the moment (the arm across the record, a needle's swing, a fade) is the deck's to animate.
+  function manifestPose(layer) {
+    var m = layer.manifest || {}, c = layer.canvas;
+    c.style.opacity = '';
+    if (m.angle && m.pivot) {
+      c.style.transformOrigin = (m.pivot[0] - layer.rect[0]) + 'px ' + (m.pivot[1] - layer.rect[1]) + 'px';
+      c.style.transform = 'rotate(' + m.angle + 'deg)';
+    } else {
+      c.style.transform = '';
+    }
   }
 
   function layerNamed(name) {
@@ -397,7 +411,7 @@
       title: 'Color Field', artist: 'Rudodor', album: 'Demo', trackNumber: 2, side: 'A', year: null,
       tracks: [], trackLengths: [], isPlaying: true, position: 84, duration: 232, positionAt: now,
       artwork: null, artworkID: null, colors: DEFAULT_COLORS.slice(), nothingPlaying: false,
-      scene: scene, reduceMotion: true, spinPeriod: 18, insets: null
+      scene: scene, reduceMotion: true, spinPeriod: 18
     };
   }
 
@@ -447,8 +461,10 @@
       if (typeof demo.custom === 'string') {
         try { extras.custom = JSON.parse(demo.custom); } catch (e) { /* the look without its settings */ }
       }
+      // The address gives the look the page starts with; a payload that names its own look and
+      // insets (a reused preview page asked for another look) is drawn as it says, null included.
       var update = Rudodor.update;
-      Rudodor.update = function (p) { update(Object.assign({}, p, extras)); };
+      Rudodor.update = function (p) { update(Object.assign({}, extras, p)); };
     }
     state.ready = true;
     window.addEventListener('resize', function () { if (!state.fixedSize) window.QX.remount(); });

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -257,4 +258,36 @@ TEST(EngineStartup, ItsGraphicsReportIsLeftOutUnlessTheUserGivesLogRules)
 
     QLoggingCategory::setFilterRules({});
     qputenv("QT_LOGGING_RULES", saved);
+}
+
+// The page changes and at once the host grabs it, as the deck does after a show: each grab has the
+// colour just set, however quickly the changes follow one another.
+TEST_F(LoadedPage, GrabAfterAChangeShowsThePageChanged)
+{
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const QImage image = view->snapshot();
+        return !image.isNull() && qRed(image.pixel(10, 10)) > 200;
+    }, 5000));
+    const QRectF square(10.25, 10.25, 20.5, 20.5);
+    for (const QColor colour : {QColor(0, 0, 255), QColor(0, 255, 0), QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        std::optional<QImage> grabbed;
+        view->evaluate(QStringLiteral("document.getElementById('square').style.background = '%1'").arg(colour.name()),
+                       [&](const ScriptAnswer&) { view->snapshotNextFrame(square, [&](QImage image) { grabbed = image; }); });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return grabbed.has_value(); }, 10000));
+        ASSERT_FALSE(grabbed->isNull());
+        const qreal scale = grabbed->devicePixelRatio();
+        EXPECT_EQ(grabbed->size(), PageView::devicePixels(square, scale).size());
+        EXPECT_EQ(grabbed->pixelColor(grabbed->width() / 2, grabbed->height() / 2), colour);
+    }
+}
+
+// A hidden page draws nothing: a grab that waits for its next frame gives up with nothing.
+TEST_F(LoadedPage, GrabOfAHiddenPageGivesNothing)
+{
+    view->setHidden(true);
+    std::optional<QImage> grabbed;
+    view->snapshotNextFrame(QRectF(0, 0, 20, 20), [&](QImage image) { grabbed = image; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return grabbed.has_value(); }, 60000));
+    EXPECT_TRUE(grabbed->isNull());
 }

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPainter>
 #include <QTimer>
 
 namespace {
@@ -247,4 +248,34 @@ TEST(DeckCapture, AnswerAfterTheDeckIsGoneIsDropped)
     deck.reset();
     letTimePass(150);
     EXPECT_EQ(page.evaluations().size(), 1) << "nothing more is asked of the page";
+}
+
+// A page at 2× answers its show before it draws it: the lamp, whose rectangle falls between device
+// pixels, is only in the frame after the answer.
+TEST(DeckCapture, SnapshotTakesTheFrameDrawnAfterTheShowWithEveryPixelTheEntryTouches)
+{
+    DeckOnPage d;
+    auto frame = [](bool lampShown) {
+        QImage i(800, 600, QImage::Format_ARGB32_Premultiplied);
+        i.fill(Qt::white);
+        // The device pixels the lamp's points touch: x 10.6…30.9, y 10.6…25.9 at 2×.
+        if (lampShown) QPainter(&i).fillRect(QRect(21, 21, 41, 31), Qt::green);
+        i.setDevicePixelRatio(2);
+        return i;
+    };
+    d.page.setSnapshotImage(frame(false));
+    d.page.setNextFrame(frame(true));
+    d.page.answerOthers([](const QString& s) -> std::optional<ScriptAnswer> {
+        if (s == "Rudodor.show(7, 'lamp')" || s.endsWith("'live')")) return ScriptAnswer::of(true);
+        return std::nullopt;
+    });
+    d.deck.capture(7, R"([{"name":"lamp","rect":[10.6,10.6,20.3,15.3],"key":"l1"}])", std::nullopt, d.page);
+    ASSERT_TRUE(d.settled());
+    ASSERT_TRUE(d.deck.shown);
+    ASSERT_EQ(d.deck.shown->layer->sublayers().size(), 1u);
+    const QImage lamp = d.deck.shown->layer->sublayers()[0]->contents();
+    EXPECT_EQ(lamp.size(), QSize(41, 31)) << "rounded outward to whole device pixels";
+    for (const QPoint p : {QPoint(0, 0), QPoint(lamp.width() - 1, 0), QPoint(0, lamp.height() - 1),
+                           QPoint(lamp.width() - 1, lamp.height() - 1)})
+        EXPECT_EQ(lamp.pixelColor(p), QColor(Qt::green)) << "the lamp as drawn after its show, at " << p.x() << "," << p.y();
 }

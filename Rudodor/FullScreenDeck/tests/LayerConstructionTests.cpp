@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QDir>
 
+#include "LayerRenderer.h"
+
 namespace {
 
 // Builds a manifest whose entries all come as images of twice their size in points (entries of one
@@ -145,7 +147,7 @@ TEST(LayerConstruction, WrappersNeedlesDriftPlaneAndMatrixGroups)
     EXPECT_EQ(s.spinners[1].second, 1.0);
     EXPECT_EQ(s.spinners[2].second, -1.0);
     ASSERT_EQ(s.slides.size(), 2u);
-    EXPECT_EQ(s.slides[0].value(0.6), (std::vector<double>{10, 6})) << "the spindle moves by 10 × (0.6 − 0.1)";
+    EXPECT_EQ(s.slides[0].value(0.6), (std::vector<double>{10, -6})) << "the spindle moves by 10 × (0.6 − 0.1)";
     EXPECT_EQ(s.slides[1].key, "transform");
 
     // Equal matrices share a group; one number apart makes another; both sit where their first came.
@@ -243,4 +245,50 @@ TEST(LayerConstruction, BlurIsBakedIntoTheLayerImage)
     const int nearEdge = baked.pixelColor(18, 20).red(), farLeft = baked.pixelColor(1, 20).red();
     EXPECT_GT(nearEdge, 40) << "softened at the edge";
     EXPECT_LT(farLeft, 5) << "and dark away from it";
+}
+
+// The plane's own units and a slide's map run upwards on screen, as the page describes them: drawn
+// here, each lands where the page meant it, not mirrored.
+TEST(LayerConstruction, PlanesAndSlidesLandWhereThePageMeansThemOnScreen)
+{
+    Built b(R"([
+      {"name":"glints","rect":[0,0,40,4],"image":true,"plane":{"at":[200,150],"scale":[1,1],"spindle":[0,40],
+       "bands":[{"rect":[0,0,400,300],"specks":[[0,0,0.5235988,40,4,1,40,4,1]]}],"slide":{"from":0,"until":1,"by":[0,20]}}},
+      {"name":"sleeve","rect":[40,150,100,100],"image":true,"wobble":0,"slide":{"from":0,"until":1,"k":[0,0,0,0,-0.5,0,0,0,0]}},
+      {"name":"tag","rect":[300,200,50,50],"image":true,"wobble":0,"slide":{"from":0,"until":1,"k":[0,0,0,0,0,30,0,0,0]}}
+    ])");
+    ASSERT_TRUE(b.deck.shown);
+    const auto& s = b.stack();
+    ASSERT_EQ(s.slides.size(), 3u);
+    auto lit = [](const QImage& shot, QPointF p) { return qAlpha(shot.pixel(p.toPoint())) > 200; };
+    struct Spot {
+        const char* what;
+        QPointF at;
+        bool lit;
+    };
+    auto check = [&](const char* when, const std::vector<Spot>& spots) {
+        const QImage shot = layers::LayerRenderer().render(b.root(), QSizeF(400, 300), 1, 0);
+        for (const Spot& spot : spots) EXPECT_EQ(lit(shot, spot.at), spot.lit) << when << ": " << spot.what;
+    };
+
+    // At the start: the spindle 40 above the plane's origin, the speck turned 30° anticlockwise.
+    check("at the start", {
+        {"the speck on the spindle", {200, 110}, true},
+        {"the spindle mirrored below the origin", {200, 190}, false},
+        {"the speck's right end, risen", {200 + 15 * 0.866, 110 - 15 * 0.5}, true},
+        {"the speck's right end, mirrored", {200 + 15 * 0.866, 110 + 15 * 0.5}, false},
+        {"the sleeve whole", {90, 160}, true},
+        {"the tag where its rect is", {325, 240}, true},
+    });
+
+    for (const auto& slide : s.slides) slide.layer->setValue(slide.key, slide.value(1));
+    // At the end: the spindle moved 20 further up; the sleeve halved towards its bottom edge; the tag 30 up.
+    check("at the end", {
+        {"the spindle moved up", {200, 90}, true},
+        {"the spindle moved down", {200, 130}, false},
+        {"the sleeve's lower half", {90, 230}, true},
+        {"the sleeve's upper half", {90, 170}, false},
+        {"the tag's top, moved up", {325, 175}, true},
+        {"the tag's bottom, left behind", {325, 245}, false},
+    });
 }

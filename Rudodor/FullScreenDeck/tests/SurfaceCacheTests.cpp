@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QObject>
@@ -173,4 +174,25 @@ TEST(SurfaceCacheStore, KeepsTheSixNewestSurfacesOfThisVersion)
     ASSERT_TRUE(waitUntil([&] { return !SurfaceCache::keptKeys().contains("cork"); }));
     EXPECT_FALSE(unheard->answered);
     EXPECT_EQ(indexOnDisk(), (QStringList{"oak", "linen", "marble", "slate"}));
+
+    // A file read back is decoded as the page's answers are: ready to draw, and held to the deck's own
+    // cap whatever limit the toolkit's readers are given. One of more pixels than the deck draws (small
+    // on disk, a byte a pixel as grey, but four once drawn) counts as missing.
+    EXPECT_EQ(hit->image->format(), QImage::Format_ARGB32_Premultiplied);
+    QImage huge(9000, 8000, QImage::Format_Grayscale8);
+    huge.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.save(&buffer, "PNG"));
+    huge = QImage();
+    writeFile(SurfaceCache::file("marble"), png);
+    const int toolkitLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(0);
+    auto tooLarge = lookUp("marble", &deck);
+    const bool answered = waitUntil([&] { return tooLarge->answered; });
+    QImageReader::setAllocationLimit(toolkitLimit);
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(tooLarge->image.has_value()) << "a " << (tooLarge->image ? tooLarge->image->width() : 0) << " pixels wide surface";
+    EXPECT_EQ(indexOnDisk(), (QStringList{"oak", "linen", "slate"}));
 }

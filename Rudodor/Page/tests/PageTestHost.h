@@ -26,11 +26,12 @@ protected:
     // software in a few seconds; this is far beyond that.
     static constexpr int stepDeadlineMs = 120000;
 
-    void open(const QSize& size = QSize(640, 400))
+    // `configure` adds what a host sets up before the page runs (the wallpaper's flag).
+    void open(const QSize& size = QSize(640, 400), const FullScreenWebView::Configure& configure = {})
     {
         step("opening the page");
         host = std::make_unique<FullScreenWebView>(
-            FullScreenWebView::Configure{}, [this](const FullScreenWebView::Message& m) { messages.push_back(m); },
+            configure, [this](const FullScreenWebView::Message& m) { messages.push_back(m); },
             FullScreenWebView::pageFile(), [this, size](const PageConfiguration& configuration) {
                 auto view = std::make_unique<WebPageView>(configuration);
                 listen(*view);

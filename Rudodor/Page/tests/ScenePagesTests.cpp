@@ -459,3 +459,271 @@ TEST_F(ScenePages, TheSceneMenuAsksTheHostForTheChosenSceneAndOldScenesAnswerNot
     EXPECT_EQ(evaluate(PageCalls::handOver(PageCalls::held({}), plinthGen)).value, QVariant(false));
     EXPECT_TRUE(evaluate(PageCalls::handOver(PageCalls::held({}), consoleGen)).isTrue());
 }
+
+namespace {
+
+QImage imageOfDataUrl(const std::optional<QString>& url)
+{
+    QImage image;
+    if (url) image.loadFromData(QByteArray::fromBase64(url->section(QLatin1Char(','), 1).toLatin1()), "PNG");
+    return image;
+}
+
+QJsonObject entryNamed(const QJsonArray& manifest, const QString& name)
+{
+    for (const auto& e : manifest)
+        if (e.toObject().value("name").toString() == name) return e.toObject();
+    return {};
+}
+
+// Where an image's drawing lies: the centre of its coverage. A layer turned about its pivot moves it.
+QPointF coverageCentre(const QImage& image)
+{
+    double sum = 0, x = 0, y = 0;
+    for (int j = 0; j < image.height(); ++j)
+        for (int i = 0; i < image.width(); ++i) {
+            const double a = qAlpha(image.pixel(i, j));
+            sum += a, x += a * i, y += a * j;
+        }
+    return sum > 0 ? QPointF(x / sum, y / sum) : QPointF(-1e6, -1e6);
+}
+
+}  // namespace
+
+// The live wallpaper lies beneath the desktop: a pointer passing over it shows no controls, while the
+// full screen shows its bar for the same move.
+TEST_F(ScenePages, PointerMovesShowTheBarOnTheFullScreenAndNothingOnTheWallpaper)
+{
+    for (const bool wallpaper : {false, true}) {
+        SCOPED_TRACE(wallpaper ? "wallpaper" : "full screen");
+        // The new page's own ready message is the one to wait for.
+        messages.clear();
+        open(QSize(640, 400), wallpaper ? FullScreenWebView::Configure([](PageConfiguration& c) {
+            c.scripts.push_back({PageCalls::wallpaperFlag(), UserScript::At::documentCreation, true});
+        }) : FullScreenWebView::Configure{});
+        ASSERT_FALSE(HasFatalFailure());
+        draw(scenePayload("plinth", deepBlue), "plinth");
+        const QImage before = shownFrame();
+        ASSERT_FALSE(before.isNull());
+        evaluate("window.pointerMoves = 0; document.addEventListener('mousemove', () => { window.pointerMoves += 1; })");
+        for (const QPoint at : {QPoint(300, 200), QPoint(320, 300), QPoint(330, 360)})
+            evaluate(QStringLiteral("document.elementFromPoint(%1, %2).dispatchEvent(new MouseEvent('mousemove',"
+                                    " { clientX: %1, clientY: %2, bubbles: true }))").arg(at.x()).arg(at.y()));
+        ASSERT_TRUE(waitFor("the page to feel the pointer", [&] { return evaluate("window.pointerMoves >= 3").isTrue(); }));
+        if (!wallpaper)
+            ASSERT_TRUE(waitFor("the bar faded in", [&] { return evaluate("getComputedStyle(document.getElementById('bar')).opacity === '1'").isTrue(); }));
+        const QImage after = shownFrame();
+        ASSERT_FALSE(after.isNull());
+        // The bar sits at the foot of the page, in its middle.
+        const double s = after.devicePixelRatio();
+        int changed = 0;
+        for (int y = int(300 * s); y < int(400 * s); ++y)
+            for (int x = int(200 * s); x < int(440 * s); ++x)
+                if (std::abs(qGray(after.pixel(x, y)) - qGray(before.pixel(x, y))) > 24) ++changed;
+        if (wallpaper) {
+            EXPECT_LT(changed, int(20 * s * s)) << "controls showed on the wallpaper";
+        } else {
+            EXPECT_GT(changed, int(400 * s * s)) << "the full screen's bar did not show";
+        }
+        saveSheet(after, QStringLiteral("pointer-%1%2.png").arg(wallpaper ? "wallpaper" : "full-screen").arg(scaleSuffix()));
+    }
+}
+
+// The deck grabs a layer the page shows alone and then turns it itself from the manifest's angle: the
+// grab must show the layer as its image is, not turned to where the song has the arm or a needle now.
+TEST_F(ScenePages, ALayerShownAloneStandsAtTheManifestsAngle)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& [scene, name] : {std::pair("diagram", "arm"), std::pair("plinth", "arm"), std::pair("console", "needle-l")}) {
+        SCOPED_TRACE(std::string(scene) + " " + name);
+        step(std::string("showing the ") + name + " of " + scene);
+        const QJsonArray manifest = draw(scenePayload(scene, deepBlue), scene);
+        const qint64 gen = last<SceneMessage::Layers>()->gen;
+        const QJsonObject entry = entryNamed(manifest, name);
+        ASSERT_FALSE(entry.isEmpty());
+        EXPECT_EQ(entry.value("angle").toDouble(0), 0) << "the image is drawn upright";
+        const QImage image = imageOfDataUrl(evaluate(*PageCalls::image(gen, name)).text());
+        ASSERT_FALSE(image.isNull());
+        ASSERT_TRUE(evaluate(*PageCalls::show(gen, name)).isTrue());
+        const QImage shot = shownFrame();
+        ASSERT_FALSE(shot.isNull());
+        const QJsonArray r = entry.value("rect").toArray();
+        const QRect pixels = PageView::devicePixels(QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble()),
+                                                    shot.devicePixelRatio());
+        const QImage alone = shot.copy(pixels).scaled(image.size());
+        const QPointF moved = coverageCentre(alone) - coverageCentre(image);
+        EXPECT_LT(std::hypot(moved.x(), moved.y()), 2 * shot.devicePixelRatio()) << "the grab shows the layer turned";
+        saveSheet(alone, QStringLiteral("alone-%1-%2%3.png").arg(scene, name, scaleSuffix()));
+    }
+}
+
+// The drafting sheet's third callout names the tonearm: its leader ends on the arm whether the arm
+// rests or plays across the record.
+TEST_F(ScenePages, TheDiagramsTonearmCalloutEndsOnTheArmInEveryPose)
+{
+    open();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "playing" : "resting");
+        step(playing ? "the arm playing" : "the arm resting");
+        // Another song each time, so that the page lays out a new scene.
+        FullScreenPayload payload = scenePayload("diagram", deepBlue, playing ? "So What" : "All Blues");
+        payload.isPlaying = playing;
+        const QJsonArray manifest = draw(payload, "diagram");
+        const qint64 gen = last<SceneMessage::Layers>()->gen;
+        const QImage paper = imageOfDataUrl(evaluate(*PageCalls::image(gen, "base")).text());
+        ASSERT_FALSE(paper.isNull());
+        // The arm where it stands now, alone.
+        evaluate("document.body.insertAdjacentHTML('beforeend', '<style id=only-arm>.stage canvas:not([data-name=arm]) { visibility: hidden }</style>')");
+        const QImage arm = shownFrame();
+        evaluate("document.getElementById('only-arm').remove()");
+        ASSERT_FALSE(arm.isNull());
+        const double s = arm.devicePixelRatio();
+        ASSERT_EQ(paper.size(), arm.size());
+
+        // The leader's end is a dot of full ink on the paper, below the arm's pivot, within the arm's reach.
+        const QJsonObject entry = entryNamed(manifest, "arm");
+        const QPointF pivot(entry.value("pivot").toArray()[0].toDouble(), entry.value("pivot").toArray()[1].toDouble());
+        const double D = entryNamed(manifest, "rotor").value("rect").toArray()[2].toDouble();
+        int dot = 0, onArm = 0;
+        for (int y = int((pivot.y() + D * 0.02) * s); y < int((pivot.y() + D * 0.6) * s); ++y)
+            for (int x = int((pivot.x() - D * 0.2) * s); x < int((pivot.x() + D * 0.2) * s); ++x) {
+                const QColor c = paper.pixelColor(x, y);
+                if (c.red() < 200 || c.green() < 200 || c.blue() < 200) continue;
+                ++dot;
+                if (qAlpha(arm.pixel(x, y)) > 0) ++onArm;
+            }
+        EXPECT_GT(dot, 0) << "no leader's end found";
+        EXPECT_EQ(onArm, dot) << "the tonearm's callout points beside the arm";
+    }
+}
+
+namespace {
+
+// Keys over many payloads, at a smaller size: the keys of every size come from the same code.
+class SceneKeys : public ScenePages {
+protected:
+    struct Layer {
+        QString key;
+        QImage image;
+        std::string payload;
+    };
+
+    // Draws the payload and takes every layer's pixels as the page hands them to the deck.
+    std::vector<std::pair<QString, Layer>> layersOf(const QJsonObject& payload, const std::string& what)
+    {
+        const QString drawnAs = payload.value("scene").toString();
+        const int before = count<SceneMessage::Layers>();
+        // A payload that changes only the poses (the arm's place) keeps the generation and its layers.
+        const auto* previous = last<SceneMessage::Layers>();
+        const std::optional<qint64> previousGen = previous ? std::optional(previous->gen) : std::nullopt;
+        const QString probe = previous && previous->manifest
+                                  ? QJsonDocument::fromJson(previous->manifest->toUtf8()).array().first().toObject().value("name").toString()
+                                  : QString();
+        evaluate("0; Rudodor.update(" + QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)) + ")");
+        if (!waitFor("the drawing of " + what, [&] { return evaluate("Rudodor.drawn()").text() == std::optional(drawnAs); })) return {};
+        if (!waitFor("the layers of " + what, [&] {
+                return count<SceneMessage::Layers>() > before ||
+                       (previousGen && !evaluate(*PageCalls::image(*previousGen, probe)).text().value_or(QString()).isEmpty());
+            }))
+            return {};
+        const auto* layers = last<SceneMessage::Layers>();
+        std::vector<std::pair<QString, Layer>> out;
+        if (!layers || !layers->manifest) return out;
+        const QJsonArray manifest = QJsonDocument::fromJson(layers->manifest->toUtf8()).array();
+        for (const auto& e : manifest) {
+            const QJsonObject entry = e.toObject();
+            const QString name = entry.value("name").toString();
+            const auto url = evaluate(*PageCalls::image(layers->gen, name)).text().value_or(QString());
+            QImage image;
+            image.loadFromData(QByteArray::fromBase64(url.section(QLatin1Char(','), 1).toLatin1()), "PNG");
+            EXPECT_FALSE(image.isNull()) << what << " " << name.toStdString();
+            out.push_back({name, Layer{entry.value("key").toString(), image, what}});
+        }
+        return out;
+    }
+
+    // The pixels that differ by more than a trace in any channel, alpha included.
+    static int differingPixels(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size()) return a.width() * a.height() + 1;
+        const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+        int n = 0;
+        for (int r = 0; r < x.height(); ++r) {
+            const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+            const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+            for (int c = 0; c < x.width(); ++c)
+                if (std::abs(qRed(p[c]) - qRed(q[c])) > 2 || std::abs(qGreen(p[c]) - qGreen(q[c])) > 2 ||
+                    std::abs(qBlue(p[c]) - qBlue(q[c])) > 2 || std::abs(qAlpha(p[c]) - qAlpha(q[c])) > 2)
+                    ++n;
+        }
+        return n;
+    }
+};
+
+QJsonObject payloadJson(const FullScreenPayload& payload) { return QJsonDocument::fromJson(*payload.encoded()).object(); }
+
+}  // namespace
+
+// The deck and the surface cache hand back an image they hold for a layer's name and key instead of
+// asking the page again: two drawings whose layers share a name and a key must share their pixels.
+TEST_F(SceneKeys, EveryLayerThatKeepsItsKeyKeepsItsPixelsAcrossSongsCoversAndPlayStates)
+{
+    open(QSize(720, 450));
+    ASSERT_FALSE(HasFatalFailure());
+
+    using Change = std::function<void(QJsonObject&)>;
+    const std::vector<std::pair<std::string, Change>> payloads = {
+        {"the deep cover", [](QJsonObject&) {}},
+        {"no cover", [](QJsonObject& p) { p.remove("artwork"); p.remove("artworkID"); }},
+        {"another cover in the same colours", [](QJsonObject& p) {
+             p.insert("artwork", coverDataUrl(paleSand));
+             p.insert("artworkID", "another-cover");
+         }},
+        {"the pale colours and cover", [](QJsonObject& p) {
+             p = payloadJson(scenePayload(p.value("scene").toString(), paleSand));
+         }},
+        {"another song", [](QJsonObject& p) {
+             p.insert("title", "Flamenco Sketches");
+             p.insert("trackNumber", 5);
+         }},
+        {"paused", [](QJsonObject& p) { p.insert("isPlaying", false); }},
+        {"near the end", [](QJsonObject& p) { p.insert("position", 330); }},
+        {"nothing playing", [](QJsonObject& p) {
+             p = payloadJson(FullScreenPayload());
+             p.insert("nothingPlaying", true);
+         }},
+        {"insets", [](QJsonObject& p) { p.insert("insets", QJsonObject{{"top", 30.0}, {"right", 0.0}, {"bottom", 60.0}, {"left", 0.0}}); }},
+    };
+    struct Scene {
+        const char* id;
+        const char* custom;  // for the looks, their custom settings
+    };
+    const std::vector<Scene> scenes = {
+        {"colorfield", nullptr}, {"colorwhole", nullptr}, {"plinth", nullptr}, {"liner", nullptr}, {"afterhours", nullptr},
+        {"console", nullptr}, {"groove", nullptr}, {"diagram", nullptr}, {"window-morning", nullptr}, {"window-night", nullptr},
+        {"lamplight-walnut", "{}"}, {"lamplight-leather", "{}"}, {"picture-mat", "{}"},
+        {"lamplight-oak", R"({"pad": "dyedfelt", "padColor": "album", "dodaz": "album", "recordStyle": "picture"})"},
+    };
+    for (const Scene& scene : scenes) {
+        step(scene.id);
+        std::map<std::pair<QString, QString>, Layer> seen;  // by name and key
+        for (const auto& [what, change] : payloads) {
+            QJsonObject p = payloadJson(scenePayload(scene.id, deepBlue));
+            change(p);
+            p.insert("scene", scene.id);
+            if (scene.custom) p.insert("custom", QJsonDocument::fromJson(scene.custom).object());
+            const std::string label = std::string(scene.id) + ", " + what;
+            const auto layers = layersOf(p, label);
+            ASSERT_FALSE(layers.empty()) << label;
+            for (const auto& [name, layer] : layers) {
+                const auto [it, first] = seen.try_emplace({name, layer.key}, layer);
+                if (first) continue;
+                EXPECT_EQ(differingPixels(it->second.image, layer.image), 0)
+                    << scene.id << ": the " << name.toStdString() << " layer keeps its key " << layer.key.toStdString()
+                    << " from " << it->second.payload << " to " << what << " but its pixels change";
+            }
+        }
+    }
+}

@@ -24,15 +24,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(ScenePreviews::Services::live().pageFile) << "the page is not in the resource folder";
+        previews = makePreviews("Scene Cards");
+    }
+    std::unique_ptr<ScenePreviews> makePreviews(const QString& cardsFolder)
+    {
         ScenePreviews::Services s = ScenePreviews::Services::live();
-        ASSERT_TRUE(s.pageFile) << "the page is not in the resource folder";
-        s.cardsFolder = folder.filePath("Scene Cards");
+        s.cardsFolder = folder.filePath(cardsFolder);
         s.cardSize = QSizeF(1440, 900);
         s.lowPower = [] { return false; };
         // Cards of the scenes that follow the hour are kept under the hour's name: a run that
         // crosses a boundary would look for another card than the one it drew.
         s.now = [] { return QDateTime(QDate(2026, 6, 1), QTime(12, 0)); };
-        previews = std::make_unique<ScenePreviews>(std::move(s));
+        return std::make_unique<ScenePreviews>(std::move(s));
     }
     void TearDown() override
     {
@@ -151,6 +155,55 @@ TEST_F(PreviewSheets, EveryScenesAndLooksCardShowsItsDeckAndIsKeptOnDisk)
     }
     p.end();
     sheet.save(testsupport::sheetPath("previews-cards-" + scaleSuffix() + ".png"));
+}
+
+TEST_F(PreviewSheets, APageKeptForTheNextCardDrawsTheLookAndInsetsThatCardAsksFor)
+{
+    // A look far from the default one: another desk, a coloured mat, the record moved aside.
+    LiveWallpaper::Custom first;
+    first.setDesk(LiveWallpaper::Custom::Desk::slate);
+    first.setPadColor(LiveWallpaper::Custom::PadColor::color(QStringLiteral("#c03020")));
+    first.setX(0.15);
+    LiveWallpaper::Custom other;
+    other.setDesk(LiveWallpaper::Custom::Desk::lacquer);
+    other.setSize(0.7);
+    struct Ask {
+        const char* what;
+        LiveWallpaper::Custom custom;
+        std::optional<LiveWallpaper::Insets> insets;
+    };
+    const std::vector<Ask> asks = {
+        {"the default look", LiveWallpaper::Custom(), std::nullopt},
+        {"another look", other, std::nullopt},
+        {"the first look with other insets", first, LiveWallpaper::Insets{0, 0, 0, 420}},
+    };
+    const QSizeF size(1440, 900);
+    auto cardOn = [&](ScenePreviews& on, const QString& key, const LiveWallpaper::Custom& custom, const std::optional<LiveWallpaper::Insets>& insets) {
+        return await<QImage>([&](auto done) { on.card("lamplight-walnut", key, custom, insets, size, 356, done); });
+    };
+
+    // The kept page was made for the first look; every later card is drawn on that same page, one
+    // right after the other, so that the page is not let go in between.
+    const auto made = cardOn(*previews, "kept-0", first, LiveWallpaper::Insets{40, 0, 0, 0});
+    ASSERT_TRUE(made);
+    PageView* page = previews->cardPage();
+    std::vector<QImage> kept;
+    for (size_t i = 0; i < asks.size(); ++i) {
+        const auto card = cardOn(*previews, QStringLiteral("kept-%1").arg(i + 1), asks[i].custom, asks[i].insets);
+        ASSERT_TRUE(card) << asks[i].what;
+        EXPECT_EQ(previews->cardPage(), page) << asks[i].what << ": the page is kept while the size stays";
+        kept.push_back(*card);
+    }
+    for (size_t i = 0; i < asks.size(); ++i) {
+        // The same card from a page made for it alone.
+        auto fresh = makePreviews(QStringLiteral("Fresh %1").arg(i));
+        const auto alone = cardOn(*fresh, QStringLiteral("fresh-%1").arg(i), asks[i].custom, asks[i].insets);
+        ASSERT_TRUE(alone) << asks[i].what;
+        EXPECT_LT(meanDifference(kept[i], *alone), 1.0) << asks[i].what << ": the kept page draws another look than a fresh page";
+        EXPECT_GT(meanDifference(kept[i], *made), 2.0) << asks[i].what << ": the kept page draws the look it was made for";
+        fresh.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(PreviewSheets, ABuilderDrawingShowsTheLookAndWherePartsLie)
