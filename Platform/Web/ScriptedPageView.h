@@ -47,6 +47,8 @@ public:
     double alpha() const override { return alpha_; }
     void setHidden(bool hidden) override { hidden_ = hidden; }
     bool isHidden() const override { return hidden_; }
+    void setDrawn(bool drawn) override { drawn_ = drawn; }
+    bool isDrawn() const override { return drawn_; }
     QWidget* widget() override { return nullptr; }
 
 private:
@@ -61,4 +63,5 @@ private:
     int answerDelayMs_ = 0;
     double alpha_ = 1;
     bool hidden_ = false;
+    bool drawn_ = true;
 };
