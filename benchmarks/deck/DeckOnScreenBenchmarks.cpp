@@ -1,15 +1,18 @@
-// What a live-wallpaper display costs where the user pays for it: on a window of the X server, with the
-// real turntable page in the window above the native deck, the page's engine processes counted with
-// this one. Beside it, in the same run, the anchor: a minimal QPainter window turning an 880-pixel record
-// image, full screen, at the wallpaper's 24 frames a second. The figure to hold: the wallpaper at most
-// half the anchor's share of a core.
+// What a live-wallpaper display and the screen saver cost where the user pays for it: on a window of
+// the X server, with the real turntable page in the window above the native deck, the page's engine
+// processes counted with this one. Beside each, in the same run, the anchor: a minimal QPainter window
+// turning an 880-pixel record image, full screen, at the same rate (the wallpaper's 24 frames a second,
+// the saver's 40). The figure to hold: each at most half the anchor's share of a core.
 //
 // Needs an X display the size of the screen measured, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build-release/benchmarks/deck/deck_screen_benchmarks
 #include "../EventLoopWait.h"
 #include "FullScreenDeck.h"
 #include "FullScreenWebView.h"
+#include "MediaClock.h"
 #include "PageCalls.h"
+#include "SaverView.h"
+#include "Store/SharedStore.h"
 #include "WallpaperWindow.h"
 #include "WebProfile.h"
 
@@ -25,7 +28,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <cmath>
 
 #include <map>
 #include <unistd.h>
@@ -34,7 +40,8 @@ namespace {
 
 constexpr int kSeconds = 10;
 constexpr int kSettleMs = 3000;
-constexpr int kSpinFps = 24;  // the wallpaper's preferred rate
+constexpr int kWallpaperFps = 24;  // the wallpaper's preferred rate
+constexpr int kSaverFps = 40;      // the deck's own, which the saver keeps
 
 // Processor seconds of this process and every process it started (the engine's zygote, renderer and
 // utility processes), read from /proc.
@@ -94,7 +101,7 @@ Share measure(const std::function<int()>& frames)
 // square repainted, a timer at the rate asked.
 class Spinner final : public QWidget {
 public:
-    explicit Spinner(const QRect& geometry)
+    Spinner(const QRect& geometry, int fps)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setGeometry(geometry);
@@ -109,12 +116,12 @@ public:
         p.setBrush(QColor(245, 230, 200));
         p.drawRect(360, 330, 160, 30);
         p.end();
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            angle_ += 360.0 / 18 / kSpinFps;
+        connect(&timer_, &QTimer::timeout, this, [this, fps] {
+            angle_ += 360.0 / 18 / fps;
             update(square());
         });
         timer_.setTimerType(Qt::PreciseTimer);
-        timer_.start(1000 / kSpinFps);
+        timer_.start(1000 / fps);
     }
     int frames = 0;
 
@@ -136,6 +143,38 @@ private:
     QTimer timer_;
     double angle_ = 0;
 };
+
+Share anchorShare(const QRect& geometry, int fps)
+{
+    Spinner spinner(geometry, fps);
+    spinner.show();
+    return measure([&] { return spinner.frames; });
+}
+
+// What a frame of `host` redraws and puts on the window, on average: the area the renderer finds
+// moving since the frame before, over a second of frames, in device pixels.
+double movingPixels(layers::LayerHostWidget& host, const layers::Layer& root)
+{
+    layers::LayerRenderer& renderer = host.renderer();
+    const double interval = host.tickInterval() / 1000.0, t0 = layers::MediaClock::now();
+    const int frames = int(std::round(1 / interval));
+    double px = 0;
+    for (int i = 1; i <= frames; ++i) {
+        const QRectF moving = renderer.movingArea(root, t0 + i * interval, t0 + (i - 1) * interval) & QRectF(host.rect());
+        px += moving.width() * moving.height() / frames;
+    }
+    return px * host.devicePixelRatioF() * host.devicePixelRatioF();
+}
+
+void report(benchmark::State& state, const Share& shown, const Share& anchor, double movingPx)
+{
+    state.counters["cpu_percent"] = shown.cpuPercent;
+    state.counters["fps"] = shown.fps;
+    state.counters["anchor_cpu_percent"] = anchor.cpuPercent;
+    state.counters["anchor_fps"] = anchor.fps;
+    state.counters["ratio"] = anchor.cpuPercent > 0 ? shown.cpuPercent / anchor.cpuPercent : 0;
+    state.counters["moving_area_px"] = movingPx;
+}
 
 FullScreenPayload playing()
 {
@@ -161,7 +200,7 @@ struct WallpaperDisplay {
 
     WallpaperDisplay(const QRect& geometry, bool stepsAside) : window(geometry)
     {
-        deck.spinRate = layers::FrameRateRange{15, 30, kSpinFps};
+        deck.spinRate = layers::FrameRateRange{15, 30, kWallpaperFps};
         deck.setPageStepsAside(stepsAside);
         page = std::make_unique<FullScreenWebView>(
             [](PageConfiguration& configuration) {
@@ -197,23 +236,14 @@ void WallpaperOnScreenCpu(benchmark::State& state)
     const QRect geometry = QGuiApplication::primaryScreen()->geometry();
     const bool stepsAside = state.range(0) == 1;
     for (auto _ : state) {
-        Share anchor;
-        {
-            Spinner spinner(geometry);
-            spinner.show();
-            anchor = measure([&] { return spinner.frames; });
-        }
+        const Share anchor = anchorShare(geometry, kWallpaperFps);
         WallpaperDisplay display(geometry, stepsAside);
-        if (!bench::waitUntil([&] { return display.deck.shown && !display.deck.capturing; }, 30000)) {
+        if (!bench::waitUntil([&] { return display.deck.shown && !display.deck.capturing; }, 60000)) {
             state.SkipWithError("the deck never took the page's scene over");
             return;
         }
         const Share wallpaper = measure([&] { return display.deck.widget()->framesDrawn(); });
-        state.counters["cpu_percent"] = wallpaper.cpuPercent;
-        state.counters["fps"] = wallpaper.fps;
-        state.counters["anchor_cpu_percent"] = anchor.cpuPercent;
-        state.counters["anchor_fps"] = anchor.fps;
-        state.counters["ratio"] = anchor.cpuPercent > 0 ? wallpaper.cpuPercent / anchor.cpuPercent : 0;
+        report(state, wallpaper, anchor, movingPixels(*display.deck.widget(), *display.deck.viewLayer()));
     }
     state.SetLabel(QStringLiteral("%1x%2 at 1x, wallpaper spin, %3")
                        .arg(geometry.width())
@@ -222,6 +252,52 @@ void WallpaperOnScreenCpu(benchmark::State& state)
                        .toStdString());
 }
 BENCHMARK(WallpaperOnScreenCpu)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The screen saver as it runs on its own ("rudodor-saver" without a window to draw into): the saver's
+// view full screen over a shared folder where a song plays.
+void SaverOnScreenCpu(benchmark::State& state)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+        state.SkipWithError("needs an X display (xvfb-run)");
+        return;
+    }
+    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    QTemporaryDir folder;
+    SharedStore store(folder.path());
+    PlayerState song;
+    song.player = MusicPlayer::spotify;
+    song.trackID = QStringLiteral("t1");
+    song.title = QStringLiteral("Blue in Green");
+    song.artist = QStringLiteral("The Quartet");
+    song.isPlaying = true;
+    song.progress = TrackProgress{300, 30, Date::now()};
+    if (!store.save(song)) {
+        state.SkipWithError("the shared folder could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        const Share anchor = anchorShare(geometry, kSaverFps);
+        SaverServices services;
+        services.store = store;
+        services.hostRunning = [] { return true; };
+        services.reducesMotion = [] { return false; };
+        services.now = &Date::now;
+        services.pageFile = FullScreenWebView::pageFile();
+        services.makeDeck = &WallpaperDeck::native;
+        SaverView saver(std::move(services));
+        saver.setGeometry(geometry);
+        saver.show();
+        auto* deck = saver.deck() ? dynamic_cast<layers::LayerHostWidget*>(saver.deck()->widget()) : nullptr;
+        if (!deck || !bench::waitUntil([&] { return saver.deck()->recordFrame().has_value(); }, 60000)) {
+            state.SkipWithError("the deck never took the page's scene over");
+            return;
+        }
+        const Share shown = measure([&] { return deck->framesDrawn(); });
+        report(state, shown, anchor, movingPixels(*deck, *deck->rootLayer()));
+    }
+    state.SetLabel(QStringLiteral("%1x%2 at 1x, the saver on its own").arg(geometry.width()).arg(geometry.height()).toStdString());
+}
+BENCHMARK(SaverOnScreenCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
