@@ -164,13 +164,17 @@ TEST(WallpaperOnScreen, AfterTheHandOverTheDeckAloneShowsTheTurningRecord)
     const QRectF record = *screen.deck->recordFrame();
     const QRect label = QRectF(record.center() - QPointF(record.width(), record.height()) * 0.12, record.size() * 0.24).toAlignedRect();
     const QRect labelPx(label.topLeft() * scale, label.size() * scale);
-    auto grabLabel = [&] { return display->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32).copy(labelPx); };
+    QImage screenShot;
+    auto grabLabel = [&] {
+        screenShot = display->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return screenShot.copy(labelPx);
+    };
     QImage before;
     ASSERT_TRUE(testsupport::waitUntil([&] {
         before = grabLabel();
         return shareNear(before, before.rect(), QColor(210, 30, 40), 40) > 0.1 && shareNear(before, before.rect(), QColor(30, 60, 220), 40) > 0.1;
     }, 30000)) << "the cover shows on the label, drawn by the deck";
-    before.save(testsupport::sheetPath(QStringLiteral("wallpaper-deck-alone-%1x.png").arg(qRound(scale))));
+    screenShot.save(testsupport::sheetPath(QStringLiteral("wallpaper-deck-alone-%1x.png").arg(qRound(scale))));
 
     // A turn of a few degrees moves the boundary between the halves across many pixels.
     auto* deck = static_cast<layers::LayerHostWidget*>(screen.deck->widget());
