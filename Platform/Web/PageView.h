@@ -115,6 +115,11 @@ public:
     // A hidden page stops rendering and its timers and scripts are frozen until it is shown again.
     virtual void setHidden(bool hidden) = 0;
     virtual bool isHidden() const = 0;
+    // Whether the page's view is drawn in its window at all. A page whose picture another view has
+    // taken over leaves the window's composition (the window then shows its other views as a plain
+    // raster window) but keeps running, answering its calls and posting its messages.
+    virtual void setDrawn(bool drawn) = 0;
+    virtual bool isDrawn() const = 0;
 
     // The widget that shows the page; nothing for a page without one.
     virtual QWidget* widget() = 0;

@@ -53,6 +53,8 @@ public:
     double alpha() const override { return alpha_; }
     void setHidden(bool hidden) override { hidden_ = hidden; }
     bool isHidden() const override { return hidden_; }
+    void setDrawn(bool drawn) override { drawn_ = drawn; }
+    bool isDrawn() const override { return drawn_; }
     QWidget* widget() override { return nullptr; }
 
 private:
@@ -69,4 +71,5 @@ private:
     int answersGiven_ = 0;
     double alpha_ = 1;
     bool hidden_ = false;
+    bool drawn_ = true;
 };

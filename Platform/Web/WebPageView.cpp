@@ -223,8 +223,18 @@ void WebPageView::setHidden(bool hidden)
         page_->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
     } else {
         page_->setLifecycleState(QWebEnginePage::LifecycleState::Active);
-        view_->setVisible(true);
+        view_->setVisible(drawn_);
     }
+}
+
+void WebPageView::setDrawn(bool drawn)
+{
+    if (drawn_ == drawn) return;
+    drawn_ = drawn;
+    // A view that is merely covered or transparent still makes its window compose every frame of
+    // everything in it with the engine's texture; only a view that is not shown leaves that
+    // composition. Hidden from the window, the page stays active: it is not frozen.
+    if (view_ && !hidden_) view_->setVisible(drawn_);
 }
 
 QWidget* WebPageView::widget() { return view_.data(); }

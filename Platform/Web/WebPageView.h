@@ -32,6 +32,8 @@ public:
     double alpha() const override { return alpha_; }
     void setHidden(bool hidden) override;
     bool isHidden() const override { return hidden_; }
+    void setDrawn(bool drawn) override;
+    bool isDrawn() const override { return drawn_; }
     QWidget* widget() override;
 
     // The page renders (and can be grabbed) without ever showing on a screen, at this size in points.
@@ -56,4 +58,5 @@ private:
     double alpha_ = 1;
     bool hidden_ = false;
     int framesAsked_ = 0;
+    bool drawn_ = true;
 };

@@ -90,6 +90,8 @@ void FullScreenDeck::capture(qint64 gen, const std::optional<QString>& manifest,
         pageView.setAlpha(1);
     }
     if (!manifest) {
+        // No scene to take over: the page draws it.
+        placePage(&pageView, true);
         show(std::nullopt, id);
         return;
     }
@@ -103,6 +105,8 @@ void FullScreenDeck::capture(qint64 gen, const std::optional<QString>& manifest,
     current = Request{gen, manifest, id};
     const int a = ++attempt;
     const Deadline deadline = std::chrono::steady_clock::now() + captureBudget;
+    // The capture takes pictures of the page: it draws again, beneath the deck.
+    placePage(&pageView, true);
     pageView.setAlpha(0);
 
     auto build = std::make_shared<Build>();

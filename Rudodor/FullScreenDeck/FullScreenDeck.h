@@ -240,6 +240,12 @@ public:
     bool isClear = false;
     // The frame rates the spin asks for.
     layers::FrameRateRange spinRate{30, 40, 40};
+    // For a host whose page has nothing of its own to show once the deck has taken its scene over
+    // (no controls): the page then leaves the window's composition, and the deck puts its frames
+    // straight on the window, only where they changed. The page is drawn again for every capture, a
+    // fall-back or a reload.
+    void setPageStepsAside(bool stepsAside);
+    bool pageStepsAside() const { return pageStepsAside_; }
 
     // --- What the hosts call -----------------------------------------------------------------
     void update(const FullScreenPayload& payload);
@@ -368,8 +374,11 @@ private:
     static void fade(layers::Layer& layer, float to);
     // The view's bounds, also before it was first shown (a hidden widget hears of its size late).
     QRectF deckBounds() const;
+    // Draws the page in its window again, or takes it out once a scene of the deck's is shown.
+    void placePage(PageView* page, bool drawn);
 
     bool visible_ = true;
+    bool pageStepsAside_ = false;
     QPointer<layers::LayerHostWidget> view_;
     LayerPtr viewLayer_;
 };

@@ -108,6 +108,8 @@ void FullScreenDeck::reset(PageView& page)
         ++attempt;
         page.setAlpha(1);
     }
+    // A page loaded afresh draws its own scene until it hands one over again.
+    placePage(&page, true);
     fellBack = false;
     retried.reset();
     pending.reset();
@@ -144,6 +146,21 @@ QRectF FullScreenDeck::deckBounds() const
     const QRectF b(QPointF(), view_ ? QSizeF(view_->size()) : QSizeF());
     if (viewLayer_->bounds() != b) viewLayer_->setBounds(b);
     return b;
+}
+
+void FullScreenDeck::setPageStepsAside(bool stepsAside)
+{
+    pageStepsAside_ = stepsAside;
+    if (!stepsAside) placePage(page, true);
+}
+
+void FullScreenDeck::placePage(PageView* pageView, bool drawn)
+{
+    const bool aside = pageStepsAside_ && !drawn;
+    if (pageView) pageView->setDrawn(!aside);
+    // With the page out of the window nothing is above the deck: a frame goes from the layers
+    // straight into the window's backing store. With the page drawn, the window composes both.
+    if (view_) view_->setFillsWindow(aside);
 }
 
 void FullScreenDeck::setVisible(bool visible)

@@ -36,7 +36,10 @@ void FullScreenDeck::captureSucceeded(std::optional<Stack> stack, int a, PageVie
     if (!capturing || attempt != a) return;
     capturing = false;
     if (pageView) pageView->setAlpha(1);
+    const bool handedOver = stack.has_value();
     if (stack) show(std::move(stack), cover);
+    // The scene is the deck's now: the page, standing still, only adds the cost of composing it.
+    placePage(pageView, !(handedOver && shown));
     if (visible_ && pending && pageView) {
         const Request r = *std::exchange(pending, std::nullopt);
         capture(r.gen, r.manifest, r.cover, *pageView);
@@ -125,6 +128,7 @@ void FullScreenDeck::fallBack(PageView* pageView)
     Logger::latency().error("Full-screen capture failed; the page draws the scene itself");
     fellBack = true;
     pending.reset();
+    placePage(pageView, true);
     if (pageView) pageView->evaluate(PageCalls::fallBack());
     if (onFallBack) onFallBack();
 }

@@ -279,3 +279,37 @@ TEST(DeckCapture, SnapshotTakesTheFrameDrawnAfterTheShowWithEveryPixelTheEntryTo
                            QPoint(lamp.width() - 1, lamp.height() - 1)})
         EXPECT_EQ(lamp.pixelColor(p), QColor(Qt::green)) << "the lamp as drawn after its show, at " << p.x() << "," << p.y();
 }
+
+// A host whose page has no controls lets the page leave the window while the deck shows the scene; it
+// draws again whenever it must be seen or pictured: during a capture, after a fall-back, once reloaded.
+// A host with controls on its page keeps it drawn throughout.
+TEST(DeckCapture, APageWithoutControlsIsDrawnOnlyWhileTheDeckDoesNotShowTheScene)
+{
+    for (const bool stepsAside : {true, false}) {
+        SCOPED_TRACE(stepsAside ? "page without controls" : "page with controls");
+        DeckOnPage d;
+        d.deck.setPageStepsAside(stepsAside);
+        d.page.answer(emptyHandOver, ScriptAnswer::of(true));
+        d.deck.capture(7, QStringLiteral("[]"), std::nullopt, d.page);
+        EXPECT_TRUE(d.page.isDrawn()) << "pictured during the capture";
+        ASSERT_TRUE(d.settled());
+        ASSERT_TRUE(d.deck.shown);
+        EXPECT_EQ(d.page.isDrawn(), !stepsAside) << "after the hand-over";
+
+        d.page.answer(QStringLiteral("Rudodor.held([]); Rudodor.show(8, 'live')"), ScriptAnswer::failure("TypeError: boom"));
+        d.deck.capture(8, QStringLiteral("[]"), std::nullopt, d.page);
+        EXPECT_TRUE(d.page.isDrawn()) << "pictured during the next capture";
+        ASSERT_TRUE(waitUntil([&] { return d.deck.fellBack; }));
+        EXPECT_TRUE(d.page.isDrawn()) << "the page draws the scene it could not hand over";
+
+        d.deck.reset(d.page);
+        d.page.answer(QStringLiteral("Rudodor.held([]); Rudodor.show(9, 'live')"), ScriptAnswer::of(true));
+        d.deck.capture(9, QStringLiteral("[]"), std::nullopt, d.page);
+        ASSERT_TRUE(d.settled());
+        EXPECT_EQ(d.page.isDrawn(), !stepsAside);
+        d.deck.reset(d.page);
+        EXPECT_TRUE(d.page.isDrawn()) << "a reloaded page draws until it hands over again";
+        d.deck.capture(10, std::nullopt, std::nullopt, d.page);
+        EXPECT_TRUE(d.page.isDrawn()) << "a scene without layers is the page's to draw";
+    }
+}

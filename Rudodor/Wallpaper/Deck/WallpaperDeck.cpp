@@ -6,6 +6,9 @@ std::unique_ptr<WallpaperDeck> WallpaperDeck::native() { return std::make_unique
 
 NativeWallpaperDeck::NativeWallpaperDeck()
 {
+    // Neither the wallpaper's page nor the saver's has controls: once the deck turns the record, the
+    // page is only a cost.
+    deck_.setPageStepsAside(true);
     // The deck drops its first-frame call once it has made it; the host's stays set until removal.
     deck_.onFirstFrame = [this] {
         if (onFirstFrame) onFirstFrame();

@@ -6,6 +6,7 @@
 #include "WebEngineTestSetup.h"
 #include "WorkspaceSwitches.h"
 
+#include "LayerHostWidget.h"
 #include "Logger.h"
 #include "PixelCompare.h"
 #include "TestSupport.h"
@@ -52,15 +53,11 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
 
-}  // namespace
-
-TEST(WallpaperOnScreen, TheSceneFillsTheDisplayBeneathOrdinaryWindows)
+// The wallpaper on, as the program turns it on, with the real page and deck, playing a song whose
+// cover is `cover`.
+const LiveWallpaperController::Screen& wallpaperOn(WallpaperRig& rig, const QImage& cover)
 {
-    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) GTEST_SKIP() << "needs the virtual X server";
-    WallpaperRig rig;
-    QImage cover(64, 64, QImage::Format_RGB32);
-    cover.fill(QColor(210, 30, 40));
-    ASSERT_TRUE(cover.save(rig.dir.filePath(QStringLiteral("artwork.jpg")), "JPEG", 95));
+    EXPECT_TRUE(cover.save(rig.dir.filePath(QStringLiteral("artwork.jpg")), "JPEG", 95));
     PlayerState state = WallpaperRig::playing();
     state.title = QStringLiteral("Blue in Green");
     state.artworkTrackID = state.trackID;
@@ -72,16 +69,27 @@ TEST(WallpaperOnScreen, TheSceneFillsTheDisplayBeneathOrdinaryWindows)
     services.now = &Date::now;
     services.screens = &Screens::current;
     services.pageFile = FullScreenWebView::pageFile();
-    ASSERT_TRUE(services.pageFile) << "the page is among the resources";
+    EXPECT_TRUE(services.pageFile) << "the page is among the resources";
     services.makePage = {};
     services.makeDeck = &WallpaperDeck::native;
     services.isExposed = [](const QWidget&) { return true; };
     rig.controller = std::make_unique<LiveWallpaperController>(rig.store, rig.player(),
                                                                std::make_shared<CoverFeed>(rig.store, CoverFeed::FetchArtwork{}), services);
     rig.setOn(true);
+    EXPECT_EQ(rig.controller->screens().size(), 1u);
+    return *rig.controller->screens().begin()->second;
+}
+
+}  // namespace
+
+TEST(WallpaperOnScreen, TheSceneFillsTheDisplayBeneathOrdinaryWindows)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) GTEST_SKIP() << "needs the virtual X server";
+    WallpaperRig rig;
+    QImage cover(64, 64, QImage::Format_RGB32);
+    cover.fill(QColor(210, 30, 40));
+    const auto& screen = wallpaperOn(rig, cover);
     LiveWallpaperController& controller = *rig.controller;
-    ASSERT_EQ(controller.screens().size(), 1u);
-    const auto& screen = *controller.screens().begin()->second;
     EXPECT_EQ(windowType(screen.window->winId()), QByteArray("_NET_WM_WINDOW_TYPE_DESKTOP"));
     EXPECT_TRUE(screen.window->windowFlags().testFlag(Qt::WindowTransparentForInput));
 
@@ -132,4 +140,51 @@ TEST(WallpaperOnScreen, AWorkspaceSwitchIsHeardFromTheRootWindow)
         EXPECT_TRUE(testsupport::waitUntil([&] { return switches == int(number); }, 3000));
     }
     free(atom);
+}
+
+// Once the deck has taken the scene over, the page is no longer drawn (the window composes nothing of
+// the browser engine's, every frame), yet the display still shows the scene and the record turns.
+TEST(WallpaperOnScreen, AfterTheHandOverTheDeckAloneShowsTheTurningRecord)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) GTEST_SKIP() << "needs the virtual X server";
+    WallpaperRig rig;
+    // Halves of two colours, so that a turn of the label shows on the screen.
+    QImage cover(64, 64, QImage::Format_RGB32);
+    cover.fill(QColor(210, 30, 40));
+    QPainter(&cover).fillRect(0, 0, 32, 64, QColor(30, 60, 220));
+    const auto& screen = wallpaperOn(rig, cover);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen.revealed && screen.deck->recordFrame(); }, 30000))
+        << Logger::recentLines(20).join("\n").toStdString();
+    QWidget* page = screen.webView->view()->widget();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !page->isVisible(); }, 10000)) << "the page left the window after the hand-over";
+    EXPECT_TRUE(screen.window->isVisible());
+
+    QScreen* display = QGuiApplication::primaryScreen();
+    const qreal scale = display->devicePixelRatio();
+    const QRectF record = *screen.deck->recordFrame();
+    const QRect label = QRectF(record.center() - QPointF(record.width(), record.height()) * 0.12, record.size() * 0.24).toAlignedRect();
+    const QRect labelPx(label.topLeft() * scale, label.size() * scale);
+    QImage screenShot;
+    auto grabLabel = [&] {
+        screenShot = display->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return screenShot.copy(labelPx);
+    };
+    QImage before;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        before = grabLabel();
+        return shareNear(before, before.rect(), QColor(210, 30, 40), 40) > 0.1 && shareNear(before, before.rect(), QColor(30, 60, 220), 40) > 0.1;
+    }, 30000)) << "the cover shows on the label, drawn by the deck";
+    screenShot.save(testsupport::sheetPath(QStringLiteral("wallpaper-deck-alone-%1x.png").arg(qRound(scale))));
+
+    // A turn of a few degrees moves the boundary between the halves across many pixels.
+    auto* deck = static_cast<layers::LayerHostWidget*>(screen.deck->widget());
+    const int frames = deck->framesDrawn();
+    QImage after;
+    const bool turned = testsupport::waitUntil([&] {
+        if (deck->framesDrawn() < frames + 12) return false;
+        after = grabLabel();
+        return shareNear(after, after.rect(), QColor(210, 30, 40), 40) > 0.1 && testsupport::worstDifference(before, after) > 120;
+    }, 30000);
+    EXPECT_TRUE(turned) << "the record turns on the screen";
+    EXPECT_FALSE(page->isVisible());
 }

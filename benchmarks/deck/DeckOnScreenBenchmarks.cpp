@@ -1,0 +1,314 @@
+// What a live-wallpaper display and the screen saver cost where the user pays for it: on a window of
+// the X server, with the real turntable page in the window above the native deck, the page's engine
+// processes counted with this one. Beside each, in the same run, the anchor: a minimal QPainter window
+// turning an 880-pixel record image, full screen, at the same rate (the wallpaper's 24 frames a second,
+// the saver's 40). The figure to hold: each at most half the anchor's share of a core.
+//
+// Needs an X display the size of the screen measured, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build-release/benchmarks/deck/deck_screen_benchmarks
+#include "../EventLoopWait.h"
+#include "FullScreenDeck.h"
+#include "FullScreenWebView.h"
+#include "MediaClock.h"
+#include "PageCalls.h"
+#include "SaverView.h"
+#include "Store/SharedStore.h"
+#include "WallpaperWindow.h"
+#include "WebProfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSeconds = 10;
+constexpr int kSettleMs = 3000;
+constexpr int kWallpaperFps = 24;  // the wallpaper's preferred rate
+constexpr int kSaverFps = 40;      // the deck's own, which the saver keeps
+
+// Processor seconds of this process and every process it started (the engine's zygote, renderer and
+// utility processes), read from /proc.
+double treeSeconds()
+{
+    std::map<qint64, qint64> parent;
+    std::map<qint64, double> seconds;
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        // After the command name: state, ppid, ..., utime (12th) and stime (13th).
+        parent[pid] = fields.value(1).toLongLong();
+        seconds[pid] = (fields.value(11).toDouble() + fields.value(12).toDouble()) / tick;
+    }
+    const qint64 self = getpid();
+    double total = 0;
+    for (const auto& [pid, s] : seconds) {
+        for (qint64 p = pid; p > 1; p = parent.count(p) ? parent[p] : 0) {
+            if (p == self) {
+                total += s;
+                break;
+            }
+        }
+    }
+    return total;
+}
+
+struct Share {
+    double cpuPercent = 0;
+    double fps = 0;
+};
+
+// The share of a core the process tree takes over kSeconds, and the frames `frames` counts meanwhile.
+Share measure(const std::function<int()>& frames)
+{
+    QEventLoop settle;
+    QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
+    settle.exec();
+    const int f0 = frames();
+    const double c0 = treeSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop loop;
+    QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double s = wall.nsecsElapsed() / 1e9;
+    return {100 * (treeSeconds() - c0) / s, (frames() - f0) / s};
+}
+
+// The floor for a turning record: one window, one image turned about its centre, only the record's
+// square repainted, a timer at the rate asked.
+class Spinner final : public QWidget {
+public:
+    Spinner(const QRect& geometry, int fps)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(geometry);
+        record_ = QImage(880, 880, QImage::Format_ARGB32_Premultiplied);
+        record_.fill(Qt::transparent);
+        QPainter p(&record_);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(14, 14, 14));
+        p.drawEllipse(record_.rect());
+        p.setBrush(QColor(210, 30, 40));
+        p.drawEllipse(record_.rect().center() + QPoint(1, 1), 150, 150);
+        p.setBrush(QColor(245, 230, 200));
+        p.drawRect(360, 330, 160, 30);
+        p.end();
+        connect(&timer_, &QTimer::timeout, this, [this, fps] {
+            angle_ += 360.0 / 18 / fps;
+            update(square());
+        });
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.start(1000 / fps);
+    }
+    int frames = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        p.fillRect(event->rect(), QColor(30, 30, 44));
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(QRectF(square()).center());
+        p.rotate(angle_);
+        p.drawImage(QPointF(-440, -440), record_);
+        ++frames;
+    }
+
+private:
+    QRect square() const { return QRect(width() / 2 - 450, height() / 2 - 450, 900, 900); }
+    QImage record_;
+    QTimer timer_;
+    double angle_ = 0;
+};
+
+Share anchorShare(const QRect& geometry, int fps)
+{
+    Spinner spinner(geometry, fps);
+    spinner.show();
+    return measure([&] { return spinner.frames; });
+}
+
+// What a frame of `host` redraws and puts on the window, on average: the area the renderer finds
+// moving since the frame before, over a second of frames, in device pixels.
+double movingPixels(layers::LayerHostWidget& host, const layers::Layer& root)
+{
+    layers::LayerRenderer& renderer = host.renderer();
+    const double interval = host.tickInterval() / 1000.0, t0 = layers::MediaClock::now();
+    const int frames = int(std::round(1 / interval));
+    double px = 0;
+    for (int i = 1; i <= frames; ++i) {
+        const QRectF moving = renderer.movingArea(root, t0 + i * interval, t0 + (i - 1) * interval) & QRectF(host.rect());
+        px += moving.width() * moving.height() / frames;
+    }
+    return px * host.devicePixelRatioF() * host.devicePixelRatioF();
+}
+
+void report(benchmark::State& state, const Share& shown, const Share& anchor, double movingPx)
+{
+    state.counters["cpu_percent"] = shown.cpuPercent;
+    state.counters["fps"] = shown.fps;
+    state.counters["anchor_cpu_percent"] = anchor.cpuPercent;
+    state.counters["anchor_fps"] = anchor.fps;
+    state.counters["ratio"] = anchor.cpuPercent > 0 ? shown.cpuPercent / anchor.cpuPercent : 0;
+    state.counters["moving_area_px"] = movingPx;
+}
+
+FullScreenPayload playing()
+{
+    FullScreenPayload p;
+    p.title = QStringLiteral("Blue in Green");
+    p.artist = QStringLiteral("The Quartet");
+    p.nothingPlaying = false;
+    p.isPlaying = true;
+    p.position = 30;
+    p.duration = 300;
+    p.positionAt = double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    p.colors = {"#1d3b6e", "#c8a25a", "#e0d6c2"};
+    return p;
+}
+
+// One display of the live wallpaper as the program builds it: the window, the native deck at the
+// wallpaper's spin rates, the real page above it, the page's messages handled as the wallpaper does.
+// `stepsAside` false keeps the page in the window after the hand-over, as it used to stay.
+struct WallpaperDisplay {
+    WallpaperWindow window;
+    FullScreenDeck deck;
+    std::unique_ptr<FullScreenWebView> page;
+
+    WallpaperDisplay(const QRect& geometry, bool stepsAside) : window(geometry)
+    {
+        deck.spinRate = layers::FrameRateRange{15, 30, kWallpaperFps};
+        deck.setPageStepsAside(stepsAside);
+        page = std::make_unique<FullScreenWebView>(
+            [](PageConfiguration& configuration) {
+                configuration.scripts.push_back(UserScript{QStringLiteral("window.RudodorWallpaper = true"), UserScript::At::documentCreation, true});
+            },
+            [this](const FullScreenWebView::Message& message) { handle(message); });
+        window.setContent(deck.widget(), page->view() ? page->view()->widget() : nullptr);
+        window.show();
+    }
+
+    void handle(const FullScreenWebView::Message& message)
+    {
+        using M = FullScreenWebView::Message;
+        if (const auto* l = std::get_if<M::Layers>(&message.value)) {
+            deck.capture(l->gen, l->manifest, l->id, *page->view());
+        } else if (const auto* r = std::get_if<M::Relight>(&message.value)) {
+            deck.relight(r->gen, r->images);
+        } else if (std::holds_alternative<M::Ready>(message.value)) {
+            deck.reset(*page->view());
+            const FullScreenPayload p = playing();
+            deck.update(p);
+            if (const auto script = PageCalls::update(deck.heldScript(), p)) page->view()->evaluate(*script);
+        }
+    }
+};
+
+void WallpaperOnScreenCpu(benchmark::State& state)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+        state.SkipWithError("needs an X display (xvfb-run)");
+        return;
+    }
+    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    const bool stepsAside = state.range(0) == 1;
+    for (auto _ : state) {
+        const Share anchor = anchorShare(geometry, kWallpaperFps);
+        WallpaperDisplay display(geometry, stepsAside);
+        if (!bench::waitUntil([&] { return display.deck.shown && !display.deck.capturing; }, 60000)) {
+            state.SkipWithError("the deck never took the page's scene over");
+            return;
+        }
+        const Share wallpaper = measure([&] { return display.deck.widget()->framesDrawn(); });
+        report(state, wallpaper, anchor, movingPixels(*display.deck.widget(), *display.deck.viewLayer()));
+    }
+    state.SetLabel(QStringLiteral("%1x%2 at 1x, wallpaper spin, %3")
+                       .arg(geometry.width())
+                       .arg(geometry.height())
+                       .arg(stepsAside ? QStringLiteral("page out of the window") : QStringLiteral("page left over the deck"))
+                       .toStdString());
+}
+BENCHMARK(WallpaperOnScreenCpu)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The screen saver as it runs on its own ("rudodor-saver" without a window to draw into): the saver's
+// view full screen over a shared folder where a song plays.
+void SaverOnScreenCpu(benchmark::State& state)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+        state.SkipWithError("needs an X display (xvfb-run)");
+        return;
+    }
+    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    QTemporaryDir folder;
+    SharedStore store(folder.path());
+    PlayerState song;
+    song.player = MusicPlayer::spotify;
+    song.trackID = QStringLiteral("t1");
+    song.title = QStringLiteral("Blue in Green");
+    song.artist = QStringLiteral("The Quartet");
+    song.isPlaying = true;
+    song.progress = TrackProgress{300, 30, Date::now()};
+    if (!store.save(song)) {
+        state.SkipWithError("the shared folder could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        const Share anchor = anchorShare(geometry, kSaverFps);
+        SaverServices services;
+        services.store = store;
+        services.hostRunning = [] { return true; };
+        services.reducesMotion = [] { return false; };
+        services.now = &Date::now;
+        services.pageFile = FullScreenWebView::pageFile();
+        services.makeDeck = &WallpaperDeck::native;
+        SaverView saver(std::move(services));
+        saver.setGeometry(geometry);
+        saver.show();
+        auto* deck = saver.deck() ? dynamic_cast<layers::LayerHostWidget*>(saver.deck()->widget()) : nullptr;
+        if (!deck || !bench::waitUntil([&] { return saver.deck()->recordFrame().has_value(); }, 60000)) {
+            state.SkipWithError("the deck never took the page's scene over");
+            return;
+        }
+        const Share shown = measure([&] { return deck->framesDrawn(); });
+        report(state, shown, anchor, movingPixels(*deck, *deck->rootLayer()));
+    }
+    state.SetLabel(QStringLiteral("%1x%2 at 1x, the saver on its own").arg(geometry.width()).arg(geometry.height()).toStdString());
+}
+BENCHMARK(SaverOnScreenCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // As the main program runs its engine: pages unthrottled in the background.
+    WebProfile::prepareProcess(true);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
