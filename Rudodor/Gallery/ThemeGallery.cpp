@@ -309,6 +309,14 @@ View sidebar(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, const 
 std::vector<ToolbarItem> toolbar(const Shared& w, GalleryModel& m, const GalleryHooks& hooks)
 {
     std::vector<ToolbarItem> items;
+    // The one way back to the shelves once the sidebar is hidden, at any width.
+    const bool shown = m.columnVisibility() == ColumnVisibility::all;
+    ToolbarItem sidebar = ToolbarItem::button(shown ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"), QStringLiteral("sidebar.left"), [w] {
+        GalleryModel& model = w->model();
+        model.setColumnVisibility(model.columnVisibility() == ColumnVisibility::all ? ColumnVisibility::detailOnly : ColumnVisibility::all);
+    });
+    sidebar.help = QStringLiteral("Show or hide the sidebar (Ctrl+Alt+S)");
+    items.push_back(sidebar);
     if (m.shelf() != QLatin1StringView("wallpaper")) {
         ToolbarItem wallpaper = ToolbarItem::button(m.wallpaperButtonTitle(), QStringLiteral("photo.on.rectangle"), [w] { w->model().toggleWallpaper(); });
         wallpaper.help = QStringLiteral("Show the song playing behind your windows and desktop icons, in the scene picked here.");

@@ -12,15 +12,22 @@
 #include <PixelCompare.h>
 #include <Presenter.h>
 #include <TestSupport.h>
+#include <UserDefaults.h>
 #include <WindowHost.h>
+#include <WindowScene.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +162,129 @@ TEST(GalleryWiring, APhotoChosenInTheSlipmatEditorShowsInIt)
     shot.save(testsupport::sheetPath(QStringLiteral("gallery-slipmat-photo.png")));
     EXPECT_TRUE(shows) << "the chosen photo shows in the editor";
     gallery->close();
+}
+
+namespace {
+
+// The gallery as the program opens it, at its default size, with the shelf and sidebar choices the
+// test starts from (the settings file is shared by the program's tests).
+struct OpenGallery {
+    explicit OpenGallery(const QString& shelf, const std::map<QString, QVariant>& settings = {})
+    {
+        auto& defaults = UserDefaults::standard();
+        for (const char* key : {"galleryShelf", "gallerySidebarShown", "wallpaperSidebarShown", "windowFrame.gallery"})
+            (void)defaults.removeObject(QString::fromLatin1(key));
+        (void)defaults.set(shelf, QStringLiteral("galleryShelf"));
+        for (const auto& [key, value] : settings) (void)defaults.set(value, key);
+        parts = ObserverWiring::parts();
+        parts.addScenes(windows);
+        window = qobject_cast<views::SceneWindow*>(windows.open(QStringLiteral("gallery")));
+        if (window) host = window->host();
+    }
+    ~OpenGallery()
+    {
+        if (window) window->close();
+    }
+    bool sidebarShown() { return host->layout().frame(QStringLiteral("sidebar")).has_value(); }
+    // The toolbar's button titled `title`, as a person sees it.
+    QToolButton* toolbarButton(const QString& title)
+    {
+        for (QAction* a : window->toolbar()->actions())
+            if (a->text() == title) return qobject_cast<QToolButton*>(window->toolbar()->widgetForAction(a));
+        for (auto* b : window->toolbar()->findChildren<QToolButton*>())
+            if (b->text() == title) return b;
+        return nullptr;
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(type, key, modifiers);
+            QApplication::sendEvent(host, &e);
+        }
+    }
+    ShellProgram::Parts parts;
+    WindowRegistry windows;
+    QPointer<views::SceneWindow> window;
+    views::WindowHost* host = nullptr;
+};
+
+void click(QWidget* widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, widget->mapToGlobal(at), Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+}
+
+void drag(views::WindowHost& host, QPointF from, QPointF to)
+{
+    host.updateNow();
+    QMouseEvent down(QEvent::MouseButtonPress, from, host.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &down);
+    for (int step = 1; step <= 4; ++step) {
+        const QPointF at = from + (to - from) * step / 4.0;
+        QMouseEvent move(QEvent::MouseMove, at, host.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&host, &move);
+        host.updateNow();
+    }
+    QMouseEvent up(QEvent::MouseButtonRelease, to, host.mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &up);
+}
+
+}  // namespace
+
+// Choosing Wallpaper at the default size hides the sidebar, and the toolbar's toggle, the desktop's
+// key and the divider bring it back and put it away again; each choice is remembered for the shelf.
+TEST(GalleryWiring, TheSidebarHiddenOnTheWallpaperShelfComesBack)
+{
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    auto& defaults = UserDefaults::standard();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return g.sidebarShown(); }, 20000)) << "the sidebar shows at 1040 points";
+
+    std::optional<QPointF> wallpaper;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(wallpaper = labelled(*g.host, QStringLiteral("Wallpaper"))); }, 20000));
+    clickAt(*g.host, *wallpaper);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !g.sidebarShown(); }, 20000)) << "the Wallpaper shelf hides the sidebar";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("wallpaperSidebarShown")), QVariant(false));
+
+    QToolButton* show = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (show = g.toolbarButton(QStringLiteral("Show Sidebar"))) != nullptr; }, 20000))
+        << "the toolbar offers the sidebar back";
+    click(show);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return g.sidebarShown(); }, 20000)) << "the toggle shows the sidebar";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("wallpaperSidebarShown")), QVariant(true));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("galleryShelf")), QStringLiteral("wallpaper"));
+
+    g.press(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !g.sidebarShown(); }, 20000)) << "Ctrl+Alt+S hides it";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("wallpaperSidebarShown")), QVariant(false));
+    g.press(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return g.sidebarShown(); }, 20000)) << "and shows it again";
+
+    // The divider dragged to the window's edge puts the sidebar away.
+    const QRectF side = *g.host->layout().frame(QStringLiteral("sidebar"));
+    drag(*g.host, QPointF(side.right(), side.center().y()), QPointF(side.left() + 20, side.center().y()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !g.sidebarShown(); }, 20000)) << "dragging the divider closed hides the sidebar";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("wallpaperSidebarShown")), QVariant(false));
+    EXPECT_TRUE(g.toolbarButton(QStringLiteral("Show Sidebar")));
+}
+
+// Narrower than 900 points every shelf hides the sidebar by itself; the toggle still shows it.
+TEST(GalleryWiring, ANarrowGalleryStillReachesItsShelves)
+{
+    OpenGallery g(QStringLiteral("resting"));
+    ASSERT_TRUE(g.window && g.host);
+    g.window->resize(800, 700);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !g.sidebarShown(); }, 20000)) << "narrow, the sidebar hides";
+    QToolButton* show = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (show = g.toolbarButton(QStringLiteral("Show Sidebar"))) != nullptr; }, 20000));
+    click(show);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return g.sidebarShown(); }, 20000));
+    std::optional<QPointF> turntables;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(turntables = labelled(*g.host, QStringLiteral("Turntables"))); }, 20000));
+    clickAt(*g.host, *turntables);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return UserDefaults::standard().stringForKey(QStringLiteral("galleryShelf")) == QStringLiteral("all"); }, 20000));
 }
