@@ -100,7 +100,9 @@ SettingsServices settingsServices(const std::shared_ptr<Holder>& holder)
     a.youTubeMusicRefusal = [] { return MusicPlayers::youTubeMusicRefusal(); };
     a.openFix = link.openFix;
     a.askYouTubeMusicAccess = link.askYouTubeMusicAccess;
-    return SettingsServices::live(std::move(a));
+    SettingsServices s = SettingsServices::live(std::move(a));
+    s.hasLiveWallpaper = [holder] { return holder->wallpaper != nullptr; };
+    return s;
 }
 
 class ObserverAdapter final : public ObserverLink {
@@ -247,6 +249,7 @@ ShellProgram::Parts parts()
         const auto services = [holder] {
             GalleryServices s = GalleryServices::live(SharedStore::appGroup(Bundle::main()));
             s.hasFullScreen = [holder] { return holder->fullScreen != nullptr; };
+            s.hasLiveWallpaper = [holder] { return holder->wallpaper != nullptr; };
             s.tourActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
             s.openFullScreen = [holder] {
                 if (holder->fullScreen) holder->fullScreen->open(false);

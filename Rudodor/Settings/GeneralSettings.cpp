@@ -24,7 +24,7 @@ SettingsServices SettingsServices::live(MusicAccessServices access)
     s.reloadAllTimelines = [] { WidgetCenter::shared().reloadAllTimelines(); };
     s.post = [](const QString& name) { NotificationCenter::defaultCenter().post(name); };
     s.hasApplication = [] { return AppDelegate::current() != nullptr; };
-    // No live-wallpaper controller runs in this program yet: the switch shows what is stored.
+    // The program that made the controller says so; without it the switch shows what is stored.
     s.hasLiveWallpaper = [] { return false; };
     s.reduceMotion = [] { return ReduceMotion::isEnabled(); };
     s.setReduceMotion = [](bool on) { ReduceMotion::setEnabled(on); };

@@ -2,7 +2,9 @@
 // "OrvoShowGallery" and "rudodor://gallery" have a window to bring forward; the sheets over it are
 // the ones the program composes.
 
+#include "AppDelegate.h"
 #include "ObserverWiring.h"
+#include "ShellProgram.h"
 #include "Store/SharedStore.h"
 #include "WebEngineTestSetup.h"
 #include "WindowRegistry.h"
@@ -166,19 +168,40 @@ TEST(GalleryWiring, APhotoChosenInTheSlipmatEditorShowsInIt)
 
 namespace {
 
-// The gallery as the program opens it, at its default size, with the shelf and sidebar choices the
-// test starts from (the settings file is shared by the program's tests).
-struct OpenGallery {
-    explicit OpenGallery(const QString& shelf, const std::map<QString, QVariant>& settings = {})
+// The program put together as its entry point does, short of the launch: the scenes registered,
+// the application object made over the real services, and what the launch makes once the shared
+// folder is open (the observer, full screen and the live wallpaper). Nothing is started.
+struct Program {
+    Program()
     {
-        auto& defaults = UserDefaults::standard();
-        for (const char* key : {"galleryShelf", "gallerySidebarShown", "wallpaperSidebarShown", "windowFrame.gallery"})
-            (void)defaults.removeObject(QString::fromLatin1(key));
-        (void)defaults.set(shelf, QStringLiteral("galleryShelf"));
-        for (const auto& [key, value] : settings) (void)defaults.set(value, key);
+        const QString folder = qEnvironmentVariable("RUDODOR_APP_GROUP_DIR");
+        QDir().mkpath(folder);
         parts = ObserverWiring::parts();
-        parts.addScenes(windows);
-        window = qobject_cast<views::SceneWindow*>(windows.open(QStringLiteral("gallery")));
+        parts.addScenes(live.windows);
+        observer = parts.makeObserver(SharedStore(folder));
+        AppDelegate::Services services = ShellProgram::services(live, parts, QCoreApplication::applicationFilePath());
+        delegate = std::make_unique<AppDelegate>(std::move(services));
+        parts.takeMenuActions(delegate->menuActions());
+    }
+    ShellProgram::Live live;
+    ShellProgram::Parts parts;
+    std::unique_ptr<ObserverLink> observer;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+// Settings the program's tests share (one settings file) put back to a new user's.
+void forget(std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) (void)UserDefaults::standard().removeObject(QString::fromLatin1(key));
+}
+
+// The gallery as the program opens it, at its default size, on the shelf the test starts from.
+struct OpenGallery {
+    explicit OpenGallery(const QString& shelf)
+    {
+        forget({"galleryShelf", "gallerySidebarShown", "wallpaperSidebarShown", "windowFrame.gallery"});
+        (void)UserDefaults::standard().set(shelf, QStringLiteral("galleryShelf"));
+        window = qobject_cast<views::SceneWindow*>(program.live.windows.open(QStringLiteral("gallery")));
         if (window) host = window->host();
     }
     ~OpenGallery()
@@ -202,8 +225,7 @@ struct OpenGallery {
             QApplication::sendEvent(host, &e);
         }
     }
-    ShellProgram::Parts parts;
-    WindowRegistry windows;
+    Program program;
     QPointer<views::SceneWindow> window;
     views::WindowHost* host = nullptr;
 };
@@ -287,4 +309,42 @@ TEST(GalleryWiring, ANarrowGalleryStillReachesItsShelves)
     ASSERT_TRUE(testsupport::waitUntil([&] { return bool(turntables = labelled(*g.host, QStringLiteral("Turntables"))); }, 20000));
     clickAt(*g.host, *turntables);
     EXPECT_TRUE(testsupport::waitUntil([&] { return UserDefaults::standard().stringForKey(QStringLiteral("galleryShelf")) == QStringLiteral("all"); }, 20000));
+}
+
+// The live wallpaper's controller exists from the launch on, so the gallery's toolbar switch turns it
+// on and off.
+TEST(GalleryWiring, TheToolbarSwitchTurnsTheWallpaperOnAndOff)
+{
+    forget({"liveWallpaperOn"});
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    QToolButton* on = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (on = g.toolbarButton(QStringLiteral("Turn On Wallpaper"))) != nullptr; }, 20000));
+    EXPECT_TRUE(on->isEnabled());
+    click(on);
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")));
+    QToolButton* off = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (off = g.toolbarButton(QStringLiteral("Turn Off Wallpaper"))) != nullptr; }, 20000));
+    click(off);
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")));
+}
+
+// Settings' "Use as wallpaper" switch, in the window the program makes, stores the choice the
+// controller follows.
+TEST(GalleryWiring, TheSettingsWallpaperSwitchTurnsTheWallpaperOn)
+{
+    forget({"liveWallpaperOn"});
+    Program program;
+    QWidget* settings = program.live.windows.open(QStringLiteral("settings"));
+    ASSERT_TRUE(settings);
+    auto* host = settings->findChild<views::WindowHost*>();
+    if (!host) host = qobject_cast<views::WindowHost*>(settings);
+    ASSERT_TRUE(host);
+    std::optional<QPointF> toggle;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(toggle = labelled(*host, QStringLiteral("Use as wallpaper"))); }, 20000));
+    clickAt(*host, *toggle);
+    EXPECT_TRUE(testsupport::waitUntil([] { return UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")); }, 20000));
+    clickAt(*host, *labelled(*host, QStringLiteral("Use as wallpaper")));
+    EXPECT_TRUE(testsupport::waitUntil([] { return !UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")); }, 20000));
+    settings->close();
 }
