@@ -67,7 +67,7 @@ struct Holder {
 };
 
 // The gallery's More menu: the tray's actions, sharing, settings once its window exists, and help.
-std::vector<views::MenuItem> moreMenu(const std::shared_ptr<Holder>& holder, WindowRegistry* windows, GalleryModel& model)
+views::ToolbarItem moreMenu(const std::shared_ptr<Holder>& holder, WindowRegistry* windows, GalleryModel& model)
 {
     GalleryMoreMenu::Actions actions;
     const auto open = [windows](const QString& id) { windows->open(id); };
@@ -83,7 +83,7 @@ std::vector<views::MenuItem> moreMenu(const std::shared_ptr<Holder>& holder, Win
     actions.updatesEnabled = AppDelegate::updatesEnabled && holder->menu.checkForUpdates;
     actions.openHelp = [] { QDesktopServices::openUrl(SupportConfig::helpURL()); };
     actions.quit = holder->menu.quit;
-    return GalleryMoreMenu::items(model.showsSong(), [&model](bool on) { model.setShowsSong(on); }, actions);
+    return GalleryMoreMenu::toolbarItem(model.showsSong(), [&model](bool on) { model.setShowsSong(on); }, actions);
 }
 
 // The Settings window's players' access: the same Automation operations the tray and the banner

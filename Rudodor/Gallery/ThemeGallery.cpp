@@ -324,19 +324,19 @@ std::vector<ToolbarItem> toolbar(const Shared& w, GalleryModel& m, const Gallery
         items.push_back(wallpaper);
     }
     items.push_back(ToolbarItem::spacer());
-    ToolbarItem more;
-    more.kind = ToolbarItem::Kind::menu;
-    more.title = QStringLiteral("More");
-    more.systemImage = QStringLiteral("ellipsis");
     if (hooks.moreMenu) {
-        more.menu = hooks.moreMenu(m);
+        items.push_back(hooks.moreMenu(m));
     } else {
+        ToolbarItem more;
+        more.kind = ToolbarItem::Kind::menu;
+        more.title = QStringLiteral("More");
+        more.systemImage = QStringLiteral("ellipsis");
         MenuItem song;
         song.title = m.showsSong() ? QStringLiteral("Show Current Song ✓") : QStringLiteral("Show Current Song");
         song.action = [w] { w->model().setShowsSong(!w->model().showsSong()); };
         more.menu = {song};
+        items.push_back(more);
     }
-    items.push_back(more);
     return items;
 }
 

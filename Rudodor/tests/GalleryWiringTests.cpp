@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "ObserverWiring.h"
+#include "ShareMenus.h"
 #include "ShellProgram.h"
 #include "Store/SharedStore.h"
 #include "WebEngineTestSetup.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -347,4 +349,67 @@ TEST(GalleryWiring, TheSettingsWallpaperSwitchTurnsTheWallpaperOn)
     clickAt(*host, *labelled(*host, QStringLiteral("Use as wallpaper")));
     EXPECT_TRUE(testsupport::waitUntil([] { return !UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")); }, 20000));
     settings->close();
+}
+
+namespace {
+
+// The menu the button popped up, once it is on screen.
+QMenu* poppedUp(QToolButton* button)
+{
+    QMenu* shown = nullptr;
+    testsupport::waitUntil([&] {
+        for (auto* m : button->findChildren<QMenu*>())
+            if (m->isVisible()) shown = m;
+        return shown != nullptr;
+    }, 20000);
+    return shown;
+}
+
+QAction* menuEntry(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+// Chooses the entry as a person does: a click on it in the open menu.
+void choose(QMenu* menu, QAction* entry)
+{
+    const QPointF at = QRectF(menu->actionGeometry(entry)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, menu->mapToGlobal(at), Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(menu, &e);
+    }
+}
+
+}  // namespace
+
+// The More button shows its symbol and what it holds, and "Show Current Song" turns off and on
+// again: the menu reads the switch each time it opens.
+TEST(GalleryWiring, TheMoreMenuTurnsTheSongOffAndOnAgain)
+{
+    forget({"galleryShowsSong"});
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    QToolButton* more = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (more = g.toolbarButton(QStringLiteral("More"))) != nullptr; }, 20000));
+    EXPECT_FALSE(more->icon().isNull()) << "the ellipsis symbol";
+    EXPECT_EQ(more->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(more->toolTip(), QStringLiteral("Sharing, settings, widget help and more"));
+
+    for (const bool was : {true, false}) {
+        more = g.toolbarButton(QStringLiteral("More"));
+        ASSERT_TRUE(more);
+        click(more);
+        QMenu* menu = poppedUp(more);
+        ASSERT_TRUE(menu) << "the menu opens";
+        QAction* song = menuEntry(menu, QStringLiteral("Show Current Song"));
+        ASSERT_TRUE(song);
+        EXPECT_EQ(song->isChecked(), was);
+        choose(menu, song);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return GalleryMoreMenu::showsSong(UserDefaults::standard()) == !was; }, 20000))
+            << (was ? "turned off" : "turned on again");
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }, 20000));
+    }
 }
