@@ -7,6 +7,7 @@
 #include "NotificationCenter.h"
 #include "Record/RecordLabel.h"
 #include "ShellNames.h"
+#include "UserDefaults.h"
 
 #include <Containers/Containers.h>
 #include <Controls/Controls.h>
@@ -354,6 +355,10 @@ void GalleryWindowModel::observe(NotificationCenter& center)
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &guard_, [this](QWindow* window) {
         if (window) model_.windowBecameKey();
     });
+    // The scene in use, the wallpaper switch and the shelf are settings that full screen, the tray
+    // and Settings change too; they are read as the window draws.
+    if (UserDefaults* defaults = model_.defaults())
+        QObject::connect(defaults->changes(), &UserDefaultsChanges::changed, &guard_, [this] { changed(); });
 }
 
 View ThemeGallery::body(const Environment& env) const

@@ -43,6 +43,8 @@ GeneralSettings::GeneralSettings(SettingsServices services) : s_(std::move(servi
     // Read once: a marker changed elsewhere shows the next time the window is made.
     const std::optional<SharedStore> store = s_.store ? s_.store() : std::nullopt;
     spinsInLowPower_ = store && store->spinsInLowPower();
+    // The switches show what is stored, also when the tray, the gallery or another program stores it.
+    if (s_.defaults) QObject::connect(s_.defaults->changes(), &UserDefaultsChanges::changed, &guard_, [this] { changed(); });
 }
 
 GeneralSettings::~GeneralSettings() { *alive_ = false; }

@@ -10,6 +10,7 @@
 
 #include <State/ViewGraph.h>
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -125,4 +126,5 @@ private:
     bool openedSite_ = false;
     int selectedTab_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    QObject guard_;
 };

@@ -3,6 +3,7 @@
 // the ones the program composes.
 
 #include "AppDelegate.h"
+#include "Display/FullScreenPayload.h"
 #include "ObserverWiring.h"
 #include "ShareMenus.h"
 #include "ShellProgram.h"
@@ -412,4 +413,67 @@ TEST(GalleryWiring, TheMoreMenuTurnsTheSongOffAndOnAgain)
             << (was ? "turned off" : "turned on again");
         EXPECT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }, 20000));
     }
+}
+
+namespace {
+
+std::optional<views::AccessibilityNode> element(views::WindowHost& host, const QString& label)
+{
+    host.updateNow();
+    for (const auto& n : flatten(host.layout().accessibilityElements()))
+        if (n.label == label) return n;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Settings written elsewhere show at once: full screen changing its scene in this process, and the
+// settings file replaced by another writer turning the wallpaper on.
+TEST(GalleryWiring, TheGalleryFollowsSettingsChangedElsewhere)
+{
+    forget({"fullScreenScene", "liveWallpaperOn"});
+    OpenGallery g(QStringLiteral("fullscreen"));
+    ASSERT_TRUE(g.window && g.host);
+    const auto& scenes = FullScreenPayload::sceneNames();
+    ASSERT_GE(scenes.size(), 2u);
+    const auto inUse = [&](const QString& name) {
+        const auto n = element(*g.host, name);
+        return n && n->value.contains(QStringLiteral("In Use"));
+    };
+    const auto colorfield = std::find_if(scenes.begin(), scenes.end(), [](const auto& s) { return s.first == QStringLiteral("colorfield"); });
+    ASSERT_NE(colorfield, scenes.end());
+    const auto other = colorfield == scenes.begin() ? std::next(scenes.begin()) : scenes.begin();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return inUse(colorfield->second); }, 20000)) << "the default scene is in use";
+
+    ASSERT_TRUE(UserDefaults::standard().set(other->first, QStringLiteral("fullScreenScene")));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return inUse(other->second) && !inUse(colorfield->second); }, 20000))
+        << "the In Use mark moves to the scene full screen chose";
+
+    UserDefaults elsewhere(UserDefaults::standardFilePath());
+    ASSERT_TRUE(elsewhere.set(true, QStringLiteral("liveWallpaperOn")));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return g.toolbarButton(QStringLiteral("Turn Off Wallpaper")) != nullptr; }, 20000))
+        << "the wallpaper switch reads the file another writer replaced";
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")));
+    forget({"liveWallpaperOn"});
+}
+
+// The Settings window's switches follow the tray and the gallery while it stays open.
+TEST(GalleryWiring, SettingsFollowsTheWallpaperSwitchedElsewhere)
+{
+    forget({"liveWallpaperOn"});
+    Program program;
+    QWidget* settings = program.live.windows.open(QStringLiteral("settings"));
+    ASSERT_TRUE(settings);
+    auto* host = settings->findChild<views::WindowHost*>();
+    ASSERT_TRUE(host);
+    const auto on = [&]() -> std::optional<bool> {
+        const auto n = element(*host, QStringLiteral("Use as wallpaper"));
+        return n ? n->checked : std::nullopt;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return on() == false; }, 20000));
+    ASSERT_TRUE(UserDefaults::standard().set(true, QStringLiteral("liveWallpaperOn")));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return on() == true; }, 20000));
+    forget({"liveWallpaperOn"});
+    EXPECT_TRUE(testsupport::waitUntil([&] { return on() == false; }, 20000));
+    settings->close();
 }
