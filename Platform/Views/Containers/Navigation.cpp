@@ -301,7 +301,7 @@ public:
         for (int i = 0; i < titles_.size(); ++i) {
             QStyleOptionTab o;
             initOption(o, tabRect(i));
-            o.text = titles_[i];
+            o.text = styleTitle(titles_[i]);
             o.shape = QTabBar::RoundedNorth;
             o.position = titles_.size() == 1 ? QStyleOptionTab::OnlyOneTab : i == 0 ? QStyleOptionTab::Beginning : i == titles_.size() - 1 ? QStyleOptionTab::End : QStyleOptionTab::Middle;
             o.selectedPosition = QStyleOptionTab::NotAdjacent;
@@ -339,7 +339,7 @@ private:
     {
         QStyleOptionTab o;
         initOption(o, {});
-        o.text = titles_[i];
+        o.text = styleTitle(titles_[i]);
         o.shape = QTabBar::RoundedNorth;
         const QFontMetrics fm(font_);
         return style()->sizeFromContents(QStyle::CT_TabBarTab, &o, QSize(fm.horizontalAdvance(titles_[i]) + 24, fm.height() + 10), nullptr);
