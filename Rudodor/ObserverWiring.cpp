@@ -22,6 +22,7 @@
 #include "ShareMenus.h"
 #include "Support/SupportConfig.h"
 #include "SupportActions.h"
+#include "SupportItems.h"
 #include "ShareWindow.h"
 #include "SettingsView.h"
 #include "ShellNames.h"
@@ -86,6 +87,13 @@ views::ToolbarItem moreMenu(const std::shared_ptr<Holder>& holder, WindowRegistr
     return GalleryMoreMenu::toolbarItem(model.showsSong(), [&model](bool on) { model.setShowsSong(on); }, actions);
 }
 
+// The support buttons' services, the same for the tray and Settings.
+std::shared_ptr<const SupportServices> supportServices(const std::shared_ptr<Holder>& holder)
+{
+    if (!holder->support) holder->support = std::make_shared<const SupportServices>(SupportServices::live(holder->automation));
+    return holder->support;
+}
+
 // The Settings window's players' access: the same Automation operations the tray and the banner
 // call, and the players' running state once the launch has made the observer's services.
 SettingsServices settingsServices(const std::shared_ptr<Holder>& holder)
@@ -102,6 +110,7 @@ SettingsServices settingsServices(const std::shared_ptr<Holder>& holder)
     a.askYouTubeMusicAccess = link.askYouTubeMusicAccess;
     SettingsServices s = SettingsServices::live(std::move(a));
     s.hasLiveWallpaper = [holder] { return holder->wallpaper != nullptr; };
+    s.supportItems = views::View(SupportItems{supportServices(holder)});
     return s;
 }
 
@@ -311,10 +320,7 @@ ShellProgram::Parts parts()
     parts.hooks.finishFeedbackAsk = [holder](bool openingForm) {
         finishFeedbackAsk(openingForm, FeedbackAsk::Services::live(*holder->feedbackNotifications));
     };
-    parts.hooks.supportItems = [holder] {
-        if (!holder->support) holder->support = std::make_shared<const SupportServices>(SupportServices::live(holder->automation));
-        return SupportActions::menuRows(holder->support);
-    };
+    parts.hooks.supportItems = [holder] { return SupportActions::menuRows(supportServices(holder)); };
     parts.hooks.showWidgetGallery = [] { WidgetHostLauncher::showGallery(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.startSceneCards = [] { ScenePreviews::shared().startRefreshing(); };
     parts.hooks.startSceneMirror = [holder](const SharedStore& store) {

@@ -32,7 +32,6 @@ SettingsServices SettingsServices::live(MusicAccessServices access)
     s.setOpenAtLogin = [](bool on) {
         if (AppDelegate* app = AppDelegate::current()) app->setOpenAtLogin(on);
     };
-    s.supportItems = {{QStringLiteral("Help & FAQ\u2026"), [] { QDesktopServices::openUrl(SupportConfig::helpURL()); }}};
     s.supportEmail = SupportConfig::email();
     s.access = std::move(access);
     return s;

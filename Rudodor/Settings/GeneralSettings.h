@@ -9,6 +9,7 @@
 #include "Store/SharedStore.h"
 
 #include <State/ViewGraph.h>
+#include <View.h>
 
 #include <QObject>
 #include <QString>
@@ -19,11 +20,6 @@
 #include <vector>
 
 class UserDefaults;
-
-struct SupportButton {
-    QString title;
-    std::function<void()> action;
-};
 
 struct SettingsServices {
     UserDefaults* defaults = nullptr;
@@ -41,8 +37,8 @@ struct SettingsServices {
     // The login item ("Open at Login").
     std::function<LoginItem::Status()> loginStatus;
     std::function<void(bool)> setOpenAtLogin;
-    // The Help tab's buttons.
-    std::vector<SupportButton> supportItems;
+    // The Help tab's support buttons; the program gives its four.
+    std::optional<views::View> supportItems;
     QString supportEmail;
     MusicAccessServices access;
 

@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -475,5 +476,43 @@ TEST(GalleryWiring, SettingsFollowsTheWallpaperSwitchedElsewhere)
     EXPECT_TRUE(testsupport::waitUntil([&] { return on() == true; }, 20000));
     forget({"liveWallpaperOn"});
     EXPECT_TRUE(testsupport::waitUntil([&] { return on() == false; }, 20000));
+    settings->close();
+}
+
+// Settings' Help tab holds the four support buttons; About shows its panel without holding the
+// program until it closes, so the program comes forward with it.
+TEST(GalleryWiring, SettingsHelpHoldsTheFourSupportButtons)
+{
+    Program program;
+    QWidget* settings = program.live.windows.open(QStringLiteral("settings"));
+    ASSERT_TRUE(settings);
+    auto* host = settings->findChild<views::WindowHost*>();
+    ASSERT_TRUE(host);
+    std::optional<QPointF> help;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(help = labelled(*host, QStringLiteral("Help"))); }, 20000));
+    clickAt(*host, *help);
+    for (const QString& title : {QStringLiteral("Help & FAQ\u2026"), QStringLiteral("Contact Support\u2026"), QStringLiteral("Copy Diagnostics"),
+                                 QStringLiteral("About Rudodor")})
+        EXPECT_TRUE(testsupport::waitUntil([&] { return labelled(*host, title).has_value(); }, 20000)) << title.toStdString();
+
+    // The panel is answered the way a person would, whether or not it holds up the click.
+    bool clickDone = false;
+    std::optional<bool> shownAfterClick;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !box->text().contains(QStringLiteral("Rudodor"))) continue;
+            if (!shownAfterClick) shownAfterClick = clickDone;
+            box->close();
+        }
+    });
+    look.start(20);
+    const auto about = labelled(*host, QStringLiteral("About Rudodor"));
+    ASSERT_TRUE(about);
+    clickAt(*host, *about);
+    clickDone = true;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownAfterClick.has_value(); }, 20000)) << "the About panel shows";
+    EXPECT_TRUE(*shownAfterClick) << "the click came back with the panel up";
     settings->close();
 }
