@@ -259,6 +259,14 @@ ShellProgram::Parts parts()
             GalleryServices s = GalleryServices::live(SharedStore::appGroup(Bundle::main()));
             s.hasFullScreen = [holder] { return holder->fullScreen != nullptr; };
             s.hasLiveWallpaper = [holder] { return holder->wallpaper != nullptr; };
+            // The alert's request is the one the launch notified about: answering it takes the
+            // notification away. A build without a feedback page asks nothing.
+            if (const auto& form = FeedbackAsk::feedbackFormURL()) {
+                const QUrl page = *form;
+                s.openFeedbackForm = [holder, page] { FeedbackAsk::Services::live(*holder->feedbackNotifications).openURL(page); };
+                s.removeFeedbackNotifications = [holder] { holder->feedbackNotifications->removeDelivered(FeedbackAsk::identifier()); };
+                s.feedbackHost = [page] { return page.host(); };
+            }
             s.tourActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
             s.openFullScreen = [holder] {
                 if (holder->fullScreen) holder->fullScreen->open(false);

@@ -516,3 +516,33 @@ TEST(GalleryWiring, SettingsHelpHoldsTheFourSupportButtons)
     EXPECT_TRUE(*shownAfterClick) << "the click came back with the panel up";
     settings->close();
 }
+
+// Twenty days after the first use, with the welcome seen, the gallery asks once for feedback, naming
+// the site its form opens on; the ask is marked made before any answer.
+TEST(GalleryWiring, TheGalleryAsksForFeedbackOnceItIsDue)
+{
+    forget({"feedbackAskDone", "feedbackAskNotified"});
+    ASSERT_TRUE(UserDefaults::standard().set(Date::now() - 20 * 86400.0, QStringLiteral("feedbackFirstUse")));
+    const QString folder = qEnvironmentVariable("RUDODOR_APP_GROUP_DIR");
+    QDir().mkpath(folder);
+    SharedStore(folder).setHasSeenWelcome(true);
+
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (auto* box : g.window->findChildren<QMessageBox*>())
+            if (box->isVisible() && box->text() == QStringLiteral("How's Rudodor working for you?")) alert = box;
+        return alert != nullptr;
+    }, 20000)) << "the feedback alert shows";
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("feedbackAskDone")));
+    EXPECT_FALSE(alert->informativeText().contains(QStringLiteral(" on ."))) << alert->informativeText().toStdString();
+    QAbstractButton* notNow = nullptr;
+    for (QAbstractButton* b : alert->buttons())
+        if (b->text() == QStringLiteral("Not Now")) notNow = b;
+    ASSERT_TRUE(notNow);
+    QPointer<QMessageBox> shown = alert;
+    click(notNow);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !shown || !shown->isVisible(); }, 20000));
+    forget({"feedbackFirstUse"});
+}
