@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include <map>
@@ -545,4 +546,30 @@ TEST(GalleryWiring, TheGalleryAsksForFeedbackOnceItIsDue)
     click(notNow);
     EXPECT_TRUE(testsupport::waitUntil([&] { return !shown || !shown->isVisible(); }, 20000));
     forget({"feedbackFirstUse"});
+}
+
+// At the default width the category chips run past the row's end; the mouse wheel over the row
+// brings the last of them ("Atelier") into reach.
+TEST(GalleryWiring, TheWheelBringsTheLastCategoryChipIntoReach)
+{
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    const auto chip = [&]() -> std::optional<QRectF> {
+        g.host->updateNow();
+        for (const auto& n : flatten(g.host->layout().accessibilityElements()))
+            if (n.label.startsWith(QStringLiteral("Atelier"))) return n.frame;
+        return std::nullopt;
+    };
+    std::optional<QRectF> suits;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(suits = g.host->layout().frame(QStringLiteral("suits-wallpaper"))) && chip(); }, 20000));
+    ASSERT_GT(chip()->right(), suits->left()) << "the last chip starts out of reach";
+
+    const QRectF first = *g.host->layout().frame(QStringLiteral("chip-all"));
+    const QPointF over = first.center();
+    for (int notch = 0; notch < 60 && chip()->right() > suits->left(); ++notch) {
+        QWheelEvent e(over, g.host->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(g.host, &e);
+    }
+    EXPECT_LE(chip()->right(), suits->left() + 1) << "the wheel scrolled the row to its end";
+    EXPECT_GE(chip()->left(), first.left() - 1);
 }
