@@ -22,6 +22,7 @@
 #include "ShareMenus.h"
 #include "Support/SupportConfig.h"
 #include "SupportActions.h"
+#include "SupportItems.h"
 #include "ShareWindow.h"
 #include "SettingsView.h"
 #include "ShellNames.h"
@@ -67,7 +68,7 @@ struct Holder {
 };
 
 // The gallery's More menu: the tray's actions, sharing, settings once its window exists, and help.
-std::vector<views::MenuItem> moreMenu(const std::shared_ptr<Holder>& holder, WindowRegistry* windows, GalleryModel& model)
+views::ToolbarItem moreMenu(const std::shared_ptr<Holder>& holder, WindowRegistry* windows, GalleryModel& model)
 {
     GalleryMoreMenu::Actions actions;
     const auto open = [windows](const QString& id) { windows->open(id); };
@@ -83,7 +84,14 @@ std::vector<views::MenuItem> moreMenu(const std::shared_ptr<Holder>& holder, Win
     actions.updatesEnabled = AppDelegate::updatesEnabled && holder->menu.checkForUpdates;
     actions.openHelp = [] { QDesktopServices::openUrl(SupportConfig::helpURL()); };
     actions.quit = holder->menu.quit;
-    return GalleryMoreMenu::items(model.showsSong(), [&model](bool on) { model.setShowsSong(on); }, actions);
+    return GalleryMoreMenu::toolbarItem(model.showsSong(), [&model](bool on) { model.setShowsSong(on); }, actions);
+}
+
+// The support buttons' services, the same for the tray and Settings.
+std::shared_ptr<const SupportServices> supportServices(const std::shared_ptr<Holder>& holder)
+{
+    if (!holder->support) holder->support = std::make_shared<const SupportServices>(SupportServices::live(holder->automation));
+    return holder->support;
 }
 
 // The Settings window's players' access: the same Automation operations the tray and the banner
@@ -100,7 +108,10 @@ SettingsServices settingsServices(const std::shared_ptr<Holder>& holder)
     a.youTubeMusicRefusal = [] { return MusicPlayers::youTubeMusicRefusal(); };
     a.openFix = link.openFix;
     a.askYouTubeMusicAccess = link.askYouTubeMusicAccess;
-    return SettingsServices::live(std::move(a));
+    SettingsServices s = SettingsServices::live(std::move(a));
+    s.hasLiveWallpaper = [holder] { return holder->wallpaper != nullptr; };
+    s.supportItems = views::View(SupportItems{supportServices(holder)});
+    return s;
 }
 
 class ObserverAdapter final : public ObserverLink {
@@ -247,6 +258,15 @@ ShellProgram::Parts parts()
         const auto services = [holder] {
             GalleryServices s = GalleryServices::live(SharedStore::appGroup(Bundle::main()));
             s.hasFullScreen = [holder] { return holder->fullScreen != nullptr; };
+            s.hasLiveWallpaper = [holder] { return holder->wallpaper != nullptr; };
+            // The alert's request is the one the launch notified about: answering it takes the
+            // notification away. A build without a feedback page asks nothing.
+            if (const auto& form = FeedbackAsk::feedbackFormURL()) {
+                const QUrl page = *form;
+                s.openFeedbackForm = [holder, page] { FeedbackAsk::Services::live(*holder->feedbackNotifications).openURL(page); };
+                s.removeFeedbackNotifications = [holder] { holder->feedbackNotifications->removeDelivered(FeedbackAsk::identifier()); };
+                s.feedbackHost = [page] { return page.host(); };
+            }
             s.tourActive = [] { return NewFeaturesTourGuide::shared().isActive(); };
             s.openFullScreen = [holder] {
                 if (holder->fullScreen) holder->fullScreen->open(false);
@@ -308,10 +328,7 @@ ShellProgram::Parts parts()
     parts.hooks.finishFeedbackAsk = [holder](bool openingForm) {
         finishFeedbackAsk(openingForm, FeedbackAsk::Services::live(*holder->feedbackNotifications));
     };
-    parts.hooks.supportItems = [holder] {
-        if (!holder->support) holder->support = std::make_shared<const SupportServices>(SupportServices::live(holder->automation));
-        return SupportActions::menuRows(holder->support);
-    };
+    parts.hooks.supportItems = [holder] { return SupportActions::menuRows(supportServices(holder)); };
     parts.hooks.showWidgetGallery = [] { WidgetHostLauncher::showGallery(WidgetHostLauncher::live(QCoreApplication::applicationDirPath())); };
     parts.hooks.startSceneCards = [] { ScenePreviews::shared().startRefreshing(); };
     parts.hooks.startSceneMirror = [holder](const SharedStore& store) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -217,27 +218,65 @@ QString UserDefaults::standardFilePath()
     return Xdg::configHome() + QStringLiteral("/rudodor/") + program + QStringLiteral(".json");
 }
 
-void UserDefaults::load()
+void UserDefaults::load() { values_ = read(); }
+
+QVariantMap UserDefaults::read() const
 {
+    QVariantMap values;
     QFile file(path_);
-    if (!file.exists()) return;
+    if (!file.exists()) return values;
     if (!file.open(QIODevice::ReadOnly)) {
         userDefaultsLog().error("Settings file unreadable: %{public}s", file.errorString());
-        return;
+        return values;
     }
     const auto document = json::parse(file.readAll());
     file.close();
     if (!document || !document->isObject()) {
         keepDamagedCopy(path_);
-        return;
+        return values;
     }
     bool damaged = false;
     const QJsonObject object = document->toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (auto v = decodeValue(it.value())) values_.insert(it.key(), *v);
+        if (auto v = decodeValue(it.value())) values.insert(it.key(), *v);
         else damaged = true;
     }
     if (damaged) keepDamagedCopy(path_);
+    return values;
+}
+
+UserDefaultsChanges* UserDefaults::changes()
+{
+    if (changes_) return changes_.get();
+    changes_ = std::make_unique<UserDefaultsChanges>();
+    // Every writer replaces the file whole, so it is its folder that tells.
+    const QString folder = QFileInfo(path_).absolutePath();
+    (void)Xdg::makePrivateFolder(folder);
+    watcher_ = new QFileSystemWatcher(changes_.get());
+    watcher_->addPath(folder);
+    QObject::connect(watcher_, &QFileSystemWatcher::directoryChanged, changes_.get(), [this] { fileChanged(); });
+    return changes_.get();
+}
+
+void UserDefaults::fileChanged()
+{
+    // A folder that was replaced is watched afresh.
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!watcher_->directories().contains(folder)) watcher_->addPath(folder);
+    if (!QFileInfo::exists(path_)) return;
+    const QVariantMap now = read();
+    {
+        std::lock_guard lock(mutex_);
+        // Our own writes come back here too, and change nothing.
+        if (now == values_) return;
+        values_ = now;
+    }
+    announce();
+}
+
+void UserDefaults::announce()
+{
+    if (changes_) emit changes_->changed();
 }
 
 std::expected<void, QString> UserDefaults::save() const
@@ -335,10 +374,14 @@ std::expected<void, QString> UserDefaults::set(const QVariant& value, const QStr
         userDefaultsLog().error("Setting %{public}s not changed: %{public}s", forKey, stored.error());
         return std::unexpected(stored.error());
     }
-    std::lock_guard lock(mutex_);
-    values_.insert(forKey, *stored);
-    auto written = save();
+    std::expected<void, QString> written;
+    {
+        std::lock_guard lock(mutex_);
+        values_.insert(forKey, *stored);
+        written = save();
+    }
     if (!written) userDefaultsLog().error("Couldn't save settings: %{private}s", written.error());
+    announce();
     return written;
 }
 
@@ -360,9 +403,13 @@ std::expected<void, QString> UserDefaults::setAside(const QString& key)
 
 std::expected<void, QString> UserDefaults::removeObject(const QString& forKey)
 {
-    std::lock_guard lock(mutex_);
-    if (!values_.remove(forKey)) return {};
-    auto written = save();
+    std::expected<void, QString> written;
+    {
+        std::lock_guard lock(mutex_);
+        if (!values_.remove(forKey)) return {};
+        written = save();
+    }
     if (!written) userDefaultsLog().error("Couldn't save settings: %{private}s", written.error());
+    announce();
     return written;
 }

@@ -7,6 +7,7 @@
 #include "Date.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,8 +16,20 @@
 
 #include <concepts>
 #include <expected>
+#include <memory>
 #include <mutex>
 #include <optional>
+
+class QFileSystemWatcher;
+
+// Tells that a program's settings changed (see UserDefaults::changes).
+class UserDefaultsChanges final : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void changed();
+};
 
 class UserDefaults {
 public:
@@ -29,6 +42,11 @@ public:
     static QString standardFilePath();
 
     const QString& filePath() const { return path_; }
+
+    // Announces every change: a write through this object (once the file is written), and the file
+    // replaced by another writer, which is then read again. Made on first use, on the main thread;
+    // connect with a context object, as changes written on another thread arrive queued.
+    UserDefaultsChanges* changes();
 
     // Absent keys read as false, 0, 0.0 or nothing. Numbers and Booleans convert into each other;
     // text never turns into a number or a Boolean.
@@ -68,8 +86,14 @@ public:
 private:
     void load();
     std::expected<void, QString> save() const;
+    // The file's values, with damaged ones left out and a copy of a damaged file kept.
+    QVariantMap read() const;
+    void announce();
+    void fileChanged();
 
     QString path_;
     mutable std::mutex mutex_;
     QVariantMap values_;
+    std::unique_ptr<UserDefaultsChanges> changes_;
+    QFileSystemWatcher* watcher_ = nullptr;  // owned by changes_
 };

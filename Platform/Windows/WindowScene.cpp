@@ -1,6 +1,7 @@
 #include "WindowScene.h"
 
 #include <Logger.h>
+#include <Symbols/Symbols.h>
 #include <UserDefaults.h>
 
 #include <QAction>
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QSizePolicy>
 #include <QToolButton>
@@ -32,6 +35,30 @@ QString signature(const std::vector<ToolbarItem>& items)
                      QString::number(i.menu.size());
     }
     return parts.join('|');
+}
+
+// A symbol drawn in the text's colour at the toolbar's icon size; none for an unknown name.
+QIcon symbolIcon(const QString& name, const QColor& color)
+{
+    if (name.isEmpty()) return {};
+    const Font font = Font::system(16);
+    const SymbolMetrics metrics = symbolMetrics(name, font);
+    const auto outline = symbolOutline(name, font, QPointF());
+    if (!outline || metrics.size.isEmpty()) return {};
+    QIcon icon;
+    for (const qreal scale : {1.0, 2.0}) {
+        const int side = 20;
+        QPixmap pixmap(QSize(side, side) * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate((side - metrics.size.width()) / 2, (side - metrics.size.height()) / 2);
+        p.fillPath(*outline, color);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 }  // namespace
@@ -97,11 +124,27 @@ void SceneWindow::syncChrome()
         case ToolbarItem::Kind::menu: {
             auto* button = new QToolButton(toolbar_);
             button->setText(item.title);
-            button->setToolTip(item.help);
-            button->setPopupMode(QToolButton::InstantPopup);
+            button->setAccessibleName(item.title);
+            button->setToolTip(item.help.isEmpty() ? item.title : item.help);
+            // A menu with a symbol shows the symbol alone, as the desktop's own "more" buttons do.
+            if (const QIcon icon = symbolIcon(item.systemImage, button->palette().color(QPalette::ButtonText)); !icon.isNull()) {
+                button->setIcon(icon);
+                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            }
             auto* menu = new QMenu(button);
-            detail::fillMenu(menu, item.menu);
-            button->setMenu(menu);
+            menu->setToolTipsVisible(true);
+            // Filled as it opens, from the view as it stands then: check marks and the actions'
+            // values change without changing the toolbar.
+            const std::size_t index = std::size_t(&item - items.data());
+            connect(menu, &QMenu::aboutToShow, this, [this, menu, index] {
+                const std::vector<ToolbarItem> now = host_->toolbarItems();
+                if (index >= now.size() || now[index].kind != ToolbarItem::Kind::menu) return;
+                menu->clear();
+                detail::fillMenu(menu, now[index].menu);
+            });
+            // Popped up by hand rather than given to the button, which would draw an arrow beside
+            // the symbol and hold the event loop while the menu is up.
+            connect(button, &QToolButton::clicked, menu, [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
             button->setEnabled(item.enabled);
             toolbar_->addWidget(button);
             break;

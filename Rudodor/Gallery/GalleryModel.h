@@ -79,6 +79,8 @@ public:
 
     // Runs after every change of what the window shows.
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+    // The settings the window reads, which other windows and the tray change too.
+    UserDefaults* defaults() const { return s_.defaults; }
 
     // ---- User defaults ----
     static QString shelfKey() { return QStringLiteral("galleryShelf"); }

@@ -7,6 +7,7 @@
 #include "NotificationCenter.h"
 #include "Record/RecordLabel.h"
 #include "ShellNames.h"
+#include "UserDefaults.h"
 
 #include <Containers/Containers.h>
 #include <Controls/Controls.h>
@@ -309,6 +310,14 @@ View sidebar(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, const 
 std::vector<ToolbarItem> toolbar(const Shared& w, GalleryModel& m, const GalleryHooks& hooks)
 {
     std::vector<ToolbarItem> items;
+    // The one way back to the shelves once the sidebar is hidden, at any width.
+    const bool shown = m.columnVisibility() == ColumnVisibility::all;
+    ToolbarItem sidebar = ToolbarItem::button(shown ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"), QStringLiteral("sidebar.left"), [w] {
+        GalleryModel& model = w->model();
+        model.setColumnVisibility(model.columnVisibility() == ColumnVisibility::all ? ColumnVisibility::detailOnly : ColumnVisibility::all);
+    });
+    sidebar.help = QStringLiteral("Show or hide the sidebar (Ctrl+Alt+S)");
+    items.push_back(sidebar);
     if (m.shelf() != QLatin1StringView("wallpaper")) {
         ToolbarItem wallpaper = ToolbarItem::button(m.wallpaperButtonTitle(), QStringLiteral("photo.on.rectangle"), [w] { w->model().toggleWallpaper(); });
         wallpaper.help = QStringLiteral("Show the song playing behind your windows and desktop icons, in the scene picked here.");
@@ -316,19 +325,19 @@ std::vector<ToolbarItem> toolbar(const Shared& w, GalleryModel& m, const Gallery
         items.push_back(wallpaper);
     }
     items.push_back(ToolbarItem::spacer());
-    ToolbarItem more;
-    more.kind = ToolbarItem::Kind::menu;
-    more.title = QStringLiteral("More");
-    more.systemImage = QStringLiteral("ellipsis");
     if (hooks.moreMenu) {
-        more.menu = hooks.moreMenu(m);
+        items.push_back(hooks.moreMenu(m));
     } else {
+        ToolbarItem more;
+        more.kind = ToolbarItem::Kind::menu;
+        more.title = QStringLiteral("More");
+        more.systemImage = QStringLiteral("ellipsis");
         MenuItem song;
         song.title = m.showsSong() ? QStringLiteral("Show Current Song ✓") : QStringLiteral("Show Current Song");
         song.action = [w] { w->model().setShowsSong(!w->model().showsSong()); };
         more.menu = {song};
+        items.push_back(more);
     }
-    items.push_back(more);
     return items;
 }
 
@@ -346,6 +355,10 @@ void GalleryWindowModel::observe(NotificationCenter& center)
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &guard_, [this](QWindow* window) {
         if (window) model_.windowBecameKey();
     });
+    // The scene in use, the wallpaper switch and the shelf are settings that full screen, the tray
+    // and Settings change too; they are read as the window draws.
+    if (UserDefaults* defaults = model_.defaults())
+        QObject::connect(defaults->changes(), &UserDefaultsChanges::changed, &guard_, [this] { changed(); });
 }
 
 View ThemeGallery::body(const Environment& env) const

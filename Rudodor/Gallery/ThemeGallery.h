@@ -26,7 +26,7 @@ class NotificationCenter;
 
 struct GalleryHooks {
     // The toolbar's More menu; without it a menu with the song switch alone.
-    std::function<std::vector<views::MenuItem>(GalleryModel&)> moreMenu;
+    std::function<views::ToolbarItem(GalleryModel&)> moreMenu;
     // The Customize Deck sheet for a pick: `done` with the customisation to save, or nothing to cancel.
     std::function<views::View(GalleryModel&, const ThemePick&, std::function<void(std::optional<DeckCustomization>)> done)> customizeSheet;
     // The scene builder: `use` with the scene and platter to use, `close` when it goes.

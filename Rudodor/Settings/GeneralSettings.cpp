@@ -24,7 +24,7 @@ SettingsServices SettingsServices::live(MusicAccessServices access)
     s.reloadAllTimelines = [] { WidgetCenter::shared().reloadAllTimelines(); };
     s.post = [](const QString& name) { NotificationCenter::defaultCenter().post(name); };
     s.hasApplication = [] { return AppDelegate::current() != nullptr; };
-    // No live-wallpaper controller runs in this program yet: the switch shows what is stored.
+    // The program that made the controller says so; without it the switch shows what is stored.
     s.hasLiveWallpaper = [] { return false; };
     s.reduceMotion = [] { return ReduceMotion::isEnabled(); };
     s.setReduceMotion = [](bool on) { ReduceMotion::setEnabled(on); };
@@ -32,7 +32,6 @@ SettingsServices SettingsServices::live(MusicAccessServices access)
     s.setOpenAtLogin = [](bool on) {
         if (AppDelegate* app = AppDelegate::current()) app->setOpenAtLogin(on);
     };
-    s.supportItems = {{QStringLiteral("Help & FAQ\u2026"), [] { QDesktopServices::openUrl(SupportConfig::helpURL()); }}};
     s.supportEmail = SupportConfig::email();
     s.access = std::move(access);
     return s;
@@ -43,6 +42,8 @@ GeneralSettings::GeneralSettings(SettingsServices services) : s_(std::move(servi
     // Read once: a marker changed elsewhere shows the next time the window is made.
     const std::optional<SharedStore> store = s_.store ? s_.store() : std::nullopt;
     spinsInLowPower_ = store && store->spinsInLowPower();
+    // The switches show what is stored, also when the tray, the gallery or another program stores it.
+    if (s_.defaults) QObject::connect(s_.defaults->changes(), &UserDefaultsChanges::changed, &guard_, [this] { changed(); });
 }
 
 GeneralSettings::~GeneralSettings() { *alive_ = false; }

@@ -9,7 +9,9 @@
 #include "Store/SharedStore.h"
 
 #include <State/ViewGraph.h>
+#include <View.h>
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -18,11 +20,6 @@
 #include <vector>
 
 class UserDefaults;
-
-struct SupportButton {
-    QString title;
-    std::function<void()> action;
-};
 
 struct SettingsServices {
     UserDefaults* defaults = nullptr;
@@ -40,8 +37,8 @@ struct SettingsServices {
     // The login item ("Open at Login").
     std::function<LoginItem::Status()> loginStatus;
     std::function<void(bool)> setOpenAtLogin;
-    // The Help tab's buttons.
-    std::vector<SupportButton> supportItems;
+    // The Help tab's support buttons; the program gives its four.
+    std::optional<views::View> supportItems;
     QString supportEmail;
     MusicAccessServices access;
 
@@ -125,4 +122,5 @@ private:
     bool openedSite_ = false;
     int selectedTab_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    QObject guard_;
 };

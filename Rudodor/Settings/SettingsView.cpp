@@ -144,7 +144,7 @@ View generalSettingsForm(const std::shared_ptr<GeneralSettings>& s)
 View helpSettingsForm(const SettingsServices& services)
 {
     std::vector<View> rows;
-    for (const SupportButton& b : services.supportItems) rows.push_back(Button(b.title, b.action));
+    if (services.supportItems) rows.push_back(*services.supportItems);
     const QString email = services.supportEmail;
     // Our text views cannot be selected, so the address offers its own Copy.
     MenuItem copy;

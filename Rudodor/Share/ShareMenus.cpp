@@ -87,12 +87,24 @@ std::vector<views::MenuItem> items(bool showsSong, const std::function<void(bool
     return menu;
 }
 
+views::ToolbarItem toolbarItem(bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions)
+{
+    views::ToolbarItem more;
+    more.kind = views::ToolbarItem::Kind::menu;
+    more.title = title();
+    more.systemImage = systemImage();
+    more.help = help();
+    more.menu = items(showsSong, setShowsSong, actions);
+    return more;
+}
+
 void fill(QMenu& menu, bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions)
 {
+    const views::ToolbarItem more = toolbarItem(showsSong, setShowsSong, actions);
     menu.clear();
-    menu.setToolTip(help());
+    menu.setToolTip(more.help);
     menu.setToolTipsVisible(true);
-    views::detail::fillMenu(&menu, items(showsSong, setShowsSong, actions));
+    views::detail::fillMenu(&menu, more.menu);
 }
 
 }  // namespace GalleryMoreMenu

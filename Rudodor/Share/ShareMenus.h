@@ -4,6 +4,7 @@
 // the song now playing, sharing, settings, widget help and repair, updates, help, quitting).
 
 #include <Input/Gestures.h>
+#include <Presentation/Presentation.h>
 
 #include <QKeySequence>
 #include <QString>
@@ -60,6 +61,8 @@ struct Actions {
 
 // The menu's items, as a window's toolbar menu takes them (see fill).
 std::vector<views::MenuItem> items(bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions);
+// The toolbar's More button: its symbol, tooltip and the items above.
+views::ToolbarItem toolbarItem(bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions);
 
 // Replaces the menu's items: "Show Current Song" checked as `showsSong` (a change goes to
 // `setShowsSong`), a divider, sharing and settings, a divider, the widget help and repair, updates and

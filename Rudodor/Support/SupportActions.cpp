@@ -178,6 +178,12 @@ SupportServices SupportServices::live(AutomationLink automation)
         return box.clickedButton() == static_cast<QAbstractButton*>(email);
     };
     s.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    s.showAbout = [](const QString& title, const QString& text) { QMessageBox::about(nullptr, title, text); };
+    // Shown without waiting for it to close, so the program comes forward with the panel up.
+    s.showAbout = [](const QString& title, const QString& text) {
+        auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+    };
     return s;
 }

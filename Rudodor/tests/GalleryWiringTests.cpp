@@ -2,7 +2,11 @@
 // "OrvoShowGallery" and "rudodor://gallery" have a window to bring forward; the sheets over it are
 // the ones the program composes.
 
+#include "AppDelegate.h"
+#include "Display/FullScreenPayload.h"
 #include "ObserverWiring.h"
+#include "ShareMenus.h"
+#include "ShellProgram.h"
 #include "Store/SharedStore.h"
 #include "WebEngineTestSetup.h"
 #include "WindowRegistry.h"
@@ -12,15 +16,25 @@
 #include <PixelCompare.h>
 #include <Presenter.h>
 #include <TestSupport.h>
+#include <UserDefaults.h>
 #include <WindowHost.h>
+#include <WindowScene.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
+#include <QToolButton>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +169,407 @@ TEST(GalleryWiring, APhotoChosenInTheSlipmatEditorShowsInIt)
     shot.save(testsupport::sheetPath(QStringLiteral("gallery-slipmat-photo.png")));
     EXPECT_TRUE(shows) << "the chosen photo shows in the editor";
     gallery->close();
+}
+
+namespace {
+
+// The program put together as its entry point does, short of the launch: the scenes registered,
+// the application object made over the real services, and what the launch makes once the shared
+// folder is open (the observer, full screen and the live wallpaper). Nothing is started.
+struct Program {
+    Program()
+    {
+        const QString folder = qEnvironmentVariable("RUDODOR_APP_GROUP_DIR");
+        QDir().mkpath(folder);
+        parts = ObserverWiring::parts();
+        parts.addScenes(live.windows);
+        observer = parts.makeObserver(SharedStore(folder));
+        AppDelegate::Services services = ShellProgram::services(live, parts, QCoreApplication::applicationFilePath());
+        delegate = std::make_unique<AppDelegate>(std::move(services));
+        parts.takeMenuActions(delegate->menuActions());
+    }
+    ShellProgram::Live live;
+    ShellProgram::Parts parts;
+    std::unique_ptr<ObserverLink> observer;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+// Settings the program's tests share (one settings file) put back to a new user's.
+void forget(std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) (void)UserDefaults::standard().removeObject(QString::fromLatin1(key));
+}
+
+// The gallery as the program opens it, at its default size, on the shelf the test starts from.
+struct OpenGallery {
+    explicit OpenGallery(const QString& shelf)
+    {
+        forget({"galleryShelf", "gallerySidebarShown", "wallpaperSidebarShown", "windowFrame.gallery"});
+        (void)UserDefaults::standard().set(shelf, QStringLiteral("galleryShelf"));
+        window = qobject_cast<views::SceneWindow*>(program.live.windows.open(QStringLiteral("gallery")));
+        if (window) host = window->host();
+    }
+    ~OpenGallery()
+    {
+        if (window) window->close();
+    }
+    bool sidebarShown() { return host->layout().frame(QStringLiteral("sidebar")).has_value(); }
+    // The toolbar's button titled `title`, as a person sees it.
+    QToolButton* toolbarButton(const QString& title)
+    {
+        for (QAction* a : window->toolbar()->actions())
+            if (a->text() == title) return qobject_cast<QToolButton*>(window->toolbar()->widgetForAction(a));
+        for (auto* b : window->toolbar()->findChildren<QToolButton*>())
+            if (b->text() == title) return b;
+        return nullptr;
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers)
+    {
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(type, key, modifiers);
+            QApplication::sendEvent(host, &e);
+        }
+    }
+    Program program;
+    QPointer<views::SceneWindow> window;
+    views::WindowHost* host = nullptr;
+};
+
+void click(QWidget* widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, widget->mapToGlobal(at), Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(widget, &e);
+    }
+}
+
+void drag(views::WindowHost& host, QPointF from, QPointF to)
+{
+    host.updateNow();
+    QMouseEvent down(QEvent::MouseButtonPress, from, host.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &down);
+    for (int step = 1; step <= 4; ++step) {
+        const QPointF at = from + (to - from) * step / 4.0;
+        QMouseEvent move(QEvent::MouseMove, at, host.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&host, &move);
+        host.updateNow();
+    }
+    QMouseEvent up(QEvent::MouseButtonRelease, to, host.mapToGlobal(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&host, &up);
+}
+
+}  // namespace
+
+// Choosing Wallpaper at the default size hides the sidebar, and the toolbar's toggle, the desktop's
+// key and the divider bring it back and put it away again; each choice is remembered for the shelf.
+TEST(GalleryWiring, TheSidebarHiddenOnTheWallpaperShelfComesBack)
+{
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    auto& defaults = UserDefaults::standard();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return g.sidebarShown(); }, 20000)) << "the sidebar shows at 1040 points";
+
+    std::optional<QPointF> wallpaper;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(wallpaper = labelled(*g.host, QStringLiteral("Wallpaper"))); }, 20000));
+    clickAt(*g.host, *wallpaper);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !g.sidebarShown(); }, 20000)) << "the Wallpaper shelf hides the sidebar";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("wallpaperSidebarShown")), QVariant(false));
+
+    QToolButton* show = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (show = g.toolbarButton(QStringLiteral("Show Sidebar"))) != nullptr; }, 20000))
+        << "the toolbar offers the sidebar back";
+    click(show);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return g.sidebarShown(); }, 20000)) << "the toggle shows the sidebar";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("wallpaperSidebarShown")), QVariant(true));
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("galleryShelf")), QStringLiteral("wallpaper"));
+
+    g.press(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !g.sidebarShown(); }, 20000)) << "Ctrl+Alt+S hides it";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("wallpaperSidebarShown")), QVariant(false));
+    g.press(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return g.sidebarShown(); }, 20000)) << "and shows it again";
+
+    // The divider dragged to the window's edge puts the sidebar away.
+    const QRectF side = *g.host->layout().frame(QStringLiteral("sidebar"));
+    drag(*g.host, QPointF(side.right(), side.center().y()), QPointF(side.left() + 20, side.center().y()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !g.sidebarShown(); }, 20000)) << "dragging the divider closed hides the sidebar";
+    EXPECT_EQ(defaults.objectForKey(QStringLiteral("wallpaperSidebarShown")), QVariant(false));
+    EXPECT_TRUE(g.toolbarButton(QStringLiteral("Show Sidebar")));
+}
+
+// Narrower than 900 points every shelf hides the sidebar by itself; the toggle still shows it.
+TEST(GalleryWiring, ANarrowGalleryStillReachesItsShelves)
+{
+    OpenGallery g(QStringLiteral("resting"));
+    ASSERT_TRUE(g.window && g.host);
+    g.window->resize(800, 700);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !g.sidebarShown(); }, 20000)) << "narrow, the sidebar hides";
+    QToolButton* show = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (show = g.toolbarButton(QStringLiteral("Show Sidebar"))) != nullptr; }, 20000));
+    click(show);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return g.sidebarShown(); }, 20000));
+    std::optional<QPointF> turntables;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(turntables = labelled(*g.host, QStringLiteral("Turntables"))); }, 20000));
+    clickAt(*g.host, *turntables);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return UserDefaults::standard().stringForKey(QStringLiteral("galleryShelf")) == QStringLiteral("all"); }, 20000));
+}
+
+// The live wallpaper's controller exists from the launch on, so the gallery's toolbar switch turns it
+// on and off.
+TEST(GalleryWiring, TheToolbarSwitchTurnsTheWallpaperOnAndOff)
+{
+    forget({"liveWallpaperOn"});
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    QToolButton* on = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (on = g.toolbarButton(QStringLiteral("Turn On Wallpaper"))) != nullptr; }, 20000));
+    EXPECT_TRUE(on->isEnabled());
+    click(on);
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")));
+    QToolButton* off = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (off = g.toolbarButton(QStringLiteral("Turn Off Wallpaper"))) != nullptr; }, 20000));
+    click(off);
+    EXPECT_FALSE(UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")));
+}
+
+// Settings' "Use as wallpaper" switch, in the window the program makes, stores the choice the
+// controller follows.
+TEST(GalleryWiring, TheSettingsWallpaperSwitchTurnsTheWallpaperOn)
+{
+    forget({"liveWallpaperOn"});
+    Program program;
+    QWidget* settings = program.live.windows.open(QStringLiteral("settings"));
+    ASSERT_TRUE(settings);
+    auto* host = settings->findChild<views::WindowHost*>();
+    if (!host) host = qobject_cast<views::WindowHost*>(settings);
+    ASSERT_TRUE(host);
+    std::optional<QPointF> toggle;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(toggle = labelled(*host, QStringLiteral("Use as wallpaper"))); }, 20000));
+    clickAt(*host, *toggle);
+    EXPECT_TRUE(testsupport::waitUntil([] { return UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")); }, 20000));
+    clickAt(*host, *labelled(*host, QStringLiteral("Use as wallpaper")));
+    EXPECT_TRUE(testsupport::waitUntil([] { return !UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")); }, 20000));
+    settings->close();
+}
+
+namespace {
+
+// The menu the button popped up, once it is on screen.
+QMenu* poppedUp(QToolButton* button)
+{
+    QMenu* shown = nullptr;
+    testsupport::waitUntil([&] {
+        for (auto* m : button->findChildren<QMenu*>())
+            if (m->isVisible()) shown = m;
+        return shown != nullptr;
+    }, 20000);
+    return shown;
+}
+
+QAction* menuEntry(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+// Chooses the entry as a person does: a click on it in the open menu.
+void choose(QMenu* menu, QAction* entry)
+{
+    const QPointF at = QRectF(menu->actionGeometry(entry)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, menu->mapToGlobal(at), Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(menu, &e);
+    }
+}
+
+}  // namespace
+
+// The More button shows its symbol and what it holds, and "Show Current Song" turns off and on
+// again: the menu reads the switch each time it opens.
+TEST(GalleryWiring, TheMoreMenuTurnsTheSongOffAndOnAgain)
+{
+    forget({"galleryShowsSong"});
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    QToolButton* more = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (more = g.toolbarButton(QStringLiteral("More"))) != nullptr; }, 20000));
+    EXPECT_FALSE(more->icon().isNull()) << "the ellipsis symbol";
+    EXPECT_EQ(more->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(more->toolTip(), QStringLiteral("Sharing, settings, widget help and more"));
+
+    for (const bool was : {true, false}) {
+        more = g.toolbarButton(QStringLiteral("More"));
+        ASSERT_TRUE(more);
+        click(more);
+        QMenu* menu = poppedUp(more);
+        ASSERT_TRUE(menu) << "the menu opens";
+        QAction* song = menuEntry(menu, QStringLiteral("Show Current Song"));
+        ASSERT_TRUE(song);
+        EXPECT_EQ(song->isChecked(), was);
+        choose(menu, song);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return GalleryMoreMenu::showsSong(UserDefaults::standard()) == !was; }, 20000))
+            << (was ? "turned off" : "turned on again");
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }, 20000));
+    }
+}
+
+namespace {
+
+std::optional<views::AccessibilityNode> element(views::WindowHost& host, const QString& label)
+{
+    host.updateNow();
+    for (const auto& n : flatten(host.layout().accessibilityElements()))
+        if (n.label == label) return n;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Settings written elsewhere show at once: full screen changing its scene in this process, and the
+// settings file replaced by another writer turning the wallpaper on.
+TEST(GalleryWiring, TheGalleryFollowsSettingsChangedElsewhere)
+{
+    forget({"fullScreenScene", "liveWallpaperOn"});
+    OpenGallery g(QStringLiteral("fullscreen"));
+    ASSERT_TRUE(g.window && g.host);
+    const auto& scenes = FullScreenPayload::sceneNames();
+    ASSERT_GE(scenes.size(), 2u);
+    const auto inUse = [&](const QString& name) {
+        const auto n = element(*g.host, name);
+        return n && n->value.contains(QStringLiteral("In Use"));
+    };
+    const auto colorfield = std::find_if(scenes.begin(), scenes.end(), [](const auto& s) { return s.first == QStringLiteral("colorfield"); });
+    ASSERT_NE(colorfield, scenes.end());
+    const auto other = colorfield == scenes.begin() ? std::next(scenes.begin()) : scenes.begin();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return inUse(colorfield->second); }, 20000)) << "the default scene is in use";
+
+    ASSERT_TRUE(UserDefaults::standard().set(other->first, QStringLiteral("fullScreenScene")));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return inUse(other->second) && !inUse(colorfield->second); }, 20000))
+        << "the In Use mark moves to the scene full screen chose";
+
+    UserDefaults elsewhere(UserDefaults::standardFilePath());
+    ASSERT_TRUE(elsewhere.set(true, QStringLiteral("liveWallpaperOn")));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return g.toolbarButton(QStringLiteral("Turn Off Wallpaper")) != nullptr; }, 20000))
+        << "the wallpaper switch reads the file another writer replaced";
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("liveWallpaperOn")));
+    forget({"liveWallpaperOn"});
+}
+
+// The Settings window's switches follow the tray and the gallery while it stays open.
+TEST(GalleryWiring, SettingsFollowsTheWallpaperSwitchedElsewhere)
+{
+    forget({"liveWallpaperOn"});
+    Program program;
+    QWidget* settings = program.live.windows.open(QStringLiteral("settings"));
+    ASSERT_TRUE(settings);
+    auto* host = settings->findChild<views::WindowHost*>();
+    ASSERT_TRUE(host);
+    const auto on = [&]() -> std::optional<bool> {
+        const auto n = element(*host, QStringLiteral("Use as wallpaper"));
+        return n ? n->checked : std::nullopt;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return on() == false; }, 20000));
+    ASSERT_TRUE(UserDefaults::standard().set(true, QStringLiteral("liveWallpaperOn")));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return on() == true; }, 20000));
+    forget({"liveWallpaperOn"});
+    EXPECT_TRUE(testsupport::waitUntil([&] { return on() == false; }, 20000));
+    settings->close();
+}
+
+// Settings' Help tab holds the four support buttons; About shows its panel without holding the
+// program until it closes, so the program comes forward with it.
+TEST(GalleryWiring, SettingsHelpHoldsTheFourSupportButtons)
+{
+    Program program;
+    QWidget* settings = program.live.windows.open(QStringLiteral("settings"));
+    ASSERT_TRUE(settings);
+    auto* host = settings->findChild<views::WindowHost*>();
+    ASSERT_TRUE(host);
+    std::optional<QPointF> help;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(help = labelled(*host, QStringLiteral("Help"))); }, 20000));
+    clickAt(*host, *help);
+    for (const QString& title : {QStringLiteral("Help & FAQ\u2026"), QStringLiteral("Contact Support\u2026"), QStringLiteral("Copy Diagnostics"),
+                                 QStringLiteral("About Rudodor")})
+        EXPECT_TRUE(testsupport::waitUntil([&] { return labelled(*host, title).has_value(); }, 20000)) << title.toStdString();
+
+    // The panel is answered the way a person would, whether or not it holds up the click.
+    bool clickDone = false;
+    std::optional<bool> shownAfterClick;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || !box->text().contains(QStringLiteral("Rudodor"))) continue;
+            if (!shownAfterClick) shownAfterClick = clickDone;
+            box->close();
+        }
+    });
+    look.start(20);
+    const auto about = labelled(*host, QStringLiteral("About Rudodor"));
+    ASSERT_TRUE(about);
+    clickAt(*host, *about);
+    clickDone = true;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownAfterClick.has_value(); }, 20000)) << "the About panel shows";
+    EXPECT_TRUE(*shownAfterClick) << "the click came back with the panel up";
+    settings->close();
+}
+
+// Twenty days after the first use, with the welcome seen, the gallery asks once for feedback, naming
+// the site its form opens on; the ask is marked made before any answer.
+TEST(GalleryWiring, TheGalleryAsksForFeedbackOnceItIsDue)
+{
+    forget({"feedbackAskDone", "feedbackAskNotified"});
+    ASSERT_TRUE(UserDefaults::standard().set(Date::now() - 20 * 86400.0, QStringLiteral("feedbackFirstUse")));
+    const QString folder = qEnvironmentVariable("RUDODOR_APP_GROUP_DIR");
+    QDir().mkpath(folder);
+    SharedStore(folder).setHasSeenWelcome(true);
+
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    QMessageBox* alert = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (auto* box : g.window->findChildren<QMessageBox*>())
+            if (box->isVisible() && box->text() == QStringLiteral("How's Rudodor working for you?")) alert = box;
+        return alert != nullptr;
+    }, 20000)) << "the feedback alert shows";
+    EXPECT_TRUE(UserDefaults::standard().boolForKey(QStringLiteral("feedbackAskDone")));
+    EXPECT_FALSE(alert->informativeText().contains(QStringLiteral(" on ."))) << alert->informativeText().toStdString();
+    QAbstractButton* notNow = nullptr;
+    for (QAbstractButton* b : alert->buttons())
+        if (b->text() == QStringLiteral("Not Now")) notNow = b;
+    ASSERT_TRUE(notNow);
+    QPointer<QMessageBox> shown = alert;
+    click(notNow);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !shown || !shown->isVisible(); }, 20000));
+    forget({"feedbackFirstUse"});
+}
+
+// At the default width the category chips run past the row's end; the mouse wheel over the row
+// brings the last of them ("Atelier") into reach.
+TEST(GalleryWiring, TheWheelBringsTheLastCategoryChipIntoReach)
+{
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    const auto chip = [&]() -> std::optional<QRectF> {
+        g.host->updateNow();
+        for (const auto& n : flatten(g.host->layout().accessibilityElements()))
+            if (n.label.startsWith(QStringLiteral("Atelier"))) return n.frame;
+        return std::nullopt;
+    };
+    std::optional<QRectF> suits;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(suits = g.host->layout().frame(QStringLiteral("suits-wallpaper"))) && chip(); }, 20000));
+    ASSERT_GT(chip()->right(), suits->left()) << "the last chip starts out of reach";
+
+    const QRectF first = *g.host->layout().frame(QStringLiteral("chip-all"));
+    const QPointF over = first.center();
+    for (int notch = 0; notch < 60 && chip()->right() > suits->left(); ++notch) {
+        QWheelEvent e(over, g.host->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(g.host, &e);
+    }
+    EXPECT_LE(chip()->right(), suits->left() + 1) << "the wheel scrolled the row to its end";
+    EXPECT_GE(chip()->left(), first.left() - 1);
 }

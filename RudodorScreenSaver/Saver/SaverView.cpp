@@ -5,8 +5,10 @@
 #include "Logger.h"
 #include "PageCalls.h"
 #include "PowerSource.h"
+#include "UserDefaults.h"
 #include "WorkspaceEvents.h"
 
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPainter>
 #include <QPointer>
@@ -18,7 +20,11 @@ SaverServices SaverServices::live(const std::optional<QString>& container)
     if (container) s.store = SharedStore(*container);
     s.hostRunning = [] { return HostApp::isRunning(); };
     std::shared_ptr<PowerSource> power = PowerSource::system();
-    s.reducesMotion = [power] { return ReduceMotion::isEnabled() || (power && power->isLowPowerModeEnabled()); };
+    s.reducesMotion = [power] {
+        // The switch is the main program's, in its settings file; read afresh, as it changes while the saver runs.
+        const UserDefaults main(QFileInfo(UserDefaults::standardFilePath()).absolutePath() + QStringLiteral("/rudodor.json"));
+        return ReduceMotion::isEnabled(main) || (power && power->isLowPowerModeEnabled());
+    };
     s.now = &Date::now;
     s.pageFile = FullScreenWebView::pageFile();
     s.makeDeck = &WallpaperDeck::native;

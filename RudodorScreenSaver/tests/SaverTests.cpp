@@ -2,11 +2,14 @@
 #include "SaverView.h"
 
 #include "ScriptedPageView.h"
+#include "UserDefaults.h"
+#include "WorkspaceEvents.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QImage>
 #include <QJsonDocument>
@@ -280,4 +283,19 @@ TEST(SaverView, OnlyLayersRelightAndReadyAreAnswered)
     EXPECT_EQ(rig.decks[0]->captures, std::vector<qint64>{3});
     EXPECT_TRUE(rig.view->isVisible());
     EXPECT_TRUE(rig.updates().isEmpty());
+}
+
+// "Reduce motion" is switched in the main program's Settings, which keeps it in its own settings
+// file; the saver reads it there, also when it changes while the saver runs.
+TEST(SaverServices, ReduceMotionIsTheMainProgramsSwitch)
+{
+    UserDefaults main(QFileInfo(UserDefaults::standardFilePath()).absolutePath() + QStringLiteral("/rudodor.json"));
+    ASSERT_TRUE(main.set(false, ReduceMotion::key()));
+    const SaverServices live = SaverServices::live(std::nullopt);
+    ASSERT_TRUE(live.reducesMotion);
+    EXPECT_FALSE(live.reducesMotion());
+    ASSERT_TRUE(main.set(true, ReduceMotion::key()));
+    EXPECT_TRUE(live.reducesMotion());
+    ASSERT_TRUE(main.removeObject(ReduceMotion::key()));
+    EXPECT_FALSE(live.reducesMotion());
 }

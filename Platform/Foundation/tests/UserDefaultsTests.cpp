@@ -4,6 +4,8 @@
 #include "ScopedEnvironment.h"
 #include "ScopedLogFile.h"
 
+#include <TestSupport.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -201,3 +203,25 @@ TEST_F(UserDefaultsTest, StandardFileIsNamedAfterTheProgram)
 }
 
 }  // namespace
+
+// Windows follow settings that others change: a write through the object is announced once, and a
+// file another writer replaced is read again and announced; our own write read back is no change.
+TEST_F(UserDefaultsTest, ChangesAreAnnouncedFromThisObjectAndFromTheFile)
+{
+    UserDefaults d(path());
+    int heard = 0;
+    QObject context;
+    QObject::connect(d.changes(), &UserDefaultsChanges::changed, &context, [&heard] { ++heard; });
+
+    ASSERT_TRUE(d.set(true, "liveWallpaperOn").has_value());
+    EXPECT_EQ(heard, 1);
+    ASSERT_TRUE(d.removeObject("liveWallpaperOn").has_value());
+    EXPECT_EQ(heard, 2);
+
+    // The folder's watch reports our own writes first, and they change nothing.
+    UserDefaults other(path());
+    ASSERT_TRUE(other.set(QStringLiteral("spotlight"), "fullScreenScene").has_value());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return d.stringForKey("fullScreenScene") == QStringLiteral("spotlight"); }, 20000))
+        << "the replaced file is read again";
+    EXPECT_EQ(heard, 3);
+}

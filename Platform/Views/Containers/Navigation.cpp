@@ -145,21 +145,31 @@ struct SplitState {
     std::optional<double> width;
     bool dragging = false;
     double grab = 0;
+    // The divider is dragged far enough towards the edge that letting go hides the sidebar.
+    bool closing = false;
     bool operator==(const SplitState&) const = default;
 };
 
 class SplitElement final : public Element, public Interactive {
 public:
-    SplitElement(const Environment& env, bool showsSidebar, SidebarWidth limits, ElementPtr sidebar, ElementPtr detail)
-        : key_(currentIdentity()), shows_(showsSidebar), limits_(limits), sidebar_(std::move(sidebar)), detail_(std::move(detail)),
+    SplitElement(const Environment& env, Binding<SplitVisibility> visibility, SidebarWidth limits, ElementPtr sidebar, ElementPtr detail)
+        : key_(currentIdentity()), visibility_(std::move(visibility)), limits_(limits), sidebar_(std::move(sidebar)), detail_(std::move(detail)),
           divider_(controlPalette(env[colorScheme]).color(QPalette::Mid)), sidebarFill_(materialColor(Material::sidebar, env[colorScheme]))
     {
         if (ViewGraph* g = currentGraph()) box_ = g->stateFor<SplitState>(key_, [] { return SplitState{}; });
         else box_ = std::make_shared<StateBox<SplitState>>();
+        shows_ = visibility_.get() == SplitVisibility::all && !box_->value.closing;
     }
     std::size_t interactionKey() const override { return key_; }
     QRectF interactionFrame() const override { return frame_; }
     bool acceptsPress(const PointerEvent& e) const override { return shows_ && handle().contains(e.location); }
+    // The desktop's key for the sidebar, wherever the focus is in the window.
+    std::optional<KeyboardShortcut> shortcut() const override { return toggleShortcut(); }
+    bool activate(QWidget*) override
+    {
+        visibility_.set(visibility_.get() == SplitVisibility::all ? SplitVisibility::detailOnly : SplitVisibility::all);
+        return true;
+    }
     // It is under the pointer only on its handle (see hitTest).
     std::optional<Qt::CursorShape> cursor() const override { return Qt::SplitHCursor; }
     bool wantsHover() const override { return true; }
@@ -172,13 +182,17 @@ public:
     }
     void pointerDragged(const PointerEvent& e) override
     {
-        const double w = std::clamp(e.location.x() - frame_.left() - box_->value.grab, limits_.minimum, std::min(limits_.maximum, frame_.width() - 100));
-        StateRef<SplitState>(box_).update([&](SplitState& s) { s.width = w; });
+        const double wanted = e.location.x() - frame_.left() - box_->value.grab;
+        const double w = std::clamp(wanted, limits_.minimum, std::min(limits_.maximum, frame_.width() - 100));
+        // Past half the narrowest width the sidebar folds away, and comes back if the drag returns.
+        const bool closing = wanted < limits_.minimum / 2;
+        StateRef<SplitState>(box_).update([&](SplitState& s) {
+            if (!closing) s.width = w;
+            s.closing = closing;
+        });
     }
-    void pointerReleased(const PointerEvent&, bool) override
-    {
-        StateRef<SplitState>(box_).update([](SplitState& s) { s.dragging = false; });
-    }
+    void pointerReleased(const PointerEvent&, bool) override { endDrag(); }
+    void pointerCancelled() override { endDrag(); }
 
     void draw(DrawContext& ctx) override
     {
@@ -194,7 +208,7 @@ public:
     bool hitTest(QPointF p, HitInfo& hit) const override
     {
         if (!frame_.contains(p)) return false;
-        if (shows_ && handle().contains(p)) {
+        if (grabbed() && handle().contains(p)) {
             hit.chain.push_back(const_cast<SplitElement*>(this));
             return true;
         }
@@ -224,11 +238,24 @@ protected:
     }
 
 private:
+    static KeyboardShortcut toggleShortcut() { return KeyboardShortcut::command(Qt::Key_S, Qt::AltModifier); }
     double sidebarWidth() const { return std::clamp(box_->value.width.value_or(limits_.ideal), limits_.minimum, limits_.maximum); }
-    QRectF handle() const { return {frame_.left() + sidebarWidth() - 3, frame_.top(), 7, frame_.height()}; }
+    QRectF handle() const { return {frame_.left() + (shows_ ? sidebarWidth() : 0) - 3, frame_.top(), 7, frame_.height()}; }
+    // While the divider is dragged closed its handle stays under the pointer, so the drag goes on.
+    bool grabbed() const { return shows_ || box_->value.closing; }
+    void endDrag()
+    {
+        const bool close = box_->value.closing;
+        StateRef<SplitState>(box_).update([](SplitState& s) {
+            s.dragging = false;
+            s.closing = false;
+        });
+        if (close) visibility_.set(SplitVisibility::detailOnly);
+    }
 
     std::size_t key_;
-    bool shows_;
+    Binding<SplitVisibility> visibility_;
+    bool shows_ = true;
     SidebarWidth limits_;
     ElementPtr sidebar_, detail_;
     QColor divider_, sidebarFill_;
@@ -274,7 +301,7 @@ public:
         for (int i = 0; i < titles_.size(); ++i) {
             QStyleOptionTab o;
             initOption(o, tabRect(i));
-            o.text = titles_[i];
+            o.text = styleTitle(titles_[i]);
             o.shape = QTabBar::RoundedNorth;
             o.position = titles_.size() == 1 ? QStyleOptionTab::OnlyOneTab : i == 0 ? QStyleOptionTab::Beginning : i == titles_.size() - 1 ? QStyleOptionTab::End : QStyleOptionTab::Middle;
             o.selectedPosition = QStyleOptionTab::NotAdjacent;
@@ -312,7 +339,7 @@ private:
     {
         QStyleOptionTab o;
         initOption(o, {});
-        o.text = titles_[i];
+        o.text = styleTitle(titles_[i]);
         o.shape = QTabBar::RoundedNorth;
         const QFontMetrics fm(font_);
         return style()->sizeFromContents(QStyle::CT_TabBarTab, &o, QSize(fm.horizontalAdvance(titles_[i]) + 24, fm.height() + 10), nullptr);
@@ -424,10 +451,9 @@ View List(const Binding<QString>& selection, std::vector<ListRow> rows)
 View NavigationSplitView(const Binding<SplitVisibility>& visibility, SidebarWidth width, const View& sidebar, const View& detail)
 {
     return leaf([=](const Environment& env) -> ElementPtr {
-        const bool shows = visibility.get() == SplitVisibility::all;
         ElementPtr s = resolveView(sidebar, env);
         ElementPtr d = resolveView(detail, env);
-        auto e = std::make_unique<SplitElement>(env, shows, width, std::move(s), std::move(d));
+        auto e = std::make_unique<SplitElement>(env, visibility, width, std::move(s), std::move(d));
         const std::size_t key = e->interactionKey();
         return makeComponentElement(std::move(e), key);
     });

@@ -66,7 +66,13 @@ public:
     QPointF offset() const { return state().offset; }
     QSizeF contentSize() const { return contentSize_; }
 
-    bool wheel(QPointF delta, Qt::KeyboardModifiers) override { return scrollBy(-delta, false); }
+    bool wheel(QPointF delta, Qt::KeyboardModifiers) override
+    {
+        // A row that scrolls only sideways takes the ordinary wheel's turn as a move along it, as
+        // most mice have no sideways wheel.
+        if (scrollsX() && !scrollsY() && qFuzzyIsNull(delta.x())) delta = QPointF(delta.y(), 0);
+        return scrollBy(-delta, false);
+    }
     bool keyPressed(const KeyPress& k) override
     {
         const double page = std::max(20.0, frame_.height() - 24);

@@ -32,6 +32,10 @@ inline const EnvironmentKey<QString> helpKey{QString()};
 // Set inside a grouped form: labelled controls put the label leading and the control trailing.
 inline const EnvironmentKey<bool> formRowKey{false};
 
+// A title as the style and menus take it: they read "&" as the mark of a mnemonic key, so a title
+// shows as written only with each "&" doubled.
+inline QString styleTitle(const QString& title) { return QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 class ControlElement : public Element, public Interactive {
 public:
     explicit ControlElement(const Environment& env);

@@ -86,7 +86,7 @@ public:
         if (bordered) {
             QStyleOptionButton o;
             initOption(o, frame_);
-            o.text = title_;
+            o.text = styleTitle(title_);
             if (style_ == ButtonStyleKind::borderedProminent) {
                 o.features |= QStyleOptionButton::DefaultButton;
                 o.palette.setColor(QPalette::Button, palette_.color(QPalette::Highlight));
@@ -120,7 +120,7 @@ protected:
         if (style_ == ButtonStyleKind::bordered || style_ == ButtonStyleKind::borderedProminent) {
             QStyleOptionButton o;
             initOption(o, {});
-            o.text = title_;
+            o.text = styleTitle(title_);
             return QSizeF(style()->sizeFromContents(QStyle::CT_PushButton, &o, t.toSize(), nullptr));
         }
         return t + QSizeF(4, 2);
@@ -186,7 +186,7 @@ public:
         if (!switch_) {
             QStyleOptionButton o;
             initOption(o, frame_);
-            o.text = title_;
+            o.text = styleTitle(title_);
             o.state |= on_ ? QStyle::State_On : QStyle::State_Off;
             if (formRow_ && !title_.isEmpty()) {
                 // Label leading, box trailing, as a form row reads.
@@ -240,7 +240,7 @@ protected:
         } else {
             QStyleOptionButton o;
             initOption(o, {});
-            o.text = title_;
+            o.text = styleTitle(title_);
             own = QSizeF(style()->sizeFromContents(QStyle::CT_CheckBox, &o, t.toSize(), nullptr));
         }
         // In a form the row spans the width offered, label at one end and control at the other.
@@ -509,7 +509,7 @@ private:
         menu->setAttribute(Qt::WA_DeleteOnClose);
         auto* group = new QActionGroup(menu);
         for (int i = 0; i < labels_.size(); ++i) {
-            QAction* a = menu->addAction(literal(labels_[i]));
+            QAction* a = menu->addAction(styleTitle(labels_[i]));
             a->setCheckable(true);
             a->setChecked(i == selected_);
             group->addAction(a);
@@ -568,8 +568,6 @@ private:
         }
         }
     }
-    // The style and menus read "&" as a mnemonic mark; an item's title shows as written.
-    static QString literal(const QString& label) { return QString(label).replace(QLatin1Char('&'), QStringLiteral("&&")); }
     void drawSegments(QPainter& p, const QRectF& area)
     {
         double x = area.left();
@@ -587,7 +585,7 @@ private:
                 o.palette.setColor(QPalette::Button, palette_.color(QPalette::Highlight));
                 o.palette.setColor(QPalette::ButtonText, palette_.color(QPalette::HighlightedText));
             }
-            o.text = literal(labels_[i]);
+            o.text = styleTitle(labels_[i]);
             style()->drawControl(QStyle::CE_PushButton, &o, &p, nullptr);
             x += r.width();
         }
@@ -601,7 +599,7 @@ private:
             if (!(state().focused && i == std::max(0, selected_))) o.state &= ~QStyle::State_HasFocus;
             if (!(state().pressed && state().part == i && state().inside)) o.state &= ~QStyle::State_Sunken;
             o.state |= i == selected_ ? QStyle::State_On : QStyle::State_Off;
-            o.text = literal(labels_[i]);
+            o.text = styleTitle(labels_[i]);
             style()->drawControl(QStyle::CE_RadioButton, &o, &p, nullptr);
         }
     }

@@ -311,3 +311,34 @@ TEST(ControlLooks, ASliderFillsItsGrooveUpToTheHandle)
         EXPECT_NEAR((lastAccent - 150) / 300.0, value, 0.08) << value;
     }
 }
+
+// "Open Desktop & Dock…": an "&" in a title drawn by the style shows as itself, not as the
+// underline of a mnemonic key beneath the next letter.
+TEST(ControlLooks, AnAmpersandInATitleShowsAsWritten)
+{
+    // Columns holding the title's dark ink.
+    const auto inkColumns = [](const QImage& image) {
+        int n = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128 && c.lightness() < 90) {
+                    ++n;
+                    break;
+                }
+            }
+        return n;
+    };
+    bool on = false;
+    const Binding<bool> bound([&] { return on; }, [&](const bool& v) { on = v; });
+    const std::vector<std::pair<const char*, std::function<View(const QString&)>>> controls{
+        {"bordered button", [](const QString& t) { return Button(t, [] {}).buttonStyle(ButtonStyleKind::bordered); }},
+        {"checkbox", [bound](const QString& t) { return Toggle(t, bound).toggleStyle(ToggleStyleKind::checkbox); }},
+        {"tab", [](const QString& t) { return TabView({Tab{t, QString(), Color::clear()}}); }},
+    };
+    for (const auto& [name, make] : controls) {
+        const int with = inkColumns(renderOffscreen(make(QStringLiteral("WW&WW")), {200, 40}, 1));
+        const int without = inkColumns(renderOffscreen(make(QStringLiteral("WWWW")), {200, 40}, 1));
+        EXPECT_GE(with, without + 4) << name << ": the ampersand takes its own room";
+    }
+}

@@ -80,7 +80,7 @@ struct SheetFixture {
             return SharedStore(group);
         };
         s.loginStatus = [] { return LoginItem::Status::enabled; };
-        s.supportItems = {{QStringLiteral("Help & FAQ\u2026"), [] {}}};
+        s.supportItems = views::Button(QStringLiteral("Help & FAQ\u2026"), [] {});
         s.supportEmail = QStringLiteral("rudodor@brovik.com");
         s.access.fixAccess = [](std::function<void(std::set<MusicPlayer>)> done) { done({MusicPlayer::appleMusic}); };
         s.access.allowedPlayers = [] { return std::set<MusicPlayer>{MusicPlayer::spotify}; };
