@@ -1,0 +1,85 @@
+#pragma once
+// The program's windows as its own wiring makes them (the services `ObserverWiring` gives each one),
+// driven with mouse and key events and read the way assistive technology reads them.
+
+#include "ObserverWiring.h"
+#include "WindowRegistry.h"
+
+#include <AccessibilityNodes.h>
+#include <Presenter.h>
+#include <TestSupport.h>
+#include <WindowHost.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <optional>
+
+namespace programwindows {
+
+// The scenes the program registers, and the windows opened from them.
+struct ProgramScenes {
+    ShellProgram::Parts parts = ObserverWiring::parts();
+    WindowRegistry windows;
+
+    ProgramScenes() { parts.addScenes(windows); }
+    // The window host of the scene's window, once open.
+    views::WindowHost* open(const QString& scene)
+    {
+        QWidget* window = windows.open(scene);
+        if (!window) return nullptr;
+        if (auto* host = qobject_cast<views::WindowHost*>(window)) return host;
+        return window->findChild<views::WindowHost*>();
+    }
+};
+
+inline void mouse(views::WindowHost& host, QEvent::Type type, QPointF at, Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    QMouseEvent e(type, at, host.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&host, &e);
+}
+
+inline void clickAt(views::WindowHost& host, QPointF at)
+{
+    host.updateNow();
+    mouse(host, QEvent::MouseMove, at, Qt::NoButton);
+    mouse(host, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    host.updateNow();
+    mouse(host, QEvent::MouseButtonRelease, at, Qt::NoButton);
+    host.updateNow();
+}
+
+inline void key(views::WindowHost& host, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    host.updateNow();
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(&host, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods);
+    QApplication::sendEvent(&host, &release);
+    host.updateNow();
+}
+
+inline std::vector<views::AccessibilityNode> elements(views::WindowHost& host)
+{
+    host.updateNow();
+    return testsupport::flatten(host.layout().accessibilityElements());
+}
+
+// The first enabled element spoken under `label`.
+inline std::optional<views::AccessibilityNode> spoken(views::WindowHost& host, const QString& label)
+{
+    for (const auto& n : elements(host))
+        if (n.label == label && n.enabled) return n;
+    return std::nullopt;
+}
+
+// The frame of the view tagged `tag`, once it shows.
+inline std::optional<QRectF> frame(views::WindowHost& host, const QString& tag)
+{
+    host.updateNow();
+    return host.layout().frame(tag);
+}
+
+}  // namespace programwindows
