@@ -74,8 +74,9 @@ View slipmatRow(const Context& c, bool turntable)
                               .disabled(!turntable)
                               .tag(QStringLiteral("slipmat-button")));
     }
-    // The title and its line take the room the state and button leave.
-    return HStack(VerticalAlignment::center(), std::nullopt, {label.layoutPriority(1), Spacer(), HStack(VerticalAlignment::center(), 8, content)});
+    // The state and the button keep their own width; the title and its line take the room they leave.
+    return HStack(VerticalAlignment::center(), std::nullopt,
+                  {label.layoutPriority(1), Spacer(), HStack(VerticalAlignment::center(), 8, content).fixedSize()});
 }
 
 View songFontChip(const Context& c, SongFont font, const QString& text)

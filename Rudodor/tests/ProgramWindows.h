@@ -82,4 +82,12 @@ inline std::optional<QRectF> frame(views::WindowHost& host, const QString& tag)
     return host.layout().frame(tag);
 }
 
+// The host of the newest sheet shown over `window` other than `under`.
+inline views::WindowHost* shownSheet(QWidget* window, views::WindowHost* under = nullptr)
+{
+    for (auto* sheet : window->findChildren<views::SheetWindow*>())
+        if (sheet->isVisible() && sheet->host() && sheet->host() != under && !sheet->findChild<views::SheetWindow*>()) return sheet->host();
+    return nullptr;
+}
+
 }  // namespace programwindows
