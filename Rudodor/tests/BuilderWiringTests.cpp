@@ -1,7 +1,9 @@
 // The wallpaper builder on the gallery's Wallpaper shelf, as the program composes it, clicked and
 // typed at as a person would.
 
+#include "GalleryModel.h"
 #include "ProgramWindows.h"
+#include "UserDefaults.h"
 
 #include <QDir>
 
@@ -30,6 +32,8 @@ struct BuilderOnShelf {
     ~BuilderOnShelf()
     {
         if (gallery) gallery->window()->close();
+        // The gallery opens where it was left: the program's next window starts on its first shelf.
+        (void)UserDefaults::standard().removeObject(GalleryModel::shelfKey());
     }
 };
 
