@@ -282,6 +282,7 @@ Section deadWaxSection(const Context& c)
         TextFieldOptions clamp;
         clamp.filter = [](const QString& typed) { return CustomizeRules::clampedToGraphemes(typed, Etching::maxLength); };
         const View field = TextField(isName ? QStringLiteral("Your name or initials") : QStringLiteral("A few words"), draft, clamp)
+                               .accessibilityLabel(QStringLiteral("Text to etch"))
                                .tag(QStringLiteral("etch-text"))
                                .onChange(stored(c.scope), [state](const QString&, const QString& now) {
                                    state.update([&](State& st) { st.etchDraft = now; });

@@ -4,6 +4,7 @@
 #include "Store/SharedStore.h"
 
 #include <QDir>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -56,3 +57,38 @@ TEST(CustomizeWiring, TheSlipmatRowsStateReadsOnOneLineBesideItsButton)
     EXPECT_LE(state->frame.right(), button->frame.left()) << "beside the button";
 }
 
+
+// Choosing to etch a name shows the text row; the field is read out by what it is for, not by its
+// placeholder, which goes once something is typed.
+TEST(CustomizeWiring, TheEtchFieldIsNamedForWhatItHolds)
+{
+    CustomizeOpen c;
+    ASSERT_TRUE(c.sheet) << "Customize Deck opens";
+    views::WindowHost& sheet = *c.sheet;
+    std::optional<views::AccessibilityNode> etch;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(etch = pw::spoken(sheet, QStringLiteral("Etch"))); }, 20000)) << "the Etch menu";
+    etch = pw::scrolledTo(sheet, QStringLiteral("Etch"), etch->frame.topLeft() / 2);
+    ASSERT_TRUE(etch) << "scrolled into sight";
+    // The pop-up button stands at the row's trailing end.
+    pw::clickAt(sheet, QPointF(etch->frame.right() - 12, etch->frame.center().y()));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }, 20000))
+        << "the Etch menu opens";
+    QAction* name = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Your name or initials")) name = a;
+    ASSERT_TRUE(name);
+    const QPoint at = menu->actionGeometry(name).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(menu, &release);
+
+    std::optional<views::AccessibilityNode> field;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const auto& n : pw::elements(sheet))
+            if (n.role == views::AccessibilityRole::textField) field = n;
+        return bool(field);
+    }, 20000)) << "the text row shows";
+    EXPECT_EQ(field->label.toStdString(), "Text to etch");
+}

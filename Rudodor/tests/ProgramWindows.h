@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWheelEvent>
 
 #include <optional>
 
@@ -72,6 +73,24 @@ inline std::optional<views::AccessibilityNode> spoken(views::WindowHost& host, c
 {
     for (const auto& n : elements(host))
         if (n.label == label && n.enabled) return n;
+    return std::nullopt;
+}
+
+// The element spoken under `label`, wheeled with the mouse over `over` towards the middle of the
+// window, clear of the bars along its edges (or as far as the scrolling goes).
+inline std::optional<views::AccessibilityNode> scrolledTo(views::WindowHost& host, const QString& label, QPointF over)
+{
+    const double top = host.height() * 0.2, bottom = host.height() * 0.6;
+    std::optional<QRectF> last;
+    for (int turn = 0; turn < 60; ++turn) {
+        const auto node = spoken(host, label);
+        if (!node) return node;
+        const double y = node->frame.center().y();
+        if ((y >= top && y <= bottom) || (last && *last == node->frame)) return node;
+        last = node->frame;
+        QWheelEvent wheel(over, host.mapToGlobal(over), QPoint(), QPoint(0, y > bottom ? -120 : 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&host, &wheel);
+    }
     return std::nullopt;
 }
 
