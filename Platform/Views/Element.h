@@ -68,6 +68,8 @@ struct HitInfo {
     std::optional<QString> value;
     // The interactive elements (controls, gestures, hover areas) under the point, innermost first.
     std::vector<Element*> chain;
+    // How many of `chain` lie inside `button`; the rest are its ancestors.
+    std::size_t insideButton = 0;
 };
 
 class Element {

@@ -170,6 +170,7 @@ bool ButtonElement::hitTest(QPointF p, HitInfo& hit) const
     }
     if (!inHitArea(*child_, p)) return false;
     hit.button = this;
+    hit.insideButton = hit.chain.size();
     return true;
 }
 

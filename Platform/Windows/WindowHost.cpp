@@ -231,13 +231,15 @@ void WindowHost::mousePressEvent(QMouseEvent* event)
     PointerEvent pe = pointerEvent(event);
     pressAt_ = event->position();
     pe.startLocation = pressAt_;
-    for (Element* e : chainAt(event->position())) {
+    HitInfo hit;
+    layout().root().hitTest(pressAt_, hit);
+    for (Element* e : pressTargets(hit)) {
         auto* i = dynamic_cast<Interactive*>(e);
         if (!i || !i->interactionEnabled() || !i->acceptsPress(pe)) continue;
         QToolTip::hideText();
         grabbed_ = i->interactionKey();
         simultaneous_.clear();
-        for (Element* other : chainAt(event->position())) {
+        for (Element* other : pressTargets(hit)) {
             auto* o = dynamic_cast<Interactive*>(other);
             if (o && o != i && o->isSimultaneous() && o->interactionEnabled() && o->acceptsPress(pe)) simultaneous_.push_back(o->interactionKey());
         }
@@ -249,9 +251,17 @@ void WindowHost::mousePressEvent(QMouseEvent* event)
         return;
     }
     // A button made of a drawn label: pressed here, it acts when released over the same button.
-    HitInfo hit;
-    layout().root().hitTest(pressAt_, hit);
     labelButtonPressed_ = hit.button && hit.button->action() && event->button() == Qt::LeftButton;
+}
+
+std::span<Element* const> WindowHost::pressTargets(const HitInfo& hit)
+{
+    // The innermost button under the pointer wins over the gestures of the views around it (a drag
+    // over a whole canvas, a tap that catches clicks on a card's empty space); what lies inside the
+    // button still takes its own presses.
+    const std::span<Element* const> chain(hit.chain);
+    if (hit.button && hit.button->action()) return chain.first(std::min(hit.insideButton, chain.size()));
+    return chain;
 }
 
 void WindowHost::mouseDoubleClickEvent(QMouseEvent* event)
@@ -260,7 +270,9 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event)
     PointerEvent pe = pointerEvent(event);
     pe.clickCount = 2;
     pressAt_ = event->position();
-    for (Element* e : chainAt(event->position())) {
+    HitInfo hit;
+    layout().root().hitTest(pressAt_, hit);
+    for (Element* e : pressTargets(hit)) {
         auto* i = dynamic_cast<Interactive*>(e);
         if (!i || !i->interactionEnabled() || !i->acceptsPress(pe)) continue;
         grabbed_ = i->interactionKey();

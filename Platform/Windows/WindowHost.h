@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <span>
 #include <unordered_map>
 
 namespace views {
@@ -92,6 +93,8 @@ private:
     void scheduleUpdate();
     Environment effectiveEnvironment() const;
     std::vector<detail::Element*> chainAt(QPointF p);
+    // Of what lies under a press, the elements that may take it.
+    static std::span<detail::Element* const> pressTargets(const detail::HitInfo& hit);
     void updateHover(QPointF p, bool inside);
     void syncEditors();
     void syncAnimation();

@@ -2,42 +2,11 @@
 
 #include "GalleryCells.h"
 #include "Record/DeckEnvironment.h"
-#include "Slipmat/Slipmat.h"
 #include "Surfaces/SurfaceEnvironment.h"
-
-#include <QDateTime>
-#include <QFileInfo>
-#include <QImageReader>
 
 using namespace views;
 
 namespace CustomizeDeck {
-
-namespace {
-
-// The saved photo mat as it is on disk now; nothing without a store or a saved slipmat. The preview
-// is built again at every step of a slider, so the picture is decoded again only when the file changed.
-std::optional<SlipmatImage> slipmatImage(const std::optional<SharedStore>& store)
-{
-    if (!store || !store->loadSlipmat()) return std::nullopt;
-    struct Decoded {
-        QString path;
-        QDateTime modified;
-        qint64 size = -1;
-        QImage image;
-    };
-    static Decoded last;
-    const QFileInfo file(store->slipmatFileURL());
-    if (!file.exists()) return std::nullopt;
-    if (file.filePath() != last.path || file.lastModified() != last.modified || file.size() != last.size) {
-        QImageReader reader(file.filePath());
-        last = Decoded{file.filePath(), file.lastModified(), file.size(), reader.read()};
-    }
-    if (last.image.isNull()) return std::nullopt;
-    return SlipmatImage{last.image};
-}
-
-}  // namespace
 
 AlbumRecord defaultPressing(Date now)
 {
@@ -72,7 +41,7 @@ CustomizeSheet sheet(GalleryModel& model, const ThemePick& pick, std::function<v
     s.preview = [id, state, artwork, colors, store] {
         return GalleryCells::deckPreview(id, state, artwork)
             .environment(artworkColors, colors)
-            .environment(slipmat, slipmatImage(store));
+            .environment(slipmat, GalleryCells::slipmatImage(store));
     };
     return s;
 }

@@ -74,8 +74,9 @@ View slipmatRow(const Context& c, bool turntable)
                               .disabled(!turntable)
                               .tag(QStringLiteral("slipmat-button")));
     }
-    // The title and its line take the room the state and button leave.
-    return HStack(VerticalAlignment::center(), std::nullopt, {label.layoutPriority(1), Spacer(), HStack(VerticalAlignment::center(), 8, content)});
+    // The state and the button keep their own width; the title and its line take the room they leave.
+    return HStack(VerticalAlignment::center(), std::nullopt,
+                  {label.layoutPriority(1), Spacer(), HStack(VerticalAlignment::center(), 8, content).fixedSize()});
 }
 
 View songFontChip(const Context& c, SongFont font, const QString& text)
@@ -281,6 +282,7 @@ Section deadWaxSection(const Context& c)
         TextFieldOptions clamp;
         clamp.filter = [](const QString& typed) { return CustomizeRules::clampedToGraphemes(typed, Etching::maxLength); };
         const View field = TextField(isName ? QStringLiteral("Your name or initials") : QStringLiteral("A few words"), draft, clamp)
+                               .accessibilityLabel(QStringLiteral("Text to etch"))
                                .tag(QStringLiteral("etch-text"))
                                .onChange(stored(c.scope), [state](const QString&, const QString& now) {
                                    state.update([&](State& st) { st.etchDraft = now; });

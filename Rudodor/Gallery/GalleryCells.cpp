@@ -10,6 +10,7 @@
 #include "Record/RecordLabel.h"
 #include "Resting/RestingEnvironment.h"
 #include "Resting/SceneLayers.h"
+#include "Store/SharedStore.h"
 #include "Surfaces/SurfaceEnvironment.h"
 #include "Theme/Theme.h"
 
@@ -19,6 +20,10 @@
 #include <Input/Gestures.h>
 #include <Shape.h>
 #include <TextView.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
 
 using namespace views;
 
@@ -131,6 +136,28 @@ View idleCellPreview(const IdleCellInput& in)
         .environment(platterSurface, in.platter)
         .environment(emptyLabelStyle, EmptyLabelStyle::matte)
         .environment(holdsRecordStill, true);
+}
+
+// The saved photo mat as it is on disk now; nothing without a store or a saved slipmat. The preview
+// is built again at every step of a slider, so the picture is decoded again only when the file changed.
+std::optional<SlipmatImage> slipmatImage(const std::optional<SharedStore>& store)
+{
+    if (!store || !store->loadSlipmat()) return std::nullopt;
+    struct Decoded {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        QImage image;
+    };
+    static Decoded last;
+    const QFileInfo file(store->slipmatFileURL());
+    if (!file.exists()) return std::nullopt;
+    if (file.filePath() != last.path || file.lastModified() != last.modified || file.size() != last.size) {
+        QImageReader reader(file.filePath());
+        last = Decoded{file.filePath(), file.lastModified(), file.size(), reader.read()};
+    }
+    if (last.image.isNull()) return std::nullopt;
+    return SlipmatImage{last.image};
 }
 
 View sceneCardPreview(const std::optional<QImage>& card)

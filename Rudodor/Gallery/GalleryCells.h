@@ -10,6 +10,7 @@
 #include "Options/DeckCustomization.h"
 #include "Surfaces/AlbumGlow.h"
 #include "Surfaces/PlatterSurface.h"
+#include "Surfaces/SurfaceEnvironment.h"
 #include "Artwork/ArtworkColor.h"
 
 #include <Color.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 class GalleryModel;
+class SharedStore;
 
 namespace GalleryCells {
 
@@ -77,6 +79,9 @@ struct IdleCellInput {
     std::optional<RestingScene> scene;
 };
 views::View idleCellPreview(const IdleCellInput& input);
+
+// The saved photo mat as it is on disk now; nothing without a store or a saved slipmat.
+std::optional<SlipmatImage> slipmatImage(const std::optional<SharedStore>& store);
 
 // A scene's card, or a small progress indicator until one arrives.
 views::View sceneCardPreview(const std::optional<QImage>& card);

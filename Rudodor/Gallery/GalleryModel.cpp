@@ -398,10 +398,11 @@ void GalleryModel::reload()
             const auto lastPlayed = s_.store->loadLastPlayed();
             const auto saved = s_.store->load();
             if (lastPlayed && saved && saved->artworkTrackID == lastPlayed->trackID) lastArtwork_ = imageAt(s_.store->artworkFileURL());
-            for (const QString& file : s_.store->recentCovers(lastPlayed)) {
-                if (recentCovers_.size() >= 4) break;
+            // The four latest covers, less any that will not load: an older one standing in would
+            // show a cover the user did not play recently.
+            const QStringList files = s_.store->recentCovers(lastPlayed);
+            for (const QString& file : files.first(std::min<qsizetype>(files.size(), 4)))
                 if (auto cover = imageAt(file)) recentCovers_.push_back(std::move(*cover));
-            }
         }
         albumGlow_ = lastArtwork_ && s_.store ? s_.store->loadAlbumGlow() : std::nullopt;
         if (const auto saved = s_.store ? s_.store->load() : std::nullopt; saved && saved->trackID) {

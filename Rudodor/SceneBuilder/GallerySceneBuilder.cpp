@@ -2,6 +2,7 @@
 
 #include "GalleryCells.h"
 #include "SceneBuilderSheet.h"
+#include "Surfaces/SurfaceEnvironment.h"
 
 namespace GallerySceneBuilder {
 
@@ -19,11 +20,12 @@ views::View sheet(GalleryModel& model, std::function<void(std::optional<RestingS
     s.reloadAllTimelines = std::move(reloadAllTimelines);
     const GalleryCells::IdleCellInput base{RestingStyle::plain, model.selectedID(), model.lastArtwork(), model.albumGlow(),
                                            model.recentCovers(), model.platter(), model.customization(), std::nullopt};
-    s.preview = [base](const RestingScene& scene, PlatterSurface platter) {
+    s.preview = [base, store = model.store()](const RestingScene& scene, PlatterSurface platter) {
         GalleryCells::IdleCellInput in = base;
         in.scene = scene;
         in.platter = platter;
-        return GalleryCells::idleCellPreview(in);
+        // Read at every drawing, so a mat saved or removed in the slipmat editor shows at once.
+        return GalleryCells::idleCellPreview(in).environment(slipmat, GalleryCells::slipmatImage(store));
     };
     return views::View(std::move(s));
 }

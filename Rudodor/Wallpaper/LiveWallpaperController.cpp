@@ -67,6 +67,10 @@ LiveWallpaperController::LiveWallpaperController(SharedStore store, WallpaperPla
         services_.watchWorkspaces([self] {
             if (self) self->spaceChanged();
         });
+    if (services_.watchActivations)
+        services_.watchActivations([self] {
+            if (self) self->checkCovers();
+        });
     sync();
 }
 

@@ -58,6 +58,9 @@ struct WallpaperServices {
     std::function<std::optional<std::vector<WindowInfo>>()> windows;
     // Runs `switched` whenever another workspace is shown; the stills belong to one workspace.
     std::function<void(std::function<void()> switched)> watchWorkspaces;
+    // Runs `activated` whenever another application comes forward: the windows over the wallpaper
+    // may have changed, and waiting for the next timed look would leave an uncovered display still.
+    std::function<void(std::function<void()> activated)> watchActivations;
     // The page and deck each display is made of.
     std::optional<QString> pageFile;
     FullScreenWebView::MakeView makePage;

@@ -44,6 +44,7 @@ WallpaperServices WallpaperServices::live()
         return windows;
     };
     s.watchWorkspaces = &WorkspaceSwitches::watch;
+    s.watchActivations = &WorkspaceSwitches::watchActivations;
     s.pageFile = FullScreenWebView::pageFile();
     s.makeDeck = &WallpaperDeck::native;
     s.stills = std::make_shared<DesktopStills>(DesktopStills::defaultFolder(), SurfaceCache::version(), UserDefaults::standard(),

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace WorkspaceSwitches {
 
@@ -14,8 +15,8 @@ namespace {
 
 class PropertyWatch final : public QAbstractNativeEventFilter {
 public:
-    PropertyWatch(xcb_window_t root, xcb_atom_t current, std::function<void()> switched)
-        : root_(root), current_(current), switched_(std::move(switched))
+    PropertyWatch(xcb_window_t root, xcb_atom_t property, std::function<void()> changed)
+        : root_(root), property_(property), changed_(std::move(changed))
     {
     }
 
@@ -26,30 +27,28 @@ public:
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         // Handled after the event, so that the reaction may talk to the X server itself.
-        if (property->window == root_ && property->atom == current_)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), switched_, Qt::QueuedConnection);
+        if (property->window == root_ && property->atom == property_)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), changed_, Qt::QueuedConnection);
         return false;
     }
 
 private:
     xcb_window_t root_;
-    xcb_atom_t current_;
-    std::function<void()> switched_;
+    xcb_atom_t property_;
+    std::function<void()> changed_;
 };
 
-}  // namespace
-
-void watch(std::function<void()> switched)
+// Runs `changed` after each change of the root window's property `name`.
+void watchRootProperty(const char* name, std::function<void()> changed)
 {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return;
-    const char name[] = "_NET_CURRENT_DESKTOP";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    const xcb_atom_t current = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t property = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(atom);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    if (current == XCB_ATOM_NONE || !screen) return;
+    if (property == XCB_ATOM_NONE || !screen) return;
 
     // The root window's property changes, added to what the application already hears of it.
     xcb_get_window_attributes_reply_t* attributes =
@@ -59,7 +58,13 @@ void watch(std::function<void()> switched)
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
     // Lives as long as the application.
-    qApp->installNativeEventFilter(new PropertyWatch(screen->root, current, std::move(switched)));
+    qApp->installNativeEventFilter(new PropertyWatch(screen->root, property, std::move(changed)));
 }
+
+}  // namespace
+
+void watch(std::function<void()> switched) { watchRootProperty("_NET_CURRENT_DESKTOP", std::move(switched)); }
+
+void watchActivations(std::function<void()> activated) { watchRootProperty("_NET_ACTIVE_WINDOW", std::move(activated)); }
 
 }  // namespace WorkspaceSwitches

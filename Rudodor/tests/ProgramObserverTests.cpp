@@ -7,7 +7,9 @@
 #include "TestSupport.h"
 
 #include "DesktopPlayerTracker.h"
+#include "Artwork/ArtworkColor.h"
 #include "ObserverWiring.h"
+#include "Surfaces/AlbumGlow.h"
 #include "YouTubeMusic/YouTubeMusicPlayer.h"
 
 #include <QDBusObjectPath>

@@ -47,6 +47,34 @@ TEST(HitTesting, AButtonWithADrawnLabelActsWhenReleasedOverItself)
     EXPECT_EQ(pressed, 1) << "a click beside it";
 }
 
+TEST(HitTesting, TheInnermostButtonWinsOverTheGesturesAroundIt)
+{
+    struct Case {
+        const char* around;
+        std::function<View(View, int&)> wrap;
+    } cases[] = {
+        {"a drag that needs no distance", [](View v, int& n) { return v.gesture(DragGesture{.minimumDistance = 0}.onEnded([&n](const DragValue&) { ++n; })); }},
+        {"a tap catching clicks on empty space", [](View v, int& n) { return v.contentShape(Rectangle()).onTapGesture([&n] { ++n; }); }},
+        {"a simultaneous drag", [](View v, int& n) { return v.simultaneousGesture(DragGesture{.minimumDistance = 0}.onEnded([&n](const DragValue&) { ++n; })); }},
+    };
+    for (const Case& c : cases) {
+        int pressed = 0, around = 0;
+        const View button = Button([&] { ++pressed; }, Rectangle().fill(Color::rgb(0, 0, 1)).frame(40, 30));
+        auto host = shown(c.wrap(ZStack({Rectangle().fill(Color::white()).frame(120, 80), button}), around), {120, 80});
+        click(*host, {60, 40});
+        EXPECT_EQ(pressed, 1) << c.around << ": a click on the button";
+        EXPECT_EQ(around, 0) << c.around << ": the gesture around it stays out";
+        mouse(host.get(), QEvent::MouseButtonPress, {60, 40});
+        mouse(host.get(), QEvent::MouseButtonRelease, {60, 40});
+        mouse(host.get(), QEvent::MouseButtonDblClick, {60, 40});
+        mouse(host.get(), QEvent::MouseButtonRelease, {60, 40});
+        EXPECT_EQ(around, 0) << c.around << ": a double click on the button";
+        click(*host, {5, 5});
+        EXPECT_EQ(pressed, 2) << c.around;
+        EXPECT_EQ(around, 1) << c.around << ": beside the button the gesture works";
+    }
+}
+
 TEST(HitTesting, TheContentShapeBoundsATapArea)
 {
     int taps = 0;

@@ -6,6 +6,7 @@
 #include "Logger.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
@@ -335,4 +336,38 @@ TEST(GalleryReload, ReadsTheSavedPicksWithTheirDefaults)
     EXPECT_FALSE(g.model->ownSceneInUse());
     EXPECT_TRUE(g.model->showsPlatterPicker());
     EXPECT_EQ(g.model->platter(), PlatterSurface::stitchedLeather);
+}
+
+// The resting previews show the four latest covers; one that cannot be read leaves a gap rather
+// than letting an older cover stand in its place.
+TEST(GalleryReload, RecentCoversAreTheFourLatestFilesLessTheUnreadable)
+{
+    Gallery g;
+    ASSERT_TRUE(QDir().mkpath(g.file(QStringLiteral("recent-covers"))));
+    const std::vector<std::pair<QString, QByteArray>> newestFirst{
+        {QStringLiteral("a.jpg"), jpeg(QColor(200, 0, 0))},
+        {QStringLiteral("b.jpg"), QByteArray("not a picture")},
+        {QStringLiteral("c.jpg"), jpeg(QColor(0, 200, 0))},
+        {QStringLiteral("d.jpg"), jpeg(QColor(0, 0, 200))},
+        {QStringLiteral("e.jpg"), jpeg(QColor(200, 200, 0))},
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (std::size_t i = 0; i < newestFirst.size(); ++i) {
+        const QString path = g.file(QStringLiteral("recent-covers/") + newestFirst[i].first);
+        writeFile(path, newestFirst[i].second);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(now.addSecs(-60 * qint64(i)), QFileDevice::FileModificationTime));
+    }
+
+    g.model->reload();
+    std::vector<QRgb> shown;
+    for (const QImage& cover : g.model->recentCovers()) shown.push_back(cover.pixel(30, 30));
+    ASSERT_EQ(shown.size(), 3u) << "the unreadable one is skipped, the fifth does not stand in";
+    const std::vector<QColor> expected{QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200)};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(qRed(shown[i]), expected[i].red(), 12) << i;
+        EXPECT_NEAR(qGreen(shown[i]), expected[i].green(), 12) << i;
+        EXPECT_NEAR(qBlue(shown[i]), expected[i].blue(), 12) << i;
+    }
 }

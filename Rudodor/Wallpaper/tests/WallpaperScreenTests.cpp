@@ -123,23 +123,34 @@ TEST(WallpaperOnScreen, TheSceneFillsTheDisplayBeneathOrdinaryWindows)
     EXPECT_TRUE(controller.screens().empty());
 }
 
-TEST(WallpaperOnScreen, AWorkspaceSwitchIsHeardFromTheRootWindow)
+// What a window manager does when it shows another workspace, and when another window comes forward.
+TEST(WallpaperOnScreen, WorkspaceSwitchesAndActivationsAreHeardFromTheRootWindow)
 {
     if (QGuiApplication::platformName() != QLatin1StringView("xcb")) GTEST_SKIP() << "needs the virtual X server";
-    int switches = 0;
-    WorkspaceSwitches::watch([&] { ++switches; });
-    // What a window manager does when it shows another workspace.
+    struct Case {
+        const char* property;
+        void (*watch)(std::function<void()>);
+    };
     auto* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const char name[] = "_NET_CURRENT_DESKTOP";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    ASSERT_TRUE(atom);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    for (const quint32 number : {1u, 2u}) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &number);
-        xcb_flush(c);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return switches == int(number); }, 3000));
+    for (const Case& k : {Case{"_NET_CURRENT_DESKTOP", &WorkspaceSwitches::watch}, Case{"_NET_ACTIVE_WINDOW", &WorkspaceSwitches::watchActivations}}) {
+        SCOPED_TRACE(k.property);
+        int heard = 0;
+        auto count = std::make_shared<int*>(&heard);
+        k.watch([count] {
+            if (*count) ++**count;
+        });
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(k.property)), k.property), nullptr);
+        ASSERT_TRUE(atom);
+        for (const quint32 number : {1u, 2u}) {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &number);
+            xcb_flush(c);
+            EXPECT_TRUE(testsupport::waitUntil([&] { return heard == int(number); }, 3000));
+        }
+        free(atom);
+        // The watch lives on with the application; this case's counter does not.
+        *count = nullptr;
     }
-    free(atom);
 }
 
 // Once the deck has taken the scene over, the page is no longer drawn (the window composes nothing of

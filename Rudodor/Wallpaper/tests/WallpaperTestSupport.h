@@ -136,6 +136,7 @@ struct WallpaperRig {
     bool exposed = true;
     std::optional<std::vector<WindowInfo>> windows = std::vector<WindowInfo>{};
     std::function<void()> workspaceSwitched;
+    std::function<void()> applicationActivated;
     // Pages and decks by the order they were made.
     std::vector<QPointer<ScriptedPageView>> pages;
     std::vector<FakeWallpaperDeck*> decks;
@@ -162,6 +163,7 @@ struct WallpaperRig {
         s.isExposed = [this](const QWidget&) { return exposed; };
         s.windows = [this] { return windows; };
         s.watchWorkspaces = [this](std::function<void()> switched) { workspaceSwitched = std::move(switched); };
+        s.watchActivations = [this](std::function<void()> activated) { applicationActivated = std::move(activated); };
         s.pageFile = dir.filePath(QStringLiteral("index.html"));
         s.makePage = [this](const PageConfiguration&) {
             auto page = std::make_unique<ScriptedPageView>();

@@ -59,6 +59,24 @@ TEST_F(ShownWallpaper, AWindowOverTheRecordHidesItFifteenSecondsLaterAndMovingIt
     EXPECT_EQ(int(rig.updates(0).size()), scriptsWhileHidden + 1);
 }
 
+// The timed look comes every two seconds or so; another application coming forward is looked at
+// straight away, both ways.
+TEST_F(ShownWallpaper, AnApplicationComingForwardIsLookedAtWithoutWaitingForTheTimer)
+{
+    ASSERT_TRUE(rig.applicationActivated) << "the wallpaper listens for applications coming forward";
+    rig.decks[0]->record = QRectF(300, 200, 200, 200);
+    rig.windows = std::vector<WindowInfo>{appWindow(QRectF(250, 150, 300, 300))};
+    rig.applicationActivated();
+    ASSERT_TRUE(screen().coveredSince) << "the covering window was seen at once";
+    rig.advance(16);
+    ASSERT_FALSE(drawing());
+
+    rig.windows = std::vector<WindowInfo>{};
+    rig.applicationActivated();
+    EXPECT_TRUE(drawing()) << "uncovered, it turns again at once";
+    EXPECT_FALSE(screen().coveredSince);
+}
+
 TEST_F(ShownWallpaper, CoveringForFourteenSecondsThenMovingAwayNeverHides)
 {
     rig.decks[0]->record = QRectF(300, 200, 200, 200);
