@@ -488,12 +488,21 @@ void LiveWallpaperController::applyStill(Screen& screen, quint32 id)
     int index = 0;
     const auto d = display(id, &index);
     if (!d || d->uuid.isEmpty()) return;
-    services_.stills->applyStill(*screen.still, {d->uuid, {d->name, index}});
+    desktopTools([stills = services_.stills, painted = *screen.still, target = DesktopStills::Screen{d->uuid, {d->name, index}}] {
+        stills->applyStill(painted, target);
+    });
 }
 
 void LiveWallpaperController::putBackDesktopPictures()
 {
-    if (services_.stills) services_.stills->putBack(stillScreens());
+    if (!services_.stills) return;
+    desktopTools([stills = services_.stills, screens = stillScreens()] { stills->putBack(screens); });
+}
+
+void LiveWallpaperController::desktopTools(std::function<void()> work) const
+{
+    if (services_.desktopTools) services_.desktopTools(std::move(work));
+    else work();
 }
 
 std::optional<QUrl> LiveWallpaperController::userDesktopPicture(quint32 id) const
