@@ -299,11 +299,18 @@ void LiveWallpaperController::handle(const FullScreenWebView::Message& message, 
 
 // ---- The payload ----
 
+// The power-profiles daemon holding performance back for heat is the nearest this system has to
+// serious thermal pressure.
+ThermalState LiveWallpaperController::thermalState() const
+{
+    return services_.power && services_.power->isOverheating() ? ThermalState::serious : ThermalState::nominal;
+}
+
 bool LiveWallpaperController::reduceMotion(const Screen& screen) const
 {
     const bool setting = services_.defaults && ReduceMotion::isEnabled(*services_.defaults);
     const bool lowPower = services_.power && services_.power->isLowPowerModeEnabled() && !store_.spinsInLowPower();
-    return LiveWallpaper::holdsStill(setting, lowPower, ThermalState::nominal, screen.fellBack);
+    return LiveWallpaper::holdsStill(setting, lowPower, thermalState(), screen.fellBack);
 }
 
 void LiveWallpaperController::update()
@@ -410,6 +417,7 @@ bool LiveWallpaperController::shows() const
     const std::optional<PlayerState> state = store_.load();
     if (!state || !state->isPlaying) return false;
     if (services_.power && services_.power->isLowPowerModeEnabled() && !store_.spinsInLowPower()) return false;
+    if (Spin::savesPower(false, thermalState())) return false;
     if (!hiddenBy_.isEmpty()) return false;
     const Date now = services_.now ? services_.now() : Date::now();
     for (const auto& [id, screen] : screens_)

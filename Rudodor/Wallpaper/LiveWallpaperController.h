@@ -6,6 +6,7 @@
 // still becomes that display's desktop picture, with the user's own put back when the wallpaper stops,
 // turns see-through or the program quits.
 
+#include "Player/Spin.h"
 #include "DesktopStills.h"
 #include "Display/FullScreenPayload.h"
 #include "FullScreenWebView.h"
@@ -147,6 +148,7 @@ private:
     std::vector<DesktopStills::Screen> stillScreens() const;
     // Each desktop tool may take seconds: the main thread never waits for one.
     void desktopTools(std::function<void()> work) const;
+    ThermalState thermalState() const;
     bool reduceMotion(const Screen& screen) const;
     PlayerState loadState() const;
     bool isExposed(const Screen& screen) const;
