@@ -1,5 +1,6 @@
 #include "DisplaySleep.h"
 
+#include "Gsettings.h"
 #include "IdleTime.h"
 #include "WorkspaceEvents.h"
 
@@ -10,7 +11,6 @@
 #include <QDBusReply>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <xcb/dpms.h>
@@ -77,17 +77,11 @@ std::optional<DpmsState> readDpms()
 // The desktop's own blanking delay (GNOME and its kin keep it in their settings), in seconds.
 std::optional<int> desktopIdleDelay()
 {
-    QProcess gsettings;
-    gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.session"),
-                                                  QStringLiteral("idle-delay")});
-    if (!gsettings.waitForFinished(1000) || gsettings.exitStatus() != QProcess::NormalExit || gsettings.exitCode() != 0) {
-        gsettings.kill();
-        gsettings.waitForFinished(100);
-        return std::nullopt;
-    }
+    const std::optional<QString> printed = gsettingsValue(QStringLiteral("org.gnome.desktop.session"), QStringLiteral("idle-delay"), 1000);
+    if (!printed) return std::nullopt;
     // "uint32 300"
     static const QRegularExpression number(QStringLiteral("^(?:uint32\\s+)?(\\d+)\\s*$"));
-    const auto match = number.match(QString::fromUtf8(gsettings.readAllStandardOutput()));
+    const auto match = number.match(*printed);
     if (!match.hasMatch()) return std::nullopt;
     bool ok = false;
     const int seconds = match.captured(1).toInt(&ok);

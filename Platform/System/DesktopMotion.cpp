@@ -3,6 +3,8 @@
 
 #include "WorkspaceEvents.h"
 
+#include "Gsettings.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPointer>
-#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -56,15 +57,8 @@ std::optional<bool> readPortal()
 
 std::optional<bool> readGnome()
 {
-    QProcess gsettings;
-    gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                                                  QStringLiteral("enable-animations")});
-    if (!gsettings.waitForFinished(2000) || gsettings.exitStatus() != QProcess::NormalExit || gsettings.exitCode() != 0) {
-        gsettings.kill();
-        gsettings.waitForFinished(100);
-        return std::nullopt;
-    }
-    return fromGnomeAnimations(QString::fromUtf8(gsettings.readAllStandardOutput()));
+    return gsettingsValue(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), 2000)
+        .and_then(fromGnomeAnimations);
 }
 
 // Less motion when any of the desktop's places asks for it.

@@ -123,6 +123,17 @@ protected:
         model->reload();
     }
     bool exists(ShareFormat f) const { return QFileInfo::exists(QDir(files.path()).filePath(ShareFiles::fileName(f))); }
+    // The program's own share window, shown, once its Share button is laid out; nothing otherwise.
+    views::WindowHost* showWindow(QPointer<QWidget>& window, NotificationCenter& center)
+    {
+        window = makeShareWindow(store, center);
+        window->show();
+        auto* scene = qobject_cast<views::SceneWindow*>(window.data());
+        if (!scene) return nullptr;
+        views::WindowHost* host = scene->host();
+        if (!testsupport::waitUntil([&] { return host->layout().frame(QStringLiteral("share-button")).has_value(); })) return nullptr;
+        return host;
+    }
 
     FakeDesktop desktop;
     QTemporaryDir files;
@@ -312,12 +323,10 @@ TEST_F(ShareWindowRules, TheWindowOnScreen)
     ASSERT_TRUE(store.saveThemeID(QStringLiteral("walnutBare")));
     saveCover(cover(QColor(40, 90, 200)));
     NotificationCenter center;
-    QPointer<QWidget> window = makeShareWindow(store, center);
-    window->show();
-    auto* scene = qobject_cast<views::SceneWindow*>(window.data());
-    ASSERT_TRUE(scene);
-    views::WindowHost& host = *scene->host();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return host.layout().frame(QStringLiteral("share-button")).has_value(); }));
+    QPointer<QWidget> window;
+    views::WindowHost* shown = showWindow(window, center);
+    ASSERT_TRUE(shown);
+    views::WindowHost& host = *shown;
     host.updateNow();
     QApplication::processEvents();
     EXPECT_EQ(window->width(), 440);
@@ -347,12 +356,10 @@ TEST_F(ShareWindowRules, TheWindowCopiesTheLinkAndSavesWithTheFormatsEnding)
     const std::optional<QUrl>& link = ShareCard::shareLink();
     ASSERT_TRUE(link);
     NotificationCenter center;
-    QPointer<QWidget> window = makeShareWindow(store, center);
-    window->show();
-    auto* scene = qobject_cast<views::SceneWindow*>(window.data());
-    ASSERT_TRUE(scene);
-    views::WindowHost& host = *scene->host();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return host.layout().frame(QStringLiteral("share-button")).has_value(); }));
+    QPointer<QWidget> window;
+    views::WindowHost* shown = showWindow(window, center);
+    ASSERT_TRUE(shown);
+    views::WindowHost& host = *shown;
 
     hosttest::click(host, hosttest::centerOf(host, QStringLiteral("share-button")));
     QMenu* menu = nullptr;
