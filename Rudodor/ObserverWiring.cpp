@@ -186,10 +186,11 @@ views::View wallpaperBuilder(const std::optional<SharedStore>& store)
         const std::optional<Step> which = step == QLatin1String("drag") ? std::optional(Step::drag) : std::nullopt;
         return tourTip(view, which, std::nullopt, views::PopoverEdge::top, TourTipAnchor::rectangle(anchor));
     };
-    // Linux desktops keep one picture for every display.
-    hooks.desktopPicturePath = [](const DisplayScreen&) -> std::optional<QString> {
-        const auto picture = DesktopPictures::mainScreen();
-        return picture ? std::optional(picture->path) : std::nullopt;
+    // The user's own picture on that display, never the live wallpaper's still covering it.
+    hooks.desktopPicturePath = [](const DisplayScreen& screen, int place) -> std::optional<QString> {
+        const auto picture = DesktopPictures::userPicture(screen, place);
+        if (!picture || picture->path.isEmpty()) return std::nullopt;
+        return picture->path;
     };
     return views::View(WallpaperBuilderView{store, services, hooks});
 }
@@ -252,7 +253,10 @@ ShellProgram::Parts parts()
     parts.wallpaper.exists = [holder] { return holder->wallpaper != nullptr; };
     parts.wallpaper.hasWindows = [holder] { return holder->wallpaper && holder->wallpaper->hasWindows(); };
     parts.wallpaper.putBackDesktopPictures = [holder] {
-        if (holder->wallpaper) holder->wallpaper->putBackDesktopPictures();
+        if (!holder->wallpaper) return;
+        holder->wallpaper->putBackDesktopPictures();
+        // The user's pictures are back before the program ends, unless a desktop tool hangs.
+        DesktopPictures::finishInOrder(10000);
     };
     parts.addScenes = [holder](WindowRegistry& windows) {
         const auto services = [holder] {

@@ -1,6 +1,7 @@
 #include "Bundle.h"
 #include "Logger.h"
 #include "ProgramLifecycle.h"
+#include "WorkspaceEvents.h"
 #include "SaverTarget.h"
 #include "SaverView.h"
 #include "WebProfile.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     WebProfile::prepareProcess(true);
     QApplication app(argc, argv);
     ProgramLifecycle lifecycle;
+    ReduceMotion::followDesktop();
     const Logger log("saver");
 
     // The saver only reads what the main program writes; it never creates the container.

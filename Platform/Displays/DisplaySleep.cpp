@@ -1,20 +1,24 @@
 #include "DisplaySleep.h"
 
+#include "Gsettings.h"
 #include "IdleTime.h"
 #include "WorkspaceEvents.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <xcb/dpms.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -73,17 +77,11 @@ std::optional<DpmsState> readDpms()
 // The desktop's own blanking delay (GNOME and its kin keep it in their settings), in seconds.
 std::optional<int> desktopIdleDelay()
 {
-    QProcess gsettings;
-    gsettings.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.session"),
-                                                  QStringLiteral("idle-delay")});
-    if (!gsettings.waitForFinished(1000) || gsettings.exitStatus() != QProcess::NormalExit || gsettings.exitCode() != 0) {
-        gsettings.kill();
-        gsettings.waitForFinished(100);
-        return std::nullopt;
-    }
+    const std::optional<QString> printed = gsettingsValue(QStringLiteral("org.gnome.desktop.session"), QStringLiteral("idle-delay"), 1000);
+    if (!printed) return std::nullopt;
     // "uint32 300"
     static const QRegularExpression number(QStringLiteral("^(?:uint32\\s+)?(\\d+)\\s*$"));
-    const auto match = number.match(QString::fromUtf8(gsettings.readAllStandardOutput()));
+    const auto match = number.match(*printed);
     if (!match.hasMatch()) return std::nullopt;
     bool ok = false;
     const int seconds = match.captured(1).toInt(&ok);
@@ -123,6 +121,47 @@ std::vector<std::optional<QString>> displayHolders(const std::vector<Inhibitor>&
         if (!seen.insert(inhibitor.pid).second) continue;
         const std::optional<QString> name = processName ? processName(inhibitor.pid) : std::nullopt;
         holders.push_back(name ? applicationID(*name) : std::nullopt);
+    }
+    return holders;
+}
+
+namespace {
+
+// "Google Chrome", "google-chrome" and "google-chrome.desktop" are one program.
+QString programKey(const QString& program)
+{
+    QString name = program.trimmed().toLower();
+    if (name.endsWith(QStringLiteral(".desktop"))) name.chop(8);
+    name.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return name;
+}
+
+}  // namespace
+
+std::optional<QString> programApplicationID(const QString& program)
+{
+    const QString name = programKey(program);
+    if (name.isEmpty()) return std::nullopt;
+    if (auto id = applicationID(name)) return id;
+    // "org.chromium.Chromium", "com.spotify.Client": the program is the last part but for Spotify's
+    // own id, which names the company first.
+    const QStringList parts = name.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    for (const QString& part : {parts.value(parts.size() - 1), parts.value(parts.size() - 2)})
+        if (auto id = applicationID(part)) return id;
+    return std::nullopt;
+}
+
+std::vector<std::optional<QString>> sessionHolders(const std::vector<SessionInhibitor>& inhibitors)
+{
+    std::vector<std::optional<QString>> holders;
+    std::set<QString> seen;
+    for (const SessionInhibitor& inhibitor : inhibitors) {
+        if (!inhibitor.blocksIdle) continue;
+        const QString program = programKey(inhibitor.program);
+        // Our own hold is asked for under the program's name.
+        if (program == QStringLiteral("rudodor")) continue;
+        if (!seen.insert(program).second) continue;
+        holders.push_back(programApplicationID(inhibitor.program));
     }
     return holders;
 }
@@ -167,7 +206,7 @@ void SessionDisplaySleep::release(quint32 id)
     session_.send(call);
 }
 
-std::vector<std::optional<QString>> SessionDisplaySleep::holders()
+std::vector<std::optional<QString>> SessionDisplaySleep::loginHolders()
 {
     if (!system_.isConnected()) return {};
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
@@ -192,6 +231,73 @@ std::vector<std::optional<QString>> SessionDisplaySleep::holders()
     }
     argument.endArray();
     return displayHolders(inhibitors, quint32(::getpid()), &processNameOf);
+}
+
+namespace {
+
+QDBusMessage sessionCall(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
+                         const QString& method)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+    call.setAutoStartService(false);
+    return bus.call(call, QDBus::Block, 1000);
+}
+
+const QString gnomeSession = QStringLiteral("org.gnome.SessionManager");
+// GNOME's inhibit flag for "the session is not idle", the one a screen-saver inhibit sets.
+constexpr uint gnomeIdleFlag = 8;
+
+}  // namespace
+
+std::vector<SessionInhibitor> SessionDisplaySleep::gnomeInhibitors()
+{
+    const QDBusMessage list = sessionCall(session_, gnomeSession, QStringLiteral("/org/gnome/SessionManager"), gnomeSession,
+                                          QStringLiteral("GetInhibitors"));
+    if (list.type() != QDBusMessage::ReplyMessage || list.signature() != QLatin1String("ao")) return {};
+    const QList<QDBusObjectPath> paths = qdbus_cast<QList<QDBusObjectPath>>(list.arguments().constFirst());
+    std::vector<SessionInhibitor> inhibitors;
+    const QString interface = gnomeSession + QStringLiteral(".Inhibitor");
+    for (const QDBusObjectPath& path : paths) {
+        const QDBusMessage flags = sessionCall(session_, gnomeSession, path.path(), interface, QStringLiteral("GetFlags"));
+        const QDBusMessage app = sessionCall(session_, gnomeSession, path.path(), interface, QStringLiteral("GetAppId"));
+        // One that went meanwhile is no longer there.
+        if (flags.type() != QDBusMessage::ReplyMessage || flags.signature() != QLatin1String("u")) continue;
+        const QString program = app.type() == QDBusMessage::ReplyMessage ? app.arguments().value(0).toString() : QString();
+        inhibitors.push_back({program, (flags.arguments().constFirst().toUInt() & gnomeIdleFlag) != 0});
+    }
+    return inhibitors;
+}
+
+std::vector<SessionInhibitor> SessionDisplaySleep::plasmaInhibitors()
+{
+    const QString service = QStringLiteral("org.freedesktop.PowerManagement");
+    const QDBusMessage list = sessionCall(session_, service, QStringLiteral("/org/freedesktop/PowerManagement/Inhibit"),
+                                          service + QStringLiteral(".Inhibit"), QStringLiteral("ListInhibitions"));
+    if (list.type() != QDBusMessage::ReplyMessage || list.signature() != QLatin1String("a(ss)")) return {};
+    const QDBusArgument argument = list.arguments().constFirst().value<QDBusArgument>();
+    std::vector<SessionInhibitor> inhibitors;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QString program, reason;
+        argument.beginStructure();
+        argument >> program >> reason;
+        argument.endStructure();
+        inhibitors.push_back({program, true});
+    }
+    argument.endArray();
+    return inhibitors;
+}
+
+std::vector<std::optional<QString>> SessionDisplaySleep::holders()
+{
+    // A browser in a call asks the session's screen saver, which the login manager never hears of.
+    std::vector<std::optional<QString>> holders = loginHolders();
+    if (session_.isConnected()) {
+        std::vector<SessionInhibitor> session = gnomeInhibitors();
+        std::ranges::move(plasmaInhibitors(), std::back_inserter(session));
+        std::ranges::move(sessionHolders(session), std::back_inserter(holders));
+    }
+    return holders;
 }
 
 std::optional<int> SessionDisplaySleep::sleepMinutes()

@@ -1,7 +1,8 @@
 #pragma once
 // The display's sleep as the full-screen turntable deals with it: keeping the display lit while the
 // turntable plays (the session's screen-saver inhibit; its cookie is the hold's id), which other
-// programs keep it lit (the login manager's idle inhibitors, each holder named by an application id),
+// programs keep it lit (the login manager's idle inhibitors and the session's own: GNOME's session
+// manager, Plasma's power management; each holder named by an application id),
 // after how many minutes the display would sleep, and whether the screen is locked or asleep now.
 
 #include <QDBusConnection>
@@ -47,6 +48,22 @@ struct Inhibitor {
 std::vector<std::optional<QString>> displayHolders(const std::vector<Inhibitor>& inhibitors, quint32 ownPID,
                                                    const std::function<std::optional<QString>(quint32 pid)>& processName);
 
+// One of the session's own inhibitors (GNOME's session manager, Plasma's power management), which is
+// where a program that asks the session's screen saver to stay off is listed.
+struct SessionInhibitor {
+    QString program;  // the application id or name the program gave
+    bool blocksIdle = true;
+};
+
+// The program a session inhibitor names, as an application id: its name, a desktop file's name or a
+// reverse-domain id ("Google Chrome", "chromium.desktop", "org.chromium.Chromium") through the table
+// above; nothing for a program the table does not know.
+std::optional<QString> programApplicationID(const QString& program);
+
+// The holders among the session's inhibitors: those that block idling, not this program ("Rudodor"),
+// each program once, in the list's order.
+std::vector<std::optional<QString>> sessionHolders(const std::vector<SessionInhibitor>& inhibitors);
+
 // The display-sleep minutes from the X server's power-management timeouts (the first of standby,
 // suspend and off that is set, in seconds); nothing when power management is off or all are unset.
 std::optional<int> dpmsMinutes(bool enabled, quint16 standby, quint16 suspend, quint16 off);
@@ -63,6 +80,10 @@ public:
     bool displayAsleep() override;
 
 private:
+    std::vector<std::optional<QString>> loginHolders();
+    std::vector<SessionInhibitor> gnomeInhibitors();
+    std::vector<SessionInhibitor> plasmaInhibitors();
+
     QDBusConnection session_;
     QDBusConnection system_;
     QString sessionPath_;

@@ -5,9 +5,12 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <libheif/heif.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace imaging {
 
@@ -28,9 +31,56 @@ QSize fittedSize(QSize size, int largestSide)
                : QSize(std::max(1, static_cast<int>(std::lround(size.width() * scale))), largestSide);
 }
 
+// An ISO media file whose brand says HEIF or AVIF: what phones write, and Qt has no reader for.
+bool isHeif(const QByteArray& data)
+{
+    if (data.size() < 12 || data.mid(4, 4) != "ftyp") return false;
+    static const QByteArrayList brands{"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1", "avif", "avis"};
+    return brands.contains(data.mid(8, 4));
+}
+
+// Through libheif, with the file's own rotation and mirroring applied; the size is checked before
+// any pixel is decoded.
+std::expected<QImage, DecodeError> decodeHeif(const QByteArray& data, std::int64_t maxPixels)
+{
+    static const bool ready = [] {
+        heif_init(nullptr);
+        return true;
+    }();
+    (void)ready;
+    const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), &heif_context_free);
+    if (!context || heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()), nullptr).code)
+        return std::unexpected(DecodeError::unreadable);
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code) return std::unexpected(DecodeError::unreadable);
+    const std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handle(rawHandle, &heif_image_handle_release);
+    const QSize announced(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
+    if (announced.isEmpty()) return std::unexpected(DecodeError::invalidSize);
+    if (exceeds(announced, maxPixels)) return std::unexpected(DecodeError::tooLarge);
+    heif_image* rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code)
+        return std::unexpected(DecodeError::unreadable);
+    const std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, &heif_image_release);
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!plane || width <= 0 || height <= 0) return std::unexpected(DecodeError::unreadable);
+    if (exceeds(QSize(width, height), maxPixels)) return std::unexpected(DecodeError::tooLarge);
+    QImage decoded(width, height, QImage::Format_RGBA8888);
+    if (decoded.isNull()) return std::unexpected(DecodeError::unreadable);
+    for (int y = 0; y < height; ++y) std::memcpy(decoded.scanLine(y), plane + qsizetype(y) * stride, size_t(width) * 4);
+    return decoded;
+}
+
 // Decodes with the orientation applied, optionally straight at a reduced size.
 std::expected<QImage, DecodeError> decode(const QByteArray& data, std::int64_t maxPixels, int largestSide)
 {
+    if (isHeif(data)) {
+        auto image = decodeHeif(data, maxPixels);
+        if (!image) return image;
+        return largestSide > 0 ? thumbnail(*image, largestSide) : image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly)) return std::unexpected(DecodeError::unreadable);

@@ -20,7 +20,8 @@ enum class DecodeError {
     tooLarge,     // more pixels than the caller allows
 };
 
-// Bytes to a premultiplied ARGB32 image with its EXIF orientation applied. Refuses images whose
+// Bytes to a premultiplied ARGB32 image with its EXIF orientation applied (HEIF and AVIF with their
+// own rotation and mirroring). Refuses images whose
 // pixel count (width × height) is above `maxPixels` (before decoding when the format tells the
 // size up front); a `maxPixels` below 1 refuses everything. Qt's own allocation limit stays on.
 std::expected<QImage, DecodeError> decodeImage(const QByteArray& data, std::int64_t maxPixels);

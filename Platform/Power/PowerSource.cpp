@@ -70,23 +70,34 @@ DaemonPowerSource::DaemonPowerSource(QDBusConnection connection) : connection_(s
     readAll();
 }
 
+bool DaemonPowerSource::degradedByHeat(const QString& reasons)
+{
+    for (const QString& reason : reasons.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (reason.trimmed() == QStringLiteral("high-operating-temperature")) return true;
+    return false;
+}
+
 void DaemonPowerSource::readAll()
 {
     bool lowPower = false;
+    bool overheating = false;
     for (const ProfilesDaemon& d : profileDaemons)
         if (const auto profile = readProperty(connection_, d.service, d.path, d.interface, QStringLiteral("ActiveProfile"))) {
             lowPower = profile->toString() == powerSaverProfile();
+            const auto degraded = readProperty(connection_, d.service, d.path, d.interface, QStringLiteral("PerformanceDegraded"));
+            overheating = degraded && degradedByHeat(degraded->toString());
             break;
         }
     const auto battery = readProperty(connection_, upowerService(), upowerPath, upowerInterface, QStringLiteral("OnBattery"));
-    update(lowPower, battery && battery->toBool());
+    update(lowPower, battery && battery->toBool(), overheating);
 }
 
-void DaemonPowerSource::update(bool lowPower, bool onBattery)
+void DaemonPowerSource::update(bool lowPower, bool onBattery, bool overheating)
 {
-    if (lowPower == lowPower_ && onBattery == onBattery_) return;
+    if (lowPower == lowPower_ && onBattery == onBattery_ && overheating == overheating_) return;
     lowPower_ = lowPower;
     onBattery_ = onBattery;
+    overheating_ = overheating;
     if (handler_) handler_();
 }
 
@@ -94,12 +105,17 @@ void DaemonPowerSource::propertiesChanged(const QString& interface, const QVaria
 {
     bool lowPower = lowPower_;
     bool onBattery = onBattery_;
+    bool overheating = overheating_;
     if (interface == upowerInterface && changed.contains(QStringLiteral("OnBattery")))
         onBattery = changed.value(QStringLiteral("OnBattery")).toBool();
-    for (const ProfilesDaemon& d : profileDaemons)
-        if (interface == d.interface && changed.contains(QStringLiteral("ActiveProfile")))
+    for (const ProfilesDaemon& d : profileDaemons) {
+        if (interface != d.interface) continue;
+        if (changed.contains(QStringLiteral("ActiveProfile")))
             lowPower = changed.value(QStringLiteral("ActiveProfile")).toString() == powerSaverProfile();
-    update(lowPower, onBattery);
+        if (changed.contains(QStringLiteral("PerformanceDegraded")))
+            overheating = degradedByHeat(changed.value(QStringLiteral("PerformanceDegraded")).toString());
+    }
+    update(lowPower, onBattery, overheating);
 }
 
 void DaemonPowerSource::ownerChanged(const QString&, const QString&, const QString&) { readAll(); }

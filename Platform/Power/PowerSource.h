@@ -1,6 +1,7 @@
 #pragma once
-// Low Power Mode and the battery: the power-profiles daemon's "power-saver" profile stands for Low
-// Power Mode, UPower's OnBattery for running on battery. Both read false when the daemon is absent.
+// Low Power Mode, heat and the battery: the power-profiles daemon's "power-saver" profile stands for
+// Low Power Mode and its performance held back for "high-operating-temperature" for a machine under
+// thermal pressure, UPower's OnBattery for running on battery. All read false when the daemon is absent.
 // The values are kept current from the daemons' change signals, so reading them costs nothing.
 
 #include <QDBusConnection>
@@ -17,7 +18,9 @@ public:
 
     virtual bool isLowPowerModeEnabled() const = 0;
     virtual bool onBatteryPower() const = 0;
-    // Runs on the main thread after either value changed.
+    // The machine is running hot enough that the daemon holds its performance back.
+    virtual bool isOverheating() const = 0;
+    // Runs on the main thread after any of the values changed.
     virtual void setChangeHandler(ChangeHandler handler) = 0;
 
     // The daemons on the system bus.
@@ -32,7 +35,11 @@ public:
 
     bool isLowPowerModeEnabled() const override { return lowPower_; }
     bool onBatteryPower() const override { return onBattery_; }
+    bool isOverheating() const override { return overheating_; }
     void setChangeHandler(ChangeHandler handler) override { handler_ = std::move(handler); }
+
+    // Whether the daemon's "PerformanceDegraded" reasons (comma-separated) include the heat.
+    static bool degradedByHeat(const QString& reasons);
 
     static QString upowerService();        // "org.freedesktop.UPower"
     static QString powerProfilesService(); // "net.hadess.PowerProfiles"
@@ -44,11 +51,12 @@ private slots:
 
 private:
     void readAll();
-    void update(bool lowPower, bool onBattery);
+    void update(bool lowPower, bool onBattery, bool overheating);
 
     QDBusConnection connection_;
     bool lowPower_ = false;
     bool onBattery_ = false;
+    bool overheating_ = false;
     ChangeHandler handler_;
 };
 
@@ -57,15 +65,22 @@ class TestPowerSource final : public PowerSource {
 public:
     bool lowPower = false;
     bool battery = false;
+    bool hot = false;
 
     bool isLowPowerModeEnabled() const override { return lowPower; }
     bool onBatteryPower() const override { return battery; }
+    bool isOverheating() const override { return hot; }
     void setChangeHandler(ChangeHandler handler) override { handler_ = std::move(handler); }
 
     void set(bool lowPowerMode, bool onBattery)
     {
         lowPower = lowPowerMode;
         battery = onBattery;
+        if (handler_) handler_();
+    }
+    void setOverheating(bool overheating)
+    {
+        hot = overheating;
         if (handler_) handler_();
     }
 

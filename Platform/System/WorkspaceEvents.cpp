@@ -68,11 +68,12 @@ bool isLocked(const QDBusConnection& system, const QString& sessionPath)
 
 namespace ReduceMotion {
 QString key() { return QStringLiteral("reduceMotion"); }
-bool isEnabled(const UserDefaults& defaults) { return defaults.boolForKey(key()); }
+bool switchIsOn(const UserDefaults& defaults) { return defaults.boolForKey(key()); }
+bool isEnabled(const UserDefaults& defaults) { return switchIsOn(defaults) || desktopSetting().value_or(false); }
 bool isEnabled() { return isEnabled(UserDefaults::standard()); }
 void setEnabled(bool enabled)
 {
-    if (isEnabled() == enabled) return;
+    if (switchIsOn(UserDefaults::standard()) == enabled) return;
     (void)UserDefaults::standard().set(enabled, key());
     SessionWorkspaceEvents::announceDisplayOptionsChanged();
 }

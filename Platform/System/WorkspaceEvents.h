@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -56,14 +57,32 @@ public:
     static std::unique_ptr<WorkspaceEvents> system();
 };
 
-// The user's choice to keep motion down. The desktop has no common setting for it, so it is ours.
+// Keeping motion down: the desktop's own setting where it has one (the settings portal's
+// "reduced-motion", GNOME's "enable-animations" off, Plasma's "AnimationDurationFactor" 0), and the
+// program's own switch, which stands in where the desktop says nothing; either one turns it on.
 namespace ReduceMotion {
 QString key();  // "reduceMotion"
 bool isEnabled(const UserDefaults& defaults);
 bool isEnabled();  // the standard defaults
+// The program's own switch alone.
+bool switchIsOn(const UserDefaults& defaults);
 // Stores the choice in the standard defaults and tells every session-event source of this process,
 // whose handlers then read it again: the desktop announces no change of a setting that is ours.
 void setEnabled(bool enabled);
+
+// What the desktop says, as last read: true when it asks for less motion, false when it asks for
+// none, nothing when it says nothing or has not been read yet.
+std::optional<bool> desktopSetting();
+// Reads the desktop's setting now, and again whenever the settings portal or Plasma's settings file
+// say it changed; the tools and the bus are asked on a thread of their own, and every session-event
+// source hears of a change. Main thread; once per process.
+void followDesktop();
+
+// The readings behind it, each nothing when the desktop says nothing: the portal's value (1: less
+// motion), gsettings' printed "enable-animations", and Plasma's settings file.
+std::optional<bool> fromPortal(const QVariant& value);
+std::optional<bool> fromGnomeAnimations(const QString& printed);
+std::optional<bool> fromPlasmaGlobals(const QString& kdeglobalsPath);
 }  // namespace ReduceMotion
 
 // The object path of this process's login session on the login manager ("" when there is none).

@@ -18,7 +18,8 @@ public:
     // service's thread.
     using Handler = std::function<std::optional<QDBusMessage>(const QDBusMessage& call)>;
 
-    FakeBusService(const QString& busName, const QString& path, Handler handler = {})
+    // With `subtree`, it answers on every path beneath `path` too.
+    FakeBusService(const QString& busName, const QString& path, Handler handler = {}, bool subtree = false)
         : busName_(busName), path_(path),
           connection_(QStringLiteral("fake-service-") + QUuid::createUuid().toString(QUuid::Id128))
     {
@@ -26,7 +27,7 @@ public:
         object_ = new Object(std::move(handler));
         object_->moveToThread(&thread_);
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connection_);
-        bus.registerVirtualObject(path_, object_);
+        bus.registerVirtualObject(path_, object_, subtree ? QDBusConnection::SubPath : QDBusConnection::SingleNode);
         bus.registerService(busName_);
     }
     ~FakeBusService()

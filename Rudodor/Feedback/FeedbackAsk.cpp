@@ -10,9 +10,11 @@
 #include <Shape.h>
 #include <TextView.h>
 
-#include <QDBusConnectionInterface>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
-#include <QTimer>
 
 #include <cmath>
 
@@ -27,20 +29,27 @@ Services Services::live(UserNotifying& notifications)
     s.notifications = &notifications;
     // This desktop asks no permission for notifications: they show while a notification service
     // answers on the session bus, or can be started for it.
+    // Asked without waiting: the bus answers later, on the main thread.
     s.notificationsAllowed = [](std::function<void(bool)> answer) {
-        QTimer::singleShot(0, [answer = std::move(answer)] {
-            QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-            bool shown = false;
-            if (bus) {
-                const QString name = UserNotificationCenter::serviceName();
-                shown = bus->isServiceRegistered(name).value();
-                if (!shown) {
-                    const QDBusReply<QStringList> activatable =
-                        bus->call(QStringLiteral("ListActivatableNames"));
-                    shown = activatable.isValid() && activatable.value().contains(name);
-                }
+        const QString name = UserNotificationCenter::serviceName();
+        auto ask = [](const QString& method, const QVariantList& arguments, std::function<void(const QDBusMessage&)> then) {
+            QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                               QStringLiteral("org.freedesktop.DBus"), method);
+            call.setArguments(arguments);
+            auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), QCoreApplication::instance());
+            QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [then = std::move(then)](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                then(w->reply());
+            });
+        };
+        ask(QStringLiteral("NameHasOwner"), {name}, [ask, name, answer = std::move(answer)](const QDBusMessage& owned) {
+            if (owned.type() == QDBusMessage::ReplyMessage && owned.arguments().value(0).toBool()) {
+                answer(true);
+                return;
             }
-            answer(shown);
+            ask(QStringLiteral("ListActivatableNames"), {}, [name, answer](const QDBusMessage& listed) {
+                answer(listed.type() == QDBusMessage::ReplyMessage && listed.arguments().value(0).toStringList().contains(name));
+            });
         });
     };
     s.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };

@@ -1,5 +1,7 @@
 #include "FullScreenController.h"
 
+#include "Player/Spin.h"
+
 #include "CoverFeed.h"
 #include "DisplaySleep.h"
 #include "FullScreenWindow.h"
@@ -307,7 +309,9 @@ bool FullScreenController::reduceMotion() const
 {
     const bool setting = services_.defaults && ReduceMotion::isEnabled(*services_.defaults);
     const bool lowPower = services_.power && services_.power->isLowPowerModeEnabled();
-    return setting || lowPower;
+    // The power-profiles daemon holding performance back for heat stands for serious thermal pressure.
+    const bool hot = services_.power && services_.power->isOverheating();
+    return setting || Spin::savesPower(lowPower, hot ? ThermalState::serious : ThermalState::nominal);
 }
 
 void FullScreenController::sendPayload()

@@ -8,11 +8,14 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPointer>
+#include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QFutureWatcher>
 
 std::optional<Wallpaper> Wallpaper::build(const QString& path, const std::optional<ArtworkColor>& fill)
 {
+    // A desktop of one plain colour: that colour is all there is to match.
+    if (path.isEmpty()) return fill ? std::optional(filled(*fill)) : std::nullopt;
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize full = reader.size();
@@ -31,9 +34,14 @@ std::optional<Wallpaper> Wallpaper::build(const QString& path, const std::option
         return Wallpaper{std::move(*strip), WallpaperMatch::ranked(themePalettes(), palette)};
     }
     if (!fill) return std::nullopt;
+    return filled(*fill);
+}
+
+Wallpaper Wallpaper::filled(const ArtworkColor& fill)
+{
     QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
-    pixel.fill(QColor::fromRgbF(float(fill->red), float(fill->green), float(fill->blue)));
-    return Wallpaper{pixel, WallpaperMatch::ranked(themePalettes(), {*fill})};
+    pixel.fill(QColor::fromRgbF(float(fill.red), float(fill.green), float(fill.blue)));
+    return Wallpaper{pixel, WallpaperMatch::ranked(themePalettes(), {fill})};
 }
 
 QRect Wallpaper::stripRect(QSize thumbnail)
@@ -84,32 +92,43 @@ bool Wallpaper::isMovie(const QString& path)
     return name.startsWith(QLatin1StringView("video/")) || name.startsWith(QLatin1StringView("audio/"));
 }
 
-WallpaperLoader::WallpaperLoader(std::function<std::optional<DesktopPicture>()> pictures, Build build, bool runsInline)
+WallpaperLoader::WallpaperLoader(Pictures pictures, Build build, bool runsInline)
     : pictures_(std::move(pictures)), build_(std::move(build)), inline_(runsInline)
 {
 }
 
 WallpaperLoader& WallpaperLoader::shared()
 {
-    static WallpaperLoader loader(&DesktopPictures::mainScreen);
+    static WallpaperLoader loader([]() -> std::function<std::optional<DesktopPicture>()> {
+        const std::vector<DisplayScreen> screens = Screens::current();
+        if (screens.empty()) return [] { return std::nullopt; };
+        // The user's own picture, never the live wallpaper's still that may cover it.
+        return [main = screens.front()] { return DesktopPictures::userPicture(main, 0); };
+    });
     return loader;
 }
 
 void WallpaperLoader::load(Done done)
 {
+    auto read = pictures_();
     if (inline_) {
-        load(pictures_(), std::move(done));
+        load(read(), std::move(done));
         return;
     }
-    // The desktop's settings tools take a moment: they are asked on a worker thread.
-    auto* watcher = new QFutureWatcher<std::optional<DesktopPicture>>;
+    // The desktop's settings tools take a moment: they are asked off the main thread, in turn with
+    // the live wallpaper's.
     std::weak_ptr<bool> alive = alive_;
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, alive, watcher, done = std::move(done)]() mutable {
-        watcher->deleteLater();
-        if (alive.expired()) return;
-        load(watcher->result(), std::move(done));
+    QPointer<QCoreApplication> application(QCoreApplication::instance());
+    DesktopPictures::inOrder([this, alive, application, read = std::move(read), done = std::move(done)]() mutable {
+        std::optional<DesktopPicture> picture = read();
+        if (!application) return;
+        QMetaObject::invokeMethod(
+            application.data(),
+            [this, alive, picture = std::move(picture), done = std::move(done)]() mutable {
+                if (!alive.expired()) load(picture, std::move(done));
+            },
+            Qt::QueuedConnection);
     });
-    watcher->setFuture(QtConcurrent::run(pictures_));
 }
 
 void WallpaperLoader::load(const std::optional<DesktopPicture>& picture, Done done)

@@ -28,6 +28,8 @@ struct Wallpaper {
     // transparent, it has no fill colour to stand in for it.
     static std::optional<Wallpaper> build(const QString& path, const std::optional<ArtworkColor>& fill);
     // The strip of a thumbnail: at most 600 × 300 pixels from the bottom edge, centred across.
+    // The one pixel of the fill colour, ranked against that colour alone.
+    static Wallpaper filled(const ArtworkColor& fill);
     static QRect stripRect(QSize thumbnail);
     // That strip, blurred with its edges extended so the blur does not darken them.
     static std::optional<QImage> blurredStrip(const QImage& thumbnail);
@@ -44,11 +46,14 @@ class WallpaperLoader {
 public:
     using Build = std::function<std::optional<Wallpaper>(const QString& path, const std::optional<ArtworkColor>& fill)>;
     using Done = std::function<void(std::optional<Wallpaper>)>;
+    // Asked on the main thread (which alone knows the screens); answers the reading of the picture,
+    // which runs after the desktop's other settings work unless `inline`.
+    using Pictures = std::function<std::function<std::optional<DesktopPicture>()>()>;
 
-    // Reads the picture with `pictures` and builds with `build` (on a worker thread unless `inline`).
-    WallpaperLoader(std::function<std::optional<DesktopPicture>()> pictures, Build build = &Wallpaper::build, bool runsInline = false);
+    // Reads the picture with `pictures` and builds with `build` (on worker threads unless `inline`).
+    WallpaperLoader(Pictures pictures, Build build = &Wallpaper::build, bool runsInline = false);
 
-    // The process's loader over the desktop's own pictures.
+    // The process's loader over the user's own picture on the main screen.
     static WallpaperLoader& shared();
 
     // Main thread; `done` runs on the main thread (at once when the answer is remembered).
@@ -57,7 +62,7 @@ public:
     void load(const std::optional<DesktopPicture>& picture, Done done);
 
 private:
-    std::function<std::optional<DesktopPicture>()> pictures_;
+    Pictures pictures_;
     Build build_;
     bool inline_;
     struct Memo {

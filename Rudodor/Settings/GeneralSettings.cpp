@@ -26,7 +26,8 @@ SettingsServices SettingsServices::live(MusicAccessServices access)
     s.hasApplication = [] { return AppDelegate::current() != nullptr; };
     // The program that made the controller says so; without it the switch shows what is stored.
     s.hasLiveWallpaper = [] { return false; };
-    s.reduceMotion = [] { return ReduceMotion::isEnabled(); };
+    // The switch as the user left it; the desktop's own setting is not the switch's to show.
+    s.reduceMotion = [] { return ReduceMotion::switchIsOn(UserDefaults::standard()); };
     s.setReduceMotion = [](bool on) { ReduceMotion::setEnabled(on); };
     s.loginStatus = [] { return LoginItem::shared().status(); };
     s.setOpenAtLogin = [](bool on) {

@@ -1,9 +1,10 @@
 #include "ShareDesktop.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+
 namespace ShareDesktop {
 
 namespace {
@@ -22,10 +25,16 @@ namespace {
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString fileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 
-bool hasService(const QString& name)
+// Sends `call` without waiting for it; when it fails (no such service, nothing that can be started
+// for it, an error from it), `fallback` runs instead, later on the main thread. The bus starts an
+// activatable service for the call itself, so nothing is asked of the bus beforehand.
+void callOr(const QDBusMessage& call, std::function<void()> fallback)
 {
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    return bus && (bus->isServiceRegistered(name).value() || bus->activatableServiceNames().value().contains(name));
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), QCoreApplication::instance());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [fallback = std::move(fallback)](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        if (w->isError()) fallback();
+    });
 }
 
 }  // namespace
@@ -58,30 +67,35 @@ QStringList clipboardFiles()
     return out;
 }
 
+void copyLinkToClipboard(const QUrl& link)
+{
+    auto* data = new QMimeData;
+    data->setUrls({link});
+    data->setText(link.toString(QUrl::FullyEncoded));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
 void openWith(const QString& path)
 {
-    if (hasService(portalService)) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            QDBusMessage call = QDBusMessage::createMethodCall(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
-                                                               QStringLiteral("org.freedesktop.portal.OpenURI"), QStringLiteral("OpenFile"));
-            call << QString() << QVariant::fromValue(QDBusUnixFileDescriptor(fd)) << QVariantMap{{QStringLiteral("ask"), true}};
-            ::close(fd);  // the descriptor object holds its own copy
-            if (QDBusConnection::sessionBus().send(call)) return;
-        }
+    auto openDefault = [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        openDefault();
+        return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                       QStringLiteral("org.freedesktop.portal.OpenURI"), QStringLiteral("OpenFile"));
+    call << QString() << QVariant::fromValue(QDBusUnixFileDescriptor(fd)) << QVariantMap{{QStringLiteral("ask"), true}};
+    ::close(fd);  // the descriptor object holds its own copy
+    callOr(call, openDefault);
 }
 
 void showInFiles(const QString& path)
 {
-    if (hasService(fileManagerService)) {
-        QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                           fileManagerService, QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
-        if (QDBusConnection::sessionBus().send(call)) return;
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
+                                                       fileManagerService, QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+    callOr(call, [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath())); });
 }
 
 }  // namespace ShareDesktop

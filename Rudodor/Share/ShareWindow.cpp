@@ -135,6 +135,14 @@ void ShareWindowModel::copy(const QString& path)
     if (services_.announce) services_.announce(QStringLiteral("Copied"));
 }
 
+void ShareWindowModel::copyLink()
+{
+    if (!services_.link) return;
+    if (services_.copyLink) services_.copyLink(*services_.link);
+    set(copied_, true);
+    if (services_.announce) services_.announce(QStringLiteral("Copied"));
+}
+
 void ShareWindowModel::save(const QString& path)
 {
     const QFileInfo info(path);
@@ -146,7 +154,7 @@ void ShareWindowModel::save(const QString& path)
 std::vector<MenuItem> ShareWindowModel::shareMenu(const QString& path)
 {
     const std::weak_ptr<bool> alive = alive_;
-    return {
+    std::vector<MenuItem> items{
         {QStringLiteral("Open With\u2026"), [open = services_.openWith, path] {
              if (open) open(path);
          }},
@@ -157,6 +165,12 @@ std::vector<MenuItem> ShareWindowModel::shareMenu(const QString& path)
              if (alive.lock()) copy(path);
          }},
     };
+    if (services_.link) {
+        items.push_back({QStringLiteral("Copy Link"), [this, alive] {
+                             if (alive.lock()) copyLink();
+                         }});
+    }
+    return items;
 }
 
 void ShareWindowModel::share(const QString& path)
@@ -281,6 +295,8 @@ ShareServices ShareServices::real(std::optional<SharedStore> store)
     s.writeImage = &ShareExport::writeImage;
     s.writeClip = &ShareExport::writeClip;
     s.copy = &ShareDesktop::copyToClipboard;
+    s.link = ShareCard::shareLink();
+    s.copyLink = &ShareDesktop::copyLinkToClipboard;
     s.clipboardFiles = &ShareDesktop::clipboardFiles;
     s.openWith = &ShareDesktop::openWith;
     s.showInFiles = &ShareDesktop::showInFiles;
@@ -297,9 +313,17 @@ QWidget* makeShareWindow(std::optional<SharedStore> store, NotificationCenter& c
         const QString filter = extension == QStringLiteral("png") ? QStringLiteral("PNG image (*.png)")
                                : extension == QStringLiteral("mp4") ? QStringLiteral("MPEG-4 video (*.mp4)")
                                                                     : QStringLiteral("All files (*)");
-        const QString chosen = QFileDialog::getSaveFileName(*window, QStringLiteral("Save"), QDir(folder).filePath(name), filter);
-        if (chosen.isEmpty()) return std::nullopt;
-        return chosen;
+        // On the heap and watched: the window, and the dialog with it, may go while the dialog runs.
+        QPointer<QFileDialog> dialog = new QFileDialog(*window, QStringLiteral("Save"), QDir(folder).filePath(name), filter);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without its ending still saves a file that opens as what it is.
+        dialog->setDefaultSuffix(extension);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        if (!dialog) return std::nullopt;
+        const QStringList chosen = dialog->selectedFiles();
+        delete dialog;
+        if (!accepted || chosen.isEmpty()) return std::nullopt;
+        return chosen.constFirst();
     };
     services.showShareMenu = [window](std::vector<MenuItem> items) {
         SceneWindow* w = *window;

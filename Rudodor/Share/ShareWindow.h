@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <map>
@@ -45,6 +46,10 @@ struct ShareServices {
         writeClip;
     // Puts the picture (when it is one and loads) or else the file itself on the clipboard.
     std::function<void(const QString& path)> copy;
+    // The maker's web-site address that goes with a share, and putting it on the clipboard; without
+    // an address the menu offers the file alone.
+    std::optional<QUrl> link;
+    std::function<void(const QUrl& link)> copyLink;
     // The paths of the files on the clipboard, links resolved.
     std::function<QStringList()> clipboardFiles;
     // Asks where to save; nothing when the user cancels.
@@ -72,9 +77,11 @@ public:
     // Gets the chosen format's file (written once between reloads) and runs `action` with it.
     void fileURL(std::function<void(const QString& path)> action);
     void copy(const QString& path);
+    // Puts the web-site link on the clipboard.
+    void copyLink();
     void save(const QString& path);
     // The menu under the Share button: there is no system sharing picker here, so the file goes to
-    // another application, the file manager or the clipboard.
+    // another application, the file manager or the clipboard, and the web-site link to the clipboard.
     void share(const QString& path);
     std::vector<views::MenuItem> shareMenu(const QString& path);
     // Deletes every written file that the clipboard does not hold.

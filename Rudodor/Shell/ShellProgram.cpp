@@ -1,5 +1,7 @@
 #include "ShellProgram.h"
 
+#include "WorkspaceEvents.h"
+
 #include "AppDelegate.h"
 #include "Bundle.h"
 #include "DesktopIntegration.h"
@@ -76,6 +78,7 @@ void prepareApplication(QApplication& app)
     app.setQuitOnLastWindowClosed(false);
     app.setDesktopFileName(QStringLiteral("com.brovik.rudodor"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Rudodor"));
+    ReduceMotion::followDesktop();
 }
 
 int run(QApplication& app, Parts parts)

@@ -126,10 +126,23 @@ View cropCanvas(const Shared& m, const Environment& env)
         .tag(QStringLiteral("crop-canvas"));
 }
 
-std::optional<QString> chooseImageFile()
+}  // namespace
+
+QStringList SlipmatSheet::photoPatterns()
 {
+    // Qt's readers, and the HEIF and AVIF photos the decoder reads itself.
     QStringList patterns;
     for (const QByteArray& format : QImageReader::supportedImageFormats()) patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    for (const char* extension : {"heic", "heif", "avif"}) patterns << QStringLiteral("*.") + QLatin1StringView(extension);
+    patterns.removeDuplicates();
+    return patterns;
+}
+
+namespace {
+
+std::optional<QString> chooseImageFile()
+{
+    const QStringList patterns = SlipmatSheet::photoPatterns();
     const QString folder = Xdg::userFolder(QStandardPaths::PicturesLocation);
     const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), QStringLiteral("Choose Photo"), folder,
                                                         QStringLiteral("Images (%1)").arg(patterns.join(u' ')));

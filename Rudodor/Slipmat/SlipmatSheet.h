@@ -55,6 +55,8 @@ struct SlipmatSheet {
     // The bytes of a photo file: nothing for a file that is no image, is larger than
     // `Slipmat::photoMaxBytes`, is no regular file or cannot be read.
     static std::optional<QByteArray> readPhotoData(const QString& path);
+    // The file names the photo chooser offers: every format the decoder reads.
+    static QStringList photoPatterns();
 
     class Model final : public views::Observable {
     public:

@@ -30,8 +30,7 @@ DesktopStills::DesktopStills(QString folder, QString build, UserDefaults& defaul
 
 QString DesktopStills::defaultFolder()
 {
-    const QString identifier = Bundle::main().bundleIdentifier().value_or(QStringLiteral("com.brovik.rudodor"));
-    return Xdg::dataHome() + QLatin1Char('/') + identifier + QStringLiteral("/Wallpaper");
+    return DesktopPictures::stillsFolder();
 }
 
 bool DesktopStills::isStill(const QUrl& url) const { return LiveWallpaper::isStill(url, folder_); }
@@ -120,10 +119,7 @@ void DesktopStills::putBack(const std::vector<Screen>& screens)
 
 std::optional<QUrl> DesktopStills::userDesktopPicture(const Screen& screen)
 {
-    const auto shown = backend_->current(screen.display);
-    if (!shown) return std::nullopt;
-    if (!isStill(shown->url)) return shown->url;
-    const auto picture = LiveWallpaper::putBack(shown->url, screen.uuid, stillTest(), LiveWallpaper::originals(defaults_));
+    const auto picture = DesktopPictures::userPicture(*backend_, screen.display, screen.uuid, folder_, defaults_);
     if (!picture) return std::nullopt;
     return picture->url;
 }

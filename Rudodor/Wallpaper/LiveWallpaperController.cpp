@@ -297,11 +297,18 @@ void LiveWallpaperController::handle(const FullScreenWebView::Message& message, 
 
 // ---- The payload ----
 
+// The power-profiles daemon holding performance back for heat is the nearest this system has to
+// serious thermal pressure.
+ThermalState LiveWallpaperController::thermalState() const
+{
+    return services_.power && services_.power->isOverheating() ? ThermalState::serious : ThermalState::nominal;
+}
+
 bool LiveWallpaperController::reduceMotion(const Screen& screen) const
 {
     const bool setting = services_.defaults && ReduceMotion::isEnabled(*services_.defaults);
     const bool lowPower = services_.power && services_.power->isLowPowerModeEnabled() && !store_.spinsInLowPower();
-    return LiveWallpaper::holdsStill(setting, lowPower, ThermalState::nominal, screen.fellBack);
+    return LiveWallpaper::holdsStill(setting, lowPower, thermalState(), screen.fellBack);
 }
 
 void LiveWallpaperController::update()
@@ -408,6 +415,7 @@ bool LiveWallpaperController::shows() const
     const std::optional<PlayerState> state = store_.load();
     if (!state || !state->isPlaying) return false;
     if (services_.power && services_.power->isLowPowerModeEnabled() && !store_.spinsInLowPower()) return false;
+    if (Spin::savesPower(false, thermalState())) return false;
     if (!hiddenBy_.isEmpty()) return false;
     const Date now = services_.now ? services_.now() : Date::now();
     for (const auto& [id, screen] : screens_)
@@ -486,12 +494,21 @@ void LiveWallpaperController::applyStill(Screen& screen, quint32 id)
     int index = 0;
     const auto d = display(id, &index);
     if (!d || d->uuid.isEmpty()) return;
-    services_.stills->applyStill(*screen.still, {d->uuid, {d->name, index}});
+    desktopTools([stills = services_.stills, painted = *screen.still, target = DesktopStills::Screen{d->uuid, {d->name, index}}] {
+        stills->applyStill(painted, target);
+    });
 }
 
 void LiveWallpaperController::putBackDesktopPictures()
 {
-    if (services_.stills) services_.stills->putBack(stillScreens());
+    if (!services_.stills) return;
+    desktopTools([stills = services_.stills, screens = stillScreens()] { stills->putBack(screens); });
+}
+
+void LiveWallpaperController::desktopTools(std::function<void()> work) const
+{
+    if (services_.desktopTools) services_.desktopTools(std::move(work));
+    else work();
 }
 
 std::optional<QUrl> LiveWallpaperController::userDesktopPicture(quint32 id) const

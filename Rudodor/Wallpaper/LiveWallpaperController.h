@@ -6,6 +6,7 @@
 // still becomes that display's desktop picture, with the user's own put back when the wallpaper stops,
 // turns see-through or the program quits.
 
+#include "Player/Spin.h"
 #include "DesktopStills.h"
 #include "Display/FullScreenPayload.h"
 #include "FullScreenWebView.h"
@@ -67,6 +68,9 @@ struct WallpaperServices {
     std::function<std::unique_ptr<WallpaperDeck>()> makeDeck;
     // The stills as desktop pictures; none where the desktop keeps no pictures we can set.
     std::shared_ptr<DesktopStills> stills;
+    // Runs the desktop's settings work (reading and setting its pictures) off the main thread, after the
+    // work handed over before it; at once where unset.
+    std::function<void(std::function<void()> work)> desktopTools;
     // Runs `work` off the main thread, then `done` with its answer on the main thread.
     std::function<void(std::function<bool()> work, std::function<void(bool)> done)> background;
 
@@ -145,6 +149,9 @@ private:
     void deckFellBack(const std::shared_ptr<Screen>& screen);
     std::optional<DisplayScreen> display(quint32 id, int* index = nullptr) const;
     std::vector<DesktopStills::Screen> stillScreens() const;
+    // Each desktop tool may take seconds: the main thread never waits for one.
+    void desktopTools(std::function<void()> work) const;
+    ThermalState thermalState() const;
     bool reduceMotion(const Screen& screen) const;
     PlayerState loadState() const;
     bool isExposed(const Screen& screen) const;

@@ -49,6 +49,7 @@ WallpaperServices WallpaperServices::live()
     s.makeDeck = &WallpaperDeck::native;
     s.stills = std::make_shared<DesktopStills>(DesktopStills::defaultFolder(), SurfaceCache::version(), UserDefaults::standard(),
                                                DesktopPictures::Backend::system());
+    s.desktopTools = &DesktopPictures::inOrder;
     s.background = [](std::function<bool()> work, std::function<void(bool)> done) {
         QPointer<QObject> application(QCoreApplication::instance());
         QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done), application] {

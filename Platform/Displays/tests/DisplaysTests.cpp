@@ -39,9 +39,31 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, InhibitorRow& row
     return argument;
 }
 
+// One row of Plasma's ListInhibitions answer: the program and its reason.
+struct InhibitionRow {
+    QString program, reason;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const InhibitionRow& row)
+{
+    argument.beginStructure();
+    argument << row.program << row.reason;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, InhibitionRow& row)
+{
+    argument.beginStructure();
+    argument >> row.program >> row.reason;
+    argument.endStructure();
+    return argument;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(InhibitorRow)
+Q_DECLARE_METATYPE(InhibitionRow)
 
 TEST(Screens, DisplayIdsOfNamesAreTheirFnv1aHash)
 {
@@ -176,4 +198,79 @@ TEST(DisplaySleep, HoldersAreReadFromTheLoginManagersInhibitorsAndNamedByTheirPr
     EXPECT_EQ(sleep.holders(), (std::vector<std::optional<QString>>{QString("com.spotify.client")}));
     player.kill();
     player.waitForFinished();
+}
+
+TEST(DisplaySleep, SessionHoldersAreTheOtherProgramsThatBlockIdlingNamedByTheTable)
+{
+    const std::vector<SessionInhibitor> inhibitors{
+        {"Google Chrome", true},          {"google-chrome", true},  // the same program once
+        {"org.chromium.Chromium", true},  {"firefox", true},        // a program the table does not know
+        {"Rudodor", true},                // ourselves
+        {"spotify.desktop", false},       // logging out, not idling
+        {"com.spotify.Client", true},     {"", true},
+    };
+    const std::vector<std::optional<QString>> expected{QString("com.google.Chrome"), QString("com.google.Chrome"), std::nullopt,
+                                                       QString("com.spotify.client"), std::nullopt};
+    // Chrome, Chromium, Firefox, Spotify, and one that gave no name: still some program holding.
+    EXPECT_EQ(sessionHolders(inhibitors), expected);
+}
+
+// A browser in a video call asks the session's screen saver to stay off; GNOME lists that with its
+// session manager, Plasma with its power management, and the login manager not at all.
+TEST(DisplaySleep, HoldersAreReadFromTheSessionsOwnInhibitors)
+{
+    qDBusRegisterMetaType<InhibitionRow>();
+    qDBusRegisterMetaType<QList<InhibitionRow>>();
+    const QString manager = QStringLiteral("org.gnome.SessionManager");
+    // Inhibitor1: Chrome keeping the session from idling; 2: an updater blocking logout; 3: our own.
+    const std::map<QString, std::pair<QString, uint>> gnome{
+        {"/org/gnome/SessionManager/Inhibitor1", {"google-chrome", 8 | 4}},
+        {"/org/gnome/SessionManager/Inhibitor2", {"org.gnome.Software", 1}},
+        {"/org/gnome/SessionManager/Inhibitor3", {"Rudodor", 8}},
+    };
+    struct Case {
+        const char* desktop;
+        std::function<std::unique_ptr<FakeBusService>()> service;
+        std::vector<std::optional<QString>> holders;
+    };
+    const std::vector<Case> cases{
+        {"GNOME",
+         [&] {
+             return std::make_unique<FakeBusService>(
+                 manager, QStringLiteral("/org/gnome/SessionManager"),
+                 [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+                     if (call.member() == QLatin1StringView("GetInhibitors")) {
+                         QList<QDBusObjectPath> paths;
+                         for (const auto& [path, inhibitor] : gnome) paths << QDBusObjectPath(path);
+                         return call.createReply(QVariant::fromValue(paths));
+                     }
+                     const auto it = gnome.find(call.path());
+                     if (it == gnome.end()) return call.createErrorReply(QDBusError::UnknownObject, call.path());
+                     if (call.member() == QLatin1StringView("GetAppId")) return call.createReply(it->second.first);
+                     if (call.member() == QLatin1StringView("GetFlags")) return call.createReply(QVariant::fromValue(it->second.second));
+                     return call.createErrorReply(QDBusError::UnknownMethod, call.member());
+                 },
+                 true);
+         },
+         {QString("com.google.Chrome")}},
+        {"Plasma",
+         [] {
+             return std::make_unique<FakeBusService>(
+                 QStringLiteral("org.freedesktop.PowerManagement"), QStringLiteral("/org/freedesktop/PowerManagement/Inhibit"),
+                 [](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+                     if (call.member() != QLatin1StringView("ListInhibitions"))
+                         return call.createErrorReply(QDBusError::UnknownMethod, call.member());
+                     const QList<InhibitionRow> rows{{"Rudodor", "Rudodor's full-screen turntable is playing"},
+                                                     {"chromium", "WebRTC has active PeerConnections"}, {"zoom", "meeting"}};
+                     return call.createReply(QVariant::fromValue(rows));
+                 });
+         },
+         {QString("com.google.Chrome"), std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        const std::unique_ptr<FakeBusService> service = c.service();
+        SessionDisplaySleep sleep(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+        EXPECT_EQ(sleep.holders(), c.holders);
+    }
 }

@@ -58,3 +58,27 @@ TEST(PowerSource, FollowsTheDaemonsValuesAndChanges)
     ASSERT_TRUE(testsupport::waitUntil([&] { return !source.onBatteryPower(); }));
     EXPECT_EQ(changes, 2);
 }
+
+// The daemon holds performance back and says why; only the heat counts as thermal pressure, read at
+// the start and followed as it changes.
+TEST(PowerSource, HeatIsTheDaemonsPerformanceHeldBackForTemperature)
+{
+    for (const auto& [reasons, hot] : std::vector<std::pair<QString, bool>>{
+             {"", false}, {"lap-detected", false}, {"high-operating-temperature", true}, {"lap-detected,high-operating-temperature", true}})
+        EXPECT_EQ(DaemonPowerSource::degradedByHeat(reasons), hot) << reasons.toStdString();
+
+    auto profiles = std::make_shared<QVariantMap>(QVariantMap{{QStringLiteral("ActiveProfile"), QStringLiteral("performance")},
+                                                              {QStringLiteral("PerformanceDegraded"), QStringLiteral("high-operating-temperature")}});
+    FakeBusService profile(QStringLiteral("org.freedesktop.UPower.PowerProfiles"), QStringLiteral("/org/freedesktop/UPower/PowerProfiles"),
+                           answering(profiles));
+    DaemonPowerSource source(QDBusConnection::sessionBus());
+    EXPECT_TRUE(source.isOverheating());
+    EXPECT_FALSE(source.isLowPowerModeEnabled());
+    int changes = 0;
+    source.setChangeHandler([&] { ++changes; });
+    profile.emitSignal(properties, QStringLiteral("PropertiesChanged"),
+                       {QStringLiteral("org.freedesktop.UPower.PowerProfiles"),
+                        QVariantMap{{QStringLiteral("PerformanceDegraded"), QString()}}, QStringList{}});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !source.isOverheating(); }));
+    EXPECT_EQ(changes, 1);
+}

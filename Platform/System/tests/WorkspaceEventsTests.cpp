@@ -2,12 +2,19 @@
 // windows count as desktop widgets and which cover them.
 
 #include "FakeBusService.h"
+#include "FakeGsettings.h"
 #include "TestSupport.h"
 #include "WindowCoverage.h"
 #include "UserDefaults.h"
 #include "WorkspaceEvents.h"
 
 #include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -171,4 +178,72 @@ TEST(ReduceMotionSetting, StoringTheChoiceTellsEveryLiveSource)
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(read, (std::vector<bool>{true, false})) << "each handler reads the value just stored";
+}
+
+// The desktop's own setting, from the places each desktop keeps it (a gsettings of the test's own,
+// Plasma's settings file in the test's home, a settings portal of the test's own on its bus): read
+// when the program starts following it, read again when the file or the portal says it changed, and
+// told to every live source. The program's switch turns it on as well, whatever the desktop says.
+TEST(ReduceMotionSetting, FollowsTheDesktopsOwnSetting)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    (void)defaults.removeObject(ReduceMotion::key());
+    FakeGsettings gsettings;
+    const QString interface = QStringLiteral("org.gnome.desktop.interface");
+    int told = 0;
+    SessionWorkspaceEvents source(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    WorkspaceHandlers handlers;
+    handlers.accessibilityDisplayOptionsDidChange = [&] { ++told; };
+    source.setHandlers(handlers);
+    const auto says = [](std::optional<bool> expected) {
+        return testsupport::waitUntil([&] { return ReduceMotion::desktopSetting() == expected; }, 20000);
+    };
+
+    // GNOME: animations off is less motion.
+    gsettings.set(interface, QStringLiteral("enable-animations"), QStringLiteral("false"));
+    ReduceMotion::followDesktop();
+    ASSERT_TRUE(says(true));
+    EXPECT_TRUE(ReduceMotion::isEnabled());
+    EXPECT_FALSE(ReduceMotion::switchIsOn(defaults)) << "the switch shows the user's own choice";
+    EXPECT_EQ(told, 1);
+    gsettings.set(interface, QStringLiteral("enable-animations"), QStringLiteral("true"));
+    ReduceMotion::followDesktop();
+    ASSERT_TRUE(says(false));
+    EXPECT_FALSE(ReduceMotion::isEnabled());
+    ReduceMotion::setEnabled(true);
+    EXPECT_TRUE(ReduceMotion::isEnabled()) << "the program's switch stands in";
+    ReduceMotion::setEnabled(false);
+
+    // Plasma: a duration factor of 0, followed as the settings file is written anew.
+    const QString kdeglobals = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).filePath("kdeglobals");
+    const auto writeGlobals = [&](const QByteArray& factor) {
+        QSaveFile file(kdeglobals);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nColorScheme=BreezeDark\n\n[KDE]\nAnimationDurationFactor=" + factor + "\n");
+        ASSERT_TRUE(file.commit());
+    };
+    writeGlobals("0");
+    ASSERT_TRUE(says(true)) << "the file's change is followed";
+    EXPECT_TRUE(ReduceMotion::isEnabled());
+    writeGlobals("0.5");
+    ASSERT_TRUE(says(false));
+    QFile::remove(kdeglobals);
+
+    // The settings portal's key, read and followed through its change signal.
+    std::atomic<uint> portalValue = 1;
+    FakeBusService portal(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+                          [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+                              if (call.member() != QLatin1StringView("ReadOne") ||
+                                  call.arguments() != QVariantList{QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion")})
+                                  return call.createErrorReply(QDBusError::UnknownMethod, call.member());
+                              return call.createReply(QVariant::fromValue(QDBusVariant(uint(portalValue))));
+                          });
+    ReduceMotion::followDesktop();
+    ASSERT_TRUE(says(true));
+    portalValue = 0;
+    portal.emitSignal(QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
+                      {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion"),
+                       QVariant::fromValue(QDBusVariant(uint(0)))});
+    ASSERT_TRUE(says(false));
+    EXPECT_GE(told, 6) << "each change reaches the live sources";
 }

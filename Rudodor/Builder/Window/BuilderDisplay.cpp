@@ -111,6 +111,7 @@ void DesktopPictureLoader::load(std::optional<quint32> displayID, std::function<
         return;
     }
     const DisplayScreen screen = *it;
+    const int place = int(it - all.begin());
     const int maxPixels = int(std::ceil(std::max(screen.frame.width(), screen.frame.height()) * screen.backingScale));
     auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, done = std::move(done)] {
@@ -119,8 +120,8 @@ void DesktopPictureLoader::load(std::optional<quint32> displayID, std::function<
         if (generation != generation_) return;
         done(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([pathFor = pathFor_, screen, maxPixels]() -> std::optional<QImage> {
-        const auto path = pathFor(screen);
+    watcher->setFuture(QtConcurrent::run([pathFor = pathFor_, screen, place, maxPixels]() -> std::optional<QImage> {
+        const auto path = pathFor(screen, place);
         if (!path) return std::nullopt;
         return decode(*path, maxPixels);
     }));

@@ -48,8 +48,9 @@ private:
 
 class DesktopPictureLoader final : public QObject {
 public:
-    // The path of a display's desktop picture; runs off the main thread (it may ask the desktop's tools).
-    using PathFor = std::function<std::optional<QString>(const DisplayScreen&)>;
+    // The path of a display's desktop picture, given the display and its place among the screens (the
+    // primary first); runs off the main thread (it may ask the desktop's tools).
+    using PathFor = std::function<std::optional<QString>(const DisplayScreen&, int place)>;
     explicit DesktopPictureLoader(PathFor pathFor, std::function<std::vector<DisplayScreen>()> screens = {});
     ~DesktopPictureLoader() override;
 

@@ -194,7 +194,7 @@ TEST(DesktopPicture, TheNewestDisplayWinsAndAnUnknownDisplayHasNone)
     ASSERT_TRUE(b.save(dir.filePath("b.png")));
     const auto screens = [] { return std::vector<DisplayScreen>{screenNamed("one", 1, {0, 0, 16, 10}, 2), screenNamed("two", 2, {0, 0, 1440, 900}, 1)}; };
     std::atomic<int> asked = 0;
-    DesktopPictureLoader loader([&](const DisplayScreen& s) -> std::optional<QString> {
+    DesktopPictureLoader loader([&](const DisplayScreen& s, int) -> std::optional<QString> {
         ++asked;
         return dir.filePath(s.displayID == 1u ? "a.png" : "b.png");
     }, screens);

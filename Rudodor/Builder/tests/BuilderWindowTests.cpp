@@ -487,7 +487,7 @@ TEST(BuilderWindow, ANewDisplayReloadsItsPictureAndTellsTheDesktopSnapshotAndThe
     std::vector<quint32> asked;
     ShownBuilder w({1100, 700}, [&](ShownBuilder& s) {
         s.hooks.screens = [other] { return std::vector<DisplayScreen>{retinaScreen(), other}; };
-        s.hooks.desktopPicturePath = [&](const DisplayScreen& d) -> std::optional<QString> {
+        s.hooks.desktopPicturePath = [&](const DisplayScreen& d, int) -> std::optional<QString> {
             std::lock_guard guard(lock);
             asked.push_back(*d.displayID);
             return dir.filePath(QString::number(*d.displayID) + ".png");

@@ -211,6 +211,10 @@ TEST(FullScreenPayload, AColdPageWaitsForReadyAndTheSceneComesFromTheSettings)
 
     rig.power->set(true, false);
     EXPECT_TRUE(lastPayload(rig).value("reduceMotion").toBool()) << "Low Power Mode holds the motion";
+    rig.power->set(false, false);
+    EXPECT_FALSE(lastPayload(rig).value("reduceMotion").toBool());
+    rig.power->setOverheating(true);
+    EXPECT_TRUE(lastPayload(rig).value("reduceMotion").toBool()) << "a machine running hot holds the motion";
 }
 
 TEST(FullScreenPayload, WhenNothingPlaysTheWarmPageIsDroppedAndAPlayMakesANewOne)

@@ -2,6 +2,10 @@
 // the one remembered analysis.
 
 #include "DesktopPictures.h"
+#include "FakeGsettings.h"
+#include "GalleryModel.h"
+#include "TestSupport.h"
+#include "UserDefaults.h"
 #include "Wallpaper.h"
 
 #include "Theme/Theme.h"
@@ -100,7 +104,7 @@ TEST(WallpaperLoading, RemembersOneAnswerUntilThePictureItsDateOrFillChange)
     int builds = 0;
     std::optional<DesktopPicture> picture = DesktopPicture{"/pictures/desk.jpg", std::nullopt, Date(100)};
     std::optional<Wallpaper> answer;  // the first answers are nothing: remembered all the same
-    WallpaperLoader loader([&] { return picture; },
+    WallpaperLoader loader([&] { return [&] { return picture; }; },
                            [&](const QString&, const std::optional<ArtworkColor>&) {
                                ++builds;
                                return answer;
@@ -168,19 +172,60 @@ TEST(DesktopPictureSettings, ReadEachDesktopsOwnForms)
     EXPECT_FALSE(color("red"));
     EXPECT_FALSE(color("#12345"));
 
-    const auto light = gnome("file:///a.jpg", "file:///b.jpg", "zoom", "#102030", false);
-    ASSERT_TRUE(light);
-    EXPECT_EQ(light->path, "/a.jpg");
-    EXPECT_FALSE(light->fill) << "a picture that covers the screen has no fill";
-    EXPECT_EQ(gnome("file:///a.jpg", "file:///b.jpg", "zoom", "#102030", true)->path, "/b.jpg");
-    EXPECT_EQ(gnome("file:///a.jpg", "", "zoom", "#102030", true)->path, "/a.jpg");
-    const auto centred = gnome("file:///a.jpg", "", "centered", "#102030", false);
-    ASSERT_TRUE(centred && centred->fill);
-    EXPECT_NEAR(centred->fill->blue, 0x30 / 255.0, 1e-9);
-    EXPECT_FALSE(gnome("file:///a.jpg", "", "none", "#102030", false)) << "a plain colour desktop";
+}
 
-    const QString appletsrc = "[Containments][7][General]\nImage=file:///not/this.jpg\n"
-                              "[Containments][7][Wallpaper][org.kde.image][General]\nFillMode=2\nImage=file:///home/me/hills.jpg\n";
-    EXPECT_EQ(plasmaImage(appletsrc), QString("/home/me/hills.jpg"));
-    EXPECT_FALSE(plasmaImage("[Containments][1][General]\nImage=/x.jpg\n"));
+// The gallery's own loader (as the program gives it) on a GNOME desktop: it matches the picture the
+// user chose, seen through the live wallpaper's still, and a desktop of one plain colour by that colour.
+TEST(WallpaperLoading, MatchesTheUsersOwnPictureOrPlainColour)
+{
+    QTemporaryDir dir;
+    FakeGsettings gsettings;
+    const std::vector<DisplayScreen> screens = Screens::current();
+    ASSERT_FALSE(screens.empty());
+    const QString uuid = screens.front().uuid;
+
+    const QString mine = dir.filePath("mine.png");
+    ASSERT_TRUE(twoBands({1200, 750}).save(mine));  // red along the bottom
+    const QString folder = DesktopPictures::stillsFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage still(1200, 750, QImage::Format_RGB32);
+    still.fill(QColor(20, 160, 40));  // the turntable's green
+    const QString painted = folder + u'/' + uuid + QStringLiteral("-1.jpg");
+    ASSERT_TRUE(still.save(painted));
+    LiveWallpaper::Originals originals;
+    const LiveWallpaper::Picture own{QUrl::fromLocalFile(mine), 5, std::nullopt, std::vector<double>{0, 0, 0, 1}};
+    const QString covering = LiveWallpaper::covered(uuid, own, [](const QUrl&) { return false; }, originals);
+    ASSERT_TRUE(LiveWallpaper::saveOriginals(originals, UserDefaults::standard()));
+    const QString link = folder + u'/' + LiveWallpaper::stillName(QFileInfo(painted).fileName(), uuid, covering);
+    ASSERT_TRUE(QFile::link(painted, link) || QFile::copy(painted, link));
+
+    const auto load = [] {
+        std::optional<std::optional<Wallpaper>> got;
+        GalleryServices::live(std::nullopt).loadWallpaper([&](std::optional<Wallpaper> w) { got = std::move(w); });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return got.has_value(); }, 30000));
+        return got.value_or(std::nullopt);
+    };
+    struct Case {
+        const char* what;
+        QString uri, options, primary;
+        QColor seen;  // the colour at the bottom middle of the gallery's strip
+        QSize crop;
+    };
+    const std::vector<Case> cases{
+        {"the still covers the user's picture", QUrl::fromLocalFile(link).toString(), "'zoom'", "'#000000'", QColor(230, 40, 30), {600, 300}},
+        {"the user's own picture", QUrl::fromLocalFile(mine).toString(), "'zoom'", "'#000000'", QColor(230, 40, 30), {600, 300}},
+        {"one plain colour", "''", "'none'", "'#3366cc'", QColor(0x33, 0x66, 0xcc), {1, 1}},
+    };
+    for (const Case& c : cases) {
+        gsettings.background("picture-uri", c.uri.startsWith(u'\'') ? c.uri : DesktopPictures::gvariantString(c.uri));
+        gsettings.background("picture-options", c.options);
+        gsettings.background("primary-color", c.primary);
+        const auto wallpaper = load();
+        ASSERT_TRUE(wallpaper) << c.what;
+        EXPECT_EQ(wallpaper->crop.size(), c.crop) << c.what;
+        const QColor seen = wallpaper->crop.pixelColor(wallpaper->crop.width() / 2, wallpaper->crop.height() - 1);
+        EXPECT_NEAR(seen.red(), c.seen.red(), 8) << c.what;
+        EXPECT_NEAR(seen.green(), c.seen.green(), 8) << c.what;
+        EXPECT_NEAR(seen.blue(), c.seen.blue(), 8) << c.what;
+    }
 }

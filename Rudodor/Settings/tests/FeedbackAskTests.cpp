@@ -7,7 +7,11 @@
 #include "UserDefaults.h"
 #include "UserNotificationCenter.h"
 
+#include <FakeBusService.h>
+#include <SessionBusPause.h>
+
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -165,4 +169,31 @@ TEST(FeedbackCardPlace, DismissingTheCardEndsTheRequestTakesTheNotificationAwayA
     EXPECT_EQ(f.notifications.removed, std::vector<QString>{QStringLiteral("feedbackAsk")});
     EXPECT_TRUE(f.opened.empty()) << "Dismiss opens nothing";
     EXPECT_FALSE(host->layout().frame(QStringLiteral("share-feedback"))) << "the place drew again without the card";
+}
+
+// The program's own check of whether the desktop shows notifications, against a notification service
+// of the test's own on a bus of its own: it answers once the bus does, never while the bus is silent,
+// so a stalled bus never holds up the window that asked.
+TEST(FeedbackSchedule, TheDesktopIsAskedWithoutWaitingForTheBus)
+{
+    TestUserNotificationCenter notifications;
+    const FeedbackAsk::Services live = FeedbackAsk::Services::live(notifications);
+    std::vector<bool> answers;
+    auto ask = [&] { live.notificationsAllowed([&](bool shown) { answers.push_back(shown); }); };
+    {
+        SessionBusPause pause;
+        ASSERT_TRUE(pause.paused());
+        ask();
+        bool turned = false;
+        QTimer::singleShot(0, [&] { turned = true; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return turned; }));
+        EXPECT_TRUE(answers.empty()) << "answered while the bus was stopped: it waited for the bus and gave up";
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !answers.empty(); }, 20000));
+    EXPECT_EQ(answers, std::vector<bool>{false}) << "no notification service on this bus";
+
+    FakeBusService service(UserNotificationCenter::serviceName(), QStringLiteral("/org/freedesktop/Notifications"));
+    ask();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answers.size() == 2; }, 20000));
+    EXPECT_TRUE(answers[1]);
 }

@@ -14,6 +14,12 @@
 #include <WindowScene.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
 #include <QDir>
 #include <QScreen>
 
@@ -41,6 +47,8 @@ struct FakeDesktop {
     bool saveFails = false;
     std::vector<views::MenuItem> menu;
     QStringList opened;
+    std::optional<QUrl> link = QUrl(QStringLiteral("https://example.org/?ref=share"));
+    std::vector<QUrl> linksCopied;
 
     ShareServices services()
     {
@@ -79,6 +87,11 @@ struct FakeDesktop {
         };
         s.showShareMenu = [this](std::vector<views::MenuItem> items) { menu = std::move(items); };
         s.openWith = [this](const QString& path) { opened << path; };
+        s.link = link;
+        s.copyLink = [this](const QUrl& url) {
+            linksCopied.push_back(url);
+            clipboard.clear();
+        };
         s.announce = [this](const QString& text) { announced << text; };
         return s;
     }
@@ -110,6 +123,17 @@ protected:
         model->reload();
     }
     bool exists(ShareFormat f) const { return QFileInfo::exists(QDir(files.path()).filePath(ShareFiles::fileName(f))); }
+    // The program's own share window, shown, once its Share button is laid out; nothing otherwise.
+    views::WindowHost* showWindow(QPointer<QWidget>& window, NotificationCenter& center)
+    {
+        window = makeShareWindow(store, center);
+        window->show();
+        auto* scene = qobject_cast<views::SceneWindow*>(window.data());
+        if (!scene) return nullptr;
+        views::WindowHost* host = scene->host();
+        if (!testsupport::waitUntil([&] { return host->layout().frame(QStringLiteral("share-button")).has_value(); })) return nullptr;
+        return host;
+    }
 
     FakeDesktop desktop;
     QTemporaryDir files;
@@ -255,17 +279,28 @@ TEST_F(ShareWindowRules, ClipShowsItsProgressAndStopsQuietlyWhenTheWindowCloses)
     EXPECT_EQ(desktop.clipsStarted, 3);  // the finished one is reused
 }
 
-TEST_F(ShareWindowRules, ShareOffersOpenWithShowInFilesAndCopy)
+TEST_F(ShareWindowRules, ShareOffersTheFileAndTheLink)
 {
     model->fileURL([&](const QString& p) { model->share(p); });
-    ASSERT_EQ(desktop.menu.size(), 3u);
-    EXPECT_EQ(desktop.menu[0].title, QStringLiteral("Open With\u2026"));
-    EXPECT_EQ(desktop.menu[1].title, QStringLiteral("Show in Files"));
-    EXPECT_EQ(desktop.menu[2].title, QStringLiteral("Copy"));
+    std::vector<QString> titles;
+    for (const auto& item : desktop.menu) titles.push_back(item.title);
+    EXPECT_EQ(titles, (std::vector<QString>{QStringLiteral("Open With\u2026"), QStringLiteral("Show in Files"), QStringLiteral("Copy"),
+                                            QStringLiteral("Copy Link")}));
     desktop.menu[0].action();
     EXPECT_EQ(desktop.opened, QStringList{model->files().at(ShareFormat::image)});
-    desktop.menu[2].action();
+    desktop.menu[3].action();
+    EXPECT_EQ(desktop.linksCopied, std::vector<QUrl>{*desktop.link});
     EXPECT_EQ(model->status(), QStringLiteral("Copied"));
+
+    // A build without a web site offers the file alone.
+    desktop.link.reset();
+    ShareWindowModel withoutLink(desktop.services());
+    withoutLink.reload();
+    withoutLink.fileURL([&](const QString& p) { withoutLink.share(p); });
+    ASSERT_EQ(desktop.menu.size(), 3u);
+    EXPECT_EQ(desktop.menu[2].title, QStringLiteral("Copy"));
+    desktop.menu[2].action();
+    EXPECT_EQ(withoutLink.status(), QStringLiteral("Copied"));
 }
 
 TEST_F(ShareWindowRules, ARequestToShareAgainReloads)
@@ -288,12 +323,10 @@ TEST_F(ShareWindowRules, TheWindowOnScreen)
     ASSERT_TRUE(store.saveThemeID(QStringLiteral("walnutBare")));
     saveCover(cover(QColor(40, 90, 200)));
     NotificationCenter center;
-    QPointer<QWidget> window = makeShareWindow(store, center);
-    window->show();
-    auto* scene = qobject_cast<views::SceneWindow*>(window.data());
-    ASSERT_TRUE(scene);
-    views::WindowHost& host = *scene->host();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return host.layout().frame(QStringLiteral("share-button")).has_value(); }));
+    QPointer<QWidget> window;
+    views::WindowHost* shown = showWindow(window, center);
+    ASSERT_TRUE(shown);
+    views::WindowHost& host = *shown;
     host.updateNow();
     QApplication::processEvents();
     EXPECT_EQ(window->width(), 440);
@@ -311,6 +344,60 @@ TEST_F(ShareWindowRules, TheWindowOnScreen)
                        : window->grab();
     EXPECT_TRUE(shot.save(testsupport::sheetPath(name)));
     EXPECT_EQ(window->width(), 440);
+    window->close();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return window.isNull(); }));
+}
+
+// The window as the program makes it, used with the pointer and keys: the Share button's menu puts
+// the web-site link on the clipboard, and a name typed in the save dialog without its ending still
+// saves a picture that ends in ".png".
+TEST_F(ShareWindowRules, TheWindowCopiesTheLinkAndSavesWithTheFormatsEnding)
+{
+    const std::optional<QUrl>& link = ShareCard::shareLink();
+    ASSERT_TRUE(link);
+    NotificationCenter center;
+    QPointer<QWidget> window;
+    views::WindowHost* shown = showWindow(window, center);
+    ASSERT_TRUE(shown);
+    views::WindowHost& host = *shown;
+
+    hosttest::click(host, hosttest::centerOf(host, QStringLiteral("share-button")));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        menu = host.findChild<QMenu*>();
+        return menu && menu->isVisible();
+    }));
+    QAction* copyLink = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("Copy Link")) copyLink = action;
+    }
+    ASSERT_TRUE(copyLink);
+    const QPointF at = menu->actionGeometry(copyLink).center();
+    hosttest::mouse(menu, QEvent::MouseButtonPress, at);
+    hosttest::mouse(menu, QEvent::MouseButtonRelease, at);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), link->toString(QUrl::FullyEncoded));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{*link});
+
+    // The save dialog runs its own loop; it is answered from inside it, as a person types.
+    QTemporaryDir saves;
+    const QString typed = saves.filePath(QStringLiteral("my card"));
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name || answered) return;
+        answered = true;
+        name->setFocus();
+        name->setText(typed);
+        hosttest::key(name, Qt::Key_Return);
+    });
+    answer.start(20);
+    hosttest::click(host, hosttest::centerOf(host, QStringLiteral("save-button")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return QFileInfo::exists(typed + QStringLiteral(".png")); }, 20000));
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(QFileInfo::exists(typed));
+    EXPECT_FALSE(QImage(typed + QStringLiteral(".png")).isNull());
     window->close();
     ASSERT_TRUE(testsupport::waitUntil([&] { return window.isNull(); }));
 }

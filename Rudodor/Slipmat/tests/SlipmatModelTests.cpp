@@ -5,8 +5,14 @@
 #include "SlipmatTestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
 #include <QFileInfo>
 #include <QtEndian>
+
+#include <libheif/heif.h>
+
+#include <cstring>
 
 using namespace slipmattest;
 
@@ -346,4 +352,90 @@ TEST_F(SlipmatModel, AFailedSaveKeepsTheSheetOpen)
     none.remove([&] { ++dismissed; });
     EXPECT_EQ(done, 0);
     EXPECT_EQ(dismissed, 0);
+}
+
+namespace {
+
+// A photo in the HEIF family, written by libheif with the codec the format names.
+QByteArray heifPhoto(const QImage& picture, heif_compression_format codec)
+{
+    heif_init(nullptr);
+    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+    heif_image* image = nullptr;
+    if (heif_image_create(rgba.width(), rgba.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGBA, &image).code) return {};
+    heif_image_add_plane(image, heif_channel_interleaved, rgba.width(), rgba.height(), 8);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgba.height(); ++y) std::memcpy(plane + qsizetype(y) * stride, rgba.constScanLine(y), size_t(rgba.width()) * 4);
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    QByteArray bytes;
+    if (!heif_context_get_encoder_for_format(context, codec, &encoder).code) {
+        heif_encoder_set_lossy_quality(encoder, 90);
+        if (!heif_context_encode_image(context, image, encoder, nullptr, nullptr).code) {
+            heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* out) {
+                                   static_cast<QByteArray*>(out)->append(static_cast<const char*>(data), qsizetype(size));
+                                   return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+                               }};
+            heif_context_write(context, &writer, &bytes);
+        }
+        heif_encoder_release(encoder);
+    }
+    heif_context_free(context);
+    heif_image_release(image);
+    return bytes;
+}
+
+QByteArray written(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(picture);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(SlipmatModel, OpensThePhotosPhonesAndCamerasWrite)
+{
+    // Red on the left, blue on the right: a photo read sideways or mirrored shows it.
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(220, 30, 30));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 32; x < 64; ++x) picture.setPixel(x, y, qRgb(30, 40, 220));
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases{
+        {"photo.heic", heifPhoto(picture, heif_compression_HEVC)},
+        {"photo.avif", heifPhoto(picture, heif_compression_AV1)},
+        {"photo.webp", written(picture, "webp")},
+        {"photo.tiff", written(picture, "tiff")},
+        {"photo.jpg", written(picture, "jpeg")},
+    };
+    const QStringList offered = SlipmatSheet::photoPatterns();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_FALSE(c.bytes.isEmpty()) << "the fixture could not be written";
+        EXPECT_TRUE(offered.contains(QStringLiteral("*.") + QFileInfo(c.file).suffix())) << "the chooser lists it";
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+
+        SlipmatSheet::Model m(store, {});
+        m.importFile(path);
+        EXPECT_FALSE(m.message());
+        ASSERT_TRUE(m.photo());
+        EXPECT_EQ(m.photo()->size(), QSize(64, 48));
+        const QColor left = m.photo()->pixelColor(8, 24);
+        const QColor right = m.photo()->pixelColor(56, 24);
+        EXPECT_GT(left.red(), 150);
+        EXPECT_LT(left.blue(), 100);
+        EXPECT_GT(right.blue(), 150);
+        EXPECT_LT(right.red(), 100);
+    }
 }

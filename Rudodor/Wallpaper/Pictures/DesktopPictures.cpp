@@ -1,5 +1,7 @@
 #include "DesktopPictures.h"
 
+#include "Bundle.h"
+#include "UserDefaults.h"
 #include "Xdg.h"
 
 #include <QDBusConnection>
@@ -13,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <xcb/xcb.h>
@@ -22,6 +25,17 @@
 namespace DesktopPictures {
 
 namespace {
+
+// One thread for every settings tool, so that they run one after another.
+QThreadPool& tools()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
 
 // A settings tool's answer, or nothing when it is missing, fails or hangs.
 std::optional<QString> run(const QString& program, const QStringList& arguments)
@@ -38,48 +52,18 @@ std::optional<QString> run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-QString gsetting(const QString& schema, const QString& key)
-{
-    return gsettingsText(run(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key}).value_or(QString()));
-}
-
 std::optional<DesktopPicture> withDate(std::optional<DesktopPicture> picture)
 {
-    if (!picture) return picture;
+    if (!picture || picture->path.isEmpty()) return picture;
     const QFileInfo info(picture->path);
     if (info.exists()) picture->modified = Date::fromQDateTime(info.lastModified());
     return picture;
 }
 
-std::optional<DesktopPicture> readGnome()
+std::optional<ArtworkColor> fillColor(const LiveWallpaper::Picture& picture)
 {
-    const QString background = QStringLiteral("org.gnome.desktop.background");
-    const bool dark = gsetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme")) == QLatin1StringView("prefer-dark");
-    return gnome(gsetting(background, QStringLiteral("picture-uri")), gsetting(background, QStringLiteral("picture-uri-dark")),
-                 gsetting(background, QStringLiteral("picture-options")), gsetting(background, QStringLiteral("primary-color")), dark);
-}
-
-std::optional<DesktopPicture> readXfce()
-{
-    // The first monitor's first workspace: the main screen as Xfce names it.
-    const auto list = run(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l")});
-    if (!list) return std::nullopt;
-    for (const QString& property : list->split(u'\n', Qt::SkipEmptyParts)) {
-        if (!property.endsWith(QLatin1StringView("/workspace0/last-image"))) continue;
-        const auto value = run(QStringLiteral("xfconf-query"), {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-p"), property});
-        if (!value) continue;
-        if (const auto path = localPath(*value)) return DesktopPicture{*path, std::nullopt, std::nullopt};
-    }
-    return std::nullopt;
-}
-
-std::optional<DesktopPicture> readPlasma()
-{
-    QFile file(Xdg::configHome() + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc"));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const auto image = plasmaImage(QString::fromUtf8(file.read(4 << 20)));
-    if (!image) return std::nullopt;
-    return DesktopPicture{*image, std::nullopt, std::nullopt};
+    if (!picture.fill || picture.fill->size() < 3) return std::nullopt;
+    return ArtworkColor{(*picture.fill)[0], (*picture.fill)[1], (*picture.fill)[2]};
 }
 
 // The workspace the root window says is shown; 0 when it says nothing (one workspace, or no X).
@@ -190,6 +174,16 @@ public:
         return {};
     }
 
+    DesktopPicture shows(const LiveWallpaper::Picture& picture) const override
+    {
+        // Xfce's styles: 0 none (the colour alone), 1 centred, 4 scaled leave the colour around it.
+        const qint64 style = picture.scaling.value_or(zoomed);
+        DesktopPicture out = Backend::shows(picture);
+        if (style == 0) out.path.clear();
+        if (style == 0 || style == 1 || style == 4) out.fill = fillColor(picture);
+        return out;
+    }
+
 private:
     static constexpr int zoomed = 5;
 
@@ -241,10 +235,12 @@ public:
         if (!manages(display)) return std::nullopt;
         const auto uri = get(key());
         const auto path = uri ? localPath(*uri) : std::nullopt;
-        if (!path) return std::nullopt;
-        LiveWallpaper::Picture picture{QUrl::fromLocalFile(*path), std::nullopt, std::nullopt, std::nullopt};
-        if (const auto options = get(QStringLiteral("picture-options")); options && gnomeOptions().contains(*options))
-            picture.scaling = gnomeOptions().indexOf(*options);
+        const auto options = get(QStringLiteral("picture-options"));
+        const bool plain = options == QStringLiteral("none");
+        // A desktop of one plain colour may name no picture at all; its colour is what it shows.
+        if (!path && !plain) return std::nullopt;
+        LiveWallpaper::Picture picture{path ? QUrl::fromLocalFile(*path) : QUrl(), std::nullopt, std::nullopt, std::nullopt};
+        if (options && gnomeOptions().contains(*options)) picture.scaling = gnomeOptions().indexOf(*options);
         if (const auto primary = get(QStringLiteral("primary-color")))
             if (const auto c = color(*primary)) picture.fill = std::vector<double>{c->red, c->green, c->blue, 1.0};
         return picture;
@@ -265,6 +261,16 @@ public:
             if (auto done = set(QStringLiteral("picture-options"), gnomeOptions().at(int(*picture.scaling))); !done) return done;
         if (picture.fill && picture.fill->size() == 4) return set(QStringLiteral("primary-color"), hexColor(*picture.fill));
         return {};
+    }
+
+    DesktopPicture shows(const LiveWallpaper::Picture& picture) const override
+    {
+        // GNOME's placements "none" (the colour alone), "centered" and "scaled" leave its primary colour around it.
+        const qint64 placement = picture.scaling.value_or(gnomeOptions().indexOf(QStringLiteral("zoom")));
+        DesktopPicture out = Backend::shows(picture);
+        if (placement == 0) out.path.clear();
+        if (placement == 0 || placement == 2 || placement == 3) out.fill = fillColor(picture);
+        return out;
     }
 
 private:
@@ -355,6 +361,11 @@ private:
 
 }  // namespace
 
+DesktopPicture Backend::shows(const LiveWallpaper::Picture& picture) const
+{
+    return DesktopPicture{picture.url.isLocalFile() ? picture.url.toLocalFile() : QString(), std::nullopt, std::nullopt};
+}
+
 Tools Tools::live() { return Tools{&DesktopPictures::run, &plasmaScript, &currentWorkspace}; }
 
 std::unique_ptr<Backend> Backend::make(Desktop desktop, Tools tools)
@@ -369,6 +380,38 @@ std::unique_ptr<Backend> Backend::make(Desktop desktop, Tools tools)
 }
 
 std::unique_ptr<Backend> Backend::system() { return make(desktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP")), Tools::live()); }
+
+void inOrder(std::function<void()> work)
+{
+    tools().start(std::move(work));
+}
+
+bool finishInOrder(int milliseconds) { return tools().waitForDone(milliseconds); }
+
+QString stillsFolder()
+{
+    const QString identifier = Bundle::main().bundleIdentifier().value_or(QStringLiteral("com.brovik.rudodor"));
+    return Xdg::dataHome() + QLatin1Char('/') + identifier + QStringLiteral("/Wallpaper");
+}
+
+std::optional<LiveWallpaper::Picture> userPicture(Backend& backend, const Display& display, const QString& uuid,
+                                                  const QString& stillsFolder, const UserDefaults& defaults)
+{
+    const auto shown = backend.current(display);
+    if (!shown || !LiveWallpaper::isStill(shown->url, stillsFolder)) return shown;
+    const auto isStill = [stillsFolder](const QUrl& url) { return LiveWallpaper::isStill(url, stillsFolder); };
+    return LiveWallpaper::putBack(shown->url, uuid, isStill, LiveWallpaper::originals(defaults));
+}
+
+std::optional<DesktopPicture> userPicture(const DisplayScreen& screen, int index)
+{
+    const std::unique_ptr<Backend> backend = Backend::system();
+    const auto picture = userPicture(*backend, {screen.name, index}, screen.uuid, stillsFolder(), UserDefaults::standard());
+    if (!picture) return std::nullopt;
+    const DesktopPicture shown = backend->shows(*picture);
+    if (shown.path.isEmpty() && !shown.fill) return std::nullopt;
+    return withDate(shown);
+}
 
 QString gvariantString(const QString& text)
 {
@@ -421,17 +464,6 @@ Desktop desktop(const QString& currentDesktop)
     return Desktop::none;
 }
 
-std::optional<DesktopPicture> mainScreen()
-{
-    switch (desktop(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) {
-    case Desktop::gnome: return withDate(readGnome());
-    case Desktop::xfce: return withDate(readXfce());
-    case Desktop::plasma: return withDate(readPlasma());
-    case Desktop::none: break;
-    }
-    return std::nullopt;
-}
-
 QString gsettingsText(const QString& printed)
 {
     QString s = printed.trimmed();
@@ -465,36 +497,6 @@ std::optional<ArtworkColor> color(const QString& text)
     const double max = std::pow(16.0, per) - 1;
     const auto channel = [&](int i) { return digits.mid(i * per, per).toUInt(nullptr, 16) / max; };
     return ArtworkColor{channel(0), channel(1), channel(2)};
-}
-
-std::optional<DesktopPicture> gnome(const QString& uri, const QString& darkURI, const QString& options, const QString& primaryColor,
-                                    bool prefersDark)
-{
-    const QString chosen = prefersDark && !darkURI.trimmed().isEmpty() ? darkURI : uri;
-    if (options == QLatin1StringView("none")) return std::nullopt;  // a plain colour, no picture
-    const auto path = localPath(chosen);
-    if (!path) return std::nullopt;
-    DesktopPicture picture{*path, std::nullopt, std::nullopt};
-    if (options == QLatin1StringView("centered") || options == QLatin1StringView("scaled")) picture.fill = color(primaryColor);
-    return picture;
-}
-
-std::optional<QString> plasmaImage(const QString& appletsrc)
-{
-    // Groups read "[Containments][1][Wallpaper][org.kde.image][General]"; its "Image=" is the picture.
-    static const QRegularExpression group(QStringLiteral("^\\[Containments\\]\\[\\d+\\]\\[Wallpaper\\]\\[org\\.kde\\.image\\]\\[General\\]$"));
-    bool inside = false;
-    for (const QString& raw : appletsrc.split(u'\n')) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(u'[')) {
-            inside = group.match(line).hasMatch();
-            continue;
-        }
-        if (inside && line.startsWith(QLatin1StringView("Image="))) {
-            if (auto path = localPath(line.mid(6))) return path;
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace DesktopPictures

@@ -1,9 +1,10 @@
 #pragma once
 // The pictures on the desktop, as the desktop environment keeps them: GNOME's background settings,
 // Xfce's desktop settings per monitor and workspace, or Plasma's wallpaper configuration; none
-// elsewhere. Read for the gallery's palette (the main screen), read and written per display for the
-// live wallpaper's stills. Only local files count: an address of any other kind is never fetched. The
-// settings tools are run with argument vectors, never through a shell.
+// elsewhere. Read per display for the gallery's palette and the builder's backdrop (the user's own
+// picture, seen through the live wallpaper's still), read and written per display for the live
+// wallpaper's stills. Only local files count: an address of any other kind is never fetched. The
+// settings tools are run with argument vectors, never through a shell, and never on the main thread.
 
 #include "Artwork/ArtworkColor.h"
 #include "Date.h"
@@ -18,6 +19,8 @@
 #include <memory>
 #include <optional>
 
+class UserDefaults;
+
 struct DesktopPicture {
     QString path;
     // The colour the desktop paints around a picture that does not cover the screen.
@@ -31,8 +34,16 @@ enum class Desktop { gnome, xfce, plasma, none };
 // From XDG_CURRENT_DESKTOP (a list; the first known name wins).
 Desktop desktop(const QString& currentDesktop);
 
-// The main screen's desktop picture now; runs the desktop's settings tools, so keep it off the main thread.
-std::optional<DesktopPicture> mainScreen();
+// Runs `work` on the one thread that asks the desktop's settings tools, after the work posted before
+// it: each tool may take seconds, and a picture read in the middle of being set reads half of it.
+void inOrder(std::function<void()> work);
+// Waits, at most `milliseconds`, until the work posted so far has run; for the quit, which must put the
+// user's pictures back before it ends.
+bool finishInOrder(int milliseconds);
+
+// <data home>/<bundle identifier, or "com.brovik.rudodor">/"Wallpaper": where the live wallpaper paints
+// its stills.
+QString stillsFolder();
 
 // ---- Reading the desktops' own forms ----
 // A gsettings value as printed ("'file:///a%20b.jpg'", "uint32 3"): the string without its quotes.
@@ -41,12 +52,6 @@ QString gsettingsText(const QString& printed);
 std::optional<QString> localPath(const QString& uriOrPath);
 // "#rrggbb" (or "#rgb", or GNOME's 16-bit "#rrrrggggbbbb") as a colour.
 std::optional<ArtworkColor> color(const QString& text);
-// GNOME's settings: the dark picture while the desktop prefers dark and has one; the primary colour
-// is the fill around a picture shown centred or scaled, or without a picture.
-std::optional<DesktopPicture> gnome(const QString& uri, const QString& darkURI, const QString& options, const QString& primaryColor,
-                                    bool prefersDark);
-// The image of the first desktop containment in "plasma-org.kde.plasma.desktop-appletsrc".
-std::optional<QString> plasmaImage(const QString& appletsrc);
 
 // ---- Per display, for the live wallpaper ----
 
@@ -80,10 +85,23 @@ public:
     virtual std::expected<void, QString> setStill(const QString& path, const Display& display) = 0;
     virtual std::expected<void, QString> restore(const LiveWallpaper::Picture& picture, const Display& display) = 0;
 
+    // What the picture puts on screen: its file, and the colour the desktop paints around it where its
+    // placement leaves room. A desktop of one plain colour shows no file, only that colour.
+    virtual DesktopPicture shows(const LiveWallpaper::Picture& picture) const;
+
     static std::unique_ptr<Backend> make(Desktop desktop, Tools tools);
     // For this session's desktop.
     static std::unique_ptr<Backend> system();
 };
+
+// The picture the user chose for the display. While one of the live wallpaper's stills covers it, the
+// picture filed beneath the still (in `defaults`) answers instead: the still is ours, not the user's.
+std::optional<LiveWallpaper::Picture> userPicture(Backend& backend, const Display& display, const QString& uuid,
+                                                  const QString& stillsFolder, const UserDefaults& defaults);
+// The same for this session's desktop, as the gallery and the builder see it, with the file's date.
+// `screen` and `index` (its place, the primary display first) are the main thread's; this runs the
+// desktop's tools, so call it from `inOrder` work.
+std::optional<DesktopPicture> userPicture(const DisplayScreen& screen, int index);
 
 // A text as a GVariant string literal, which gsettings reads as exactly that text.
 QString gvariantString(const QString& text);

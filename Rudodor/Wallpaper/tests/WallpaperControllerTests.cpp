@@ -1,9 +1,12 @@
+#include "FakeGsettings.h"
 #include "PageCalls.h"
+#include "TestSupport.h"
 #include "WallpaperTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QJsonDocument>
 
 using namespace wallpapertest;
@@ -219,4 +222,40 @@ TEST(WallpaperPictures, AWorkspaceSwitchWithTheWallpaperOffStillPutsThePicturesB
                                                       std::nullopt, std::nullopt};
     rig.workspaceSwitched();
     EXPECT_EQ(rig.desktop->shown[QStringLiteral("primary")], mine);
+}
+
+TEST(WallpaperPictures, TheDesktopsToolsRunOffTheMainThreadInTurn)
+{
+    // GNOME's own tool, slow to answer: every call waits until the test lets it go.
+    FakeGsettings gsettings;
+    WallpaperRig rig;
+    rig.screens.resize(1);
+    rig.stills = std::make_shared<DesktopStills>(rig.dir.filePath(QStringLiteral("Wallpaper")), QStringLiteral("b1"), rig.defaults,
+                                                 DesktopPictures::Backend::make(DesktopPictures::Desktop::gnome, DesktopPictures::Tools::live()));
+    rig.desktopTools = &DesktopPictures::inOrder;
+    const QUrl mine = QUrl::fromLocalFile(rig.dir.filePath(QStringLiteral("mine.jpg")));
+    LiveWallpaper::Originals originals;
+    const QString covering = LiveWallpaper::covered(QStringLiteral("UUID-11"), LiveWallpaper::Picture{mine, 5, std::nullopt, std::nullopt},
+                                                    [](const QUrl&) { return false; }, originals);
+    ASSERT_TRUE(LiveWallpaper::saveOriginals(originals, rig.defaults));
+    // An earlier run left its still as the desktop picture.
+    const QString left = rig.stills->folder() + u'/' + LiveWallpaper::stillName(QStringLiteral("UUID-11-abc.jpg"), QStringLiteral("UUID-11"), covering);
+    gsettings.background(QStringLiteral("picture-uri"), DesktopPictures::gvariantString(QUrl::fromLocalFile(left).toString()));
+    gsettings.background(QStringLiteral("picture-options"), QStringLiteral("'zoom'"));
+    gsettings.hold();
+
+    // The launch puts the user's picture back; a main thread that waited for the tool would have
+    // given up on it long before it answers.
+    rig.make();
+    gsettings.release();
+    const QString expected = DesktopPictures::gvariantString(mine.toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return gsettings.background(QStringLiteral("picture-uri")) == expected; }, 30000))
+        << gsettings.answered().join(u'\n').toStdString();
+    EXPECT_TRUE(DesktopPictures::finishInOrder(30000));
+    // Read before it is set, one after another.
+    const QStringList calls = gsettings.answered();
+    const auto set = calls.indexOf(QRegularExpression(QStringLiteral("^set org.gnome.desktop.background picture-uri .*")));
+    ASSERT_GE(set, 0);
+    EXPECT_GE(calls.indexOf(QRegularExpression(QStringLiteral("^get org.gnome.desktop.background picture-uri$"))), 0);
+    EXPECT_LT(calls.indexOf(QRegularExpression(QStringLiteral("^get org.gnome.desktop.background picture-uri$"))), set);
 }

@@ -144,6 +144,8 @@ struct WallpaperRig {
     std::vector<std::function<void()>> changeCallbacks;
     bool shows = false;
     int reschedules = 0;
+    // How the desktop's settings work runs; at once unless the test gives the program's own.
+    std::function<void(std::function<void()>)> desktopTools;
     // Background work waits here until the test lets it finish.
     std::vector<std::function<void()>> background;
     std::unique_ptr<LiveWallpaperController> controller;
@@ -176,6 +178,7 @@ struct WallpaperRig {
             return deck;
         };
         s.stills = stills;
+        s.desktopTools = desktopTools;
         s.background = [this](std::function<bool()> work, std::function<void(bool)> done) {
             background.push_back([work, done] { done(work()); });
         };

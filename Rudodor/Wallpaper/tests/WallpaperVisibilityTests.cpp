@@ -168,4 +168,12 @@ TEST(WallpaperVisibility, TheObserverHearsWhetherARecordTurnsAndReplansOnlyOnCha
     (void)rig.store.setSpinsInLowPower(true);
     rig.changed();
     EXPECT_TRUE(rig.shows);
+
+    rig.power->lowPower = false;
+    rig.power->hot = true;
+    rig.changed();
+    EXPECT_FALSE(rig.shows) << "the machine runs hot";
+    rig.power->hot = false;
+    rig.changed();
+    EXPECT_TRUE(rig.shows);
 }
