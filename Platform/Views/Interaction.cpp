@@ -230,6 +230,8 @@ void ButtonElement::focusChanged(bool focused)
     StateRef<ButtonFocus>(focus_).update([&](ButtonFocus& f) { f.focused = focused; });
 }
 
+bool ButtonElement::showsFocus() const { return focus_->value.focused; }
+
 bool ButtonElement::activate(QWidget*)
 {
     if (!action_) return false;

@@ -82,6 +82,7 @@ protected:
     // Takes a press under way away from what it pressed.
     void cancelPress();
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -90,6 +91,8 @@ protected:
 
 private:
     void scheduleUpdate();
+    // The next widget of the window outside this host that Tab stops at, if any.
+    QWidget* outsideTabStop(bool forward) const;
     Environment effectiveEnvironment() const;
     std::vector<detail::Element*> chainAt(QPointF p);
     void updateHover(QPointF p, bool inside);

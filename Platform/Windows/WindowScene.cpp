@@ -103,6 +103,7 @@ void SceneWindow::syncChrome()
             detail::fillMenu(menu, item.menu);
             button->setMenu(menu);
             button->setEnabled(item.enabled);
+            button->setFocusPolicy(Qt::TabFocus);
             toolbar_->addWidget(button);
             break;
         }
@@ -116,6 +117,8 @@ void SceneWindow::syncChrome()
         case ToolbarItem::Kind::toggle:
         case ToolbarItem::Kind::button: {
             QAction* a = toolbar_->addAction(item.title);
+            // Tab reaches the toolbar's buttons too (a toolbar leaves them out of the focus chain).
+            if (QWidget* b = toolbar_->widgetForAction(a)) b->setFocusPolicy(Qt::TabFocus);
             a->setToolTip(item.help.isEmpty() ? item.title : item.help);
             a->setEnabled(item.enabled);
             if (item.isOn) {

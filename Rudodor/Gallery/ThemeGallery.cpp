@@ -298,7 +298,7 @@ View sidebar(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, const 
                               {QStringLiteral("fullscreen"), Label(QStringLiteral("Full Screen"), QStringLiteral("display"))}};
     if (hooks.wallpaperShelf) rows.push_back({QStringLiteral("wallpaper"), Label(QStringLiteral("Wallpaper"), QStringLiteral("photo"))});
     const Binding<QString> selection([w] { return w->model().shelfSelection(); }, [w](const QString& tag) { w->model().chooseShelfRow(tag); });
-    View list = VStack(0, {List(selection, rows)}).tag(QStringLiteral("sidebar"));
+    View list = VStack(0, {List(selection, rows).accessibilityLabel(ThemeGalleryScene::title())}).tag(QStringLiteral("sidebar"));
     if (env[accessibilityReduceMotion]) {
         const bool hidden = m.columnVisibility() == ColumnVisibility::detailOnly;
         list = list.opacity(hidden ? 0 : 1).animation(Animation::easeInOut(0.25), AnimationValue(hidden));

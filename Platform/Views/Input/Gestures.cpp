@@ -163,6 +163,7 @@ public:
         return false;
     }
     bool listensToKeys() const override { return bool(settings_.key) || bool(settings_.move); }
+    bool showsFocus() const override { return settings_.focusable && box_->value.focused; }
     void focusChanged(bool focused) override
     {
         StateRef<GestureState>(box_).update([&](GestureState& s) { s.focused = focused; });

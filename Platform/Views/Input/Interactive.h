@@ -63,6 +63,8 @@ public:
     // A key while focused (or, for views that listen, while inside the focused view).
     virtual bool keyPressed(const KeyPress&) { return false; }
     virtual void focusChanged(bool focused) { (void)focused; }
+    // Has the keyboard focus now and shows it (a ring).
+    virtual bool showsFocus() const { return false; }
     virtual std::optional<Qt::CursorShape> cursor() const { return std::nullopt; }
     virtual std::optional<KeyboardShortcut> shortcut() const { return std::nullopt; }
     // Presses it as a click would (shortcuts, accessibility's default action).
@@ -131,6 +133,7 @@ public:
     bool acceptsFocus() const override { return bool(action_); }
     bool keyPressed(const KeyPress& k) override;
     void focusChanged(bool focused) override;
+    bool showsFocus() const override;
     bool activate(QWidget* host) override;
 
 private:
