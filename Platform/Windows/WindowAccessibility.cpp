@@ -2,6 +2,8 @@
 
 #include "WindowHost.h"
 
+#include <AccessibleRole.h>
+
 #include <Controls/ControlElement.h>
 
 #include <QAccessibleWidget>
@@ -14,40 +16,6 @@ namespace views {
 using namespace detail;
 
 namespace {
-
-QAccessible::Role qtRole(const AccessibilityNode& n)
-{
-    if (n.role) {
-        switch (*n.role) {
-        case AccessibilityRole::none: break;
-        case AccessibilityRole::button: return QAccessible::Button;
-        case AccessibilityRole::checkBox: return QAccessible::CheckBox;
-        case AccessibilityRole::toggleSwitch: return QAccessible::CheckBox;
-        case AccessibilityRole::radioButton: return QAccessible::RadioButton;
-        case AccessibilityRole::slider: return QAccessible::Slider;
-        case AccessibilityRole::spinBox: return QAccessible::SpinBox;
-        case AccessibilityRole::comboBox: return QAccessible::ComboBox;
-        case AccessibilityRole::pageTab: return QAccessible::PageTab;
-        case AccessibilityRole::textField: return QAccessible::EditableText;
-        case AccessibilityRole::progress: return QAccessible::ProgressBar;
-        case AccessibilityRole::link: return QAccessible::Link;
-        case AccessibilityRole::staticText: return QAccessible::StaticText;
-        case AccessibilityRole::image: return QAccessible::Graphic;
-        case AccessibilityRole::group: return QAccessible::Grouping;
-        case AccessibilityRole::list: return QAccessible::List;
-        case AccessibilityRole::listItem: return QAccessible::ListItem;
-        case AccessibilityRole::scrollArea: return QAccessible::Pane;
-        case AccessibilityRole::header: return QAccessible::Heading;
-        case AccessibilityRole::window: return QAccessible::Window;
-        case AccessibilityRole::dialog: return QAccessible::Dialog;
-        case AccessibilityRole::menuButton: return QAccessible::ButtonMenu;
-        case AccessibilityRole::colorWell: return QAccessible::ColorChooser;
-        }
-    }
-    if (n.isButton) return QAccessible::Button;
-    if (!n.children.empty()) return QAccessible::Grouping;
-    return QAccessible::StaticText;
-}
 
 // The tree a host shows now, with each node's path of indices, rebuilt after every render.
 struct Snapshot {
@@ -90,7 +58,7 @@ public:
     QAccessible::Role role() const override
     {
         const AccessibilityNode* n = node();
-        return n ? qtRole(*n) : QAccessible::NoRole;
+        return n ? accessibleRole(*n) : QAccessible::NoRole;
     }
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override
