@@ -38,4 +38,28 @@ QAccessible::Role accessibleRole(const AccessibilityNode& n)
     return QAccessible::StaticText;
 }
 
+int indexAmongChildren(const QAccessibleInterface& parent, const QAccessibleInterface* child)
+{
+    for (int i = 0; i < parent.childCount(); ++i) {
+        if (parent.child(i) == child) return i;
+    }
+    return -1;
+}
+
+std::vector<int> parentPath(const std::vector<int>& path)
+{
+    return path.empty() ? path : std::vector<int>(path.begin(), path.end() - 1);
+}
+
+std::vector<int> childPath(std::vector<int> path, int index)
+{
+    path.push_back(index);
+    return path;
+}
+
+AccessibleInterfaces::~AccessibleInterfaces()
+{
+    for (auto& [path, id] : ids_) QAccessible::deleteAccessibleInterface(id);
+}
+
 }  // namespace views

@@ -9,7 +9,6 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 
-#include <map>
 
 namespace views {
 
@@ -96,10 +95,6 @@ public:
     {
         QObject::connect(host, &WindowHost::rendered, host, [this] { stale_ = true; });
     }
-    ~HostAccessible() override
-    {
-        for (auto& [p, id] : ids_) QAccessible::deleteAccessibleInterface(id);
-    }
     WindowHost* host() const { return host_; }
 
     const std::vector<AccessibilityNode>& roots() const
@@ -121,15 +116,10 @@ public:
         }
         return n;
     }
-    // Interfaces are made once per path and kept (Qt hands out their ids).
     QAccessibleInterface* nodeAt(const std::vector<int>& path) const
     {
         if (!at(path)) return nullptr;
-        auto it = ids_.find(path);
-        if (it != ids_.end()) return QAccessible::accessibleInterface(it->second);
-        auto* iface = new NodeAccessible(const_cast<HostAccessible*>(this), path);
-        ids_[path] = QAccessible::registerAccessibleInterface(iface);
-        return iface;
+        return interfaces_.at(path, [&] { return new NodeAccessible(const_cast<HostAccessible*>(this), path); });
     }
 
     int childCount() const override { return int(roots().size()) + int(host_ ? host_->presenter().windows().size() : 0); }
@@ -140,13 +130,7 @@ public:
         const int w = index - int(roots().size());
         return w >= 0 && w < int(windows.size()) ? QAccessible::queryAccessibleInterface(windows[std::size_t(w)]) : nullptr;
     }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (int i = 0; i < childCount(); ++i) {
-            if (this->child(i) == child) return i;
-        }
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexAmongChildren(*this, child); }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         for (int i = 0; i < int(roots().size()); ++i) {
@@ -166,7 +150,7 @@ private:
     QPointer<WindowHost> host_;
     mutable bool stale_ = true;
     mutable std::vector<AccessibilityNode> roots_;
-    mutable std::map<std::vector<int>, QAccessible::Id> ids_;
+    mutable AccessibleInterfaces interfaces_;
 };
 
 bool NodeAccessible::isValid() const { return host_ && host_->host() && node(); }
@@ -176,23 +160,15 @@ const AccessibilityNode* NodeAccessible::node() const { return host_->host() ? h
 QAccessibleInterface* NodeAccessible::parent() const
 {
     if (path_.size() <= 1) return host_;
-    return host_->nodeAt(std::vector<int>(path_.begin(), path_.end() - 1));
+    return host_->nodeAt(parentPath(path_));
 }
 
 QAccessibleInterface* NodeAccessible::child(int index) const
 {
-    std::vector<int> p = path_;
-    p.push_back(index);
-    return host_->nodeAt(p);
+    return host_->nodeAt(childPath(path_, index));
 }
 
-int NodeAccessible::indexOfChild(const QAccessibleInterface* child) const
-{
-    for (int i = 0; i < childCount(); ++i) {
-        if (this->child(i) == child) return i;
-    }
-    return -1;
-}
+int NodeAccessible::indexOfChild(const QAccessibleInterface* child) const { return indexAmongChildren(*this, child); }
 
 QRect NodeAccessible::rect() const
 {

@@ -7,7 +7,6 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 
-#include <map>
 
 namespace {
 
@@ -86,10 +85,6 @@ private:
 class WindowAccessible final : public QAccessibleWidget {
 public:
     explicit WindowAccessible(WidgetWindow* window) : QAccessibleWidget(window, QAccessible::Window), window_(window) {}
-    ~WindowAccessible() override
-    {
-        for (auto& [path, id] : ids_) QAccessible::deleteAccessibleInterface(id);
-    }
 
     WidgetWindow* widgetWindow() const { return window_; }
 
@@ -110,25 +105,15 @@ public:
         }
         return n;
     }
-    // Interfaces are made once per path and kept (Qt hands out their ids).
     QAccessibleInterface* elementAt(const std::vector<int>& path) const
     {
         if (!at(path)) return nullptr;
-        if (auto it = ids_.find(path); it != ids_.end()) return QAccessible::accessibleInterface(it->second);
-        auto* iface = new ElementAccessible(const_cast<WindowAccessible*>(this), path);
-        ids_[path] = QAccessible::registerAccessibleInterface(iface);
-        return iface;
+        return interfaces_.at(path, [&] { return new ElementAccessible(const_cast<WindowAccessible*>(this), path); });
     }
 
     int childCount() const override { return int(roots().size()); }
     QAccessibleInterface* child(int index) const override { return elementAt({index}); }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (int i = 0; i < childCount(); ++i) {
-            if (this->child(i) == child) return i;
-        }
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return views::indexAmongChildren(*this, child); }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         for (int i = 0; i < childCount(); ++i) {
@@ -139,7 +124,7 @@ public:
 
 private:
     QPointer<WidgetWindow> window_;
-    mutable std::map<std::vector<int>, QAccessible::Id> ids_;
+    mutable views::AccessibleInterfaces interfaces_;
 };
 
 QWindow* ElementAccessible::window() const { return window_->window(); }
@@ -148,23 +133,15 @@ std::optional<AccessibilityNode> ElementAccessible::node() const { return window
 QAccessibleInterface* ElementAccessible::parent() const
 {
     if (path_.size() <= 1) return window_;
-    return window_->elementAt(std::vector<int>(path_.begin(), path_.end() - 1));
+    return window_->elementAt(views::parentPath(path_));
 }
 
 QAccessibleInterface* ElementAccessible::child(int index) const
 {
-    std::vector<int> p = path_;
-    p.push_back(index);
-    return window_->elementAt(p);
+    return window_->elementAt(views::childPath(path_, index));
 }
 
-int ElementAccessible::indexOfChild(const QAccessibleInterface* child) const
-{
-    for (int i = 0; i < childCount(); ++i) {
-        if (this->child(i) == child) return i;
-    }
-    return -1;
-}
+int ElementAccessible::indexOfChild(const QAccessibleInterface* child) const { return views::indexAmongChildren(*this, child); }
 
 QRect ElementAccessible::rect() const
 {
