@@ -4,6 +4,7 @@
 
 #include <Controls/ControlElement.h>
 #include <Controls/TextField.h>
+#include <Input/FocusSection.h>
 #include <EnvironmentValues.h>
 #include <WorkspaceEvents.h>
 
@@ -462,6 +463,8 @@ void WindowHost::keyPressEvent(QKeyEvent* event)
         Interactive* i = *it;
         const bool own = focused_ && i->interactionKey() == *focused_;
         if ((own || i->listensToKeys()) && i->interactionEnabled() && i->keyPressed(k)) return event->accept();
+        // Inside a group, arrows move among its views before a scroll view around it takes them.
+        if (auto* section = dynamic_cast<FocusSectionElement*>(i); section && moveFocusWithin(*section, k)) return event->accept();
     }
     if (shortcuts(false)) return event->accept();
     if (path.empty()) {
@@ -470,6 +473,15 @@ void WindowHost::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+bool WindowHost::moveFocusWithin(detail::FocusSectionElement& section, const KeyPress& k)
+{
+    const bool arrow = k.key == Qt::Key_Left || k.key == Qt::Key_Right || k.key == Qt::Key_Up || k.key == Qt::Key_Down;
+    if (!focused_ || !arrow || k.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) return false;
+    // At the group's edge the arrow goes no further.
+    if (const std::optional<std::size_t> next = section.nextFocus(*focused_, k.key)) setFocusedKey(*next);
+    return true;
 }
 
 bool WindowHost::focusNextPrevChild(bool next)

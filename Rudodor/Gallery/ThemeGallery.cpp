@@ -10,6 +10,7 @@
 
 #include <Containers/Containers.h>
 #include <Controls/Controls.h>
+#include <Input/FocusSection.h>
 #include <ImageView.h>
 #include <Presentation/Presentation.h>
 #include <Shape.h>
@@ -86,7 +87,7 @@ View chipStrip(const Shared& w, GalleryModel& m)
                         .tag(QStringLiteral("chip-") + c.value);
         chips.push_back(chip);
     }
-    const View strip = ScrollView(ScrollAxes::horizontal, false, HStack(VerticalAlignment::center(), 22, chips).padding(Edges::trailing, 36));
+    const View strip = ScrollView(ScrollAxes::horizontal, false, focusSection(HStack(VerticalAlignment::center(), 22, chips)).padding(Edges::trailing, 36));
     // The last 56 points fade out, so a strip that runs on shows that it does.
     const View fade = HStack(0, {Rectangle().fill(Color::black()),
                                  View(LinearGradient{Gradient{Color::black(), Color::clear()}, UnitPoint::leading(), UnitPoint::trailing()}).frame(56, std::nullopt)});
@@ -162,7 +163,7 @@ View deckGrid(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, const
                          GalleryCells::customizeMenuItem(customize ? customize : std::function<void()>([] {})))
             .tag(QStringLiteral("deck-") + id);
     };
-    return LazyVGrid(gridColumns(m.columns()), int(ids->size()), cell, o);
+    return focusSection(LazyVGrid(gridColumns(m.columns()), int(ids->size()), cell, o));
 }
 
 View idleGrid(const Shared& w, GalleryModel& m, const std::shared_ptr<CellImageCache>& cache)
@@ -205,7 +206,7 @@ View idleGrid(const Shared& w, GalleryModel& m, const std::shared_ptr<CellImageC
                          GalleryCells::caption(title, used, {}), note.value_or(title), {})
             .tag(QStringLiteral("idle-") + json::rawValue(style));
     };
-    return LazyVGrid(gridColumns(m.columns()), int(styles.size()), cell, o);
+    return focusSection(LazyVGrid(gridColumns(m.columns()), int(styles.size()), cell, o));
 }
 
 View sceneGrid(const Shared& w, GalleryModel& m)
@@ -229,7 +230,7 @@ View sceneGrid(const Shared& w, GalleryModel& m)
                          GalleryCells::caption(name, inUse, {}), name, {})
             .tag(QStringLiteral("scene-") + id);
     };
-    return LazyVGrid(gridColumns(m.columns()), int(scenes.size()), cell, o);
+    return focusSection(LazyVGrid(gridColumns(m.columns()), int(scenes.size()), cell, o));
 }
 
 View measured(const View& grid, const Shared& w)

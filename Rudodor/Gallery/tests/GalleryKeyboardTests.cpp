@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace gallerytest;
@@ -133,4 +135,54 @@ TEST(GalleryKeyboard, EveryButtonIsNamedPressableAndFocusable)
     int buttons = 0;
     for (QAccessibleInterface* i : testsupport::accessibleTree(k.root())) buttons += i->role() == QAccessible::Button;
     EXPECT_GT(buttons, 5);
+}
+
+TEST(GalleryKeyboard, ArrowsMoveAlongTheChipsAndAcrossAndDownTheGrid)
+{
+    KeyboardGallery k;
+    GalleryModel probe(k.g.services);
+    const QStringList decks = probe.deckIDs();
+    ASSERT_GE(decks.size(), 6) << "at least two rows";
+    const auto title = [&](int i) { return probe.title(decks.at(i)); };
+
+    k.key(Qt::Key_Tab);
+    for (int i = 0; i < 40 && !k.focusedName().startsWith(QStringLiteral("All, ")); ++i) k.key(Qt::Key_Tab);
+    ASSERT_TRUE(k.focusedName().startsWith(QStringLiteral("All, ")));
+    const QString firstChip = k.focusedName();
+    k.key(Qt::Key_Right);
+    const QString secondChip = k.focusedName();
+    EXPECT_TRUE(secondChip.contains(QStringLiteral(", ")) && secondChip != firstChip) << secondChip.toStdString();
+    k.key(Qt::Key_Left);
+    EXPECT_EQ(k.focusedName(), firstChip);
+    k.key(Qt::Key_Left);
+    EXPECT_EQ(k.focusedName(), firstChip) << "the first chip is the row's edge";
+    k.key(Qt::Key_Down);
+    EXPECT_EQ(k.focusedName(), firstChip) << "arrows stay within the chip row";
+
+    for (int i = 0; i < 60 && k.focusedName() != title(0); ++i) k.key(Qt::Key_Tab);
+    ASSERT_EQ(k.focusedName(), title(0));
+    // Where each cell stands before anything moves (the grid scrolls to keep the focused cell in sight).
+    std::map<QString, QRect> placed;
+    for (QAccessibleInterface* i : testsupport::accessibleTree(k.root()))
+        if (i->role() == QAccessible::Button) placed.emplace(i->text(QAccessible::Name), i->rect());
+    const auto where = [&] { return placed.count(k.focusedName()) ? placed.at(k.focusedName()) : QRect(); };
+    const QRect first = where();
+    k.key(Qt::Key_Right);
+    const QRect right = where();
+    EXPECT_EQ(k.focusedName(), title(1)) << "the next cell of the row";
+    EXPECT_EQ(right.top(), first.top());
+    k.key(Qt::Key_Down);
+    const QRect below = where();
+    EXPECT_EQ(below.left(), right.left()) << "straight down the column: " << k.focusedName().toStdString();
+    EXPECT_GT(below.top(), right.bottom());
+    k.key(Qt::Key_Left);
+    EXPECT_EQ(where().left(), first.left());
+    EXPECT_EQ(where().top(), below.top());
+    k.key(Qt::Key_Up);
+    EXPECT_EQ(k.focusedName(), title(0));
+    k.key(Qt::Key_Up);
+    EXPECT_EQ(k.focusedName(), title(0)) << "the top row is the grid's edge";
+    k.key(Qt::Key_Right);
+    k.key(Qt::Key_Space, Qt::NoModifier, " ");
+    EXPECT_EQ(k.g.store().loadThemeID(), decks.at(1)) << "Space presses the cell the arrows reached";
 }
