@@ -11,6 +11,7 @@
 #include "LargeWidget/LargeWidget.h"
 
 #include "../../Platform/Scripting/tests/FakeMprisPlayer.h"
+#include "AccessibleTree.h"
 #include "OtherDesktopWords.h"
 #include "TestSupport.h"
 #include "URLOpener.h"
@@ -544,4 +545,66 @@ TEST_F(WidgetTest, SheetOfTheSmallAndMediumWidgets)
     }
     painter.end();
     ASSERT_TRUE(sheet.save(testsupport::sheetPath(QStringLiteral("widget-extension-small-medium.png"))));
+}
+
+TEST_F(WidgetTest, AScreenReaderFindsEachPlacedWidgetsButtonsAndSongAndPressesThem)
+{
+    save(playing());
+    QTemporaryDir config;
+    WidgetHost host(OrvoWidgetBundle(), hostOptions(config));
+    host.start();
+    int shown = 0;
+    QObject::connect(&host, &WidgetHost::contentShown, [&] { ++shown; });
+
+    struct Case {
+        QString kind;
+        QString family;
+        QStringList buttons;  // named push buttons the reader must find
+        QStringList texts;    // names of elements that are not buttons
+    };
+    const QString control = WidgetPlacements::controlFamily();
+    const std::vector<Case> cases{
+        {QStringLiteral("OrvoWidget"), QStringLiteral("systemMedium"),
+         {QStringLiteral("Shuffle"), QStringLiteral("Previous Track"), QStringLiteral("Pause"), QStringLiteral("Next Track"),
+          QStringLiteral("Repeat"), QStringLiteral("Record, Pause")},
+         {QStringLiteral("Blue Monday by New Order"), QStringLiteral("Song position")}},
+        {QStringLiteral("OrvoSmallWidget"), QStringLiteral("systemSmall"), {QStringLiteral("Pause"), QStringLiteral("Open Theme Gallery")}, {}},
+        {QStringLiteral("OrvoLargeWidget"), QStringLiteral("systemLarge"),
+         {QStringLiteral("Previous Track"), QStringLiteral("Pause"), QStringLiteral("Next Track")},
+         {QStringLiteral("Blue Monday by New Order")}},
+        {QStringLiteral("OrvoPlayPause"), control, {QStringLiteral("Pause")}, {}},
+        {QStringLiteral("OrvoNextTrack"), control, {QStringLiteral("Next Track")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        save(playing());  // as it was before an earlier case's press
+        const int before = shown;
+        const auto id = host.place(c.kind, c.family, QPoint(40, 40));
+        ASSERT_TRUE(id);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return shown > before; }));
+        WidgetWindow& window = *host.window(*id);
+
+        QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&window);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(testsupport::unusableButtons(root, /*focus=*/false), QStringList{}) << "every button named and pressable";
+        for (const QString& name : c.buttons) {
+            QAccessibleInterface* button = testsupport::findAccessible(root, name, QAccessible::Button);
+            EXPECT_TRUE(button) << name.toStdString() << " is a push button";
+            EXPECT_TRUE(testsupport::hasPressAction(button)) << name.toStdString();
+        }
+        for (const QString& name : c.texts) EXPECT_TRUE(testsupport::findAccessible(root, name)) << name.toStdString();
+
+        // The press action does what a click on the button does: the next-track button runs its intent.
+        if (c.buttons.contains(QStringLiteral("Next Track"))) {
+            std::vector<QString> ran;
+            const auto connection =
+                QObject::connect(&window, &WidgetWindow::intentClicked, [&](const IntentDescriptor& d) { ran.push_back(d.type); });
+            QAccessibleInterface* next = testsupport::findAccessible(root, QStringLiteral("Next Track"), QAccessible::Button);
+            ASSERT_TRUE(next);
+            next->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            EXPECT_EQ(ran, std::vector<QString>{QStringLiteral("NextTrackIntent")});
+            QObject::disconnect(connection);
+        }
+        host.remove(*id);
+    }
 }

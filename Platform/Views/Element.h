@@ -175,19 +175,7 @@ protected:
     ElementPtr child_;
 };
 
-// A button: its hit area is the content shape of its label when the label sets one, else its frame.
-class ButtonElement final : public ModifierElement {
-public:
-    ButtonElement(ElementPtr label, std::function<void()> action, std::optional<IntentDescriptor> intent);
-    bool hitTest(QPointF p, HitInfo& hit) const override;
-    void collectAccessibility(std::vector<AccessibilityNode>& out) override;
-    const std::function<void()>& action() const { return action_; }
-    const std::optional<IntentDescriptor>& intent() const { return intent_; }
-
-private:
-    std::function<void()> action_;
-    std::optional<IntentDescriptor> intent_;
-};
+// ButtonElement, the element of a Button, is declared with the input elements (Input/Interactive.h).
 
 // A view node that wraps the element of its child.
 template <typename Make>

@@ -1,8 +1,14 @@
 // Buttons, hit areas, accessibility data and tags.
 
+#include "Controls/Controls.h"
 #include "Element.h"
+#include "EnvironmentValues.h"
+#include "Input/Interactive.h"
 #include "Shape.h"
+#include "State/ViewGraph.h"
 #include "State/WindowEnvironment.h"
+
+#include <QPainterPath>
 
 namespace views {
 
@@ -13,6 +19,7 @@ namespace {
 class ContentShapeElement final : public ModifierElement {
 public:
     ContentShapeElement(ElementPtr child, Shape shape, bool eoFill) : ModifierElement(std::move(child)), shape_(std::move(shape)), eo_(eoFill) {}
+    QPainterPath outline(const QRectF& rect) const { return shape_.qpath(rect); }
     bool contains(QPointF p) const
     {
         QPainterPath path = shape_.qpath(frame_);
@@ -156,9 +163,16 @@ void Element::collectAccessibility(std::vector<AccessibilityNode>& out)
     forEachChild([&](Element& c) { c.collectAccessibility(out); });
 }
 
-ButtonElement::ButtonElement(ElementPtr label, std::function<void()> action, std::optional<IntentDescriptor> intent)
-    : ModifierElement(std::move(label)), action_(std::move(action)), intent_(std::move(intent))
+namespace {
+constexpr std::size_t buttonSalt = 0xb7e;
+}
+
+ButtonElement::ButtonElement(ElementPtr label, std::function<void()> action, std::optional<IntentDescriptor> intent, const Environment& env)
+    : ModifierElement(std::move(label)), action_(std::move(action)), intent_(std::move(intent)), key_(mixKey(currentIdentity(), buttonSalt)),
+      scheme_(env[colorScheme])
 {
+    if (ViewGraph* g = currentGraph()) focus_ = g->stateFor<ButtonFocus>(key_, [] { return ButtonFocus{}; });
+    else focus_ = std::make_shared<StateBox<ButtonFocus>>();
 }
 
 bool ButtonElement::hitTest(QPointF p, HitInfo& hit) const
@@ -180,8 +194,52 @@ void ButtonElement::collectAccessibility(std::vector<AccessibilityNode>& out)
     node.label = textBelow(*child_);
     node.frame = frame_;
     node.isButton = true;
+    node.identity = key_;
     node.enabled = action_ || intent_;
     out.push_back(std::move(node));
+}
+
+void ButtonElement::draw(DrawContext& ctx)
+{
+    child_->draw(ctx);
+    if (!focus_->value.focused) return;
+    // The ring follows the button's own outline where its label gives one (a capsule, a circle).
+    const QRectF around = frame_.adjusted(-2, -2, 2, 2);
+    QPainterPath ring;
+    if (const ContentShapeElement* shape = contentShapeOf(*child_)) ring = shape->outline(around);
+    else ring.addRoundedRect(around, 5, 5);
+    drawKeyboardFocusRing(*ctx.painter, ring, controlPalette(scheme_).color(QPalette::Highlight));
+}
+
+QRectF ButtonElement::computeVisualBounds()
+{
+    const double o = keyboardFocusRingOutset;
+    return child_->visualBounds() | frame_.adjusted(-o, -o, o, o);
+}
+
+bool ButtonElement::keyPressed(const KeyPress& k)
+{
+    const bool press = k.key == Qt::Key_Space || k.key == Qt::Key_Return || k.key == Qt::Key_Enter;
+    if (!press || k.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    // A held key presses once.
+    if (k.isRepeat) return true;
+    return activate(k.host);
+}
+
+void ButtonElement::focusChanged(bool focused)
+{
+    StateRef<ButtonFocus>(focus_).update([&](ButtonFocus& f) { f.focused = focused; });
+}
+
+bool ButtonElement::showsFocus() const { return focus_->value.focused; }
+
+bool ButtonElement::activate(QWidget*)
+{
+    if (!action_) return false;
+    // The action may change the tree this element belongs to.
+    const std::function<void()> action = action_;
+    action();
+    return true;
 }
 
 }  // namespace detail
@@ -192,14 +250,16 @@ View Button(std::function<void()> action, const View& label)
 {
     return modified(label, [action = std::move(action)](ElementPtr c, const Environment& env) -> ElementPtr {
         // A disabled button draws its label and does nothing.
-        return std::make_unique<ButtonElement>(std::move(c), env[isEnabled] ? action : nullptr, std::nullopt);
+        auto e = std::make_unique<ButtonElement>(std::move(c), env[isEnabled] ? action : nullptr, std::nullopt, env);
+        const std::size_t key = e->interactionKey();
+        return makeComponentElement(std::move(e), key);
     });
 }
 
 View Button(const IntentDescriptor& intent, const View& label)
 {
-    return modified(label, [intent](ElementPtr c, const Environment&) -> ElementPtr {
-        return std::make_unique<ButtonElement>(std::move(c), nullptr, intent);
+    return modified(label, [intent](ElementPtr c, const Environment& env) -> ElementPtr {
+        return std::make_unique<ButtonElement>(std::move(c), nullptr, intent, env);
     });
 }
 

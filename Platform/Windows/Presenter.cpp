@@ -298,6 +298,8 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 s->host()->setView(request.content());
             }
             s->host()->updateNow();
+            // The sheet's title names it to assistive technology, as a dialog's title does.
+            if (auto title = s->host()->navigationTitle(); title && s->windowTitle() != *title) s->setWindowTitle(*title);
             bool disabled = false;
             for (const PresentationElement* inner : presentations(s->host()->layout().root())) {
                 if (inner->request().kind == PresentationRequest::Kind::dismissDisabled) disabled = disabled || inner->request().flag;

@@ -2,52 +2,19 @@
 
 #include "WindowHost.h"
 
+#include <AccessibleRole.h>
+
 #include <Controls/ControlElement.h>
 
 #include <QAccessibleWidget>
 #include <QPointer>
 
-#include <map>
 
 namespace views {
 
 using namespace detail;
 
 namespace {
-
-QAccessible::Role qtRole(const AccessibilityNode& n)
-{
-    if (n.role) {
-        switch (*n.role) {
-        case AccessibilityRole::none: break;
-        case AccessibilityRole::button: return QAccessible::Button;
-        case AccessibilityRole::checkBox: return QAccessible::CheckBox;
-        case AccessibilityRole::toggleSwitch: return QAccessible::CheckBox;
-        case AccessibilityRole::radioButton: return QAccessible::RadioButton;
-        case AccessibilityRole::slider: return QAccessible::Slider;
-        case AccessibilityRole::spinBox: return QAccessible::SpinBox;
-        case AccessibilityRole::comboBox: return QAccessible::ComboBox;
-        case AccessibilityRole::pageTab: return QAccessible::PageTab;
-        case AccessibilityRole::textField: return QAccessible::EditableText;
-        case AccessibilityRole::progress: return QAccessible::ProgressBar;
-        case AccessibilityRole::link: return QAccessible::Link;
-        case AccessibilityRole::staticText: return QAccessible::StaticText;
-        case AccessibilityRole::image: return QAccessible::Graphic;
-        case AccessibilityRole::group: return QAccessible::Grouping;
-        case AccessibilityRole::list: return QAccessible::List;
-        case AccessibilityRole::listItem: return QAccessible::ListItem;
-        case AccessibilityRole::scrollArea: return QAccessible::Pane;
-        case AccessibilityRole::header: return QAccessible::Heading;
-        case AccessibilityRole::window: return QAccessible::Window;
-        case AccessibilityRole::dialog: return QAccessible::Dialog;
-        case AccessibilityRole::menuButton: return QAccessible::ButtonMenu;
-        case AccessibilityRole::colorWell: return QAccessible::ColorChooser;
-        }
-    }
-    if (n.isButton) return QAccessible::Button;
-    if (!n.children.empty()) return QAccessible::Grouping;
-    return QAccessible::StaticText;
-}
 
 // The tree a host shows now, with each node's path of indices, rebuilt after every render.
 struct Snapshot {
@@ -90,7 +57,7 @@ public:
     QAccessible::Role role() const override
     {
         const AccessibilityNode* n = node();
-        return n ? qtRole(*n) : QAccessible::NoRole;
+        return n ? accessibleRole(*n) : QAccessible::NoRole;
     }
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -128,10 +95,6 @@ public:
     {
         QObject::connect(host, &WindowHost::rendered, host, [this] { stale_ = true; });
     }
-    ~HostAccessible() override
-    {
-        for (auto& [p, id] : ids_) QAccessible::deleteAccessibleInterface(id);
-    }
     WindowHost* host() const { return host_; }
 
     const std::vector<AccessibilityNode>& roots() const
@@ -153,15 +116,10 @@ public:
         }
         return n;
     }
-    // Interfaces are made once per path and kept (Qt hands out their ids).
     QAccessibleInterface* nodeAt(const std::vector<int>& path) const
     {
         if (!at(path)) return nullptr;
-        auto it = ids_.find(path);
-        if (it != ids_.end()) return QAccessible::accessibleInterface(it->second);
-        auto* iface = new NodeAccessible(const_cast<HostAccessible*>(this), path);
-        ids_[path] = QAccessible::registerAccessibleInterface(iface);
-        return iface;
+        return interfaces_.at(path, [&] { return new NodeAccessible(const_cast<HostAccessible*>(this), path); });
     }
 
     int childCount() const override { return int(roots().size()) + int(host_ ? host_->presenter().windows().size() : 0); }
@@ -172,13 +130,7 @@ public:
         const int w = index - int(roots().size());
         return w >= 0 && w < int(windows.size()) ? QAccessible::queryAccessibleInterface(windows[std::size_t(w)]) : nullptr;
     }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (int i = 0; i < childCount(); ++i) {
-            if (this->child(i) == child) return i;
-        }
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexAmongChildren(*this, child); }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         for (int i = 0; i < int(roots().size()); ++i) {
@@ -198,7 +150,7 @@ private:
     QPointer<WindowHost> host_;
     mutable bool stale_ = true;
     mutable std::vector<AccessibilityNode> roots_;
-    mutable std::map<std::vector<int>, QAccessible::Id> ids_;
+    mutable AccessibleInterfaces interfaces_;
 };
 
 bool NodeAccessible::isValid() const { return host_ && host_->host() && node(); }
@@ -208,23 +160,15 @@ const AccessibilityNode* NodeAccessible::node() const { return host_->host() ? h
 QAccessibleInterface* NodeAccessible::parent() const
 {
     if (path_.size() <= 1) return host_;
-    return host_->nodeAt(std::vector<int>(path_.begin(), path_.end() - 1));
+    return host_->nodeAt(parentPath(path_));
 }
 
 QAccessibleInterface* NodeAccessible::child(int index) const
 {
-    std::vector<int> p = path_;
-    p.push_back(index);
-    return host_->nodeAt(p);
+    return host_->nodeAt(childPath(path_, index));
 }
 
-int NodeAccessible::indexOfChild(const QAccessibleInterface* child) const
-{
-    for (int i = 0; i < childCount(); ++i) {
-        if (this->child(i) == child) return i;
-    }
-    return -1;
-}
+int NodeAccessible::indexOfChild(const QAccessibleInterface* child) const { return indexAmongChildren(*this, child); }
 
 QRect NodeAccessible::rect() const
 {

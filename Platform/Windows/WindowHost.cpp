@@ -4,12 +4,14 @@
 
 #include <Controls/ControlElement.h>
 #include <Controls/TextField.h>
+#include <Input/FocusSection.h>
 #include <EnvironmentValues.h>
 #include <WorkspaceEvents.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -473,6 +475,8 @@ void WindowHost::keyPressEvent(QKeyEvent* event)
         Interactive* i = *it;
         const bool own = focused_ && i->interactionKey() == *focused_;
         if ((own || i->listensToKeys()) && i->interactionEnabled() && i->keyPressed(k)) return event->accept();
+        // Inside a group, arrows move among its views before a scroll view around it takes them.
+        if (auto* section = dynamic_cast<FocusSectionElement*>(i); section && moveFocusWithin(*section, k)) return event->accept();
     }
     if (shortcuts(false)) return event->accept();
     if (path.empty()) {
@@ -481,6 +485,15 @@ void WindowHost::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+bool WindowHost::moveFocusWithin(detail::FocusSectionElement& section, const KeyPress& k)
+{
+    const bool arrow = k.key == Qt::Key_Left || k.key == Qt::Key_Right || k.key == Qt::Key_Up || k.key == Qt::Key_Down;
+    if (!focused_ || !arrow || k.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier)) return false;
+    // At the group's edge the arrow goes no further.
+    if (const std::optional<std::size_t> next = section.nextFocus(*focused_, k.key)) setFocusedKey(*next);
+    return true;
 }
 
 bool WindowHost::focusNextPrevChild(bool next)
@@ -497,12 +510,42 @@ bool WindowHost::moveFocus(bool forward)
     }
     if (order.empty()) return false;
     auto it = focused_ ? std::find(order.begin(), order.end(), *focused_) : order.end();
+    // Past the last stop (or before the first) focus leaves for the window's other stops, such as
+    // its toolbar, and comes back in at the other end; with none it goes round within the host.
+    const bool leaving = it != order.end() && (forward ? std::next(it) == order.end() : it == order.begin());
+    if (QWidget* outside = leaving ? outsideTabStop(forward) : nullptr) {
+        if (Interactive* i = interactive(*focused_)) i->focusChanged(false);
+        focused_.reset();
+        outside->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
     std::size_t next;
     if (it == order.end()) next = forward ? order.front() : order.back();
     else if (forward) next = std::next(it) == order.end() ? order.front() : *std::next(it);
     else next = it == order.begin() ? order.back() : *std::prev(it);
     setFocusedKey(next);
     return true;
+}
+
+QWidget* WindowHost::outsideTabStop(bool forward) const
+{
+    QWidget* w = const_cast<WindowHost*>(this);
+    // The chain is a ring; the bound only guards against one that is not.
+    for (int step = 0; step < 10000; ++step) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == this) return nullptr;
+        if (isAncestorOf(w) || w->window() != window()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) return w;
+    }
+    return nullptr;
+}
+
+void WindowHost::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // Coming in by Tab from another part of the window: the first stop, or the last by Shift+Tab.
+    const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tabbed && !focused_) moveFocus(event->reason() == Qt::TabFocusReason);
 }
 
 void WindowHost::setFocusedKey(std::optional<std::size_t> key)

@@ -6,6 +6,7 @@
 
 #ifndef Q_MOC_RUN  // moc reads no further than the Qt types it needs
 #include <Controls/Controls.h>
+#include <Input/FocusSection.h>
 #include <Input/Gestures.h>
 #include <Input/Interactive.h>
 #include <State/LiveView.h>
@@ -83,6 +84,7 @@ protected:
     // Takes a press under way away from what it pressed.
     void cancelPress();
     bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -91,6 +93,11 @@ protected:
 
 private:
     void scheduleUpdate();
+    // An arrow key moves focus within a group of views around the focused one; true when it did
+    // (or stopped at the group's edge).
+    bool moveFocusWithin(detail::FocusSectionElement& section, const KeyPress& k);
+    // The next widget of the window outside this host that Tab stops at, if any.
+    QWidget* outsideTabStop(bool forward) const;
     Environment effectiveEnvironment() const;
     std::vector<detail::Element*> chainAt(QPointF p);
     // Of what lies under a press, the elements that may take it.

@@ -146,6 +146,7 @@ void SceneWindow::syncChrome()
             // the symbol and hold the event loop while the menu is up.
             connect(button, &QToolButton::clicked, menu, [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
             button->setEnabled(item.enabled);
+            button->setFocusPolicy(Qt::TabFocus);
             toolbar_->addWidget(button);
             break;
         }
@@ -159,6 +160,8 @@ void SceneWindow::syncChrome()
         case ToolbarItem::Kind::toggle:
         case ToolbarItem::Kind::button: {
             QAction* a = toolbar_->addAction(item.title);
+            // Tab reaches the toolbar's buttons too (a toolbar leaves them out of the focus chain).
+            if (QWidget* b = toolbar_->widgetForAction(a)) b->setFocusPolicy(Qt::TabFocus);
             a->setToolTip(item.help.isEmpty() ? item.title : item.help);
             a->setEnabled(item.enabled);
             if (item.isOn) {

@@ -134,11 +134,7 @@ const QString largeWidgetHelp = QStringLiteral(
 
 View detail::choice(std::function<void()> choose, const View& label, const QString& name, bool selected)
 {
-    // Tab stops on it and Space picks it, as on the standard controls around it.
-    return GalleryCells::tappable(label, choose, name, QString(), selected).focusable().onKeyPress(Qt::Key_Space, [choose] {
-        choose();
-        return true;
-    });
+    return GalleryCells::tappable(label, choose, name, QString(), selected);
 }
 
 View caption(const QString& text)

@@ -74,7 +74,9 @@ View CustomizeSheet::body(const StateRef<State>& state, const Environment& env) 
                           .tag(QStringLiteral("done"));
     const View footer = HStack(VerticalAlignment::center(), std::nullopt, {reset, Spacer(), cancel, done}).padding(16);
 
-    View content = VStack(HorizontalAlignment::center(), 0, {Form(std::move(sections)), Divider(), footer}).frame(width, height);
+    View content = VStack(HorizontalAlignment::center(), 0, {Form(std::move(sections)), Divider(), footer})
+                       .frame(width, height)
+                       .navigationTitle(QStringLiteral("Customize Deck"));
     if (slipmatEditor) {
         content = content.sheet(state.binding(&State::showsSlipmat), [sheet, state] {
             return sheet.slipmatEditor(sheet.store, [sheet, state] {

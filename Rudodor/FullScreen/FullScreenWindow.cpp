@@ -52,6 +52,9 @@ void FullScreenWindow::setContent(QWidget* deck, QWidget* page)
         child->show();
     }
     if (page) {
+        // The page is all a screen reader finds in the panel: it goes by the panel's name, not
+        // as an unnamed document.
+        page->setAccessibleName(windowTitle());
         page->raise();
         page->setFocus();
     }

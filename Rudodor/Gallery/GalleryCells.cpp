@@ -70,11 +70,9 @@ View cell(const CellLook& s)
 View tappable(const View& label, std::function<void()> action, const QString& accessibilityLabel, const QString& value, bool selected)
 {
     const AccessibilityTraits traits = selected ? AccessibilityTraits::isButton | AccessibilityTraits::isSelected : AccessibilityTraits::isButton;
-    // Assistive technology presses it through the named action, as a click would.
-    return label.contentShape(Rectangle())
-        .onTapGesture(action)
-        .accessibilityElement()
-        .accessibilityAction(QStringLiteral("Press"), action)
+    // A button, so that Tab reaches it, Space and Return press it and assistive technology
+    // presses it as a click would.
+    return Button(std::move(action), label.contentShape(Rectangle()))
         .accessibilityLabel(accessibilityLabel)
         .accessibilityValue(value)
         .accessibilityAddTraits(traits);

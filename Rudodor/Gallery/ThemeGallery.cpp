@@ -11,6 +11,7 @@
 
 #include <Containers/Containers.h>
 #include <Controls/Controls.h>
+#include <Input/FocusSection.h>
 #include <ImageView.h>
 #include <Presentation/Presentation.h>
 #include <Shape.h>
@@ -87,7 +88,7 @@ View chipStrip(const Shared& w, GalleryModel& m)
                         .tag(QStringLiteral("chip-") + c.value);
         chips.push_back(chip);
     }
-    const View strip = ScrollView(ScrollAxes::horizontal, false, HStack(VerticalAlignment::center(), 22, chips).padding(Edges::trailing, 36));
+    const View strip = ScrollView(ScrollAxes::horizontal, false, focusSection(HStack(VerticalAlignment::center(), 22, chips)).padding(Edges::trailing, 36));
     // The last 56 points fade out, so a strip that runs on shows that it does.
     const View fade = HStack(0, {Rectangle().fill(Color::black()),
                                  View(LinearGradient{Gradient{Color::black(), Color::clear()}, UnitPoint::leading(), UnitPoint::trailing()}).frame(56, std::nullopt)});
@@ -163,7 +164,7 @@ View deckGrid(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, const
                          GalleryCells::customizeMenuItem(customize ? customize : std::function<void()>([] {})))
             .tag(QStringLiteral("deck-") + id);
     };
-    return LazyVGrid(gridColumns(m.columns()), int(ids->size()), cell, o);
+    return focusSection(LazyVGrid(gridColumns(m.columns()), int(ids->size()), cell, o));
 }
 
 View idleGrid(const Shared& w, GalleryModel& m, const std::shared_ptr<CellImageCache>& cache)
@@ -206,7 +207,7 @@ View idleGrid(const Shared& w, GalleryModel& m, const std::shared_ptr<CellImageC
                          GalleryCells::caption(title, used, {}), note.value_or(title), {})
             .tag(QStringLiteral("idle-") + json::rawValue(style));
     };
-    return LazyVGrid(gridColumns(m.columns()), int(styles.size()), cell, o);
+    return focusSection(LazyVGrid(gridColumns(m.columns()), int(styles.size()), cell, o));
 }
 
 View sceneGrid(const Shared& w, GalleryModel& m)
@@ -230,7 +231,7 @@ View sceneGrid(const Shared& w, GalleryModel& m)
                          GalleryCells::caption(name, inUse, {}), name, {})
             .tag(QStringLiteral("scene-") + id);
     };
-    return LazyVGrid(gridColumns(m.columns()), int(scenes.size()), cell, o);
+    return focusSection(LazyVGrid(gridColumns(m.columns()), int(scenes.size()), cell, o));
 }
 
 View measured(const View& grid, const Shared& w)
@@ -299,7 +300,7 @@ View sidebar(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, const 
                               {QStringLiteral("fullscreen"), Label(QStringLiteral("Full Screen"), QStringLiteral("display"))}};
     if (hooks.wallpaperShelf) rows.push_back({QStringLiteral("wallpaper"), Label(QStringLiteral("Wallpaper"), QStringLiteral("photo"))});
     const Binding<QString> selection([w] { return w->model().shelfSelection(); }, [w](const QString& tag) { w->model().chooseShelfRow(tag); });
-    View list = VStack(0, {List(selection, rows)}).tag(QStringLiteral("sidebar"));
+    View list = VStack(0, {List(selection, rows).accessibilityLabel(ThemeGalleryScene::title())}).tag(QStringLiteral("sidebar"));
     if (env[accessibilityReduceMotion]) {
         const bool hidden = m.columnVisibility() == ColumnVisibility::detailOnly;
         list = list.opacity(hidden ? 0 : 1).animation(Animation::easeInOut(0.25), AnimationValue(hidden));

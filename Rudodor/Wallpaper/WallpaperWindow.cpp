@@ -1,5 +1,6 @@
 #include "WallpaperWindow.h"
 
+#include <QAccessibleObject>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -25,6 +26,48 @@ xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
     std::free(reply);
     return atom;
 }
+
+// The program as assistive technology sees it, without its wallpaper windows: they take no input and
+// say nothing, so a screen reader would only find an empty page on the desktop's floor.
+class ApplicationWithoutWallpaper final : public QAccessibleApplication {
+public:
+    int childCount() const override { return int(windows().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QObjectList w = windows();
+        return index >= 0 && index < w.size() ? QAccessible::queryAccessibleInterface(w.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() ? int(windows().indexOf(child->object())) : -1;
+    }
+
+private:
+    // The top-level windows Qt lists for the program, as it lists them.
+    static QObjectList windows()
+    {
+        QObjectList out;
+        for (QWindow* w : QGuiApplication::topLevelWindows()) {
+            if (w->type() == Qt::Popup || w->type() == Qt::Desktop) continue;
+            QAccessibleInterface* root = w->accessibleRoot();
+            if (root && root->object() && !qobject_cast<WallpaperWindow*>(root->object())) out.append(root->object());
+        }
+        return out;
+    }
+};
+
+QAccessibleInterface* applicationAccessible(const QString& className, QObject* object)
+{
+    if (object && object == QCoreApplication::instance() && className == QLatin1String(object->metaObject()->className())) {
+        return new ApplicationWithoutWallpaper;
+    }
+    return nullptr;
+}
+
+// Before the program's accessible object is first asked for (and kept), which the desktop's
+// accessibility bridge does as soon as the application exists.
+void installApplicationAccessible() { QAccessible::installFactory(applicationAccessible); }
+Q_COREAPP_STARTUP_FUNCTION(installApplicationAccessible)
 
 }  // namespace
 

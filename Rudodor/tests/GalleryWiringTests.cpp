@@ -12,6 +12,7 @@
 #include "WindowRegistry.h"
 
 #include <AccessibilityNodes.h>
+#include <AccessibleTree.h>
 #include <Accessibility.h>
 #include <PixelCompare.h>
 #include <Presenter.h>
@@ -572,4 +573,76 @@ TEST(GalleryWiring, TheWheelBringsTheLastCategoryChipIntoReach)
     }
     EXPECT_LE(chip()->right(), suits->left() + 1) << "the wheel scrolled the row to its end";
     EXPECT_GE(chip()->left(), first.left() - 1);
+}
+
+// The wallpaper builder, as the program places it on the gallery's Wallpaper shelf, used by the
+// keyboard alone: every button is named, pressable and focusable, and Tab walks the section bar,
+// the preview, the looks and "Save Look" and comes round; Space presses what has focus.
+TEST(GalleryWiring, TheWallpaperBuilderIsUsedByTheKeyboardAlone)
+{
+    const QString folder = qEnvironmentVariable("RUDODOR_APP_GROUP_DIR");
+    ASSERT_FALSE(folder.isEmpty()) << "the test's own shared folder";
+    QDir().mkpath(folder);
+    ShellProgram::Parts parts = ObserverWiring::parts();
+    WindowRegistry windows;
+    parts.addScenes(windows);
+    QWidget* gallery = windows.open(QStringLiteral("gallery"));
+    ASSERT_TRUE(gallery);
+    gallery->resize(1280, 800);
+    auto* host = gallery->findChild<views::WindowHost*>();
+    if (!host) host = qobject_cast<views::WindowHost*>(gallery);
+    ASSERT_TRUE(host);
+
+    std::optional<QPointF> row;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(row = labelled(*host, QStringLiteral("Wallpaper"))); }, 20000));
+    clickAt(*host, *row);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        host->updateNow();
+        return bool(host->layout().frame(QStringLiteral("save-look")));
+    }, 20000)) << "the builder shows on the Wallpaper shelf";
+
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(host);
+    const QStringList unpressable = testsupport::unusableButtons(root, /*focus=*/false);
+    EXPECT_TRUE(unpressable.isEmpty()) << unpressable.join("; ").toStdString();
+    // Every button takes the focus but the preview's parts: the preview takes it for them, and Tab
+    // walks them inside it.
+    QStringList unfocusable = testsupport::unusableButtons(root);
+    unfocusable.removeIf([](const QString& s) {
+        return s.startsWith(QStringLiteral("Background, ")) || s.startsWith(QStringLiteral("Turntable, "));
+    });
+    EXPECT_TRUE(unfocusable.isEmpty()) << unfocusable.join("; ").toStdString();
+
+    const auto focusedName = [&]() -> QString {
+        if (gallery->focusWidget() != host) return QStringLiteral("outside");
+        for (QAccessibleInterface* i : testsupport::accessibleTree(root))
+            if (i != root && i->state().focused) return i->text(QAccessible::Name);
+        return {};
+    };
+    const auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QWidget* target = gallery->focusWidget() ? gallery->focusWidget() : host;
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+        QApplication::sendEvent(target, &release);
+        for (int i = 0; i < 4; ++i) host->updateNow();
+    };
+    host->setFocus(Qt::OtherFocusReason);
+    QStringList walk;
+    for (int i = 0; i < 400 && walk.count(QStringLiteral("Save Look")) < 2; ++i) {
+        key(Qt::Key_Tab);
+        walk << focusedName();
+    }
+    const QString path = walk.join(QStringLiteral(" → "));
+    EXPECT_EQ(walk.count(QStringLiteral("Save Look")), 2) << "Tab reaches Save Look and comes round to it: " << path.toStdString();
+    for (const QString& name : {QStringLiteral("Looks"), QStringLiteral("Background")})
+        EXPECT_TRUE(walk.contains(name)) << name.toStdString() << " in the section bar: " << path.toStdString();
+
+    // Space on the Background section shows that section.
+    for (int i = 0; i < 400 && focusedName() != QStringLiteral("Background"); ++i) key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QStringLiteral("Background"));
+    key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QAccessibleInterface* section = testsupport::findAccessible(root, QStringLiteral("Background"), QAccessible::Button);
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section->state().selected) << "the section Space pressed is the one shown";
+    gallery->close();
 }

@@ -365,7 +365,9 @@ public:
         const bool caching = options_.cache && options_.contentKey;
         const std::unordered_set<std::size_t>* dirty = graph_ ? &graph_->dirtyComponents() : nullptr;
         for (auto& [index, e] : cells_) {
-            if (!caching || containsDirty(*e, dirty)) {
+            // A cell with the keyboard focus is drawn as it is, so its focus ring comes and goes
+            // with the focus and never lands in the picture kept for it.
+            if (!caching || containsDirty(*e, dirty) || showsFocus(*e)) {
                 e->draw(ctx);
                 continue;
             }
@@ -492,6 +494,14 @@ private:
         rowWidth_ = widths.front();
         rowHeight_ = sample->sizeThatFits({widths.front(), std::nullopt}).height();
         return *rowHeight_;
+    }
+    static bool showsFocus(Element& e)
+    {
+        auto* i = dynamic_cast<Interactive*>(&e);
+        if (i && i->showsFocus()) return true;
+        bool found = false;
+        e.forEachChild([&](Element& c) { found = found || showsFocus(c); });
+        return found;
     }
     static bool containsDirty(Element& e, const std::unordered_set<std::size_t>* dirty)
     {

@@ -48,6 +48,7 @@ public:
     bool wantsHover() const override { return true; }
     void hoverChanged(bool inside, QPointF) override;
     void focusChanged(bool focused) override;
+    bool showsFocus() const override { return state().focused; }
     void pointerPressed(const PointerEvent& e) override;
     void pointerDragged(const PointerEvent& e) override;
     void pointerReleased(const PointerEvent& e, bool inside) override;

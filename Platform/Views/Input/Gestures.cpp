@@ -10,6 +10,7 @@
 #include <QInputDevice>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -162,6 +163,7 @@ public:
         return false;
     }
     bool listensToKeys() const override { return bool(settings_.key) || bool(settings_.move); }
+    bool showsFocus() const override { return settings_.focusable && box_->value.focused; }
     void focusChanged(bool focused) override
     {
         StateRef<GestureState>(box_).update([&](GestureState& s) { s.focused = focused; });
@@ -186,18 +188,16 @@ public:
     {
         child_->draw(ctx);
         if (settings_.focusable && box_->value.focused) {
-            QPainter& p = *ctx.painter;
-            p.save();
-            p.setRenderHint(QPainter::Antialiasing);
-            QColor c = ring_;
-            c.setAlphaF(0.75f);
-            p.setPen(QPen(c, 3));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(frame_.adjusted(-2, -2, 2, 2), 5, 5);
-            p.restore();
+            QPainterPath ring;
+            ring.addRoundedRect(frame_.adjusted(-2, -2, 2, 2), 5, 5);
+            drawKeyboardFocusRing(*ctx.painter, ring, ring_);
         }
     }
-    QRectF computeVisualBounds() override { return child_->visualBounds() | frame_.adjusted(-4, -4, 4, 4); }
+    QRectF computeVisualBounds() override
+    {
+        const double o = keyboardFocusRingOutset;
+        return child_->visualBounds() | frame_.adjusted(-o, -o, o, o);
+    }
 
 private:
     DragValue value(const PointerEvent& e) const

@@ -1,5 +1,7 @@
 #include "Interactive.h"
 
+#include <QPainterPath>
+
 namespace views::detail {
 
 InteractiveIndex indexInteractive(Element& root)
@@ -19,6 +21,18 @@ InteractiveIndex indexInteractive(Element& root)
     };
     visit(root);
     return index;
+}
+
+void drawKeyboardFocusRing(QPainter& p, const QPainterPath& outline, const QColor& accent)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor c = accent;
+    c.setAlphaF(0.75f);
+    p.setPen(QPen(c, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(outline);
+    p.restore();
 }
 
 }  // namespace views::detail

@@ -6,6 +6,7 @@
 #include "Accessibility.h"
 #include "Controls/ControlStyles.h"
 #include "Element.h"
+#include "EnvironmentValues.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -62,6 +63,8 @@ public:
     // A key while focused (or, for views that listen, while inside the focused view).
     virtual bool keyPressed(const KeyPress&) { return false; }
     virtual void focusChanged(bool focused) { (void)focused; }
+    // Has the keyboard focus now and shows it (a ring).
+    virtual bool showsFocus() const { return false; }
     virtual std::optional<Qt::CursorShape> cursor() const { return std::nullopt; }
     virtual std::optional<KeyboardShortcut> shortcut() const { return std::nullopt; }
     // Presses it as a click would (shortcuts, accessibility's default action).
@@ -98,6 +101,48 @@ struct InteractiveIndex {
     }
 };
 InteractiveIndex indexInteractive(Element& root);
+
+// The ring around a view that has keyboard focus: the desktop's accent colour along `outline`.
+void drawKeyboardFocusRing(QPainter& p, const QPainterPath& outline, const QColor& accent);
+// How far the ring reaches outside the view it rings.
+inline constexpr double keyboardFocusRingOutset = 4;
+
+template <typename S>
+struct StateBox;
+struct ButtonFocus {
+    bool focused = false;
+    bool operator==(const ButtonFocus&) const = default;
+};
+
+// A button: its hit area is the content shape of its label when the label sets one, else its frame.
+// An action button also takes keyboard focus (ringed while it has it), presses on Space and
+// Return, and is pressed by assistive technology; the host finds it by its identity.
+class ButtonElement final : public ModifierElement, public Interactive {
+public:
+    ButtonElement(ElementPtr label, std::function<void()> action, std::optional<IntentDescriptor> intent, const Environment& env);
+    bool hitTest(QPointF p, HitInfo& hit) const override;
+    void collectAccessibility(std::vector<AccessibilityNode>& out) override;
+    void draw(DrawContext& ctx) override;
+    QRectF computeVisualBounds() override;
+    const std::function<void()>& action() const { return action_; }
+    const std::optional<IntentDescriptor>& intent() const { return intent_; }
+
+    std::size_t interactionKey() const override { return key_; }
+    QRectF interactionFrame() const override { return frame_; }
+    bool interactionEnabled() const override { return bool(action_) || intent_.has_value(); }
+    bool acceptsFocus() const override { return bool(action_); }
+    bool keyPressed(const KeyPress& k) override;
+    void focusChanged(bool focused) override;
+    bool showsFocus() const override;
+    bool activate(QWidget* host) override;
+
+private:
+    std::function<void()> action_;
+    std::optional<IntentDescriptor> intent_;
+    std::size_t key_;
+    ColorScheme scheme_;
+    std::shared_ptr<StateBox<ButtonFocus>> focus_;  // kept at its identity, so the ring outlives the layout
+};
 
 }  // namespace detail
 }  // namespace views

@@ -1,7 +1,10 @@
 #include "WidgetWindow.h"
 
+#include "WidgetAccessibility.h"
 #include "WidgetClicks.h"
 #include "WorkspacePresence.h"
+
+#include <Input/Interactive.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -17,6 +20,18 @@ namespace {
 constexpr int kMoveSettles = 300;
 constexpr int kMoveFollowed = 10000;
 
+// Identities repeat among the buttons of a row laid out without view state; the frame tells them apart.
+views::detail::ButtonElement* buttonWith(views::detail::Element& e, std::size_t identity, const QRectF& frame)
+{
+    auto* b = dynamic_cast<views::detail::ButtonElement*>(&e);
+    if (b && b->interactionKey() == identity && b->interactionFrame() == frame) return b;
+    views::detail::ButtonElement* found = nullptr;
+    e.forEachChild([&](views::detail::Element& c) {
+        if (!found) found = buttonWith(c, identity, frame);
+    });
+    return found;
+}
+
 }  // namespace
 
 WidgetWindow::WidgetWindow(QString id, QSizeF size) : QWidget(nullptr), id_(std::move(id))
@@ -30,6 +45,7 @@ WidgetWindow::WidgetWindow(QString id, QSizeF size) : QWidget(nullptr), id_(std:
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("Widget"));
+    installWidgetAccessibility();
     setFixedSize(size.toSize());
 
     surface_ = new views::ViewHost(this);
@@ -88,6 +104,18 @@ void WidgetWindow::click(QPointF point)
     } else if (outcome.url) {
         emit urlClicked(*outcome.url);
     }
+}
+
+bool WidgetWindow::press(std::size_t identity, const QRectF& frame)
+{
+    views::detail::ButtonElement* button = buttonWith(surface_->currentLayout().root(), identity, frame);
+    if (!button || !(button->intent() || button->action())) return false;
+    // Copied first: running them may show the view anew.
+    const std::optional<views::IntentDescriptor> intent = button->intent();
+    const std::function<void()> action = button->action();
+    if (intent) emit intentClicked(*intent);
+    if (action) action();
+    return true;
 }
 
 bool WidgetWindow::eventFilter(QObject* watched, QEvent* event)

@@ -28,6 +28,9 @@ public:
 
     // Acts on a click at a point of the widget, as a press and release there would (tests, keyboard).
     void click(QPointF point);
+    // Presses the button of the shown view that assistive technology knows by its identity and
+    // layout frame, as a click on it would; false when the view has no such button.
+    bool press(std::size_t identity, const QRectF& frame);
     // A move by the user begins (the window manager's, or our own drag): where the window ends up
     // is reported by moved() once its moves have settled.
     void beginUserMove();

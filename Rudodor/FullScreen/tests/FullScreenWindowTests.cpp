@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -146,4 +147,19 @@ TEST(FullScreenWindowPlacement, OnlyTheIdlePanelIsLeftOutOfWindowCyclingAlsoOnce
     EXPECT_FALSE(holds(ordinary, skipTaskbar));
     const std::vector<quint32> states = WorkspacePresence::states(quint32(idle.winId()));
     EXPECT_EQ(std::count(states.begin(), states.end(), skipTaskbar), 1) << "asked once, held once";
+}
+
+TEST(FullScreenAccessibility, ThePanelAndItsPageGoByThePanelsName)
+{
+    FullScreenWindow window(FullScreenWindow::Mode::ordinary, QRect(0, 0, 200, 100));
+    auto* deck = new QWidget;
+    auto* page = new QWidget;
+    window.setContent(deck, page);
+
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(QAccessible::Name), QStringLiteral("Full-Screen Turntable"));
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(page);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("Full-Screen Turntable")) << "the page is not an unnamed document";
 }

@@ -10,6 +10,7 @@
 #include <Controls/Controls.h>
 #include <Render.h>
 #include <TextView.h>
+#include <AccessibleTree.h>
 #include <TestSupport.h>
 #include <WindowHost.h>
 
@@ -169,11 +170,9 @@ TEST(GalleryWindow, TheDeckInUseIsMarkedAndAClickMovesTheMark)
     EXPECT_FALSE(classic->selected);
 
     // Assistive technology chooses a deck by pressing its cell.
-    const auto player = spoken(*w.host, QStringLiteral("Player"));
-    ASSERT_TRUE(player);
-    ASSERT_FALSE(player->actions.empty());
-    EXPECT_EQ(player->actions.front().name, QStringLiteral("Press"));
-    player->actions.front().action();
+    QAccessibleInterface* player = testsupport::findAccessible(QAccessible::queryAccessibleInterface(w.host.get()), QStringLiteral("Player"));
+    ASSERT_TRUE(testsupport::hasPressAction(player));
+    player->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     w.settle();
     EXPECT_EQ(w.g.store().loadThemeID(), QStringLiteral("player"));
     EXPECT_EQ(spoken(*w.host, QStringLiteral("Player"))->value, QStringLiteral("In Use"));

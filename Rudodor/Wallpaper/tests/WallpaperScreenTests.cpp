@@ -11,6 +11,7 @@
 #include "PixelCompare.h"
 #include "TestSupport.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -102,6 +103,18 @@ TEST(WallpaperOnScreen, TheSceneFillsTheDisplayBeneathOrdinaryWindows)
     WhiteNote note;
     note.setGeometry(40, 40, 240, 160);
     note.show();
+
+    // A screen reader finds the ordinary window among the program's and never the wallpaper, which
+    // takes no input.
+    QAccessibleInterface* program = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(program, nullptr);
+    QObjectList listed;
+    for (int i = 0; i < program->childCount(); ++i) {
+        if (QAccessibleInterface* w = program->child(i)) listed << w->object();
+    }
+    EXPECT_TRUE(listed.contains(&note));
+    EXPECT_FALSE(listed.contains(screen.window.get()));
+    EXPECT_EQ(program->indexOfChild(QAccessible::queryAccessibleInterface(screen.window.get())), -1);
 
     const qreal scale = display->devicePixelRatio();
     const QRect whole(QPoint(0, 0), display->geometry().size() * scale);
