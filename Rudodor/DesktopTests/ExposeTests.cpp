@@ -59,10 +59,13 @@ TEST(Expose, AClosedDialogLeavesTheGallerysOwnPixels)
     ASSERT_TRUE(activeOnScreen(box));
     settle();
     // The window manager places the dialog once it maps: where it stands over the gallery is known then.
+    // A manager that places it beside the gallery, or a gallery it moves later, is answered by asking
+    // for the dialog over the gallery's middle: what is looked at is what its closing leaves there.
     QRect area;
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
             area = box->frameGeometry().intersected(gallery->geometry());
+            if (area.isEmpty()) box->move(gallery->geometry().center() - QPoint(box->width() / 2, box->height() / 2));
             return !area.isEmpty();
         },
         deadline))
