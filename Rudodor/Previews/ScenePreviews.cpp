@@ -31,6 +31,7 @@ constexpr double waitStep = 0.025;
 // thing again, or nothing) is taken once this long has passed, and anything at the limit.
 constexpr double unchangedAfter = 2.5;
 constexpr int settleLooks = 320;
+constexpr double frameWait = 8;
 
 QString compactJson(const QJsonObject& object) { return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)); }
 
@@ -219,7 +220,13 @@ void ScenePreviews::shoot(PageView* page, double width, const QImage& before, st
     std::weak_ptr<int> life = life_;
     ask(page, PageCalls::finishAnimations(), [this, life, p, width, before, done](std::optional<ScriptAnswer>) {
         if (life.expired()) return;
-        settle(p, before, s_.clock->now(), 0, {}, [width, done](QImage shot) {
+        // The settling starts from a frame the page drew after the render: on a busy machine a kept
+        // page can still show the last render's frame long after it answered, and two grabs of that
+        // old frame would agree.
+        auto once = std::make_shared<bool>(false);
+        auto settleFrom = [this, life, p, width, before, done, once](QImage first) {
+            if (life.expired() || std::exchange(*once, true)) return;
+            settle(p, before, s_.clock->now(), 0, first, [width, done](QImage shot) {
             if (shot.isNull() || shot.width() <= 0 || !(width > 0)) return done(std::nullopt, shot);
             const double ratio = shot.devicePixelRatio();
             const int pixels = std::max(1, int(std::lround(width * ratio)));
@@ -228,7 +235,13 @@ void ScenePreviews::shoot(PageView* page, double width, const QImage& before, st
             scaled.setDevicePixelRatio(ratio);
             if (isBlank(scaled)) return done(std::nullopt, shot);
             done(scaled, shot);
-        });
+            });
+        };
+        if (!p) return settleFrom({});
+        // The frame wait gives up by itself; a view that goes first never answers, so the settling
+        // then starts anyway and finds the page gone.
+        s_.clock->schedule(frameWait, [settleFrom] { settleFrom({}); });
+        p->snapshotNextFrame(QRectF(), settleFrom);
     });
 }
 
