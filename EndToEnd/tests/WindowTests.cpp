@@ -188,11 +188,18 @@ protected:
 
     void openShelf(int row, const QString& title)
     {
-        desktop().click(gallery.frame.topLeft() + sidebarRow(row));
-        ASSERT_TRUE(eventually([&] {
+        const auto opened = [&] {
             const auto w = desktop().client(gallery.id);
             return w && w->title == title;
-        })) << "the sidebar's row did not open the shelf " << title.toStdString();
+        };
+        // The click goes where the gallery stands now: the window manager may have placed it after it
+        // was first seen. A click that a busy program has not yet taken in is given again.
+        for (int attempt = 0; attempt < 3 && !opened(); ++attempt) {
+            if (const auto w = desktop().client(gallery.id)) gallery.frame = w->frame;
+            desktop().click(gallery.frame.topLeft() + sidebarRow(row));
+            if (eventually(opened, 10'000)) break;
+        }
+        ASSERT_TRUE(opened()) << "the sidebar's row did not open the shelf " << title.toStdString();
     }
 
     // The sheet over `parent` once it stands where it is shown and is drawn there: a window is placed
