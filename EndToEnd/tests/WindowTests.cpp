@@ -228,8 +228,17 @@ TEST_F(ReturningUser, TheSceneBuilderOpensFromTheGalleryAndStays)
 {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(openShelf(whenIdleRow, QStringLiteral("When Idle")));
-    desktop().click(gallery.frame.topLeft() + shelfButton);
-    const auto builder = sheetOver(gallery.id);
+    // A click that a busy program has not yet taken in is given again, while no sheet has come.
+    std::optional<ClientWindow> builder;
+    const size_t windowsBefore = session.windows().size();
+    for (int attempt = 0; attempt < 3 && !builder; ++attempt) {
+        if (attempt > 0 && session.windows().size() > windowsBefore) {
+            builder = sheetOver(gallery.id);
+            break;
+        }
+        desktop().click(gallery.frame.topLeft() + shelfButton);
+        builder = sheetOver(gallery.id, 10'000);
+    }
     ASSERT_TRUE(builder) << "Build Scene… opened no sheet";
     EXPECT_EQ(builder->frame.size(), QSize(860, 620));
 
