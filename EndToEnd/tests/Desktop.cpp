@@ -8,7 +8,10 @@
 
 #include <xcb/xtest.h>
 
+#include <csignal>
 #include <cstdlib>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -48,9 +51,16 @@ void stop(std::unique_ptr<QProcess>& process)
 
 }  // namespace
 
+void endWithTheTests(QProcess& process)
+{
+    // Runs in the child between fork and exec: only async-signal-safe calls belong here.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
 Desktop::Desktop()
 {
     server_ = std::make_unique<QProcess>();
+    endWithTheTests(*server_);
     // The server picks a free display and prints its number.
     server_->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                                             QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -62,6 +72,7 @@ Desktop::Desktop()
     display_ = QLatin1Char(':') + number;
 
     bus_ = std::make_unique<QProcess>();
+    endWithTheTests(*bus_);
     bus_->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     busAddress_ = firstLine(*bus_);
     if (busAddress_.isEmpty()) {
@@ -82,6 +93,7 @@ Desktop::Desktop()
     screen_ = it.data;
 
     windowManager_ = std::make_unique<QProcess>();
+    endWithTheTests(*windowManager_);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);

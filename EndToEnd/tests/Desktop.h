@@ -16,6 +16,11 @@
 #include <optional>
 #include <vector>
 
+// Ends the process when the test program ends, however it ends: a test run cut short (a timeout,
+// Ctrl+C) must not leave a program of its session running on the machine, where it would pass for
+// a user's copy in later runs.
+void endWithTheTests(QProcess& process);
+
 // One client window as the window manager lists it.
 struct ClientWindow {
     xcb_window_t id = 0;

@@ -104,6 +104,7 @@ QProcess& Session::start(const QString& program, const QStringList& arguments, c
     env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
 
     auto process = std::make_unique<QProcess>();
+    endWithTheTests(*process);
     process->setProcessEnvironment(env);
     process->setWorkingDirectory(home());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
