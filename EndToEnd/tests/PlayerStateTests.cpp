@@ -20,9 +20,13 @@ constexpr int hangMs = 30'000;
 // Each case starts the program itself, so a skipped case costs no launch.
 class PlayerToSharedState : public ::testing::Test {
 protected:
+    // As a returning user: a first launch opens the gallery, whose scene cards start the browser
+    // engine on the main thread, and on a loaded machine that start alone can hold a player's
+    // reading past the deadline. What is timed here is the player, not the gallery.
     void launch()
     {
         ASSERT_TRUE(desktop().isUp());
+        ASSERT_TRUE(session.markWelcomeSeen());
         ASSERT_NO_FATAL_FAILURE(session.launch());
     }
 

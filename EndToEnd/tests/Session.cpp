@@ -65,6 +65,14 @@ std::optional<QJsonObject> Session::state() const
 
 bool Session::hasSeenWelcome() const { return QFile::exists(sharedFolder() + QStringLiteral("/welcome-seen")); }
 
+bool Session::markWelcomeSeen() const
+{
+    if (!QDir().mkpath(sharedFolder())) return false;
+    QFile::setPermissions(sharedFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile seen(sharedFolder() + QStringLiteral("/welcome-seen"));
+    return seen.open(QIODevice::WriteOnly);
+}
+
 QString Session::log(const QString& program) const
 {
     QFile file(home() + QStringLiteral("/cache/rudodor/logs/") + program + QStringLiteral(".log"));

@@ -27,6 +27,8 @@ public:
     QString sharedFolder() const;
     std::optional<QJsonObject> state() const;
     bool hasSeenWelcome() const;
+    // Makes the home a returning user's: the welcome was seen, so a launch opens no window.
+    bool markWelcomeSeen() const;
     QString log(const QString& program = QStringLiteral("rudodor")) const;
     // What the main program's log says of the theme catalogue: how many themes have their artwork,
     // of how many; nothing until it has said so.
