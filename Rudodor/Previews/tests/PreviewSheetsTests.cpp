@@ -195,14 +195,19 @@ TEST_F(PreviewSheets, APageKeptForTheNextCardDrawsTheLookAndInsetsThatCardAsksFo
         kept.push_back(*card);
     }
     for (size_t i = 0; i < asks.size(); ++i) {
-        // The same card from a page made for it alone.
-        auto fresh = makePreviews(QStringLiteral("Fresh %1").arg(i));
-        const auto alone = cardOn(*fresh, QStringLiteral("fresh-%1").arg(i), asks[i].custom, asks[i].insets);
-        ASSERT_TRUE(alone) << asks[i].what;
+        // The same card from a page made for it alone. It is only the measure here: a page that a
+        // loaded machine keeps from getting ready in time gives no card, and the program asks again
+        // on its next pass, so the test does too, on another new page.
+        std::optional<QImage> alone;
+        for (int attempt = 0; attempt < 3 && !alone; ++attempt) {
+            auto fresh = makePreviews(QStringLiteral("Fresh %1 %2").arg(i).arg(attempt));
+            alone = cardOn(*fresh, QStringLiteral("fresh-%1-%2").arg(i).arg(attempt), asks[i].custom, asks[i].insets);
+            fresh.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ASSERT_TRUE(alone) << asks[i].what << ": three new pages gave no card";
         EXPECT_LT(meanDifference(kept[i], *alone), 1.0) << asks[i].what << ": the kept page draws another look than a fresh page";
         EXPECT_GT(meanDifference(kept[i], *made), 2.0) << asks[i].what << ": the kept page draws the look it was made for";
-        fresh.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
