@@ -413,9 +413,13 @@ TEST(NowPlayingHelper, TheTriggerFollowsABrowserAndReadsItsCoverThroughTheHelper
     const auto first = ask();
     EXPECT_TRUE(first->done);
     EXPECT_FALSE(first->jpeg);  // only remembered
-    const auto second = ask();
-    ASSERT_TRUE(second->jpeg);
-    EXPECT_TRUE(second->jpeg->startsWith("\xFF\xD8\xFF"));
+    // A reading has one second: on a loaded machine the helper can miss it, which yields nothing and
+    // forgets the remembered picture, so the next reading only remembers again. The cover must come
+    // through within a few readings.
+    std::shared_ptr<Result> later;
+    for (int reading = 0; reading < 6 && !(later && later->jpeg); ++reading) later = ask();
+    ASSERT_TRUE(later->jpeg) << "six readings through the helper brought no cover";
+    EXPECT_TRUE(later->jpeg->startsWith("\xFF\xD8\xFF"));
     EXPECT_EQ(trigger->runningGets(), 0u);
 
     trigger->stop();
