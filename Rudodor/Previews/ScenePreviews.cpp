@@ -206,8 +206,12 @@ void ScenePreviews::settle(QPointer<PageView> page, QImage before, double starte
     QImage shot = page->snapshot();
     // A page that has just been made may hand over an empty frame before its first drawn one.
     const bool steady = !shot.isNull() && shot == previous;
-    const bool fresh = (before.isNull() || shot != before) && !isBlank(shot);
-    if ((steady && (fresh || s_.clock->now() - started >= unchangedAfter)) || looks >= settleLooks) return done(shot);
+    const bool blank = isBlank(shot);
+    const bool fresh = (before.isNull() || shot != before) && !blank;
+    // An unchanged frame is taken after a while, as a render can draw what was there before; an
+    // unchanged blank one is not: on a busy machine the page may not have put out its first frame yet.
+    const bool waitedEnough = s_.clock->now() - started >= unchangedAfter && !blank;
+    if ((steady && (fresh || waitedEnough)) || looks >= settleLooks) return done(shot);
     std::weak_ptr<int> life = life_;
     s_.clock->schedule(waitStep, [this, life, page, before, started, looks, shot, done] {
         if (!life.expired()) settle(page, before, started, looks + 1, shot, done);

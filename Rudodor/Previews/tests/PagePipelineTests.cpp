@@ -124,7 +124,9 @@ TEST_F(PreviewsTest, ABlankSnapshotGivesNothingAndSaysSoAndThePageStaysUntilItsI
     shot.fill(Qt::white);
     std::optional<std::optional<QImage>> answer;
     previews->card("plinth", 356, [&](std::optional<QImage> card) { answer = card; });
-    pump(2.3);
+    // An unchanged picture of the scene is taken after two and a half seconds; an empty one is
+    // waited on for all 320 looks, as on a busy machine it may be a frame the page has not drawn yet.
+    pump(7.9);
     EXPECT_FALSE(answer.has_value()) << "an empty picture may be a frame the page has not drawn yet";
     pump(1);
     ASSERT_TRUE(answer.has_value());

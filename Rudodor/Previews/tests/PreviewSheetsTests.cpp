@@ -206,7 +206,14 @@ TEST_F(PreviewSheets, APageKeptForTheNextCardDrawsTheLookAndInsetsThatCardAsksFo
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         ASSERT_TRUE(alone) << asks[i].what << ": three new pages gave no card";
-        EXPECT_LT(meanDifference(kept[i], *alone), 1.0) << asks[i].what << ": the kept page draws another look than a fresh page";
+        const double apart = meanDifference(kept[i], *alone);
+        EXPECT_LT(apart, 1.0) << asks[i].what << ": the kept page draws another look than a fresh page";
+        if (apart >= 1.0) {
+            // Both pictures, to see which page drew what.
+            const QString name = QStringLiteral("previews-kept-page-%1-").arg(i) + scaleSuffix();
+            kept[i].save(testsupport::sheetPath(name + QStringLiteral("-kept.png")));
+            alone->save(testsupport::sheetPath(name + QStringLiteral("-fresh.png")));
+        }
         EXPECT_GT(meanDifference(kept[i], *made), 2.0) << asks[i].what << ": the kept page draws the look it was made for";
     }
 }
