@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 constexpr std::uint32_t returnKey = 0xff0d;
@@ -33,6 +36,26 @@ double blackShare(const QImage& image)
     QImage black(image.size(), QImage::Format_RGB32);
     black.fill(Qt::black);
     return 1 - differing(image, black);
+}
+
+// Of what a window covered that was more than its plain background, the share still showing in it.
+double showsBeneath(const QImage& look, const QImage& beneath)
+{
+    if (look.size() != beneath.size() || look.isNull()) return 1;
+    std::map<QRgb, qint64> counts;
+    for (int y = 0; y < beneath.height(); ++y)
+        for (int x = 0; x < beneath.width(); ++x) ++counts[beneath.pixel(x, y) & 0xffffff];
+    const QRgb plain = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    qint64 drawn = 0, shown = 0;
+    for (int y = 0; y < beneath.height(); ++y)
+        for (int x = 0; x < beneath.width(); ++x) {
+            const QRgb under = beneath.pixel(x, y) & 0xffffff;
+            if (under == plain) continue;
+            ++drawn;
+            shown += (look.pixel(x, y) & 0xffffff) == under;
+        }
+    // A window over nothing but plain background cannot tell.
+    return drawn < qint64(beneath.width()) * beneath.height() / 20 ? 0 : double(shown) / double(drawn);
 }
 
 void saveSheet(const QImage& image, const QString& name) { image.save(testsupport::sheetPath(QStringLiteral("end-to-end-") + name + QStringLiteral(".png"))); }
@@ -230,17 +253,30 @@ TEST_F(ReturningUser, TheSceneBuilderOpensFromTheGalleryAndStays)
     ASSERT_NO_FATAL_FAILURE(openShelf(whenIdleRow, QStringLiteral("When Idle")));
     // A click that a busy program has not yet taken in is given again, while no sheet has come.
     std::optional<ClientWindow> builder;
+    QImage screenBeneath, firstLook;
+    QRect firstFrame;
     const size_t windowsBefore = session.windows().size();
     for (int attempt = 0; attempt < 3 && !builder; ++attempt) {
         if (attempt > 0 && session.windows().size() > windowsBefore) {
             builder = sheetOver(gallery.id);
             break;
         }
+        screenBeneath = desktop().screenshot();
         desktop().click(gallery.frame.topLeft() + shelfButton);
+        // The sheet as it looks the moment it maps.
+        const auto mapped = session.waitForWindow([&](const ClientWindow& w) { return w.transientFor == gallery.id; }, 10'000);
+        if (!mapped) continue;
+        firstLook = desktop().screenshot(mapped->frame);
+        firstFrame = mapped->frame;
         builder = sheetOver(gallery.id, 10'000);
     }
     ASSERT_TRUE(builder) << "Build Scene… opened no sheet";
     EXPECT_EQ(builder->frame.size(), QSize(860, 620));
+    if (!firstLook.isNull()) {
+        const QImage beneath = screenBeneath.copy(firstFrame);
+        saveSheet(firstLook, QStringLiteral("scene-builder-as-it-maps"));
+        EXPECT_LT(showsBeneath(firstLook, beneath), 0.1) << "the scene builder showed the gallery beneath it as it mapped";
+    }
 
     EventBarrier barrier(session);
     ASSERT_TRUE(barrier.pass()) << "the program stopped following the player";

@@ -333,6 +333,9 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 const View content = request.content();
                 s->host()->setView(content);
                 s->resize(idealSize(content, env));
+                // Laid out and drawn before it maps, so that its first exposure shows it at once.
+                s->host()->setGeometry(s->rect());
+                s->host()->updateNow();
                 s->open();
             } else {
                 s->host()->setView(request.content());
