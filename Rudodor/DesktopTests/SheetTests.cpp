@@ -87,6 +87,16 @@ protected:
     QString welcomeSeen() const { return store->fileURL(QStringLiteral("welcome-seen")); }
     void markWelcomeSeen() { store->setHasSeenWelcome(true); }
 
+    // The welcome a fresh home's gallery opens with, once the window manager has made it active.
+    QPointer<views::SheetWindow> welcomeUp()
+    {
+        if (!testsupport::waitUntil([] { return !shownSheets().empty(); }, deadline)) return nullptr;
+        const QPointer<views::SheetWindow> sheet = shownSheets().front();
+        EXPECT_TRUE(activeOnScreen(sheet));
+        settle();
+        return sheet;
+    }
+
     views::SceneWindow* openGallery()
     {
         auto* w = qobject_cast<views::SceneWindow*>(program.open(ShellNames::galleryID()));
@@ -119,10 +129,8 @@ protected:
 TEST_F(GallerySheets, TheWelcomeOnAFreshHomeStaysUntilDone)
 {
     views::SceneWindow* gallery = openGallery();
-    ASSERT_TRUE(testsupport::waitUntil([] { return !shownSheets().empty(); }, deadline)) << "no welcome";
-    const QPointer<views::SheetWindow> sheet = shownSheets().front();
-    ASSERT_TRUE(activeOnScreen(sheet));
-    settle();
+    const QPointer<views::SheetWindow> sheet = welcomeUp();
+    ASSERT_TRUE(sheet) << "no welcome";
     EXPECT_EQ(windowTitleOnScreen(sheet), "Rudodor") << "the window manager's title bar";
 
     workAround(gallery, sheet);
@@ -144,10 +152,8 @@ TEST_F(GallerySheets, TheWelcomeOnAFreshHomeStaysUntilDone)
 TEST_F(GallerySheets, KeysReachTheWelcomeAfterTheGalleryBeneathItIsBroughtForward)
 {
     views::SceneWindow* gallery = openGallery();
-    ASSERT_TRUE(testsupport::waitUntil([] { return !shownSheets().empty(); }, deadline)) << "no welcome";
-    const QPointer<views::SheetWindow> sheet = shownSheets().front();
-    ASSERT_TRUE(activeOnScreen(sheet));
-    settle();
+    const QPointer<views::SheetWindow> sheet = welcomeUp();
+    ASSERT_TRUE(sheet) << "no welcome";
 
     // A second launch hands over and brings the gallery forward.
     Activations activations(gallery);
