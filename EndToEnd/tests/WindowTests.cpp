@@ -38,14 +38,32 @@ double blackShare(const QImage& image)
     return 1 - differing(image, black);
 }
 
+// The colour most of a picture is: a window's plain background.
+QRgb plainColour(const QImage& image)
+{
+    std::map<QRgb, qint64> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) & 0xffffff];
+    if (counts.empty()) return 0;
+    return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+}
+
+// The share of a picture that is more than its plain background.
+double drawnShare(const QImage& image)
+{
+    if (image.isNull()) return 0;
+    const QRgb plain = plainColour(image);
+    qint64 drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) drawn += (image.pixel(x, y) & 0xffffff) != plain;
+    return double(drawn) / (qint64(image.width()) * image.height());
+}
+
 // Of what a window covered that was more than its plain background, the share still showing in it.
 double showsBeneath(const QImage& look, const QImage& beneath)
 {
     if (look.size() != beneath.size() || look.isNull()) return 1;
-    std::map<QRgb, qint64> counts;
-    for (int y = 0; y < beneath.height(); ++y)
-        for (int x = 0; x < beneath.width(); ++x) ++counts[beneath.pixel(x, y) & 0xffffff];
-    const QRgb plain = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    const QRgb plain = plainColour(beneath);
     qint64 drawn = 0, shown = 0;
     for (int y = 0; y < beneath.height(); ++y)
         for (int x = 0; x < beneath.width(); ++x) {
@@ -170,10 +188,11 @@ TEST_F(FirstLaunch, TheWelcomeStaysUntilItsDoneAndTheGalleryIsDrawnAgainBeneathI
     EXPECT_TRUE(eventually([&] { return session.hasSeenWelcome(); })) << "Done did not record the welcome as seen";
     EXPECT_TRUE(eventually([&] { return !isShown(welcome->id); })) << "Done did not close the welcome";
 
-    // Where the sheet was, the gallery shows again: not the sheet's last picture, not a black hole.
+    // Where the sheet was, the gallery shows again: not the sheet's last picture, not a black hole,
+    // not a bare background.
     const bool repainted = eventually([&] {
         const QImage now = desktop().screenshot(sheetArea);
-        return differing(lastPage, now) > 0.5 && blackShare(now) < 0.5;
+        return differing(lastPage, now) > 0.5 && blackShare(now) < 0.5 && drawnShare(now) > 0.05;
     });
     saveSheet(desktop().screenshot(), QStringLiteral("gallery-after-welcome"));
     EXPECT_TRUE(repainted) << "the gallery was not drawn again where the welcome was";
