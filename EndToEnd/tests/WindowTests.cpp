@@ -196,6 +196,12 @@ TEST_F(FirstLaunch, TheWelcomeStaysUntilItsDoneAndTheGalleryIsDrawnAgainBeneathI
     });
     saveSheet(desktop().screenshot(), QStringLiteral("gallery-after-welcome"));
     EXPECT_TRUE(repainted) << "the gallery was not drawn again where the welcome was";
+
+    // The pages that draw pictures off screen never reached it: of the program's windows only its
+    // named ones and those over them were ever given to the window manager.
+    for (const ClientWindow& w : session.windowsSeen())
+        EXPECT_TRUE(w.transientFor != 0 || (!w.title.isEmpty() && w.title != QStringLiteral("Rudodor")))
+            << "an untitled window of " << w.frame.width() << "×" << w.frame.height() << " was on the screen";
 }
 
 // Where the gallery's parts lie in its window at its opening size: the sidebar's rows and the first
