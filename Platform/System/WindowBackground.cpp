@@ -4,7 +4,6 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <memory>
@@ -19,8 +18,8 @@ quint32 place(int component, quint32 mask)
 {
     if (mask == 0) return 0;
     const int shift = std::countr_zero(mask);
-    const int bits = std::popcount(mask);
-    return (quint32(component) >> (8 - std::min(bits, 8)) << shift) & mask;
+    const quint64 top = (quint64(1) << std::popcount(mask)) - 1;
+    return quint32((quint64(component) * top + 127) / 255 << shift) & mask;
 }
 
 }  // namespace
