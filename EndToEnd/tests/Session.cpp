@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -138,6 +139,8 @@ std::vector<ClientWindow> Session::windows()
     const qint64 pid = main()->processId();
     for (const ClientWindow& w : desktop().clients())
         if (w.pid == pid) out.push_back(w);
+    for (const ClientWindow& w : out)
+        if (std::none_of(seen_.begin(), seen_.end(), [&](const ClientWindow& s) { return s.id == w.id; })) seen_.push_back(w);
     return out;
 }
 

@@ -44,6 +44,8 @@ public:
 
     // The main program's windows as the window manager lists them.
     std::vector<ClientWindow> windows();
+    // Every window of the main program the window manager was seen listing since it started.
+    const std::vector<ClientWindow>& windowsSeen() const { return seen_; }
     // Waits for a viewable window of the main program that matches.
     std::optional<ClientWindow> waitForWindow(const std::function<bool(const ClientWindow&)>& matches, int timeoutMs = 60'000);
     std::optional<ClientWindow> waitForWindowTitled(const QString& title, int timeoutMs = 60'000);
@@ -54,6 +56,7 @@ public:
 private:
     QTemporaryDir home_;
     std::vector<std::unique_ptr<QProcess>> processes_;
+    std::vector<ClientWindow> seen_;
 };
 
 // Whether the window is there and mapped.

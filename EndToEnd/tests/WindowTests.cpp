@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 constexpr std::uint32_t returnKey = 0xff0d;
@@ -33,6 +36,44 @@ double blackShare(const QImage& image)
     QImage black(image.size(), QImage::Format_RGB32);
     black.fill(Qt::black);
     return 1 - differing(image, black);
+}
+
+// The colour most of a picture is: a window's plain background.
+QRgb plainColour(const QImage& image)
+{
+    std::map<QRgb, qint64> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) & 0xffffff];
+    if (counts.empty()) return 0;
+    return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+}
+
+// The share of a picture that is more than its plain background.
+double drawnShare(const QImage& image)
+{
+    if (image.isNull()) return 0;
+    const QRgb plain = plainColour(image);
+    qint64 drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) drawn += (image.pixel(x, y) & 0xffffff) != plain;
+    return double(drawn) / (qint64(image.width()) * image.height());
+}
+
+// Of what a window covered that was more than its plain background, the share still showing in it.
+double showsBeneath(const QImage& look, const QImage& beneath)
+{
+    if (look.size() != beneath.size() || look.isNull()) return 1;
+    const QRgb plain = plainColour(beneath);
+    qint64 drawn = 0, shown = 0;
+    for (int y = 0; y < beneath.height(); ++y)
+        for (int x = 0; x < beneath.width(); ++x) {
+            const QRgb under = beneath.pixel(x, y) & 0xffffff;
+            if (under == plain) continue;
+            ++drawn;
+            shown += (look.pixel(x, y) & 0xffffff) == under;
+        }
+    // A window over nothing but plain background cannot tell.
+    return drawn < qint64(beneath.width()) * beneath.height() / 20 ? 0 : double(shown) / double(drawn);
 }
 
 void saveSheet(const QImage& image, const QString& name) { image.save(testsupport::sheetPath(QStringLiteral("end-to-end-") + name + QStringLiteral(".png"))); }
@@ -147,13 +188,20 @@ TEST_F(FirstLaunch, TheWelcomeStaysUntilItsDoneAndTheGalleryIsDrawnAgainBeneathI
     EXPECT_TRUE(eventually([&] { return session.hasSeenWelcome(); })) << "Done did not record the welcome as seen";
     EXPECT_TRUE(eventually([&] { return !isShown(welcome->id); })) << "Done did not close the welcome";
 
-    // Where the sheet was, the gallery shows again: not the sheet's last picture, not a black hole.
+    // Where the sheet was, the gallery shows again: not the sheet's last picture, not a black hole,
+    // not a bare background.
     const bool repainted = eventually([&] {
         const QImage now = desktop().screenshot(sheetArea);
-        return differing(lastPage, now) > 0.5 && blackShare(now) < 0.5;
+        return differing(lastPage, now) > 0.5 && blackShare(now) < 0.5 && drawnShare(now) > 0.05;
     });
     saveSheet(desktop().screenshot(), QStringLiteral("gallery-after-welcome"));
     EXPECT_TRUE(repainted) << "the gallery was not drawn again where the welcome was";
+
+    // The pages that draw pictures off screen never reached it: of the program's windows only its
+    // named ones and those over them were ever given to the window manager.
+    for (const ClientWindow& w : session.windowsSeen())
+        EXPECT_TRUE(w.transientFor != 0 || (!w.title.isEmpty() && w.title != QStringLiteral("Rudodor")))
+            << "an untitled window of " << w.frame.width() << "×" << w.frame.height() << " was on the screen";
 }
 
 // Where the gallery's parts lie in its window at its opening size: the sidebar's rows and the first
@@ -220,8 +268,44 @@ protected:
         return placed ? placed : mapped;
     }
 
+    // The picture of `area` once the program has handled all it was given and draws nothing new.
+    QImage still(const QRect& area)
+    {
+        QImage last = desktop().screenshot(area);
+        for (int look = 0; look < 20; ++look) {
+            EXPECT_TRUE(barrier.pass()) << "the program stopped following the player";
+            QImage now = desktop().screenshot(area);
+            if (now == last) break;
+            last = std::move(now);
+        }
+        return last;
+    }
+
+    // Whether `act` changes what `area` shows from `before`; given again to a program that has not
+    // taken it in.
+    bool changes(const QRect& area, const QImage& before, const std::function<void()>& act)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            act();
+            if (eventually([&] { return differing(before, desktop().screenshot(area)) > 0.01; }, 10'000)) return true;
+        }
+        return false;
+    }
+
+    // The window `act` opens, as `find` finds it within a time; the act is given again to a program
+    // that has not taken it in, while no such window has come.
+    std::optional<ClientWindow> openedBy(const std::function<std::optional<ClientWindow>(int)>& find, const std::function<void()>& act)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!find(1)) act();
+            if (auto window = find(10'000)) return window;
+        }
+        return std::nullopt;
+    }
+
     Session session;
     ClientWindow gallery;
+    EventBarrier barrier{session};
 };
 
 TEST_F(ReturningUser, TheSceneBuilderOpensFromTheGalleryAndStays)
@@ -230,17 +314,30 @@ TEST_F(ReturningUser, TheSceneBuilderOpensFromTheGalleryAndStays)
     ASSERT_NO_FATAL_FAILURE(openShelf(whenIdleRow, QStringLiteral("When Idle")));
     // A click that a busy program has not yet taken in is given again, while no sheet has come.
     std::optional<ClientWindow> builder;
+    QImage screenBeneath, firstLook;
+    QRect firstFrame;
     const size_t windowsBefore = session.windows().size();
     for (int attempt = 0; attempt < 3 && !builder; ++attempt) {
         if (attempt > 0 && session.windows().size() > windowsBefore) {
             builder = sheetOver(gallery.id);
             break;
         }
+        screenBeneath = desktop().screenshot();
         desktop().click(gallery.frame.topLeft() + shelfButton);
+        // The sheet as it looks the moment it maps.
+        const auto mapped = session.waitForWindow([&](const ClientWindow& w) { return w.transientFor == gallery.id; }, 10'000);
+        if (!mapped) continue;
+        firstLook = desktop().screenshot(mapped->frame);
+        firstFrame = mapped->frame;
         builder = sheetOver(gallery.id, 10'000);
     }
     ASSERT_TRUE(builder) << "Build Scene… opened no sheet";
     EXPECT_EQ(builder->frame.size(), QSize(860, 620));
+    if (!firstLook.isNull()) {
+        const QImage beneath = screenBeneath.copy(firstFrame);
+        saveSheet(firstLook, QStringLiteral("scene-builder-as-it-maps"));
+        EXPECT_LT(showsBeneath(firstLook, beneath), 0.1) << "the scene builder showed the gallery beneath it as it mapped";
+    }
 
     EventBarrier barrier(session);
     ASSERT_TRUE(barrier.pass()) << "the program stopped following the player";
@@ -280,8 +377,6 @@ TEST_F(ReturningUser, FullScreenFillsTheDisplayAndClosesOnEscape)
 
 TEST_F(ReturningUser, APhotoChosenInTheFileDialogBecomesTheSlipmat)
 {
-    GTEST_SKIP() << "the scene builder's slipmat row is not reached by these clicks: the sheet shows the window "
-                    "beneath it where it first maps, so the positions taken from its picture miss";
     // A photo in the user's pictures: bright stripes nothing else in the sheet shows.
     ASSERT_TRUE(QDir().mkpath(session.home() + QStringLiteral("/Pictures")));
     const QString photo = session.home() + QStringLiteral("/Pictures/beach.png");
@@ -292,25 +387,27 @@ TEST_F(ReturningUser, APhotoChosenInTheFileDialogBecomesTheSlipmat)
     ASSERT_NO_FATAL_FAILURE(launch());
 
     ASSERT_NO_FATAL_FAILURE(openShelf(whenIdleRow, QStringLiteral("When Idle")));
-    desktop().click(gallery.frame.topLeft() + shelfButton);
-    const auto builder = sheetOver(gallery.id);
+    const auto builder = openedBy([&](int timeoutMs) { return sheetOver(gallery.id, timeoutMs); },
+                                  [&] { desktop().click(gallery.frame.topLeft() + shelfButton); });
     ASSERT_TRUE(builder) << "Build Scene… opened no sheet";
-    ASSERT_TRUE(eventually([&] { return blackShare(desktop().screenshot(builder->frame)) < 0.5; })) << "the scene builder was never drawn";
-    // The bare platter's preset shows the platter's rows; two notches down bring its slipmat button up.
-    desktop().click(builder->frame.topLeft() + QPoint(77, 346));
-    desktop().wheel(builder->frame.topLeft() + QPoint(600, 300), -2);
-    const QImage scrolled = desktop().screenshot(builder->frame);
-    saveSheet(scrolled, QStringLiteral("scene-builder-platter"));
-    desktop().click(builder->frame.topLeft() + QPoint(480, 336));
-    const auto slipmat = sheetOver(builder->id);
+    const QImage opened = still(builder->frame);
+    // The bare platter's preset shows the platter's rows; six notches down bring its slipmat button up.
+    ASSERT_TRUE(changes(builder->frame, opened, [&] { desktop().click(builder->frame.topLeft() + QPoint(77, 346)); }))
+        << "the bare platter's preset did not show";
+    const QImage platter = still(builder->frame);
+    ASSERT_TRUE(changes(builder->frame, platter, [&] { desktop().wheel(builder->frame.topLeft() + QPoint(600, 300), -6); }))
+        << "the builder's rows did not scroll";
+    saveSheet(still(builder->frame), QStringLiteral("scene-builder-platter"));
+    const auto slipmat = openedBy([&](int timeoutMs) { return sheetOver(builder->id, timeoutMs); },
+                                  [&] { desktop().click(builder->frame.topLeft() + QPoint(480, 456)); });
     ASSERT_TRUE(slipmat) << "Photo Slipmat… opened no sheet";
     const QRect photoArea = QRect(20, 20, 262, 262).translated(slipmat->frame.topLeft());
-    ASSERT_TRUE(eventually([&] { return blackShare(desktop().screenshot(slipmat->frame)) < 0.5; })) << "the slipmat editor was never drawn";
+    saveSheet(still(slipmat->frame), QStringLiteral("slipmat-empty"));
     const QImage empty = desktop().screenshot(photoArea);
 
     // Qt's own file dialog: the name field has the focus; a path and Return choose the file.
-    desktop().click(slipmat->frame.topLeft() + QPoint(67, 400));
-    const auto dialog = session.waitForWindowTitled(QStringLiteral("Choose Photo"));
+    const auto dialog = openedBy([&](int timeoutMs) { return session.waitForWindowTitled(QStringLiteral("Choose Photo"), timeoutMs); },
+                                 [&] { desktop().click(slipmat->frame.topLeft() + QPoint(67, 400)); });
     ASSERT_TRUE(dialog) << "Choose Photo… opened no file dialog";
     ASSERT_TRUE(desktop().activate(dialog->id));
     desktop().type(photo);
@@ -318,14 +415,17 @@ TEST_F(ReturningUser, APhotoChosenInTheFileDialogBecomesTheSlipmat)
     EXPECT_TRUE(eventually([&] { return !isShown(dialog->id); })) << "the file dialog stayed after Return";
     EXPECT_TRUE(eventually([&] { return differing(empty, desktop().screenshot(photoArea)) > 0.5; }))
         << "the chosen photo does not show in the editor";
-    saveSheet(desktop().screenshot(slipmat->frame), QStringLiteral("slipmat-with-photo"));
+    saveSheet(still(slipmat->frame), QStringLiteral("slipmat-with-photo"));
     ASSERT_EQ(session.main()->state(), QProcess::Running) << "the program ended after a photo was chosen";
     EXPECT_TRUE(isShown(slipmat->id)) << "the slipmat editor closed when the photo was chosen";
 
     // Use Photo keeps the photo for the deck.
-    desktop().click(slipmat->frame.topLeft() + QPoint(623, 462));
-    EXPECT_TRUE(eventually([&] { return QFile::exists(session.sharedFolder() + QStringLiteral("/slipmat.json")); }))
-        << "Use Photo kept no slipmat";
+    const auto kept = [&] { return QFile::exists(session.sharedFolder() + QStringLiteral("/slipmat.json")); };
+    for (int attempt = 0; attempt < 3 && !kept() && isShown(slipmat->id); ++attempt) {
+        desktop().click(slipmat->frame.topLeft() + QPoint(623, 462));
+        eventually(kept, 10'000);
+    }
+    EXPECT_TRUE(eventually(kept)) << "Use Photo kept no slipmat";
 }
 
 }  // namespace

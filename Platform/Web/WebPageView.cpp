@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QQuickWidget>
 #include <QTimer>
 #include <QUuid>
 #include <QWebChannel>
@@ -243,6 +244,11 @@ void WebPageView::renderOffScreen(const QSize& size)
 {
     if (!view_) return;
     view_->setAttribute(Qt::WA_DontShowOnScreen);
+    // The engine draws into a texture child it adds once the page has a renderer. Added to a window
+    // that already exists, that child makes the toolkit remake the window for another kind of surface
+    // and show the new one on screen, whatever the window was told. A texture child of the window
+    // before it is first made gives it that surface from the start: nothing is remade, nothing maps.
+    if (!view_->findChild<QQuickWidget*>(QString(), Qt::FindDirectChildrenOnly)) (new QQuickWidget(view_))->hide();
     view_->resize(size);
     view_->show();
 }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -31,10 +32,49 @@ QSize idealSize(const View& view, const Environment& env)
     return {side(s.width(), 480), side(s.height(), 320)};
 }
 
+// --- Window-modal focus --------------------------------------------------------------------------
+
+namespace {
+
+// The innermost shown window-modal window over `window`, if any.
+QWindow* windowModalOver(QWindow* window)
+{
+    if (!window) return nullptr;
+    auto isOver = [](const QWindow* upper, const QWindow* lower) {
+        for (const QWindow* w = upper->transientParent(); w; w = w->transientParent()) {
+            if (w == lower) return true;
+        }
+        return false;
+    };
+    QWindow* innermost = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (!w->isVisible() || w->modality() != Qt::WindowModal || !isOver(w, window)) continue;
+        if (!innermost || isOver(w, innermost)) innermost = w;
+    }
+    return innermost;
+}
+
+// A window activated beneath its window-modal sheet or alert (the window manager's choice, or the
+// program bringing it forward) becomes the toolkit's focus window all the same, and every key is
+// then dropped as meant for a blocked window while the sheet looks active. The activation goes on
+// to the sheet, as the window manager gives it the focus too.
+void keepFocusOnWindowModals()
+{
+    static bool kept = false;
+    if (kept || !qGuiApp) return;
+    kept = true;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* focus) {
+        if (QWindow* modal = windowModalOver(focus)) modal->requestActivate();
+    });
+}
+
+}  // namespace
+
 // --- Sheet -------------------------------------------------------------------------------------
 
 SheetWindow::SheetWindow(QWidget* parent, std::function<void()> dismissed) : QDialog(parent), dismissed_(std::move(dismissed))
 {
+    keepFocusOnWindowModals();
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -293,6 +333,9 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 const View content = request.content();
                 s->host()->setView(content);
                 s->resize(idealSize(content, env));
+                // Laid out and drawn before it maps, so that its first exposure shows it at once.
+                s->host()->setGeometry(s->rect());
+                s->host()->updateNow();
                 s->open();
             } else {
                 s->host()->setView(request.content());
@@ -386,6 +429,7 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 dialog = box;
             }
             dialog->setAttribute(Qt::WA_DeleteOnClose);
+            keepFocusOnWindowModals();
             dialog->setWindowModality(Qt::WindowModal);
             // Closed some other way (the window's close button): the binding still clears.
             QObject::connect(dialog, &QDialog::rejected, dialog, [presented] {

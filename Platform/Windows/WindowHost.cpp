@@ -6,6 +6,7 @@
 #include <Controls/TextField.h>
 #include <Input/FocusSection.h>
 #include <EnvironmentValues.h>
+#include <WindowBackground.h>
 #include <WorkspaceEvents.h>
 
 #include <QAccessible>
@@ -386,6 +387,11 @@ void WindowHost::wheelEvent(QWheelEvent* event)
 
 bool WindowHost::event(QEvent* event)
 {
+    // Shown before its window is mapped: from the moment it maps, what the window has not drawn yet
+    // is its own background, never what lay beneath it on a desktop without a compositing manager.
+    if (event->type() == QEvent::Show && window()->isWindow() && !window()->testAttribute(Qt::WA_TranslucentBackground) && window()->internalWinId()) {
+        WindowBackground::fillExposedWith(quint32(window()->internalWinId()), controlPalette(effectiveEnvironment()[colorScheme]).color(QPalette::Window));
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         for (Element* e : chainAt(help->pos())) {

@@ -27,6 +27,53 @@ public:
 };
 [[maybe_unused]] testing::Environment* const programSetUp = testing::AddGlobalTestEnvironment(new ProgramSetUp);
 
+// Hears from the X server that `window` was made the active one: its focus given to it, or the
+// request to make it active, which reaches the program as well as the window manager.
+class Activations final : public QAbstractNativeEventFilter {
+public:
+    explicit Activations(QWidget* window) : window_(xcb_window_t(window->winId()))
+    {
+        xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const char name[] = "_NET_ACTIVE_WINDOW";
+        if (xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr)) {
+            request_ = r->atom;
+            std::free(r);
+        }
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~Activations() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    int heard = 0;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const int kind = e->response_type & ~0x80;
+        if (kind == XCB_FOCUS_IN) {
+            const auto* f = static_cast<const xcb_focus_in_event_t*>(message);
+            if (f->event == window_ && f->detail != XCB_NOTIFY_DETAIL_POINTER) ++heard;
+        }
+        if (kind == XCB_CLIENT_MESSAGE) {
+            const auto* m = static_cast<const xcb_client_message_event_t*>(message);
+            if (m->window == window_ && m->type == request_) ++heard;
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t window_;
+    xcb_atom_t request_ = XCB_ATOM_NONE;
+};
+
+// The window the X server gives the keys to.
+xcb_window_t inputFocus()
+{
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = r ? r->focus : xcb_window_t(XCB_NONE);
+    std::free(r);
+    return focus;
+}
+
 class GallerySheets : public testing::Test {
 protected:
     void SetUp() override
@@ -39,6 +86,16 @@ protected:
     }
     QString welcomeSeen() const { return store->fileURL(QStringLiteral("welcome-seen")); }
     void markWelcomeSeen() { store->setHasSeenWelcome(true); }
+
+    // The welcome a fresh home's gallery opens with, once the window manager has made it active.
+    QPointer<views::SheetWindow> welcomeUp()
+    {
+        if (!testsupport::waitUntil([] { return !shownSheets().empty(); }, deadline)) return nullptr;
+        const QPointer<views::SheetWindow> sheet = shownSheets().front();
+        EXPECT_TRUE(activeOnScreen(sheet));
+        settle();
+        return sheet;
+    }
 
     views::SceneWindow* openGallery()
     {
@@ -72,10 +129,8 @@ protected:
 TEST_F(GallerySheets, TheWelcomeOnAFreshHomeStaysUntilDone)
 {
     views::SceneWindow* gallery = openGallery();
-    ASSERT_TRUE(testsupport::waitUntil([] { return !shownSheets().empty(); }, deadline)) << "no welcome";
-    const QPointer<views::SheetWindow> sheet = shownSheets().front();
-    ASSERT_TRUE(activeOnScreen(sheet));
-    settle();
+    const QPointer<views::SheetWindow> sheet = welcomeUp();
+    ASSERT_TRUE(sheet) << "no welcome";
     EXPECT_EQ(windowTitleOnScreen(sheet), "Rudodor") << "the window manager's title bar";
 
     workAround(gallery, sheet);
@@ -92,6 +147,26 @@ TEST_F(GallerySheets, TheWelcomeOnAFreshHomeStaysUntilDone)
     pressKey(QStringLiteral("Return"));
     EXPECT_TRUE(testsupport::waitUntil([&] { return (!sheet || !sheet->isVisible()) && QFile::exists(welcomeSeen()); }, deadline));
     EXPECT_TRUE(shownSheets().empty());
+}
+
+TEST_F(GallerySheets, KeysReachTheWelcomeAfterTheGalleryBeneathItIsBroughtForward)
+{
+    views::SceneWindow* gallery = openGallery();
+    const QPointer<views::SheetWindow> sheet = welcomeUp();
+    ASSERT_TRUE(sheet) << "no welcome";
+
+    // A second launch hands over and brings the gallery forward.
+    Activations activations(gallery);
+    EXPECT_EQ(program.open(ShellNames::galleryID()), gallery);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return activations.heard > 0; }, deadline)) << "the gallery was not made active";
+    // The keys go back to the welcome: the X server's and the program's.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return inputFocus() == xcb_window_t(sheet->winId()) && sheet->isActiveWindow(); }, deadline))
+        << "the gallery kept the keys beneath its welcome";
+
+    // Next, Next, Done: the default button each time.
+    for (int page = 0; page < 3; ++page) pressKey(QStringLiteral("Return"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (!sheet || !sheet->isVisible()) && QFile::exists(welcomeSeen()); }, deadline))
+        << "Return did not take the welcome to its end";
 }
 
 TEST_F(GallerySheets, TheWelcomeByAddressStaysAndComesOnce)

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QWebEnginePage>
 #include <QWidget>
+#include <QWindow>
 
 #include <csignal>
 #include <memory>
@@ -194,6 +195,11 @@ TEST_F(LoadedPage, OffScreenSnapshotShowsThePageOverNothing)
     EXPECT_EQ(part.size(), QSize(20, 20) * part.devicePixelRatio());
     EXPECT_EQ(qAlpha(part.pixel(2, 2)), 255);
     EXPECT_EQ(qAlpha(part.pixel(part.width() - 2, part.height() - 2)), 0);
+
+    // Drawn for grabs only, it never reaches the screen: no window of its shows or is mapped.
+    for (const QWindow* window : QGuiApplication::allWindows()) {
+        EXPECT_FALSE(window->isVisible() || window->isExposed()) << "a window of the off-screen page is shown: " << window->objectName().toStdString();
+    }
 }
 
 TEST_F(LoadedPage, TransparentPageShowsTheWidgetBeneath)
