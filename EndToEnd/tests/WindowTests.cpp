@@ -218,12 +218,7 @@ protected:
     void launch()
     {
         ASSERT_TRUE(desktop().isUp());
-        ASSERT_TRUE(QDir().mkpath(session.sharedFolder()));
-        QFile::setPermissions(session.sharedFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile seen(session.sharedFolder() + QStringLiteral("/welcome-seen"));
-        ASSERT_TRUE(seen.open(QIODevice::WriteOnly));
-        seen.close();
-
+        ASSERT_TRUE(session.markWelcomeSeen());
         ASSERT_NO_FATAL_FAILURE(session.launch());
         QProcess& second = session.start(QStringLiteral("rudodor"));
         EXPECT_TRUE(second.waitForFinished(30'000)) << "a second copy did not hand over and end";
