@@ -588,12 +588,12 @@
     var layers = [];
     if (desk) {
       layers.push({
-        name: 'surface', rect: [0, 0, W, H],
+        name: 'surface', rect: [0, 0, W, H], opaque: true,
         key: 'surface:' + desk + (desk === 'inkpaper' ? '-' + (custom.pattern || 'suminagashi') : '') + ':' + sizeKey,
         draw: function (ctx, w, h) { drawDesk(ctx, w, h, desk, custom.pattern); }
       });
       layers.push({
-        name: 'shade', rect: [0, 0, W, H], key: 'shade:' + litKey + ':' + sizeKey, manifest: { blend: 'multiply' },
+        name: 'shade', rect: [0, 0, W, H], opaque: true, key: 'shade:' + litKey + ':' + sizeKey, manifest: { blend: 'multiply' },
         draw: function (ctx, w, h) { drawShade(ctx, w, h, light); }
       });
       layers.push({
