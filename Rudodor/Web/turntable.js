@@ -199,7 +199,13 @@
       scale: state.scale,
       progress: progress(payload)
     });
-    composition.layers.forEach(function (layer) { layer.shown = shownRect(layer); });
+    composition.layers.forEach(function (layer) {
+      layer.shown = shownRect(layer);
+      // The same drawing cut elsewhere (a lamp moved by the insets) is another picture: its key says where.
+      if (layer.key && layer.shown !== layer.rect) {
+        layer.key += '@' + [layer.shown[0] - layer.rect[0], layer.shown[1] - layer.rect[1], layer.shown[2], layer.shown[3]].map(round2).join(',');
+      }
+    });
     var manifest = JSON.stringify(manifestOf(composition.layers));
     state.parts = composition.parts || null;
     if (manifest === state.manifestText && state.layers.length === composition.layers.length) {

@@ -710,9 +710,7 @@ protected:
         for (const auto& e : manifest) {
             const QJsonObject entry = e.toObject();
             const QString name = entry.value("name").toString();
-            const auto url = evaluate(*PageCalls::image(layers->gen, name)).text().value_or(QString());
-            QImage image;
-            image.loadFromData(QByteArray::fromBase64(url.section(QLatin1Char(','), 1).toLatin1()), "PNG");
+            const QImage image = imageOfDataUrl(evaluate(*PageCalls::image(layers->gen, name)).text());
             EXPECT_FALSE(image.isNull()) << what << " " << name.toStdString();
             out.push_back({name, Layer{entry.value("key").toString(), image, what}});
         }
