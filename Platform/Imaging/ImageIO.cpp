@@ -39,15 +39,20 @@ bool isHeif(const QByteArray& data)
     return brands.contains(data.mid(8, 4));
 }
 
-// Through libheif, with the file's own rotation and mirroring applied; the size is checked before
-// any pixel is decoded.
-std::expected<QImage, DecodeError> decodeHeif(const QByteArray& data, std::int64_t maxPixels)
+void initHeif()
 {
     static const bool ready = [] {
         heif_init(nullptr);
         return true;
     }();
     (void)ready;
+}
+
+// Through libheif, with the file's own rotation and mirroring applied; the size is checked before
+// any pixel is decoded.
+std::expected<QImage, DecodeError> decodeHeif(const QByteArray& data, std::int64_t maxPixels)
+{
+    initHeif();
     const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), &heif_context_free);
     if (!context || heif_context_read_from_memory_without_copy(context.get(), data.constData(), size_t(data.size()), nullptr).code)
         return std::unexpected(DecodeError::unreadable);
@@ -215,6 +220,46 @@ std::expected<QByteArray, EncodeError> jpegData(const QImage& image, std::option
         writer.setQuality(static_cast<int>(std::lround(std::clamp(*compressionQuality, 0.0, 1.0) * 100)));
     }
     if (!writer.write(opaque) || bytes.isEmpty()) return std::unexpected(EncodeError::encoderFailed);
+    return bytes;
+}
+
+std::expected<QByteArray, EncodeError> heicData(const QImage& source, double quality)
+{
+    if (source.isNull()) return std::unexpected(EncodeError::emptyImage);
+    initHeif();
+    const bool alpha = source.hasAlphaChannel();
+    const QImage rgb = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const int width = rgb.width(), height = rgb.height();
+
+    heif_image* rawImage = nullptr;
+    if (heif_image_create(width, height, heif_colorspace_RGB, alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage).code)
+        return std::unexpected(EncodeError::encoderFailed);
+    const std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, &heif_image_release);
+    if (heif_image_add_plane(image.get(), heif_channel_interleaved, width, height, 8).code)
+        return std::unexpected(EncodeError::encoderFailed);
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    if (!plane) return std::unexpected(EncodeError::encoderFailed);
+    const size_t rowBytes = size_t(width) * (alpha ? 4 : 3);
+    for (int y = 0; y < height; ++y) std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), rowBytes);
+
+    const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(), &heif_context_free);
+    heif_encoder* rawEncoder = nullptr;
+    if (!context || heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder).code)
+        return std::unexpected(EncodeError::encoderFailed);
+    const std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, &heif_encoder_release);
+    const double q = std::isfinite(quality) ? std::clamp(quality, 0.0, 1.0) : 1.0;
+    heif_encoder_set_lossy_quality(encoder.get(), static_cast<int>(std::lround(q * 100)));
+    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, nullptr).code)
+        return std::unexpected(EncodeError::encoderFailed);
+
+    QByteArray bytes;
+    heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* out) {
+                           static_cast<QByteArray*>(out)->append(static_cast<const char*>(data), qsizetype(size));
+                           return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+                       }};
+    if (heif_context_write(context.get(), &writer, &bytes).code || bytes.isEmpty())
+        return std::unexpected(EncodeError::encoderFailed);
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Decoding, scaling, cropping, colour sampling and JPEG encoding of cover art and photos.
+// Decoding, scaling, cropping, colour sampling and JPEG and HEIC encoding of cover art, photos and
+// stored pictures.
 // Every function is safe off the main thread.
 
 #include <QByteArray>
@@ -62,5 +63,9 @@ enum class EncodeError {
 // encoder's default quality when none is given. Transparent parts come out black.
 std::expected<QByteArray, EncodeError> jpegData(const QImage& image,
                                                 std::optional<double> compressionQuality = std::nullopt);
+
+// HEIC bytes (HEVC through libheif) at a lossy quality of 0…1 (1 = best); an image with an alpha
+// channel keeps it. decodeImage reads them back.
+std::expected<QByteArray, EncodeError> heicData(const QImage& image, double quality);
 
 }  // namespace imaging

@@ -1,5 +1,6 @@
 #pragma once
-// Scene cards as files: HEIC pictures (through libheif) in a folder per page version and card size.
+// Scene cards as files: HEIC pictures in a folder per page version and card size, written and read
+// by the shared image coder, so a card file is as any other HEIC picture.
 // Any thread; failures are quiet, since the page can always draw a card again.
 
 #include <QImage>

@@ -74,7 +74,9 @@
       manifest: { blend: 'screen' },
       draw: function (ctx, w, h) { drawGlint(ctx, w, h, look); }
     };
-    var layers = [Kit.backdrop('base', input, look, function (ctx, w, h) { drawBase(ctx, w, h, look); })].concat(deck.layers);
+    var base = Kit.backdrop('base', input, look, function (ctx, w, h) { drawBase(ctx, w, h, look); });
+    base.opaque = true;
+    var layers = [base].concat(deck.layers);
     layers.splice(layers.length - 1, 0, glint);
     if (look.song.title) {
       var size = r2(Math.max(13, area.h * 0.034));

@@ -248,7 +248,8 @@
   // ---- Mats ----
 
   var pads = {
-    leather: { color: '#5a3520', texture: 'leather', takes: true, stitch: true },
+    // The tan of the mat's swatch in the builder, a shade lighter and redder than the walnut it lies on.
+    leather: { color: '#7d4529', texture: 'leather', takes: true, stitch: true },
     felt: { color: '#6e6e6c', texture: 'fuzz', takes: true },
     cork: { color: '#b48454', texture: 'cork' },
     baize: { color: '#2f5a3c', texture: 'fuzz', takes: true },
@@ -553,7 +554,11 @@
       : null;
     var padRect = null;
     if (pad) {
-      var left = pad === 'runner' ? place.x + 10 * k : body[0] - 22 * k;
+      // A mat without a shape of its own is a blotter under the deck and its sleeve, reaching to the
+      // edge of the piece around them: a frame just round the deck would show it as a thin rim,
+      // and a leather or felt mat would then pass for the desk it lies on.
+      var blotter = pad !== 'runner' && pad !== 'tray' && pad !== 'dyedfelt';
+      var left = pad === 'runner' ? place.x + 10 * k : blotter ? place.x + 8 * k : body[0] - 22 * k;
       var topY = pad === 'tray' ? place.y + 60 * k : body[1] - 22 * k;
       padRect = [r2(left), r2(topY), r2(body[0] + body[2] + place.mx * k * 0.8 - left), r2(body[1] + body[3] + place.my * k * 0.8 - topY)];
       if (pad === 'runner') { padRect[1] = r2(body[1] + 40 * k); padRect[3] = r2(body[3] - 80 * k); }
@@ -583,12 +588,12 @@
     var layers = [];
     if (desk) {
       layers.push({
-        name: 'surface', rect: [0, 0, W, H],
+        name: 'surface', rect: [0, 0, W, H], opaque: true,
         key: 'surface:' + desk + (desk === 'inkpaper' ? '-' + (custom.pattern || 'suminagashi') : '') + ':' + sizeKey,
         draw: function (ctx, w, h) { drawDesk(ctx, w, h, desk, custom.pattern); }
       });
       layers.push({
-        name: 'shade', rect: [0, 0, W, H], key: 'shade:' + litKey + ':' + sizeKey, manifest: { blend: 'multiply' },
+        name: 'shade', rect: [0, 0, W, H], opaque: true, key: 'shade:' + litKey + ':' + sizeKey, manifest: { blend: 'multiply' },
         draw: function (ctx, w, h) { drawShade(ctx, w, h, light); }
       });
       layers.push({

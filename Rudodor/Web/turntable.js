@@ -117,20 +117,38 @@
     canvas.style.height = r[3] + 'px';
   }
 
+  // What of a layer the display can show. A layer that stays where it is, or only fades, is cut to the
+  // page: nothing beyond the page's edges is ever seen, and a record's sheen or a platter running off
+  // the page would otherwise reach the deck as an image several times the screen's size. A layer that
+  // turns, swings, slides or is blurred brings parts of itself into view as it moves: it stays whole.
+  var stillKeys = { blend: true, pause: true, when: true };
+
+  function shownRect(layer) {
+    var r = layer.rect, size = pageSize();
+    if (layer.spins) return r;
+    var keys = Object.keys(layer.manifest || {});
+    for (var i = 0; i < keys.length; i++) if (!stillKeys[keys[i]]) return r;
+    var x0 = Math.max(0, r[0]), y0 = Math.max(0, r[1]);
+    var x1 = Math.min(size.width, r[0] + r[2]), y1 = Math.min(size.height, r[1] + r[3]);
+    if (x1 <= x0 || y1 <= y0) return r;
+    if (x0 === r[0] && y0 === r[1] && x1 === r[0] + r[2] && y1 === r[1] + r[3]) return r;
+    return [round2(x0), round2(y0), round2(x1 - x0), round2(y1 - y0)];
+  }
+
   function makeCanvas(layer) {
     var canvas = document.createElement('canvas');
-    canvas.width = pixels(layer.rect[2]);
-    canvas.height = pixels(layer.rect[3]);
+    canvas.width = pixels(layer.shown[2]);
+    canvas.height = pixels(layer.shown[3]);
     canvas.dataset.name = layer.name;
-    place(canvas, layer.rect);
+    place(canvas, layer.shown);
     blendOf(canvas, layer);
     return canvas;
   }
 
   // A canvas of the same size is painted over: making a new one costs far more than drawing it.
   function reusedCanvas(canvas, layer) {
-    if (!canvas || canvas.width !== pixels(layer.rect[2]) || canvas.height !== pixels(layer.rect[3])) return null;
-    place(canvas, layer.rect);
+    if (!canvas || canvas.width !== pixels(layer.shown[2]) || canvas.height !== pixels(layer.shown[3])) return null;
+    place(canvas, layer.shown);
     canvas.style.transform = '';
     canvas.style.transformOrigin = '';
     canvas.className = '';
@@ -149,14 +167,16 @@
     if (layer.painted) return;
     var ctx = layer.canvas.getContext('2d');
     ctx.setTransform(state.scale, 0, 0, state.scale, 0, 0);
-    ctx.clearRect(0, 0, layer.rect[2], layer.rect[3]);
+    ctx.clearRect(0, 0, layer.shown[2], layer.shown[3]);
+    // The layer draws itself whole; its canvas holds the part that shows.
+    ctx.translate(layer.rect[0] - layer.shown[0], layer.rect[1] - layer.shown[1]);
     layer.draw(ctx, layer.rect[2], layer.rect[3]);
     layer.painted = true;
   }
 
   function manifestOf(layers) {
     return layers.map(function (layer) {
-      var entry = { name: layer.name, rect: layer.rect.map(round2) };
+      var entry = { name: layer.name, rect: layer.shown.map(round2) };
       Object.keys(layer.manifest || {}).forEach(function (k) { entry[k] = layer.manifest[k]; });
       entry.image = true;
       if (layer.key) entry.key = layer.key;
@@ -178,6 +198,13 @@
       cover: image,
       scale: state.scale,
       progress: progress(payload)
+    });
+    composition.layers.forEach(function (layer) {
+      layer.shown = shownRect(layer);
+      // The same drawing cut elsewhere (a lamp moved by the insets) is another picture: its key says where.
+      if (layer.key && layer.shown !== layer.rect) {
+        layer.key += '@' + [layer.shown[0] - layer.rect[0], layer.shown[1] - layer.rect[1], layer.shown[2], layer.shown[3]].map(round2).join(',');
+      }
     });
     var manifest = JSON.stringify(manifestOf(composition.layers));
     state.parts = composition.parts || null;
@@ -365,7 +392,10 @@
       if (!layer) return '';
       paint(layer);
       try {
-        return layer.canvas.toDataURL('image/png');
+        // A layer its scene calls opaque (a desk, the lamp's shading, a grainy ground) has no alpha to
+        // keep: as a JPEG it encodes several times faster than as a PNG and comes to a fraction of the
+        // size, which the deck decodes faster too.
+        return layer.opaque ? layer.canvas.toDataURL('image/jpeg', 0.92) : layer.canvas.toDataURL('image/png');
       } catch (e) {
         return '';
       }

@@ -1,7 +1,9 @@
 // How fast the turntable page answers its hosts, and what it costs once the deck has taken over:
-// load to "ready", an update's round trip, and the page's processor use while it stands still.
+// load to "ready", an update's round trip, the layer images a capture asks for, and the page's
+// processor use while it stands still.
 #include "../EventLoopWait.h"
 #include "FullScreenWebView.h"
+#include "ImageIO.h"
 #include "PageCalls.h"
 #include "WebPageView.h"
 #include "WebProfile.h"
@@ -12,6 +14,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -216,6 +221,64 @@ void BM_SceneDraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SceneDraw)->DenseRange(0, 15)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The images the deck asks the page for when it takes a scene over: every layer of the manifest in
+// turn, each encoded by the page, carried over as a data URL and decoded as the deck does. The whole
+// capture has 3 s; at twice the scale (QT_SCALE_FACTOR=2) the largest scenes were near it. Counters:
+// the data URLs' size and the pixels handed over.
+const char* const handedScenes[] = {"groove", "lamplight-nero", "lamplight-walnut"};
+
+void BM_LayerImagesHandedOver(benchmark::State& state)
+{
+    const QString scene = handedScenes[state.range(0)];
+    state.SetLabel(scene.toStdString());
+    Page page;
+    if (!page.openReady(state)) return;
+    FullScreenPayload p = payload(true, "c");
+    p.scene = scene;
+    page.web->evaluate(*PageCalls::update(PageCalls::noDeck(), p));
+    if (!waitUntil([&] { return page.count<Message::Layers>() > 0; }, 15000)) {
+        state.SkipWithError("the page posted no layers");
+        return;
+    }
+    const auto* layers = std::get_if<Message::Layers>(&page.messages.back().value);
+    if (!layers || !layers->manifest) {
+        state.SkipWithError("the page's last message was not its layers");
+        return;
+    }
+    QStringList names;
+    for (const auto& entry : QJsonDocument::fromJson(layers->manifest->toUtf8()).array()) names << entry.toObject().value("name").toString();
+    double bytes = 0, pixels = 0;
+    for (auto _ : state) {
+        bytes = pixels = 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString& name : names) {
+            std::optional<QString> url;
+            bool answered = false;
+            page.web->evaluate(*PageCalls::image(layers->gen, name), [&](const ScriptAnswer& a) {
+                answered = true;
+                url = a.text();
+            });
+            if (!waitUntil([&] { return answered; }, 60000) || !url) {
+                state.SkipWithError("the page gave no image");
+                return;
+            }
+            const auto decoded = QByteArray::fromBase64Encoding(url->section(QLatin1Char(','), 1).toLatin1());
+            const auto image = decoded ? imaging::decodeImage(*decoded, 64'000'000) : std::unexpected(imaging::DecodeError::unreadable);
+            if (!image) {
+                state.SkipWithError("an image did not decode");
+                return;
+            }
+            bytes += double(url->size());
+            pixels += double(image->width()) * image->height();
+        }
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["url_MiB"] = bytes / 1048576;
+    state.counters["megapixels"] = pixels / 1e6;
+}
+BENCHMARK(BM_LayerImagesHandedOver)->DenseRange(0, 2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // After the hand-over the page should cost nothing: processor seconds per second of its renderer
 // process and of this process, over two seconds.

@@ -256,3 +256,33 @@ TEST(ImageIO, JpegRoundTripAndQuality)
 
     EXPECT_EQ(jpegData(QImage(), 0.5).error(), EncodeError::emptyImage);
 }
+
+TEST(ImageIO, HeicRoundTripKeepsColoursAndAlpha)
+{
+    struct Case {
+        const char* name;
+        QImage image;
+        QColor left, right;
+    };
+    QImage clearRight = twoColours(64, 48, QColor(200, 40, 40), Qt::transparent);
+    const std::vector<Case> cases{
+        {"opaque", twoColours(64, 48, QColor(200, 40, 40), QColor(30, 60, 220)).convertToFormat(QImage::Format_RGB32),
+         QColor(200, 40, 40), QColor(30, 60, 220)},
+        {"half transparent", clearRight, QColor(200, 40, 40), QColor(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = heicData(c.image, 0.9);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(bytes->mid(4, 8), QByteArray("ftypheic"));
+        const auto decoded = decodeImage(*bytes, 64 * 48);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->size(), QSize(64, 48));
+        EXPECT_TRUE(near(decoded->pixel(8, 24), c.left, 12));
+        EXPECT_NEAR(qAlpha(decoded->pixel(56, 24)), c.right.alpha(), 12);
+        if (c.right.alpha() == 255) EXPECT_TRUE(near(decoded->pixel(56, 24), c.right, 12));
+        // The size the file announces is checked before its pixels are decoded.
+        EXPECT_EQ(decodeImage(*bytes, 64 * 48 - 1).error(), DecodeError::tooLarge);
+    }
+    EXPECT_EQ(heicData(QImage(), 0.8).error(), EncodeError::emptyImage);
+}

@@ -465,7 +465,7 @@ namespace {
 QImage imageOfDataUrl(const std::optional<QString>& url)
 {
     QImage image;
-    if (url) image.loadFromData(QByteArray::fromBase64(url->section(QLatin1Char(','), 1).toLatin1()), "PNG");
+    if (url) image.loadFromData(QByteArray::fromBase64(url->section(QLatin1Char(','), 1).toLatin1()));
     return image;
 }
 
@@ -489,6 +489,81 @@ QPointF coverageCentre(const QImage& image)
 }
 
 }  // namespace
+
+// Every layer the deck asks for comes at the device pixels of what the display can show of it, not of
+// the page's drawing beyond the screen's edges: a record running off the page, its sheen and the
+// platter under it. The layers that turn, swing or slide come whole, since turning brings the rest into
+// view. Laid where the manifest says, the images show the record where the page's parts say and as
+// large: what the deck builds from them.
+TEST_F(ScenePages, EveryLayerIsHandedOverNoLargerThanTheDisplayShowsItWithTheRecordInPlace)
+{
+    openLarge();
+    ASSERT_FALSE(HasFatalFailure());
+    const QRectF page(0, 0, pageWidth, pageHeight);
+    // What the deck's manifest reader takes as standing still or only fading.
+    const QSet<QString> stillKeys{"name", "rect", "key", "image", "blend", "pause", "when"};
+    for (const char* scene : {"groove", "lamplight-nero", "plinth"}) {
+        step(std::string("handing over ") + scene);
+        SCOPED_TRACE(scene);
+        const QJsonArray manifest = draw(scenePayload(scene, deepBlue), scene);
+        ASSERT_FALSE(manifest.isEmpty());
+        const qint64 gen = last<SceneMessage::Layers>()->gen;
+        const auto record = circleOf(parts(), WallpaperParts::Part::record);
+        ASSERT_TRUE(record.has_value());
+        const double s = qGuiApp->devicePixelRatio();
+
+        QImage laid(QSize(pageWidth, pageHeight) * s, QImage::Format_ARGB32_Premultiplied);
+        laid.setDevicePixelRatio(s);
+        laid.fill(Qt::white);
+        QPainter painter(&laid);
+        for (const auto& value : manifest) {
+            const QJsonObject entry = value.toObject();
+            const QString name = entry.value("name").toString();
+            SCOPED_TRACE(name.toStdString());
+            const QJsonArray r = entry.value("rect").toArray();
+            const QRectF rect(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble());
+            const std::optional<QString> url = evaluate(*PageCalls::image(gen, name)).text();
+            const QImage image = imageOfDataUrl(url);
+            ASSERT_FALSE(image.isNull());
+            if (url && url->startsWith("data:image/jpeg")) {
+                // Handed over without its alpha: the layer as the page drew it had none to lose, and the
+                // picture is the same.
+                const QImage drawn = imageOfDataUrl(
+                    evaluate("document.querySelector('canvas[data-name=\"" + name + "\"]').toDataURL('image/png')").text());
+                ASSERT_EQ(drawn.size(), image.size());
+                const QImage opaque = drawn.convertToFormat(QImage::Format_ARGB32);
+                double sum = 0;
+                bool clear = false;
+                for (int y = 0; y < opaque.height(); ++y)
+                    for (int x = 0; x < opaque.width(); ++x) {
+                        const QRgb a = opaque.pixel(x, y), b = image.pixel(x, y);
+                        clear = clear || qAlpha(a) < 255;
+                        sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                    }
+                EXPECT_FALSE(clear) << "a layer with see-through parts handed over without its alpha";
+                EXPECT_LT(sum / (3.0 * opaque.width() * opaque.height()), 3.0) << "the compressed picture differs from the drawing";
+            }
+            bool moves = name == "rotor" || name == "label";
+            for (const QString& key : entry.keys()) moves = moves || !stillKeys.contains(key);
+            const QRectF shows = moves ? rect : rect.intersected(page);
+            EXPECT_LE(image.width(), std::ceil(shows.width() * s) + 1) << "wider than the display shows it";
+            EXPECT_LE(image.height(), std::ceil(shows.height() * s) + 1) << "taller than the display shows it";
+            // At the display's own resolution: the deck draws each image over its manifest rect.
+            EXPECT_NEAR(image.width(), rect.width() * s, 1.5);
+            EXPECT_NEAR(image.height(), rect.height() * s, 1.5);
+            if (name == "rotor" || name == "label") painter.drawImage(rect, image);
+            if (name == "rotor") {
+                EXPECT_NEAR(rect.center().x(), record->centre.x(), 0.5);
+                EXPECT_NEAR(rect.center().y(), record->centre.y(), 0.5);
+                EXPECT_NEAR(rect.width(), 2 * record->radius, 1);
+            }
+        }
+        painter.end();
+        EXPECT_TRUE(showsVinyl(laid, *record, 0.6)) << "the record's grooves where the page's parts put the record";
+        EXPECT_GE(coverPoints(laid, *record, deepBlue.disc), 3) << "the label's cover in the record's middle";
+        saveSheet(laid, QStringLiteral("handed-over-record-%1%2.png").arg(scene, scaleSuffix()));
+    }
+}
 
 // The live wallpaper lies beneath the desktop: a pointer passing over it shows no controls, while the
 // full screen shows its bar for the same move.
@@ -635,9 +710,7 @@ protected:
         for (const auto& e : manifest) {
             const QJsonObject entry = e.toObject();
             const QString name = entry.value("name").toString();
-            const auto url = evaluate(*PageCalls::image(layers->gen, name)).text().value_or(QString());
-            QImage image;
-            image.loadFromData(QByteArray::fromBase64(url.section(QLatin1Char(','), 1).toLatin1()), "PNG");
+            const QImage image = imageOfDataUrl(evaluate(*PageCalls::image(layers->gen, name)).text());
             EXPECT_FALSE(image.isNull()) << what << " " << name.toStdString();
             out.push_back({name, Layer{entry.value("key").toString(), image, what}});
         }

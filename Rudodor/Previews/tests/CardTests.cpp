@@ -1,4 +1,5 @@
 #include "CardFiles.h"
+#include "ImageIO.h"
 #include "PreviewsFixture.h"
 
 #include "Display/FullScreenPayload.h"
@@ -77,15 +78,21 @@ TEST(CardFilesOnDisk, AHeicCardReadsBackAsThePictureItWas)
     ASSERT_EQ(CardFiles::write(card, path, 0.8), CardFiles::Written::written);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.read(12).mid(4, 8), QByteArray("ftypheic"));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.mid(4, 8), QByteArray("ftypheic"));
+    // The card reader and the program's shared decoder, which reads the photos, see one picture.
+    const auto shared = imaging::decodeImage(bytes, 356 * 222);
+    ASSERT_TRUE(shared.has_value());
     const auto read = CardFiles::read(path);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->size(), card.size());
-    for (const QPoint p : {QPoint(10, 10), QPoint(178, 111), QPoint(340, 200)}) {
-        const QColor a = card.pixelColor(p), b = read->pixelColor(p);
-        EXPECT_NEAR(a.red(), b.red(), 12);
-        EXPECT_NEAR(a.green(), b.green(), 12);
-        EXPECT_NEAR(a.blue(), b.blue(), 12);
+    for (const QImage& back : {*read, *shared}) {
+        EXPECT_EQ(back.size(), card.size());
+        for (const QPoint p : {QPoint(10, 10), QPoint(178, 111), QPoint(340, 200)}) {
+            const QColor a = card.pixelColor(p), b = back.pixelColor(p);
+            EXPECT_NEAR(a.red(), b.red(), 12);
+            EXPECT_NEAR(a.green(), b.green(), 12);
+            EXPECT_NEAR(a.blue(), b.blue(), 12);
+        }
     }
     EXPECT_EQ(CardFiles::write(card, dir.filePath("missing/plinth.heic"), 0.8), CardFiles::Written::notOpened);
     EXPECT_FALSE(CardFiles::read(dir.filePath("missing/plinth.heic")));

@@ -6,6 +6,8 @@
 
 #include "Display/FullScreenPayload.h"
 #include "Display/LiveWallpaperLooks.h"
+#include "Display/LiveWallpaperPlacement.h"
+#include "Display/LiveWallpaperPresets.h"
 #include "TestSupport.h"
 #include "WebEngineTestSetup.h"
 
@@ -216,6 +218,83 @@ TEST_F(PreviewSheets, APageKeptForTheNextCardDrawsTheLookAndInsetsThatCardAsksFo
         }
         EXPECT_GT(meanDifference(kept[i], *made), 2.0) << asks[i].what << ": the kept page draws the look it was made for";
     }
+}
+
+// The mean difference per channel between two cards over `region` (in page points of a page
+// `page` wide), each reduced to blocks of about 8 points so that grain and speckle, which a person
+// sees as texture rather than as another colour, count for little.
+double meanDifferenceIn(const QImage& a, const QImage& b, const QRectF& region, double page)
+{
+    const QSize blocks(std::max(1, int(page / 8)), std::max(1, int(page / 8 * a.height() / a.width())));
+    auto reduce = [&](const QImage& i) {
+        return i.convertToFormat(QImage::Format_ARGB32).scaled(blocks, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    const QImage x = reduce(a), y = reduce(b);
+    const double s = blocks.width() / page;
+    const QRect r = QRectF(region.topLeft() * s, region.size() * s).toAlignedRect().intersected(x.rect());
+    double sum = 0;
+    for (int row = r.top(); row <= r.bottom(); ++row)
+        for (int col = r.left(); col <= r.right(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return r.isEmpty() ? 0 : sum / (double(r.width()) * r.height() * 3);
+}
+
+TEST_F(PreviewSheets, EveryLamplightLookIsToldApartInItsCardAndItsThumbnail)
+{
+    // The builder draws its look thumbnails with the display's insets (a panel along the top); the
+    // gallery's cards have none.
+    const QSizeF screen(1440, 900);
+    struct Path {
+        const char* name;
+        std::optional<LiveWallpaper::Insets> insets;
+    };
+    const std::vector<Path> paths{{"scene card", std::nullopt}, {"look thumbnail", LiveWallpaper::Insets{32, 0, 0, 0}}};
+    PreviewRenderer renderer(*previews);
+    QStringList ids;
+    for (const auto& look : LiveWallpaper::looks())
+        if (look.id.startsWith(QLatin1String("lamplight-"))) ids << look.id;
+    ASSERT_EQ(ids.size(), 6);
+
+    const double ratio = qApp->devicePixelRatio();
+    QImage sheet(QSize(ids.size() * (356 + 16) + 16, int(paths.size()) * (223 + 36) + 16) * ratio, QImage::Format_ARGB32_Premultiplied);
+    sheet.setDevicePixelRatio(ratio);
+    sheet.fill(QColor(60, 60, 64));
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (size_t row = 0; row < paths.size(); ++row) {
+        const Path& path = paths[row];
+        std::vector<QImage> cards;
+        for (const QString& id : ids) {
+            const auto card = path.insets
+                ? await<QImage>([&](auto done) { renderer.thumbnail(id + "-thumb", id, LiveWallpaper::Custom(), *path.insets, screen, 356, done); })
+                : await<QImage>([&](auto done) { previews->card(id, 356, done); });
+            ASSERT_TRUE(card) << path.name << " " << id.toStdString();
+            const QPointF at(16 + cards.size() * (356 + 16), 16 + row * (223 + 36));
+            painter.drawImage(at, *card);
+            painter.setPen(Qt::white);
+            painter.drawText(QRectF(at + QPointF(0, 226), QSizeF(356, 24)), Qt::AlignLeft | Qt::AlignVCenter, id + " (" + path.name + ")");
+            cards.push_back(*card);
+        }
+        // Two looks on other desks differ across the whole picture; two on the same desk differ by
+        // their mat, which lies where the deck with its piece of desk or mat does.
+        const LiveWallpaper::Insets insets = path.insets.value_or(LiveWallpaper::Insets{});
+        for (int i = 0; i < ids.size(); ++i)
+            for (int j = i + 1; j < ids.size(); ++j) {
+                const bool sameDesk = LiveWallpaper::ownParts(ids[i]).desk == LiveWallpaper::ownParts(ids[j]).desk;
+                QRectF region(QPointF(), screen);
+                if (sameDesk) {
+                    region = LiveWallpaper::placement(ids[i], LiveWallpaper::Custom(), screen, insets).bounds;
+                    region |= LiveWallpaper::placement(ids[j], LiveWallpaper::Custom(), screen, insets).bounds;
+                }
+                const double difference = meanDifferenceIn(cards[size_t(i)], cards[size_t(j)], region, screen.width());
+                EXPECT_GT(difference, 5.0) << path.name << ": " << ids[i].toStdString() << " and " << ids[j].toStdString()
+                                           << " look alike " << (sameDesk ? "around the deck" : "across the desk");
+            }
+    }
+    painter.end();
+    sheet.save(testsupport::sheetPath("previews-lamplight-looks-" + scaleSuffix() + ".png"));
 }
 
 TEST_F(PreviewSheets, ABuilderDrawingShowsTheLookAndWherePartsLie)
