@@ -41,12 +41,7 @@ WindowHost::WindowHost(QWidget* parent) : QWidget(parent), presenter_(std::make_
     // Control with the wheel has no end of its own: a pause ends the zoom.
     magnifyEnd_.setSingleShot(true);
     magnifyEnd_.setInterval(250);
-    connect(&magnifyEnd_, &QTimer::timeout, this, [this] {
-        if (magnifying_) {
-            if (Interactive* i = interactive(*magnifying_)) i->magnifyEnded();
-        }
-        magnifying_.reset();
-    });
+    connect(&magnifyEnd_, &QTimer::timeout, this, [this] { endMagnify(false); });
     live_.setInvalidationHandler([this] { scheduleUpdate(); });
     connect(&spin_, &QTimer::timeout, this, [this] {
         for (std::size_t key : spinning_) graph().core()->markDirty(key);
@@ -193,7 +188,30 @@ void WindowHost::changeEvent(QEvent* event)
     }
     // A window that stops being the active one gets no release for a press under way: the press is
     // taken away, and what it began ends.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) cancelPress();
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        cancelPress();
+        endMagnify(true);
+    }
+}
+
+void WindowHost::startMagnify(Interactive& view)
+{
+    if (magnifying_ == view.interactionKey()) return;
+    // Another view's pinch under way gives way to this one.
+    endMagnify(true);
+    magnifying_ = view.interactionKey();
+    magnifyCanceller_ = view.magnifyCanceller();
+}
+
+void WindowHost::endMagnify(bool cancelled)
+{
+    magnifyEnd_.stop();
+    if (!magnifying_) return;
+    Interactive* view = interactive(*std::exchange(magnifying_, std::nullopt));
+    auto cancel = std::exchange(magnifyCanceller_, {});
+    // A pinch whose view has gone ends as one taken away: what it began still ends.
+    if (view && !cancelled) view->magnifyEnded();
+    else if (cancel) cancel();
 }
 
 void WindowHost::cancelPress()
@@ -370,7 +388,7 @@ void WindowHost::wheelEvent(QWheelEvent* event)
         for (Element* e : chain) {
             auto* i = dynamic_cast<Interactive*>(e);
             if (!i || !i->interactionEnabled() || !i->magnify(factor)) continue;
-            magnifying_ = i->interactionKey();
+            startMagnify(*i);
             magnifyEnd_.start();
             return event->accept();
         }
@@ -386,6 +404,21 @@ void WindowHost::wheelEvent(QWheelEvent* event)
 
 bool WindowHost::event(QEvent* event)
 {
+    // Tab is the focused view's first, before it moves the focus on: a view that walks its own parts
+    // with it (the builder's preview) lets it go past its last part.
+    if (event->type() == QEvent::KeyPress && focused_) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const KeyPress press{k->key(), k->text(), k->modifiers(), k->isAutoRepeat(), this};
+            const std::vector<Interactive*> path = pathTo(*focused_);
+            for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                Interactive* i = *it;
+                const bool own = i->interactionKey() == *focused_;
+                if ((own || i->listensToKeys()) && i->interactionEnabled() && i->keyPressed(press)) return true;
+            }
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         for (Element* e : chainAt(help->pos())) {
@@ -403,14 +436,13 @@ bool WindowHost::event(QEvent* event)
         if (g->gestureType() == Qt::ZoomNativeGesture) {
             for (Element* e : chainAt(g->position())) {
                 if (auto* i = dynamic_cast<Interactive*>(e); i && i->interactionEnabled() && i->magnify(1 + g->value())) {
-                    magnifying_ = i->interactionKey();
+                    startMagnify(*i);
                     return true;
                 }
             }
         }
         if (g->gestureType() == Qt::EndNativeGesture && magnifying_) {
-            if (Interactive* i = interactive(*magnifying_)) i->magnifyEnded();
-            magnifying_.reset();
+            endMagnify(false);
             return true;
         }
     }

@@ -83,6 +83,9 @@ protected:
     void changeEvent(QEvent* event) override;
     // Takes a press under way away from what it pressed.
     void cancelPress();
+    // The pinch under way (or Control with the wheel) belongs to `view`; it ends, or is taken away.
+    void startMagnify(detail::Interactive& view);
+    void endMagnify(bool cancelled);
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -121,6 +124,7 @@ private:
     std::optional<std::size_t> grabbed_;
     std::vector<std::size_t> simultaneous_;
     std::optional<std::size_t> magnifying_;
+    std::function<void()> magnifyCanceller_;
     QTimer magnifyEnd_;
     QPointF pressAt_;
     bool labelButtonPressed_ = false;  // a press began on a button with a drawn label

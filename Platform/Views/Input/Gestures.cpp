@@ -141,6 +141,14 @@ public:
         if (settings_.magnify->changed) settings_.magnify->changed(s.magnification);
         return true;
     }
+    std::function<void()> magnifyCanceller() const override
+    {
+        if (!settings_.magnify) return {};
+        return [box = box_, cancelled = settings_.magnify->cancelled] {
+            if (!std::exchange(box->value.magnifying, false)) return;
+            if (cancelled) cancelled();
+        };
+    }
     void magnifyEnded() override
     {
         GestureState& s = box_->value;

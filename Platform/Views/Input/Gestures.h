@@ -62,6 +62,7 @@ QString magnifyWords(bool touchpad);
 struct MagnifyGesture {
     std::function<void(double)> changed;
     std::function<void(double)> ended;
+    std::function<void()> cancelled;
     MagnifyGesture onChanged(std::function<void(double)> f) const
     {
         MagnifyGesture g = *this;
@@ -72,6 +73,14 @@ struct MagnifyGesture {
     {
         MagnifyGesture g = *this;
         g.ended = std::move(f);
+        return g;
+    }
+    // The pinch was taken away (its window stopped being the active one) or its view went before
+    // the pinch ended: no end comes.
+    MagnifyGesture onCancelled(std::function<void()> f) const
+    {
+        MagnifyGesture g = *this;
+        g.cancelled = std::move(f);
         return g;
     }
 };

@@ -75,6 +75,8 @@ public:
     virtual bool isSimultaneous() const { return false; }
     // A pinch ended (or the wheel stopped zooming).
     virtual void magnifyEnded() {}
+    // What takes the pinch under way away; it still works once the view has gone.
+    virtual std::function<void()> magnifyCanceller() const { return {}; }
     // Hears keys while a view inside it has focus (onKeyPress, onMoveCommand, scroll views).
     virtual bool listensToKeys() const { return false; }
     virtual QString tooltip() const { return {}; }
