@@ -120,6 +120,7 @@ void WindowHost::updateNow()
         QAccessible::updateAccessibility(&changed);
     }
     emit rendered(area);
+    if (window()->focusWidget() == this) tellFocus(this, focused_, focusTold_);
 }
 
 bool WindowHost::drawDueFrame()
@@ -272,6 +273,15 @@ void WindowHost::mousePressEvent(QMouseEvent* event)
     }
     // A button made of a drawn label: pressed here, it acts when released over the same button.
     labelButtonPressed_ = hit.button && hit.button->action() && event->button() == Qt::LeftButton;
+    // Inside a row moved by dragging, a press that moves on drags the row instead.
+    dragScroller_.reset();
+    for (Element* e : hit.chain) {
+        auto* i = dynamic_cast<Interactive*>(e);
+        if (labelButtonPressed_ && i && i->interactionEnabled() && i->scrollsByDragging()) {
+            dragScroller_ = i->interactionKey();
+            break;
+        }
+    }
 }
 
 std::span<Element* const> WindowHost::pressTargets(const HitInfo& hit)
@@ -304,6 +314,17 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event)
 void WindowHost::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    if (labelButtonPressed_ && dragScroller_ && (event->position() - pressAt_).manhattanLength() >= dragScrollDistance) {
+        if (Interactive* i = interactive(*dragScroller_)) {
+            labelButtonPressed_ = false;
+            grabbed_ = dragScroller_;
+            simultaneous_.clear();
+            PointerEvent pe = pointerEvent(event);
+            pe.location = pe.startLocation = pressAt_;
+            i->pointerPressed(pe);
+        }
+        dragScroller_.reset();
+    }
     if (grabbed_) {
         const PointerEvent pe = pointerEvent(event);
         if (Interactive* i = interactive(*grabbed_)) i->pointerDragged(pe);

@@ -128,7 +128,10 @@ private:
     QTimer magnifyEnd_;
     QPointF pressAt_;
     bool labelButtonPressed_ = false;  // a press began on a button with a drawn label
+    std::optional<std::size_t> dragScroller_;  // the row around that button, which a moving press drags
+    static constexpr double dragScrollDistance = 4;
     std::optional<std::size_t> focused_;
+    QString focusTold_;  // the focused element as assistive technology was last told of it
     std::vector<std::size_t> hovered_;
     struct Editor {
         QPointer<QLineEdit> edit;

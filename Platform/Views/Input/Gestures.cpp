@@ -177,6 +177,13 @@ public:
         StateRef<GestureState>(box_).update([&](GestureState& s) { s.focused = focused; });
         if (focusBinding_ && focusBinding_->get() != focused) focusBinding_->set(focused);
     }
+    void collectAccessibility(std::vector<AccessibilityNode>& out) override
+    {
+        const std::size_t from = out.size();
+        child_->collectAccessibility(out);
+        // A focusable view that is one element is that element: focus on the view is focus on it.
+        if (settings_.focusable && out.size() == from + 1 && !out.back().identity) out.back().identity = key_;
+    }
     bool acceptsDrop(const DropPayload& p) const override { return settings_.drop && !p.isEmpty(); }
     bool drop(const DropPayload& p, QPointF at) override { return settings_.drop && settings_.drop(p, at - frame_.topLeft()); }
     std::function<void(bool)> dropHoverHandler() const override { return settings_.dropHover; }
@@ -337,7 +344,7 @@ View View::onMoveCommand(std::function<void(MoveCommandDirection)> action) const
 
 View View::focusable(bool focusable) const
 {
-    if (!focusable) return *this;
+    if (!focusable) return environment(focusAllowedKey, false);
     InputElement::GestureSettings s;
     s.focusable = true;
     return input(*this, focusSalt, std::move(s));

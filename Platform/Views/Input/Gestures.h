@@ -121,6 +121,8 @@ public:
 void fillMenu(QMenu* menu, const std::vector<MenuItem>& items);
 // A focus binding, as the environment hands it to the control below.
 inline const EnvironmentKey<std::shared_ptr<Binding<bool>>> focusBindingKey{nullptr};
+// False under `focusable(false)`: the controls and buttons below are pressed but take no focus.
+inline const EnvironmentKey<bool> focusAllowedKey{true};
 }  // namespace detail
 
 }  // namespace views

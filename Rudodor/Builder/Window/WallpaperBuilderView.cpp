@@ -106,7 +106,7 @@ View sectionShortcuts(const Shared& ctx, bool wide)
                            .tag(QStringLiteral("section-key-") + QString::number(i + 1)));
         ++i;
     }
-    return ZStack(keys).frame(0, 0).clipped().opacity(0).accessibilityHidden(true);
+    return ZStack(keys).frame(0, 0).clipped().opacity(0).accessibilityHidden(true).focusable(false);
 }
 
 // ---- Preview --------------------------------------------------------------------------------------
@@ -174,6 +174,18 @@ std::optional<View> partPopover(const Shared& ctx, const WallpaperBuilderHooks& 
     const QRectF bounds(QPointF(), size);
     auto dismiss = [ctx] { ctx->builder->dismissPartPopover(); };
     return content ? View(WallpaperPartPopover(*part, *at, bounds, dismiss, std::move(content))) : View(WallpaperPartPopover(*part, *at, bounds, dismiss));
+}
+
+// The preview as a screen reader names it: the part picked in it, else the preview itself.
+QString previewName(const WallpaperBuilder& b)
+{
+    const auto part = b.previewParts.selectedPart();
+    return part ? displayName(*part) : QStringLiteral("Preview");
+}
+QString previewValue(const WallpaperBuilder& b)
+{
+    const auto part = b.previewParts.selectedPart();
+    return part ? b.partValue(*part) : QString();
 }
 
 // The deck as the pick places it now, and as the drawing on show has it, on a preview of `size`.
@@ -342,6 +354,10 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
                       .onChange(size, [ctx, size] { ctx->builder->updateHover(size); })
                       .gesture(drag)
                       .gesture(pinch)
+                      // Focused, the preview is spoken as the part Tab picked in it.
+                      .accessibilityElement(AccessibilityChildBehavior::contain)
+                      .accessibilityLabel(previewName(b))
+                      .accessibilityValue(previewValue(b))
                       .focusable()
                       .onKeyPress([ctx, inspectorShown](const KeyPress& key) { return previewKey(*ctx->builder, key, inspectorShown); });
     if (b.pointsAtPickablePart()) canvas = canvas.pointerStyle(Qt::PointingHandCursor);
