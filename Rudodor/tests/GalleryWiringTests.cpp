@@ -612,6 +612,21 @@ TEST(GalleryWiring, EveryCategoryChipIsReachedByDraggingTheRowOrByItsArrowsAndCl
     ASSERT_FALSE(reachable(QStringLiteral("Atelier"))) << "the last chip starts out of reach";
     ASSERT_TRUE(testsupport::waitUntil([&] { return bool(arrow("chips-forward")); }, 20000)) << "an arrow towards the chips out of reach";
     EXPECT_FALSE(arrow("chips-back")) << "no arrow towards nothing";
+    {
+        // The arrow stands out over the fading end of the row: its ring and chevron, not the row beneath.
+        const QRectF at = *arrow("chips-forward");
+        const qreal scale = host.devicePixelRatioF();
+        const QImage shot = host.grab(at.adjusted(-60, -16, 8, 16).toAlignedRect()).toImage();
+        shot.save(testsupport::sheetPath(QStringLiteral("gallery-chip-row-arrow.png")));
+        const QColor beneath = shot.pixelColor(1, 1);
+        int marked = 0;
+        for (int y = int(16 * scale); y < int((16 + at.height()) * scale); ++y)
+            for (int x = int(60 * scale); x < int((60 + at.width()) * scale); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - beneath.red()) + std::abs(c.green() - beneath.green()) + std::abs(c.blue() - beneath.blue()) > 60) ++marked;
+            }
+        EXPECT_GT(marked, int(20 * scale * scale)) << "the arrow shows";
+    }
 
     // Dragged from the first chip, leftwards until each chip is in reach; then clicked.
     for (const QString& title : hidden) {
