@@ -108,6 +108,20 @@ void changeMat(WallpaperBuilder& b, Custom::Pad pad)
     }, WallpaperBuilder::Change::mat);
 }
 
+// Parts of a drawing of the display, in display points: the deck holds the turntable with a record
+// (of `radius` deck widths) and lies on the background.
+WallpaperParts deckParts(const WallpaperBuilder& b, QPointF recordAt, double radius = 0.2)
+{
+    const auto& d = b.display();
+    const QRectF deck = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
+    WallpaperParts parts;
+    parts.width = d.size.width();
+    parts.height = d.size.height();
+    parts.regions = {box(WallpaperParts::Part::background, QRectF(QPointF(), d.size)), box(WallpaperParts::Part::turntable, deck),
+                     circle(WallpaperParts::Part::record, recordAt, deck.width() * radius)};
+    return parts;
+}
+
 // The first element assistive technology is told of under this label.
 std::optional<views::AccessibilityNode> spoken(views::WindowHost& host, const QString& label)
 {
@@ -574,12 +588,7 @@ TEST(BuilderWindow, OnThePreviewAClickOpensAPartsCardAndADragMovesTheDeckAsOneSt
     WallpaperBuilder& b = *s.b;
     const auto& d = b.display();
     const QRectF deck = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
-    WallpaperParts parts;
-    parts.width = d.size.width();
-    parts.height = d.size.height();
-    parts.regions = {box(WallpaperParts::Part::background, QRectF(QPointF(), d.size)), box(WallpaperParts::Part::turntable, deck),
-                     circle(WallpaperParts::Part::record, deck.center(), deck.width() * 0.25)};
-    b.drawingParts.set(parts);
+    b.drawingParts.set(deckParts(b, deck.center(), 0.25));
     s.settle();
     const std::optional<QRectF> preview = s.frame(QStringLiteral("preview"));
     ASSERT_TRUE(preview);
@@ -672,23 +681,6 @@ TEST(BuilderWindow, TheTourDragTipPointsAtTheDeckFromJustAboveIt)
     EXPECT_NEAR(anchor.bottom(), expected.bottom(), 0.5);
 }
 
-namespace {
-
-// Parts of a drawing of the display, in display points: the deck holds the turntable with a record
-// in its middle and lies on the background.
-WallpaperParts deckParts(const WallpaperBuilder& b, QPointF recordAt)
-{
-    const auto& d = b.display();
-    const QRectF deck = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
-    WallpaperParts parts;
-    parts.width = d.size.width();
-    parts.height = d.size.height();
-    parts.regions = {box(WallpaperParts::Part::background, QRectF(QPointF(), d.size)), box(WallpaperParts::Part::turntable, deck),
-                     circle(WallpaperParts::Part::record, recordAt, deck.width() * 0.2)};
-    return parts;
-}
-
-}  // namespace
 
 TEST(BuilderWindow, TheHoverFollowsANewDrawingPickAndSizeUnderAStillPointer)
 {
