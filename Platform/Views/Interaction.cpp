@@ -3,6 +3,7 @@
 #include "Controls/Controls.h"
 #include "Element.h"
 #include "EnvironmentValues.h"
+#include "Input/Gestures.h"
 #include "Input/Interactive.h"
 #include "Shape.h"
 #include "State/ViewGraph.h"
@@ -169,7 +170,7 @@ constexpr std::size_t buttonSalt = 0xb7e;
 
 ButtonElement::ButtonElement(ElementPtr label, std::function<void()> action, std::optional<IntentDescriptor> intent, const Environment& env)
     : ModifierElement(std::move(label)), action_(std::move(action)), intent_(std::move(intent)), key_(mixKey(currentIdentity(), buttonSalt)),
-      scheme_(env[colorScheme])
+      scheme_(env[colorScheme]), focusAllowed_(env[focusAllowedKey])
 {
     if (ViewGraph* g = currentGraph()) focus_ = g->stateFor<ButtonFocus>(key_, [] { return ButtonFocus{}; });
     else focus_ = std::make_shared<StateBox<ButtonFocus>>();

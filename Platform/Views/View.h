@@ -332,7 +332,8 @@ public:
     View onKeyPress(int key, std::function<bool()> action) const;
     // Arrow keys while the view (or a view inside it) has focus.
     View onMoveCommand(std::function<void(MoveCommandDirection)> action) const;
-    // Takes keyboard focus with Tab and a click, with a focus ring.
+    // Takes keyboard focus with Tab and a click, with a focus ring; `false` keeps the controls and
+    // buttons below out of the focus order (a button there only for its keyboard shortcut).
     View focusable(bool focusable = true) const;
     // Binds focus of the focusable view or control below: true while it has focus; setting it
     // true moves focus there.

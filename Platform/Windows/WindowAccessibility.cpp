@@ -9,6 +9,9 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 
+#include <functional>
+#include <unordered_set>
+
 
 namespace views {
 
@@ -22,6 +25,13 @@ struct Snapshot {
 };
 
 class HostAccessible;
+
+// The hosts assistive technology has asked for (their accessible objects exist).
+std::unordered_set<const WindowHost*>& readHosts()
+{
+    static std::unordered_set<const WindowHost*> hosts;
+    return hosts;
+}
 
 // One node, found again in the host's current tree by its path.
 class NodeAccessible final : public QAccessibleInterface, public QAccessibleActionInterface, public QAccessibleValueInterface {
@@ -91,10 +101,12 @@ private:
 
 class HostAccessible final : public QAccessibleWidget {
 public:
-    explicit HostAccessible(WindowHost* host) : QAccessibleWidget(host, QAccessible::Pane), host_(host)
+    explicit HostAccessible(WindowHost* host) : QAccessibleWidget(host, QAccessible::Pane), host_(host), self_(host)
     {
         QObject::connect(host, &WindowHost::rendered, host, [this] { stale_ = true; });
+        readHosts().insert(host);
     }
+    ~HostAccessible() override { readHosts().erase(self_); }
     WindowHost* host() const { return host_; }
 
     const std::vector<AccessibilityNode>& roots() const
@@ -115,6 +127,21 @@ public:
             level = &n->children;
         }
         return n;
+    }
+    // The path of the element made by the view `identity`, searched depth first.
+    std::optional<std::vector<int>> pathOf(std::size_t identity) const
+    {
+        std::vector<int> path;
+        std::function<bool(const std::vector<AccessibilityNode>&)> find = [&](const std::vector<AccessibilityNode>& level) {
+            for (int i = 0; i < int(level.size()); ++i) {
+                path.push_back(i);
+                if (level[std::size_t(i)].identity == identity || find(level[std::size_t(i)].children)) return true;
+                path.pop_back();
+            }
+            return false;
+        };
+        if (find(roots())) return path;
+        return std::nullopt;
     }
     QAccessibleInterface* nodeAt(const std::vector<int>& path) const
     {
@@ -148,6 +175,7 @@ public:
 
 private:
     QPointer<WindowHost> host_;
+    const WindowHost* self_;  // for the list of read hosts, also once the host has gone
     mutable bool stale_ = true;
     mutable std::vector<AccessibilityNode> roots_;
     mutable AccessibleInterfaces interfaces_;
@@ -259,6 +287,26 @@ void installWindowAccessibility()
     if (installed) return;
     installed = true;
     QAccessible::installFactory(factory);
+}
+
+void tellFocus(WindowHost* host, std::optional<std::size_t> focused, QString& told)
+{
+    // Until assistive technology reads the window there is nobody to tell.
+    if (!readHosts().contains(host)) return;
+    auto* iface = dynamic_cast<HostAccessible*>(QAccessible::queryAccessibleInterface(host));
+    if (!iface) return;
+    const auto path = focused ? iface->pathOf(*focused) : std::nullopt;
+    QAccessibleInterface* node = path ? iface->nodeAt(*path) : nullptr;
+    // What a screen reader says of the focused element; a change of it is a new focus for the
+    // listener, as when a view that walks its own parts (the builder's preview) moves to the next.
+    const QString now = node ? QString::number(*focused) + QLatin1Char('\n') + node->text(QAccessible::Name) + QLatin1Char('\n') +
+                                   node->text(QAccessible::Value)
+                             : QString();
+    if (now == told) return;
+    told = now;
+    if (!node) return;
+    QAccessibleEvent event(node, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 void announce(WindowHost* host, const QString& text)

@@ -6,6 +6,9 @@
 #include <QAccessible>
 #include <QString>
 
+#include <cstddef>
+#include <optional>
+
 namespace views {
 
 class WindowHost;
@@ -16,5 +19,8 @@ void installWindowAccessibility();
 // Tells assistive technology about a change that shows nowhere else (as far as Qt carries it:
 // the host's description changes and the change is announced as such).
 void announce(WindowHost* host, const QString& text);
+// Tells assistive technology of the element the host's focused view makes when it differs from
+// what was told last (`told` keeps that).
+void tellFocus(WindowHost* host, std::optional<std::size_t> focused, QString& told);
 
 }  // namespace views

@@ -42,12 +42,7 @@ WindowHost::WindowHost(QWidget* parent) : QWidget(parent), presenter_(std::make_
     // Control with the wheel has no end of its own: a pause ends the zoom.
     magnifyEnd_.setSingleShot(true);
     magnifyEnd_.setInterval(250);
-    connect(&magnifyEnd_, &QTimer::timeout, this, [this] {
-        if (magnifying_) {
-            if (Interactive* i = interactive(*magnifying_)) i->magnifyEnded();
-        }
-        magnifying_.reset();
-    });
+    connect(&magnifyEnd_, &QTimer::timeout, this, [this] { endMagnify(false); });
     live_.setInvalidationHandler([this] { scheduleUpdate(); });
     connect(&spin_, &QTimer::timeout, this, [this] {
         for (std::size_t key : spinning_) graph().core()->markDirty(key);
@@ -126,6 +121,7 @@ void WindowHost::updateNow()
         QAccessible::updateAccessibility(&changed);
     }
     emit rendered(area);
+    if (window()->focusWidget() == this) tellFocus(this, focused_, focusTold_);
 }
 
 bool WindowHost::drawDueFrame()
@@ -194,7 +190,30 @@ void WindowHost::changeEvent(QEvent* event)
     }
     // A window that stops being the active one gets no release for a press under way: the press is
     // taken away, and what it began ends.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) cancelPress();
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        cancelPress();
+        endMagnify(true);
+    }
+}
+
+void WindowHost::startMagnify(Interactive& view)
+{
+    if (magnifying_ == view.interactionKey()) return;
+    // Another view's pinch under way gives way to this one.
+    endMagnify(true);
+    magnifying_ = view.interactionKey();
+    magnifyCanceller_ = view.magnifyCanceller();
+}
+
+void WindowHost::endMagnify(bool cancelled)
+{
+    magnifyEnd_.stop();
+    if (!magnifying_) return;
+    Interactive* view = interactive(*std::exchange(magnifying_, std::nullopt));
+    auto cancel = std::exchange(magnifyCanceller_, {});
+    // A pinch whose view has gone ends as one taken away: what it began still ends.
+    if (view && !cancelled) view->magnifyEnded();
+    else if (cancel) cancel();
 }
 
 void WindowHost::cancelPress()
@@ -255,6 +274,15 @@ void WindowHost::mousePressEvent(QMouseEvent* event)
     }
     // A button made of a drawn label: pressed here, it acts when released over the same button.
     labelButtonPressed_ = hit.button && hit.button->action() && event->button() == Qt::LeftButton;
+    // Inside a row moved by dragging, a press that moves on drags the row instead.
+    dragScroller_.reset();
+    for (Element* e : hit.chain) {
+        auto* i = dynamic_cast<Interactive*>(e);
+        if (labelButtonPressed_ && i && i->interactionEnabled() && i->scrollsByDragging()) {
+            dragScroller_ = i->interactionKey();
+            break;
+        }
+    }
 }
 
 std::span<Element* const> WindowHost::pressTargets(const HitInfo& hit)
@@ -287,6 +315,17 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event)
 void WindowHost::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    if (labelButtonPressed_ && dragScroller_ && (event->position() - pressAt_).manhattanLength() >= dragScrollDistance) {
+        if (Interactive* i = interactive(*dragScroller_)) {
+            labelButtonPressed_ = false;
+            grabbed_ = dragScroller_;
+            simultaneous_.clear();
+            PointerEvent pe = pointerEvent(event);
+            pe.location = pe.startLocation = pressAt_;
+            i->pointerPressed(pe);
+        }
+        dragScroller_.reset();
+    }
     if (grabbed_) {
         const PointerEvent pe = pointerEvent(event);
         if (Interactive* i = interactive(*grabbed_)) i->pointerDragged(pe);
@@ -371,7 +410,7 @@ void WindowHost::wheelEvent(QWheelEvent* event)
         for (Element* e : chain) {
             auto* i = dynamic_cast<Interactive*>(e);
             if (!i || !i->interactionEnabled() || !i->magnify(factor)) continue;
-            magnifying_ = i->interactionKey();
+            startMagnify(*i);
             magnifyEnd_.start();
             return event->accept();
         }
@@ -392,6 +431,21 @@ bool WindowHost::event(QEvent* event)
     if (event->type() == QEvent::Show && window()->isWindow() && !window()->testAttribute(Qt::WA_TranslucentBackground) && window()->internalWinId()) {
         WindowBackground::fillExposedWith(quint32(window()->internalWinId()), controlPalette(effectiveEnvironment()[colorScheme]).color(QPalette::Window));
     }
+    // Tab is the focused view's first, before it moves the focus on: a view that walks its own parts
+    // with it (the builder's preview) lets it go past its last part.
+    if (event->type() == QEvent::KeyPress && focused_) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (tab && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const KeyPress press{k->key(), k->text(), k->modifiers(), k->isAutoRepeat(), this};
+            const std::vector<Interactive*> path = pathTo(*focused_);
+            for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                Interactive* i = *it;
+                const bool own = i->interactionKey() == *focused_;
+                if ((own || i->listensToKeys()) && i->interactionEnabled() && i->keyPressed(press)) return true;
+            }
+        }
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         for (Element* e : chainAt(help->pos())) {
@@ -409,14 +463,13 @@ bool WindowHost::event(QEvent* event)
         if (g->gestureType() == Qt::ZoomNativeGesture) {
             for (Element* e : chainAt(g->position())) {
                 if (auto* i = dynamic_cast<Interactive*>(e); i && i->interactionEnabled() && i->magnify(1 + g->value())) {
-                    magnifying_ = i->interactionKey();
+                    startMagnify(*i);
                     return true;
                 }
             }
         }
         if (g->gestureType() == Qt::EndNativeGesture && magnifying_) {
-            if (Interactive* i = interactive(*magnifying_)) i->magnifyEnded();
-            magnifying_.reset();
+            endMagnify(false);
             return true;
         }
     }

@@ -83,6 +83,9 @@ protected:
     void changeEvent(QEvent* event) override;
     // Takes a press under way away from what it pressed.
     void cancelPress();
+    // The pinch under way (or Control with the wheel) belongs to `view`; it ends, or is taken away.
+    void startMagnify(detail::Interactive& view);
+    void endMagnify(bool cancelled);
     bool focusNextPrevChild(bool next) override;
     void focusInEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -121,10 +124,14 @@ private:
     std::optional<std::size_t> grabbed_;
     std::vector<std::size_t> simultaneous_;
     std::optional<std::size_t> magnifying_;
+    std::function<void()> magnifyCanceller_;
     QTimer magnifyEnd_;
     QPointF pressAt_;
     bool labelButtonPressed_ = false;  // a press began on a button with a drawn label
+    std::optional<std::size_t> dragScroller_;  // the row around that button, which a moving press drags
+    static constexpr double dragScrollDistance = 4;
     std::optional<std::size_t> focused_;
+    QString focusTold_;  // the focused element as assistive technology was last told of it
     std::vector<std::size_t> hovered_;
     struct Editor {
         QPointer<QLineEdit> edit;

@@ -88,11 +88,33 @@ View chipStrip(const Shared& w, GalleryModel& m)
                         .tag(QStringLiteral("chip-") + c.value);
         chips.push_back(chip);
     }
-    const View strip = ScrollView(ScrollAxes::horizontal, false, focusSection(HStack(VerticalAlignment::center(), 22, chips)).padding(Edges::trailing, 36));
+    const QString row = QStringLiteral("chip-row");
+    // Dragged, wheeled, or moved to an end by the arrow at that end.
+    const View strip = ScrollView(ScrollAxes::horizontal, false, focusSection(HStack(VerticalAlignment::center(), 22, chips)).padding(Edges::trailing, 36).id(row));
     // The last 56 points fade out, so a strip that runs on shows that it does.
     const View fade = HStack(0, {Rectangle().fill(Color::black()),
                                  View(LinearGradient{Gradient{Color::black(), Color::clear()}, UnitPoint::leading(), UnitPoint::trailing()}).frame(56, std::nullopt)});
-    return strip.mask(fade);
+    const View masked = onScrollEdgesChange(strip.mask(fade), [w](ScrollEdges edges) { w->chipEdges.set(edges); });
+    const ScrollEdges edges = w->chipEdges();
+    return ScrollViewReader([masked, edges, row](const ScrollViewProxy& proxy) {
+        const auto arrow = [&](bool forward) -> View {
+            if (!(forward ? edges.after : edges.before)) return EmptyView();
+            const View face = Image::systemName(forward ? QStringLiteral("chevron.right") : QStringLiteral("chevron.left"))
+                                  .font(Font::system(11, FontWeight::semibold))
+                                  .foregroundStyle(Color::secondary())
+                                  .frame(24, 24)
+                                  .background(MaterialFill(Material::thick).clipShape(Circle()))
+                                  .overlay(Circle().strokeBorder(Color::primary().opacity(0.14), 1))
+                                  .shadow(Color::black().opacity(0.15), 3, 0, 1)
+                                  .contentShape(Circle());
+            return Button([proxy, row, forward] { proxy.scrollTo(row, forward ? UnitPoint::trailing() : UnitPoint::leading(), true); }, face)
+                .buttonStyle(ButtonStyleKind::plain)
+                .help(forward ? QStringLiteral("More categories") : QStringLiteral("Back to the first categories"))
+                .accessibilityLabel(forward ? QStringLiteral("Scroll Right") : QStringLiteral("Scroll Left"))
+                .tag(forward ? QStringLiteral("chips-forward") : QStringLiteral("chips-back"));
+        };
+        return masked.overlay(arrow(false), Alignment::leading()).overlay(arrow(true), Alignment::trailing());
+    });
 }
 
 View suitsToggle(const Shared& w, GalleryModel& m, const Environment& env)

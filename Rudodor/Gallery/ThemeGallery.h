@@ -54,6 +54,8 @@ public:
     const std::shared_ptr<views::CellImageCache>& cells() const { return cells_; }
     // Reloads on player changes, shows the welcome when asked and follows the key window.
     void observe(NotificationCenter& center);
+    // Where the category chips run on beyond the row's ends, for its arrows.
+    views::Published<views::ScrollEdges> chipEdges{this};
 
 private:
     mutable GalleryModel model_;

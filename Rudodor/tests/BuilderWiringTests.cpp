@@ -5,6 +5,9 @@
 #include "ProgramWindows.h"
 #include "UserDefaults.h"
 
+#include <AccessibleTree.h>
+
+#include <QAccessible>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -64,4 +67,41 @@ TEST(BuilderWiring, ClickingTheUndoNotesButtonUndoesTheChange)
     EXPECT_TRUE(testsupport::waitUntil([&] { return pw::spoken(w, QStringLiteral("Looks"))->value == before; }, 20000))
         << "the click undid the change";
     EXPECT_TRUE(testsupport::waitUntil([&] { return !pw::frame(w, QStringLiteral("undo-note")); }, 20000)) << "and the note went";
+}
+
+// A screen reader follows the keyboard through the builder: every stop Tab reaches has a name, and
+// the focused preview is spoken as the part Tab picked in it.
+TEST(BuilderWiring, EveryTabStopIsNamedAndTheFocusedPreviewSpeaksThePickedPart)
+{
+    BuilderOnShelf s;
+    ASSERT_TRUE(s.gallery);
+    views::WindowHost& w = *s.gallery;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(pw::frame(w, QStringLiteral("save-look"))); }, 20000)) << "the builder shows";
+    QWidget* window = w.window();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&w);
+    const auto focused = [&]() -> QAccessibleInterface* {
+        if (window->focusWidget() != &w) return nullptr;
+        for (QAccessibleInterface* i : testsupport::accessibleTree(root))
+            if (i != root && i->state().focused) return i;
+        return root;
+    };
+    QStringList walk;
+    w.setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 200 && walk.count(QStringLiteral("Save Look")) < 2; ++i) {
+        pw::key(w, Qt::Key_Tab);
+        QAccessibleInterface* at = focused();
+        walk << (!at ? QStringLiteral("(outside)") : at == root ? QStringLiteral("(nothing)") : at->text(QAccessible::Name));
+    }
+    const std::string path = walk.join(QStringLiteral(" → ")).toStdString();
+    EXPECT_EQ(walk.count(QStringLiteral("Save Look")), 2) << path;
+    EXPECT_FALSE(walk.contains(QString())) << "a stop without a name: " << path;
+    EXPECT_FALSE(walk.contains(QStringLiteral("(nothing)"))) << path;
+
+    // Tab into the preview, then through its parts: the focused element is named by each in turn.
+    const QStringList parts{QStringLiteral("Preview"), QStringLiteral("Background"), QStringLiteral("Mat"), QStringLiteral("Record"),
+                            QStringLiteral("Turntable"), QStringLiteral("Arm")};
+    EXPECT_TRUE(walk.join(QLatin1Char('|')).contains(parts.join(QLatin1Char('|')))) << path;
+    QAccessibleInterface* preview = testsupport::findAccessible(root, QStringLiteral("Preview"));
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->state().focusable);
 }

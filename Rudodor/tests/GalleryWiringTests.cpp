@@ -575,6 +575,91 @@ TEST(GalleryWiring, TheWheelBringsTheLastCategoryChipIntoReach)
     EXPECT_GE(chip()->left(), first.left() - 1);
 }
 
+// At the default size, beside "Suits My Wallpaper", the last category chips start out of reach. The
+// row is dragged with the mouse (a drag that starts on a chip clicks nothing), and its arrows, shown
+// only towards more chips, take it to either end; every chip so reached takes a click.
+TEST(GalleryWiring, EveryCategoryChipIsReachedByDraggingTheRowOrByItsArrowsAndClicked)
+{
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    views::WindowHost& host = *g.host;
+    ASSERT_EQ(g.window->size(), QSize(1040, 760)) << "the default size";
+    const auto chip = [&](const QString& title) -> std::optional<views::AccessibilityNode> {
+        host.updateNow();
+        for (const auto& n : flatten(host.layout().accessibilityElements()))
+            if (n.label.startsWith(title + QStringLiteral(", "))) return n;
+        return std::nullopt;
+    };
+    std::optional<QRectF> suits;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(suits = host.layout().frame(QStringLiteral("suits-wallpaper"))) && chip(QStringLiteral("Atelier")); }, 20000));
+    ASSERT_TRUE(element(host, QStringLiteral("Suits My Wallpaper")));
+    const QRectF start = *host.layout().frame(QStringLiteral("chip-all"));
+    const auto reachable = [&](const QString& title) {
+        const auto c = chip(title);
+        // Inside the row, its middle short of the fade at the row's end.
+        return c && c->frame.left() >= start.left() - 1 && c->frame.center().x() <= suits->left() - 14 - 56;
+    };
+    const auto arrow = [&](const char* tag) {
+        host.updateNow();
+        return host.layout().frame(QString::fromLatin1(tag));
+    };
+    const auto clickChip = [&](const QString& title) {
+        clickAt(host, chip(title)->frame.center());
+        return testsupport::waitUntil([&] { return chip(title)->selected; }, 20000);
+    };
+
+    const QStringList hidden{QStringLiteral("Design Movements"), QStringLiteral("Space & Sci-Fi"), QStringLiteral("Lacquer & Glaze"), QStringLiteral("Atelier")};
+    ASSERT_FALSE(reachable(QStringLiteral("Atelier"))) << "the last chip starts out of reach";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(arrow("chips-forward")); }, 20000)) << "an arrow towards the chips out of reach";
+    EXPECT_FALSE(arrow("chips-back")) << "no arrow towards nothing";
+    {
+        // The arrow stands out over the fading end of the row: its ring and chevron, not the row beneath.
+        const QRectF at = *arrow("chips-forward");
+        const qreal scale = host.devicePixelRatioF();
+        const QImage shot = host.grab(at.adjusted(-60, -16, 8, 16).toAlignedRect()).toImage();
+        shot.save(testsupport::sheetPath(QStringLiteral("gallery-chip-row-arrow.png")));
+        const QColor beneath = shot.pixelColor(1, 1);
+        int marked = 0;
+        for (int y = int(16 * scale); y < int((16 + at.height()) * scale); ++y)
+            for (int x = int(60 * scale); x < int((60 + at.width()) * scale); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.red() - beneath.red()) + std::abs(c.green() - beneath.green()) + std::abs(c.blue() - beneath.blue()) > 60) ++marked;
+            }
+        EXPECT_GT(marked, int(20 * scale * scale)) << "the arrow shows";
+    }
+
+    // Dragged from the first chip, leftwards until each chip is in reach; then clicked.
+    for (const QString& title : hidden) {
+        const QString shelf = UserDefaults::standard().stringForKey(QStringLiteral("galleryShelf")).value_or(QString());
+        const QPointF from = chip(QStringLiteral("All"))->frame.center();
+        QMouseEvent down(QEvent::MouseButtonPress, from, host.mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&host, &down);
+        QPointF at = from;
+        for (int step = 0; step < 60 && !reachable(title); ++step) {
+            at -= QPointF(10, 0);
+            QMouseEvent move(QEvent::MouseMove, at, host.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&host, &move);
+        }
+        QMouseEvent up(QEvent::MouseButtonRelease, at, host.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&host, &up);
+        EXPECT_TRUE(reachable(title)) << title.toStdString() << ": dragged into reach";
+        EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("galleryShelf")).value_or(QString()), shelf) << "the drag clicked nothing";
+        EXPECT_TRUE(clickChip(title)) << title.toStdString() << ": selected by a click";
+        // Back to the start by the other end's arrow.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return bool(arrow("chips-back")); }, 20000)) << "an arrow back";
+        clickAt(host, arrow("chips-back")->center());
+        EXPECT_TRUE(testsupport::waitUntil([&] { return chip(QStringLiteral("All"))->frame.left() >= start.left() - 1 && !arrow("chips-back"); }, 20000))
+            << "the back arrow took the row to its start and went";
+    }
+
+    // The forward arrow takes the row to its end, where every hidden chip is in reach, and goes.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(arrow("chips-forward")); }, 20000));
+    clickAt(host, arrow("chips-forward")->center());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return reachable(QStringLiteral("Atelier")) && !arrow("chips-forward"); }, 20000));
+    for (const QString& title : hidden) EXPECT_TRUE(reachable(title)) << title.toStdString();
+    EXPECT_TRUE(clickChip(QStringLiteral("Lacquer & Glaze")));
+}
+
 // The wallpaper builder, as the program places it on the gallery's Wallpaper shelf, used by the
 // keyboard alone: every button is named, pressable and focusable, and Tab walks the section bar,
 // the preview, the looks and "Save Look" and comes round; Space presses what has focus.
@@ -637,9 +722,15 @@ TEST(GalleryWiring, TheWallpaperBuilderIsUsedByTheKeyboardAlone)
     for (const QString& name : {QStringLiteral("Looks"), QStringLiteral("Background")})
         EXPECT_TRUE(walk.contains(name)) << name.toStdString() << " in the section bar: " << path.toStdString();
 
-    // Space on the Background section shows that section.
-    for (int i = 0; i < 400 && focusedName() != QStringLiteral("Background"); ++i) key(Qt::Key_Tab);
-    ASSERT_EQ(focusedName(), QStringLiteral("Background"));
+    // Space on the Background section shows that section (the preview too is spoken as "Background"
+    // while Tab has picked that part in it).
+    const auto onSection = [&] {
+        for (QAccessibleInterface* i : testsupport::accessibleTree(root))
+            if (i != root && i->state().focused) return i->role() == QAccessible::Button && i->text(QAccessible::Name) == QStringLiteral("Background");
+        return false;
+    };
+    for (int i = 0; i < 400 && !onSection(); ++i) key(Qt::Key_Tab);
+    ASSERT_TRUE(onSection());
     key(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QAccessibleInterface* section = testsupport::findAccessible(root, QStringLiteral("Background"), QAccessible::Button);
     ASSERT_TRUE(section);

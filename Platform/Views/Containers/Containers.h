@@ -26,6 +26,17 @@ enum class ScrollAxes { vertical = 1, horizontal = 2, both = 3 };
 View ScrollView(ScrollAxes axes, bool showsIndicators, const View& content);
 inline View ScrollView(const View& content) { return ScrollView(ScrollAxes::vertical, true, content); }
 
+// Whether a scroll view's content runs on before its start and past its end, along the axis it
+// scrolls (sideways for a row): what a row's end arrows show.
+struct ScrollEdges {
+    bool before = false;
+    bool after = false;
+    bool operator==(const ScrollEdges&) const = default;
+};
+// The scroll views in `view` tell `action` their edges whenever these change (also the first time),
+// after the layout that changed them.
+View onScrollEdgesChange(const View& view, std::function<void(ScrollEdges)> action);
+
 // Scrolls the scroll views in a reader's content to the view with an id (View::id).
 class ScrollViewProxy {
 public:

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTimer>
 
 #include <cmath>
 
@@ -28,6 +29,7 @@ double steadySeconds()
 }
 
 inline const EnvironmentKey<std::shared_ptr<ScrollViewProxy::Box>> scrollRequestKey{nullptr};
+inline const EnvironmentKey<std::shared_ptr<std::function<void(ScrollEdges)>>> scrollEdgesKey{nullptr};
 
 // The part of the tree a scroll view shows while its content is placed: lazy content builds
 // only what falls inside it.
@@ -41,6 +43,9 @@ struct ScrollState {
     bool draggingBar = false;
     double grab = 0;
     bool vertical = true;
+    bool draggingContent = false;
+    QPointF dragFrom;
+    std::optional<ScrollEdges> reported;
     bool operator==(const ScrollState&) const = default;
 };
 
@@ -50,7 +55,7 @@ class ScrollElement final : public Element, public Interactive, public ClippingC
 public:
     ScrollElement(const Environment& env, ScrollAxes axes, bool indicators, ElementPtr content)
         : key_(currentIdentity()), axes_(axes), indicators_(indicators), content_(std::move(content)), requests_(env[scrollRequestKey]),
-          palette_(controlPalette(env[colorScheme]))
+          edgesChanged_(env[scrollEdgesKey]), palette_(controlPalette(env[colorScheme]))
     {
         if (ViewGraph* g = currentGraph()) box_ = g->stateFor<ScrollState>(key_, [] { return ScrollState{}; });
         else box_ = std::make_shared<StateBox<ScrollState>>();
@@ -59,7 +64,12 @@ public:
     std::size_t interactionKey() const override { return key_; }
     QRectF interactionFrame() const override { return frame_; }
     QRectF childClip() const override { return frame_; }
-    bool acceptsPress(const PointerEvent& e) const override { return bar(true).contains(e.location) || bar(false).contains(e.location); }
+    bool acceptsPress(const PointerEvent& e) const override
+    {
+        return bar(true).contains(e.location) || bar(false).contains(e.location) || (scrollsByDragging() && frame_.contains(e.location));
+    }
+    // A row with no bar to take hold of is moved by its content: pressed anywhere and dragged.
+    bool scrollsByDragging() const override { return scrollsX() && !scrollsY() && !indicators_ && maxOffset().x() > 0; }
     int animationInterval() const override { return animating() ? 16 : 0; }
     bool listensToKeys() const override { return true; }
 
@@ -89,6 +99,13 @@ public:
     }
     void pointerPressed(const PointerEvent& e) override
     {
+        if (scrollsByDragging() && !bar(true).contains(e.location) && !bar(false).contains(e.location)) {
+            update([&](ScrollState& s) {
+                s.draggingContent = true;
+                s.dragFrom = s.offset;
+            });
+            return;
+        }
         const bool vertical = bar(true).contains(e.location);
         if (lineRect(vertical, QStyle::SC_ScrollBarSubLine).contains(e.location)) {
             scrollBy(vertical ? QPointF(0, -20) : QPointF(-20, 0), false);
@@ -116,6 +133,10 @@ public:
     void pointerDragged(const PointerEvent& e) override
     {
         const ScrollState& s = state();
+        if (s.draggingContent) {
+            scrollTo(QPointF(s.dragFrom.x() - (e.location.x() - e.startLocation.x()), s.offset.y()), false);
+            return;
+        }
         if (!s.draggingBar) return;
         const QRectF track = bar(s.vertical);
         const QRectF thumb = thumbRect(s.vertical);
@@ -127,11 +148,11 @@ public:
     }
     void pointerReleased(const PointerEvent&, bool) override
     {
-        update([](ScrollState& s) { s.draggingBar = false; });
+        update([](ScrollState& s) { s.draggingBar = s.draggingContent = false; });
     }
     void pointerCancelled() override
     {
-        update([](ScrollState& s) { s.draggingBar = false; });
+        update([](ScrollState& s) { s.draggingBar = s.draggingContent = false; });
     }
 
     void draw(DrawContext& ctx) override
@@ -219,6 +240,7 @@ protected:
                 placeContent(cp, currentOffset());
             }
         }
+        reportEdges();
     }
     QRectF computeVisualBounds() override { return frame_; }
 
@@ -268,6 +290,18 @@ private:
         viewport_ = saved ? (*saved & frame_) : frame_;
         content_->place(QRectF(frame_.topLeft() - offset, contentSize_), cp);
         viewport_ = saved;
+    }
+    // Told after this layout, on the event loop's next turn: what hears it may change the tree.
+    void reportEdges()
+    {
+        if (!edgesChanged_) return;
+        const QPointF max = maxOffset();
+        const QPointF at = state().offset;
+        const bool sideways = scrollsX() && !scrollsY();
+        const ScrollEdges edges = sideways ? ScrollEdges{at.x() > 0.5, at.x() < max.x() - 0.5} : ScrollEdges{at.y() > 0.5, at.y() < max.y() - 0.5};
+        if (state().reported == edges) return;
+        box_->value.reported = edges;
+        QTimer::singleShot(0, qApp, [tell = edgesChanged_, edges] { (*tell)(edges); });
     }
     bool scrollBy(QPointF delta, bool animated)
     {
@@ -345,6 +379,7 @@ private:
     bool indicators_;
     ElementPtr content_;
     std::shared_ptr<ScrollViewProxy::Box> requests_;
+    std::shared_ptr<std::function<void(ScrollEdges)>> edgesChanged_;
     std::shared_ptr<StateBox<ScrollState>> box_;
     QPalette palette_;
     QSizeF contentSize_;
@@ -554,6 +589,11 @@ void ScrollViewProxy::request(std::size_t id, std::optional<UnitPoint> anchor, b
 {
     box_->pending = Request{id, anchor, animated, ++box_->serial};
     if (auto core = std::static_pointer_cast<GraphCore>(box_->core.lock())) core->markDirty(box_->component);
+}
+
+View onScrollEdgesChange(const View& view, std::function<void(ScrollEdges)> action)
+{
+    return view.environment(scrollEdgesKey, std::make_shared<std::function<void(ScrollEdges)>>(std::move(action)));
 }
 
 View ScrollViewReader(std::function<View(const ScrollViewProxy&)> content)

@@ -73,7 +73,8 @@ namespace detail {
 
 ControlElement::ControlElement(const Environment& env)
     : key_(currentIdentity()), enabled_(env[isEnabled]), size_(env[controlSizeKey]), scheme_(env[colorScheme]),
-      palette_(controlPalette(env[colorScheme])), font_(controlFont(env[controlSizeKey])), help_(env[helpKey]), focusBinding_(env[focusBindingKey])
+      palette_(controlPalette(env[colorScheme])), font_(controlFont(env[controlSizeKey])), help_(env[helpKey]), focusBinding_(env[focusBindingKey]),
+      focusAllowed_(env[focusAllowedKey])
 {
     if (ViewGraph* g = currentGraph()) box_ = g->stateFor<ControlState>(key_, [] { return ControlState{}; });
     else box_ = std::make_shared<StateBox<ControlState>>();

@@ -43,7 +43,7 @@ public:
     std::size_t interactionKey() const override { return key_; }
     QRectF interactionFrame() const override { return frame_; }
     bool interactionEnabled() const override { return enabled_; }
-    bool acceptsFocus() const override { return enabled_; }
+    bool acceptsFocus() const override { return enabled_ && focusAllowed_; }
     bool acceptsPress(const PointerEvent& e) const override { return enabled_ && e.button == Qt::LeftButton; }
     bool wantsHover() const override { return true; }
     void hoverChanged(bool inside, QPointF) override;
@@ -94,6 +94,7 @@ protected:
     QFont font_;
     QString help_;
     std::shared_ptr<Binding<bool>> focusBinding_;
+    bool focusAllowed_ = true;
 };
 
 // Wraps a control's element so its own state redraws only it.

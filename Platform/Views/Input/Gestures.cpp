@@ -141,6 +141,14 @@ public:
         if (settings_.magnify->changed) settings_.magnify->changed(s.magnification);
         return true;
     }
+    std::function<void()> magnifyCanceller() const override
+    {
+        if (!settings_.magnify) return {};
+        return [box = box_, cancelled = settings_.magnify->cancelled] {
+            if (!std::exchange(box->value.magnifying, false)) return;
+            if (cancelled) cancelled();
+        };
+    }
     void magnifyEnded() override
     {
         GestureState& s = box_->value;
@@ -168,6 +176,13 @@ public:
     {
         StateRef<GestureState>(box_).update([&](GestureState& s) { s.focused = focused; });
         if (focusBinding_ && focusBinding_->get() != focused) focusBinding_->set(focused);
+    }
+    void collectAccessibility(std::vector<AccessibilityNode>& out) override
+    {
+        const std::size_t from = out.size();
+        child_->collectAccessibility(out);
+        // A focusable view that is one element is that element: focus on the view is focus on it.
+        if (settings_.focusable && out.size() == from + 1 && !out.back().identity) out.back().identity = key_;
     }
     bool acceptsDrop(const DropPayload& p) const override { return settings_.drop && !p.isEmpty(); }
     bool drop(const DropPayload& p, QPointF at) override { return settings_.drop && settings_.drop(p, at - frame_.topLeft()); }
@@ -329,7 +344,7 @@ View View::onMoveCommand(std::function<void(MoveCommandDirection)> action) const
 
 View View::focusable(bool focusable) const
 {
-    if (!focusable) return *this;
+    if (!focusable) return environment(focusAllowedKey, false);
     InputElement::GestureSettings s;
     s.focusable = true;
     return input(*this, focusSalt, std::move(s));

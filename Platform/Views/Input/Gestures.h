@@ -62,6 +62,7 @@ QString magnifyWords(bool touchpad);
 struct MagnifyGesture {
     std::function<void(double)> changed;
     std::function<void(double)> ended;
+    std::function<void()> cancelled;
     MagnifyGesture onChanged(std::function<void(double)> f) const
     {
         MagnifyGesture g = *this;
@@ -72,6 +73,14 @@ struct MagnifyGesture {
     {
         MagnifyGesture g = *this;
         g.ended = std::move(f);
+        return g;
+    }
+    // The pinch was taken away (its window stopped being the active one) or its view went before
+    // the pinch ended: no end comes.
+    MagnifyGesture onCancelled(std::function<void()> f) const
+    {
+        MagnifyGesture g = *this;
+        g.cancelled = std::move(f);
         return g;
     }
 };
@@ -112,6 +121,8 @@ public:
 void fillMenu(QMenu* menu, const std::vector<MenuItem>& items);
 // A focus binding, as the environment hands it to the control below.
 inline const EnvironmentKey<std::shared_ptr<Binding<bool>>> focusBindingKey{nullptr};
+// False under `focusable(false)`: the controls and buttons below are pressed but take no focus.
+inline const EnvironmentKey<bool> focusAllowedKey{true};
 }  // namespace detail
 
 }  // namespace views

@@ -73,8 +73,12 @@ public:
     virtual bool requestsFocus() const { return false; }
     // Receives the pointer alongside the view that takes it.
     virtual bool isSimultaneous() const { return false; }
+    // Scrolled by dragging its content: a press on a button inside it that moves on becomes its drag.
+    virtual bool scrollsByDragging() const { return false; }
     // A pinch ended (or the wheel stopped zooming).
     virtual void magnifyEnded() {}
+    // What takes the pinch under way away; it still works once the view has gone.
+    virtual std::function<void()> magnifyCanceller() const { return {}; }
     // Hears keys while a view inside it has focus (onKeyPress, onMoveCommand, scroll views).
     virtual bool listensToKeys() const { return false; }
     virtual QString tooltip() const { return {}; }
@@ -130,7 +134,7 @@ public:
     std::size_t interactionKey() const override { return key_; }
     QRectF interactionFrame() const override { return frame_; }
     bool interactionEnabled() const override { return bool(action_) || intent_.has_value(); }
-    bool acceptsFocus() const override { return bool(action_); }
+    bool acceptsFocus() const override { return bool(action_) && focusAllowed_; }
     bool keyPressed(const KeyPress& k) override;
     void focusChanged(bool focused) override;
     bool showsFocus() const override;
@@ -141,6 +145,7 @@ private:
     std::optional<IntentDescriptor> intent_;
     std::size_t key_;
     ColorScheme scheme_;
+    bool focusAllowed_;
     std::shared_ptr<StateBox<ButtonFocus>> focus_;  // kept at its identity, so the ring outlives the layout
 };
 

@@ -261,6 +261,8 @@ const std::map<QString, Builder>& builders()
              return unite({stroke(polyline({{6, -35}, {72, -35}}), w), stroke(polyline({{39, -68}, {39, -2}}), w)});
          }},
         {QStringLiteral("minus"), [](double w) { return stroke(polyline({{6, -35}, {72, -35}}), w); }},
+        {QStringLiteral("chevron.left"), [](double w) { return stroke(polyline({{54, -70}, {24, -35}, {54, 0}}), w); }},
+        {QStringLiteral("chevron.right"), [](double w) { return stroke(polyline({{24, -70}, {54, -35}, {24, 0}}), w); }},
         {QStringLiteral("circle"), [](double w) { return ring(44, kMid, 40, w); }},
         {QStringLiteral("circle.fill"), [](double w) { return circle(44, kMid, 40 + w / 2); }},
         {QStringLiteral("square"), [](double w) { return stroke(rrect(6, -73, 76, 76, 16), w); }},

@@ -68,10 +68,10 @@ inline void type(views::WindowHost& host, int k, Qt::KeyboardModifiers mods = Qt
     QWidget* focus = host.window()->focusWidget();
     QWidget* target = focus && host.isAncestorOf(focus) ? focus : &host;
     if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
-        // Qt turns Tab into a focus move before a widget sees it; the event loop does this for us only on screen.
+        // Qt turns Tab into a focus move in the widget's own event handling, after the host has let
+        // its focused view have it.
         QKeyEvent press(QEvent::KeyPress, k, mods, text);
-        if (target != &host) QApplication::sendEvent(target, &press);
-        else host.moveFocus(k == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        QApplication::sendEvent(target, &press);
         host.updateNow();
         return;
     }

@@ -252,6 +252,55 @@ TEST(Magnification, ControlWithTheWheelZoomsAndEnds)
     EXPECT_DOUBLE_EQ(*ended, changes[1]);
 }
 
+TEST(Keys, TabIsTheFocusedViewsFirstAndMovesOnWhenItLetsItGo)
+{
+    // A view that walks two parts of its own with Tab, then lets the key go on.
+    int part = 0;
+    auto host = shown(HStack({Rectangle().frame(40, 40).focusable().onKeyPress([&](const KeyPress& k) {
+                                  if (k.key != Qt::Key_Tab || part == 2) return false;
+                                  ++part;
+                                  return true;
+                              }),
+                              Button("Next", [] {})}),
+                      {200, 50});
+    host->updateNow();
+    type(*host, Qt::Key_Tab);
+    const auto walker = host->focusedKey();
+    ASSERT_TRUE(walker) << "the first Tab focuses the walker";
+    EXPECT_EQ(part, 0);
+    type(*host, Qt::Key_Tab);
+    type(*host, Qt::Key_Tab);
+    EXPECT_EQ(part, 2) << "the focused view took Tab";
+    EXPECT_EQ(host->focusedKey(), walker);
+    type(*host, Qt::Key_Tab);
+    EXPECT_NE(host->focusedKey(), walker) << "let go, Tab moves the focus on";
+}
+
+TEST(Magnification, APinchTakenAwayOrWhoseViewWentIsCancelled)
+{
+    for (const bool viewGoes : {false, true}) {
+        int cancelled = 0;
+        int ended = 0;
+        auto host = shown(Rectangle().frame(100, 100).gesture(
+                              MagnifyGesture{}.onEnded([&](double) { ++ended; }).onCancelled([&] { ++cancelled; })),
+                          {100, 100});
+        QWheelEvent e(QPointF(50, 50), host->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(host.get(), &e);
+        if (viewGoes) {
+            host->setView(Rectangle().frame(100, 100));
+            host->updateNow();
+            EXPECT_TRUE(testsupport::waitUntil([&] { return cancelled > 0; }, 20000)) << "the view went before the pinch ended";
+        } else {
+            ASSERT_FALSE(host->isActiveWindow());
+            QEvent change(QEvent::ActivationChange);
+            QApplication::sendEvent(host.get(), &change);
+            EXPECT_EQ(cancelled, 1) << "the window stopped being the active one";
+        }
+        EXPECT_EQ(cancelled, 1);
+        EXPECT_EQ(ended, 0);
+    }
+}
+
 TEST(ContextMenus, ShowTheirItemsAndNoneWhenEmpty)
 {
     int deleted = 0;

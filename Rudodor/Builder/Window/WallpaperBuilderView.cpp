@@ -106,7 +106,7 @@ View sectionShortcuts(const Shared& ctx, bool wide)
                            .tag(QStringLiteral("section-key-") + QString::number(i + 1)));
         ++i;
     }
-    return ZStack(keys).frame(0, 0).clipped().opacity(0).accessibilityHidden(true);
+    return ZStack(keys).frame(0, 0).clipped().opacity(0).accessibilityHidden(true).focusable(false);
 }
 
 // ---- Preview --------------------------------------------------------------------------------------
@@ -150,19 +150,42 @@ bool previewKey(WallpaperBuilder& b, const KeyPress& key, bool inspectorShown)
     return b.resizeKey(key.characters, key.modifiers & Qt::ControlModifier);
 }
 
+// Where a picked part's card points: its region in the drawing; without one, the turntable and the
+// arm point at the deck, and the rest have nowhere to point.
+std::optional<QRectF> popoverRect(const WallpaperBuilder& b, WallpaperParts::Part part, QSizeF size, const std::optional<QRectF>& deck)
+{
+    if (const auto& parts = b.drawingParts()) {
+        if (auto r = WallpaperPartGeometry::partRect(part, *parts, size)) return r;
+    }
+    if (part == WallpaperParts::Part::turntable || part == WallpaperParts::Part::arm) return deck;
+    return std::nullopt;
+}
+
 // The card with a picked part's choices, while the inspector is hidden.
 std::optional<View> partPopover(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF size, bool inspectorShown, const std::optional<QRectF>& deck)
 {
     WallpaperBuilder& b = *ctx->builder;
     const auto part = b.previewParts.selectedPart();
     if (inspectorShown || !b.selectedFromPreview() || !part || *part == WallpaperParts::Part::sleeve || *part == WallpaperParts::Part::lamp) return std::nullopt;
-    const std::optional<QRectF> at = b.partRect(*part, size, deck.value_or(QRectF()));
+    const std::optional<QRectF> at = popoverRect(b, *part, size, deck);
     if (!at) return std::nullopt;
     std::function<View()> content;
     if (hooks.partSection) content = [ctx, section = hooks.partSection] { return section(*ctx->builder, ctx->builder->item()); };
     const QRectF bounds(QPointF(), size);
     auto dismiss = [ctx] { ctx->builder->dismissPartPopover(); };
     return content ? View(WallpaperPartPopover(*part, *at, bounds, dismiss, std::move(content))) : View(WallpaperPartPopover(*part, *at, bounds, dismiss));
+}
+
+// The preview as a screen reader names it: the part picked in it, else the preview itself.
+QString previewName(const WallpaperBuilder& b)
+{
+    const auto part = b.previewParts.selectedPart();
+    return part ? displayName(*part) : QStringLiteral("Preview");
+}
+QString previewValue(const WallpaperBuilder& b)
+{
+    const auto part = b.previewParts.selectedPart();
+    return part ? b.partValue(*part) : QString();
 }
 
 // The deck as the pick places it now, and as the drawing on show has it, on a preview of `size`.
@@ -243,8 +266,10 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
         }
         layers.push_back(iconsLayer);
     }
-    // Where the deck is, and how to move it, while it moves or the pointer is on it.
-    if (deckNow && (deckMoved || interacting || b.isOverGroup())) {
+    // Where the deck is, and how to move it, while it moves or the pointer is on it, and while the
+    // tour's step is about dragging it.
+    const bool tourDrags = hooks.tour.step && hooks.tour.step() == QLatin1StringView("drag");
+    if (deckNow && (deckMoved || interacting || b.isOverGroup() || tourDrags)) {
         const Shape corner = RoundedRectangle(6, RoundedCornerStyle::continuous);
         layers.push_back(corner.strokeBorder(Color::white().opacity(0.9), 1.5)
                              .shadow(Color::black().opacity(0.5), 1, 0, 0)
@@ -293,7 +318,7 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
                              .padding(8)
                              .tag(QStringLiteral("preview-redrawing")));
     }
-    if (auto popover = partPopover(ctx, hooks, size, inspectorShown, avoid)) layers.push_back(*popover);
+    if (auto popover = partPopover(ctx, hooks, size, inspectorShown, deckNow)) layers.push_back(*popover);
     const Shape shape = RoundedRectangle(10, RoundedCornerStyle::continuous);
     // Pointing, pressing, dragging and pinching on the preview; a press under 4 points picks the part.
     const DragGesture drag = DragGesture{0}
@@ -318,11 +343,21 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
                                      .onEnded([ctx](double) {
                                          ctx->builder->pinching.set(false);
                                          ctx->builder->pinchEnded();
-                                     });
+                                     })
+                                     // A pinch taken away, or one whose end never comes, still ends its step.
+                                     .onCancelled([ctx] { ctx->builder->pinchingReset(); });
     View canvas = ZStack(Alignment::topLeading(), layers)
                       .onContinuousHover([ctx, size](std::optional<QPointF> at) { ctx->builder->trackPointer(at, size); })
+                      // The part under a still pointer changes with a new drawing, a new pick or a new size.
+                      .onChange(b.drawingParts(), [ctx, size] { ctx->builder->updateHover(size); })
+                      .onChange(b.pick(), [ctx, size] { ctx->builder->updateHover(size); })
+                      .onChange(size, [ctx, size] { ctx->builder->updateHover(size); })
                       .gesture(drag)
                       .gesture(pinch)
+                      // Focused, the preview is spoken as the part Tab picked in it.
+                      .accessibilityElement(AccessibilityChildBehavior::contain)
+                      .accessibilityLabel(previewName(b))
+                      .accessibilityValue(previewValue(b))
                       .focusable()
                       .onKeyPress([ctx, inspectorShown](const KeyPress& key) { return previewKey(*ctx->builder, key, inspectorShown); });
     if (b.pointsAtPickablePart()) canvas = canvas.pointerStyle(Qt::PointingHandCursor);

@@ -108,6 +108,20 @@ void changeMat(WallpaperBuilder& b, Custom::Pad pad)
     }, WallpaperBuilder::Change::mat);
 }
 
+// Parts of a drawing of the display, in display points: the deck holds the turntable with a record
+// (of `radius` deck widths) and lies on the background.
+WallpaperParts deckParts(const WallpaperBuilder& b, QPointF recordAt, double radius = 0.2)
+{
+    const auto& d = b.display();
+    const QRectF deck = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
+    WallpaperParts parts;
+    parts.width = d.size.width();
+    parts.height = d.size.height();
+    parts.regions = {box(WallpaperParts::Part::background, QRectF(QPointF(), d.size)), box(WallpaperParts::Part::turntable, deck),
+                     circle(WallpaperParts::Part::record, recordAt, deck.width() * radius)};
+    return parts;
+}
+
 // The first element assistive technology is told of under this label.
 std::optional<views::AccessibilityNode> spoken(views::WindowHost& host, const QString& label)
 {
@@ -574,12 +588,7 @@ TEST(BuilderWindow, OnThePreviewAClickOpensAPartsCardAndADragMovesTheDeckAsOneSt
     WallpaperBuilder& b = *s.b;
     const auto& d = b.display();
     const QRectF deck = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
-    WallpaperParts parts;
-    parts.width = d.size.width();
-    parts.height = d.size.height();
-    parts.regions = {box(WallpaperParts::Part::background, QRectF(QPointF(), d.size)), box(WallpaperParts::Part::turntable, deck),
-                     circle(WallpaperParts::Part::record, deck.center(), deck.width() * 0.25)};
-    b.drawingParts.set(parts);
+    b.drawingParts.set(deckParts(b, deck.center(), 0.25));
     s.settle();
     const std::optional<QRectF> preview = s.frame(QStringLiteral("preview"));
     ASSERT_TRUE(preview);
@@ -670,4 +679,134 @@ TEST(BuilderWindow, TheTourDragTipPointsAtTheDeckFromJustAboveIt)
     EXPECT_NEAR(anchor.top(), expected.top(), 0.5);
     EXPECT_NEAR(anchor.width(), expected.width(), 0.5);
     EXPECT_NEAR(anchor.bottom(), expected.bottom(), 0.5);
+}
+
+
+TEST(BuilderWindow, TheHoverFollowsANewDrawingPickAndSizeUnderAStillPointer)
+{
+    using Part = WallpaperParts::Part;
+    ShownBuilder s(QSize(1100, 720));
+    ASSERT_TRUE(s.b);
+    WallpaperBuilder& b = *s.b;
+    // Only the drawings the test hands over arrive.
+    s.renderer->answersAtOnce = false;
+    const auto& d = b.display();
+    const QRectF deck = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
+    // The record near the deck's trailing edge, under the pointer.
+    const QPointF recordAt(deck.right() - deck.width() * 0.1, deck.center().y());
+    b.drawingParts.set(deckParts(b, recordAt));
+    s.settle();
+    const std::optional<QRectF> preview = s.frame(QStringLiteral("preview"));
+    ASSERT_TRUE(preview);
+    const double k = preview->width() / d.size.width();
+    const QPointF onRecord = preview->topLeft() + recordAt * k;
+    s.mouse(QEvent::MouseMove, onRecord, Qt::NoButton);
+    s.settle();
+    ASSERT_EQ(b.previewParts.hoveredPart(), Part::record);
+    ASSERT_TRUE(s.frame(QStringLiteral("preview-deck-outline"))) << "the pointer is on the deck";
+
+    // A new drawing with the record elsewhere: the pointer is on the turntable now.
+    b.drawingParts.set(deckParts(b, deck.topLeft() + QPointF(deck.width() * 0.2, deck.height() * 0.2)));
+    s.settle();
+    EXPECT_EQ(b.previewParts.hoveredPart(), Part::turntable) << "a new drawing";
+
+    // The deck nudged far away: the old drawing is stale, and the pointer is beside the deck's new place.
+    b.previewParts.selectedPart.set(Part::turntable);
+    s.settle();
+    for (int i = 0; i < 12; ++i) s.key(Qt::Key_Left, Qt::ShiftModifier);
+    const QRectF moved = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
+    ASSERT_FALSE(moved.contains(recordAt)) << "the keys moved the deck away from the pointer";
+    EXPECT_EQ(b.previewParts.hoveredPart(), Part::background) << "a nudge";
+    EXPECT_FALSE(b.isOverGroup());
+
+    // Back, then the window made smaller under the still pointer: the point lies elsewhere on the smaller preview.
+    for (int i = 0; i < 12 && undoSteps(b.history()) > 0; ++i) s.key(Qt::Key_Z);
+    ASSERT_EQ(LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds, deck);
+    ASSERT_EQ(b.previewParts.hoveredPart(), Part::turntable);
+    s.host->resize(700, 420);
+    s.settle();
+    const std::optional<QRectF> smaller = s.frame(QStringLiteral("preview"));
+    ASSERT_TRUE(smaller && smaller->width() < preview->width());
+    ASSERT_TRUE(b.pointer());
+    const auto expected = b.part(*b.pointer(), smaller->size(), WallpaperBuilder::PartTest::hover);
+    ASSERT_NE(expected, Part::turntable);
+    EXPECT_EQ(b.previewParts.hoveredPart(), expected) << "a new size";
+}
+
+TEST(BuilderWindow, TheDeckOutlineAndHintShowDuringTheToursDragStep)
+{
+    struct Case {
+        std::optional<QString> step;
+        bool shows;
+    } cases[] = {{QStringLiteral("drag"), true}, {QStringLiteral("mat"), false}, {std::nullopt, false}};
+    for (const Case& c : cases) {
+        ShownBuilder s(QSize(1100, 720), [&](ShownBuilder& shown) {
+            shown.hooks.tour.step = [&] { return c.step; };
+        });
+        ASSERT_TRUE(s.b);
+        const QString step = c.step.value_or(QStringLiteral("none"));
+        EXPECT_EQ(s.frame(QStringLiteral("preview-deck-outline")).has_value(), c.shows) << step.toStdString();
+        EXPECT_EQ(hosttest::labels(s.host->layout()).contains(QStringLiteral("Drag to move \u00b7 Ctrl+scroll to resize")), c.shows)
+            << step.toStdString();
+    }
+}
+
+TEST(BuilderWindow, WithoutDrawnRegionsOnlyTheTurntableAndArmOpenTheirCardAtTheDeck)
+{
+    using Part = WallpaperParts::Part;
+    // Narrow: the inspector is hidden, so a picked part opens its card on the preview.
+    ShownBuilder s(QSize(700, 640));
+    ASSERT_TRUE(s.b);
+    WallpaperBuilder& b = *s.b;
+    ASSERT_TRUE(b.drawingParts());
+    ASSERT_TRUE(b.drawingParts()->regions.empty()) << "the drawing came without regions";
+    const std::optional<QRectF> preview = s.frame(QStringLiteral("preview"));
+    ASSERT_TRUE(preview);
+    // Tab into the preview: its first Tab selects the background.
+    for (int i = 0; i < 60 && !b.previewParts.selectedPart(); ++i) s.key(Qt::Key_Tab, Qt::NoModifier);
+    ASSERT_EQ(b.previewParts.selectedPart(), Part::background) << "Tab reaches the preview";
+    const auto& d = b.display();
+    const QRectF deck = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
+    const double k = preview->width() / d.size.width();
+    const QRectF deckOnScreen(preview->topLeft() + deck.topLeft() * k, deck.size() * k);
+
+    // Tab walks background, mat, record, turntable, arm; Return opens the one reached.
+    const std::pair<int, bool> cases[] = {{1, false}, {2, false}, {3, false}, {4, true}, {5, true}};
+    for (const auto& [tabs, opens] : cases) {
+        s.key(Qt::Key_Escape, Qt::NoModifier);
+        for (int i = 0; i < tabs; ++i) s.key(Qt::Key_Tab, Qt::NoModifier);
+        const std::optional<Part> part = b.previewParts.selectedPart();
+        ASSERT_TRUE(part) << tabs;
+        s.key(Qt::Key_Return, Qt::NoModifier);
+        const auto card = s.frame(QStringLiteral("part-popover-card"));
+        EXPECT_EQ(card.has_value(), opens) << displayName(*part).toStdString();
+        if (card) EXPECT_TRUE(card->intersects(deckOnScreen.adjusted(-40, -40, 40, 40))) << "beside the deck";
+    }
+}
+
+TEST(BuilderWindow, APinchTakenAwayEndsItsStepAndDrawingsComeAgain)
+{
+    ShownBuilder s(QSize(1100, 720));
+    ASSERT_TRUE(s.b);
+    WallpaperBuilder& b = *s.b;
+    const std::optional<QRectF> preview = s.frame(QStringLiteral("preview"));
+    ASSERT_TRUE(preview);
+    const double size = b.pick().custom.size();
+    const QPointF at = preview->center();
+    QWheelEvent wheel(at, s.host->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(s.host.get(), &wheel);
+    s.settle();
+    ASSERT_TRUE(b.pinchStart()) << "Control with the wheel pinches";
+    ASSERT_NE(b.pick().custom.size(), size);
+    ASSERT_FALSE(b.wantedDrawn()) << "no drawing while pinching";
+
+    ASSERT_FALSE(s.host->isActiveWindow());
+    QEvent change(QEvent::ActivationChange);
+    QApplication::sendEvent(s.host.get(), &change);
+    s.settle();
+    EXPECT_FALSE(b.pinchStart());
+    EXPECT_FALSE(b.pinching());
+    EXPECT_TRUE(b.wantedDrawn()) << "the preview is drawn again";
+    EXPECT_EQ(undoSteps(b.history()), 1) << "the pinch is one step";
+    EXPECT_EQ(s.host->undoManager().undoActionName(), "Turntable");
 }
