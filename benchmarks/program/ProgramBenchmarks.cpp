@@ -7,10 +7,14 @@
 // (Arg 0) and once that pass is over (Arg 1). The figure to hold: at most 2 a second.
 //
 // Beside it the memory the program and the web engine's processes it started hold then (RSS of
-// the tree, PSS where /proc gives it) and how many of the engine's processes still run.
+// the tree, PSS where /proc gives it) and how many of the engine's processes still run. The memory
+// to hold once the pass is over: no engine process, and the tree within 10 % of what it held
+// before the pass (about 240 MB on Xvfb). The engine cannot be shut down inside the program: its
+// two zygotes and its own share of the program stay once a page was made.
 //
 //   build-release/benchmarks/program/program_benchmarks
 #include "../EventLoopWait.h"
+#include "../ProcessTree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,29 +172,6 @@ qint64 wakeupsBetween(const std::map<QString, qint64>& before, const std::map<QS
     return total;
 }
 
-// The program and every process below it.
-std::set<qint64> tree(qint64 root)
-{
-    std::map<qint64, qint64> parent;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number) continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray line = stat.readAll();
-        parent[pid] = line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
-    }
-    std::set<qint64> out;
-    for (const auto& [pid, up] : parent)
-        for (qint64 p = pid; p > 1; p = parent.count(p) ? parent[p] : 0)
-            if (p == root) {
-                out.insert(pid);
-                break;
-            }
-    return out;
-}
-
 // Kilobytes of one of /proc/<pid>/status's or smaps_rollup's lines.
 qint64 kilobytes(const QString& file, const QByteArray& key)
 {
@@ -209,7 +190,7 @@ struct Memory {
 Memory memoryOf(qint64 root)
 {
     Memory m;
-    for (qint64 pid : tree(root)) {
+    for (qint64 pid : bench::processTree(root)) {
         m.rssMB += kilobytes(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024.0;
         m.pssMB += kilobytes(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:") / 1024.0;
         QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
@@ -218,30 +199,15 @@ Memory memoryOf(qint64 root)
     return m;
 }
 
-// Processor seconds of the whole tree.
-double treeSeconds(qint64 root)
-{
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    double total = 0;
-    for (qint64 pid : tree(root)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        total += (fields.value(11).toDouble() + fields.value(12).toDouble()) / tick;
-    }
-    return total;
-}
-
 // Waits, within `deadlineMs`, until the tree has used under 2 % of a core over 10 s.
 bool settles(qint64 root, int deadlineMs)
 {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < deadlineMs) {
-        const double before = treeSeconds(root);
+        const double before = bench::treeSeconds(root);
         pause(10000);
-        if (treeSeconds(root) - before < 0.2) return true;
+        if (bench::treeSeconds(root) - before < 0.2) return true;
     }
     return false;
 }
@@ -265,20 +231,21 @@ void IdleWakeups(benchmark::State& state)
         // program has settled once the launch's own work is done.
         pause(10000);
         if (afterCards) {
-            const bool made = bench::waitUntil([&] { return program.log().contains(QStringLiteral("Scene cards")) || tree(pid).size() > 4; }, 240000);
+            // The pass starts the browser engine, whose processes then stay.
+            const bool made = bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 240000);
             if (!made || !settles(pid, 300000)) {
                 state.SkipWithError("the scene cards' pass did not come or did not end");
                 return;
             }
         }
         const auto w0 = switchesByThread(pid);
-        const double c0 = treeSeconds(pid);
+        const double c0 = bench::treeSeconds(pid);
         QElapsedTimer wall;
         wall.start();
         pause(kMeasureSeconds * 1000);
         const double seconds = wall.nsecsElapsed() / 1e9;
         state.counters["wakeups_per_s"] = wakeupsBetween(w0, switchesByThread(pid)) / seconds;
-        state.counters["tree_cpu_percent"] = 100 * (treeSeconds(pid) - c0) / seconds;
+        state.counters["tree_cpu_percent"] = 100 * (bench::treeSeconds(pid) - c0) / seconds;
         const Memory m = memoryOf(pid);
         state.counters["tree_rss_mb"] = m.rssMB;
         state.counters["tree_pss_mb"] = m.pssMB;
