@@ -31,6 +31,12 @@ constexpr qint64 kTurnedBytes = 24LL * 1024 * 1024;
 // moves it less than a device pixel.
 constexpr int kMostGridSteps = 64;
 
+bool movesOnlyGeometry(const QString& keyPath)
+{
+    return keyPath.startsWith(QLatin1String("transform")) || keyPath.startsWith(QLatin1String("position")) ||
+           keyPath == QLatin1String("bounds");
+}
+
 bool nearlySame(const QTransform& a, const QTransform& b)
 {
     const auto close = [](double x, double y, double tolerance) { return std::abs(x - y) <= tolerance; };
@@ -306,6 +312,8 @@ int LayerRenderer::gridStepsPerPixel(const Layer& layer, double t, double rate) 
     for (const auto& [key, a] : layer.animations()) {
         if (a.isFinished(t)) continue;
         if (a.repeatsForever) return 1;
+        // Only where it stands is measured: a slow fade or a change of drawing keeps every step.
+        if (!movesOnlyGeometry(a.keyPath)) return 1;
         begin = std::min(begin, a.beginTime);
         end = std::max(end, a.beginTime + a.duration * (a.autoreverses ? 2 : 1));
     }

@@ -494,6 +494,24 @@ TEST(LayerRenderer, ASlowCreepStepsOnlyWhenItHasMovedADevicePixelAndKeepsItsPace
     }
 }
 
+TEST(LayerRenderer, ASlowFadeIsNoMoveAndKeepsEveryStepOfItsRate)
+{
+    // Its place never changes, yet every step of it shows: it must not wait for a pixel of travel.
+    auto fading = plainLayer({0, 0, 20, 20});
+    fading->setBackgroundColor(Qt::red);
+    BasicAnimation fade;
+    fade.keyPath = QStringLiteral("opacity");
+    fade.fromValue = {0};
+    fade.toValue = {1};
+    fade.beginTime = 0;
+    fade.duration = 60;
+    fade.preferredFrameRateRange = {2, 8, 4};
+    fading->addAnimation(fade, "fade");
+    LayerRenderer r;
+    r.setFrameInterval(0.025);
+    EXPECT_EQ(r.shownTime(*fading, 10.3), 10.25);
+}
+
 TEST(LayerRenderer, OpaqueContentsAreCopiedWhereTheyLandPixelForPixel)
 {
     // Contents that break the promise show it: copied, their half-clear pixel replaces the red
