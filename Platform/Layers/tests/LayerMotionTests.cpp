@@ -57,6 +57,19 @@ BasicAnimation endlessTurn(double turns, double period, FrameRateRange range = {
     return spin;
 }
 
+// A fade in over 100 s, at the rates `range` asks for.
+BasicAnimation slowFadeIn(FrameRateRange range)
+{
+    BasicAnimation a;
+    a.keyPath = QStringLiteral("opacity");
+    a.fromValue = {0};
+    a.toValue = {1};
+    a.beginTime = 0;
+    a.duration = 100;
+    a.preferredFrameRateRange = range;
+    return a;
+}
+
 // Top half red, bottom half blue: which way up it is drawn shows.
 QImage redOverBlue(QSize size)
 {
@@ -331,16 +344,6 @@ TEST(LayerHostWidget, FramesComeAtThePreferredRateOfWhatMovesWithinTheCap)
 {
     double now = 1;
     ScopedMediaClock clock([&] { return now; });
-    auto fading = [](FrameRateRange range) {
-        BasicAnimation a;
-        a.keyPath = QStringLiteral("opacity");
-        a.fromValue = {0};
-        a.toValue = {1};
-        a.beginTime = 0;
-        a.duration = 100;
-        a.preferredFrameRateRange = range;
-        return a;
-    };
     struct Case {
         const char* what;
         int cap;
@@ -363,7 +366,7 @@ TEST(LayerHostWidget, FramesComeAtThePreferredRateOfWhatMovesWithinTheCap)
         for (const FrameRateRange& range : c.ranges) {
             auto l = plainLayer({0, 0, 20, 20});
             l->setBackgroundColor(Qt::red);
-            l->addAnimation(fading(range), QStringLiteral("fade%1").arg(i++));
+            l->addAnimation(slowFadeIn(range), QStringLiteral("fade%1").arg(i++));
             root->addSublayer(l);
         }
         host.setRootLayer(root);
@@ -499,14 +502,7 @@ TEST(LayerRenderer, ASlowFadeIsNoMoveAndKeepsEveryStepOfItsRate)
     // Its place never changes, yet every step of it shows: it must not wait for a pixel of travel.
     auto fading = plainLayer({0, 0, 20, 20});
     fading->setBackgroundColor(Qt::red);
-    BasicAnimation fade;
-    fade.keyPath = QStringLiteral("opacity");
-    fade.fromValue = {0};
-    fade.toValue = {1};
-    fade.beginTime = 0;
-    fade.duration = 60;
-    fade.preferredFrameRateRange = {2, 8, 4};
-    fading->addAnimation(fade, "fade");
+    fading->addAnimation(slowFadeIn({2, 8, 4}), "fade");
     LayerRenderer r;
     r.setFrameInterval(0.025);
     EXPECT_EQ(r.shownTime(*fading, 10.3), 10.25);
