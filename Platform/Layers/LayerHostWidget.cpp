@@ -211,7 +211,7 @@ bool LayerHostWidget::drawDueFrame()
     // Only the parts that move (where they were, are, and will be by the time the frame is
     // drawn) are drawn again.
     // Layers stepping on grids of their own slower rates count only in frames where they step.
-    renderer_.setFrameInterval(interval);
+    renderer_.setFrameInterval(interval, devicePixelRatioF());
     const QRectF moving = renderer_.movingArea(*root_, t, lastFrameTime_).united(renderer_.movingArea(*root_, t + interval, lastFrameTime_));
     const QRect dirty = anew ? rect() : moving.united(lastMoving_).toAlignedRect().adjusted(-1, -1, 1, 1);
     lastMoving_ = moving;
@@ -239,7 +239,7 @@ double LayerHostWidget::beginFrame(QSize px, double ratio)
         shapeCuts_ = cutArea(shapeAlpha_);
     }
     // Frames come a timer's interval apart: a steady turn is shown at the angles they reach.
-    renderer_.setFrameInterval(tickInterval() / 1000.0);
+    renderer_.setFrameInterval(tickInterval() / 1000.0, ratio);
     return t;
 }
 

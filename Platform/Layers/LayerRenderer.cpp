@@ -27,6 +27,16 @@ constexpr double edge = 2;
 constexpr int kMostTurnSteps = 180;
 constexpr qint64 kTurnedBytes = 24LL * 1024 * 1024;
 
+// A layer on a grid of its own slower rate skips at most this many of its steps while each
+// moves it less than a device pixel.
+constexpr int kMostGridSteps = 64;
+
+bool movesOnlyGeometry(const QString& keyPath)
+{
+    return keyPath.startsWith(QLatin1String("transform")) || keyPath.startsWith(QLatin1String("position")) ||
+           keyPath == QLatin1String("bounds");
+}
+
 bool nearlySame(const QTransform& a, const QTransform& b)
 {
     const auto close = [](double x, double y, double tolerance) { return std::abs(x - y) <= tolerance; };
@@ -276,9 +286,14 @@ void LayerRenderer::draw(QPainter& painter, const Layer& root, double mediaTime,
     painter.restore();
     // Forget images of layers that are gone or were not drawn lately.
     std::erase_if(cache_, [this](const auto& kv) { return kv.second.layer.expired() || frame_ - kv.second.frame > 120; });
+    std::erase_if(poseSteps_, [](const auto& kv) { return kv.second.layer.expired(); });
 }
 
-void LayerRenderer::setFrameInterval(double seconds) { frameInterval_ = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0; }
+void LayerRenderer::setFrameInterval(double seconds, double pixelsPerUnit)
+{
+    frameInterval_ = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
+    pixelsPerUnit_ = std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0 ? pixelsPerUnit : 1.0;
+}
 
 double LayerRenderer::shownTime(const Layer& layer, double t) const
 {
@@ -286,7 +301,60 @@ double LayerRenderer::shownTime(const Layer& layer, double t) const
     const std::optional<double> rate = layer.preferredFrameRate(t);
     // Only a rate well below the frames' gets a grid: one near it would beat against them.
     if (!rate || 1 / *rate < 1.5 * frameInterval_) return t;
-    return std::floor(t * *rate + 1e-9) / *rate;
+    const double perStep = gridStepsPerPixel(layer, t, *rate);
+    return std::floor(t * *rate / perStep + 1e-9) * perStep / *rate;
+}
+
+int LayerRenderer::gridStepsPerPixel(const Layer& layer, double t, double rate) const
+{
+    // The span over which the layer's animations move it; one that never ends cannot be told.
+    double begin = std::numeric_limits<double>::infinity(), end = -begin;
+    for (const auto& [key, a] : layer.animations()) {
+        if (a.isFinished(t)) continue;
+        if (a.repeatsForever) return 1;
+        // Only where it stands is measured: a slow fade or a change of drawing keeps every step.
+        if (!movesOnlyGeometry(a.keyPath)) return 1;
+        begin = std::min(begin, a.beginTime);
+        end = std::max(end, a.beginTime + a.duration * (a.autoreverses ? 2 : 1));
+    }
+    if (!(end > begin)) return 1;
+    // Device pixels per unit of the layer's superlayer, as it stands now.
+    double scale = pixelsPerUnit_;
+    for (const Layer* s = layer.superlayer(); s; s = s->superlayer()) scale *= scaleOf(s->sublayerTransform(t)) * scaleOf(s->toSuperlayer(t));
+
+    const auto it = poseSteps_.find(&layer);
+    if (it != poseSteps_.end() && !it->second.layer.expired() && it->second.begin == begin && it->second.end == end &&
+        it->second.rate == rate && it->second.scale == scale)
+        return it->second.steps;
+
+    // How far its corners travel over the span, sampled finely enough to follow a bend, in
+    // device pixels; spread over the grid's steps, what one step moves it on average.
+    constexpr int kSamples = 16;
+    const QRectF& b = layer.bounds();
+    const std::array<QPointF, 4> corners{b.topLeft(), b.topRight(), b.bottomLeft(), b.bottomRight()};
+    // The last sample falls just inside the span: at its end an animation that does not fill
+    // is gone, and the layer would seem to jump back.
+    const double last = end - (end - begin) * 1e-6;
+    QTransform before = layer.toSuperlayer(begin);
+    double travel = 0;
+    for (int i = 1; i <= kSamples; ++i) {
+        const QTransform at = layer.toSuperlayer(begin + (last - begin) * i / kSamples);
+        double farthest = 0;
+        for (const QPointF& c : corners) {
+            const QPointF d = at.map(c) - before.map(c);
+            farthest = std::max(farthest, std::hypot(d.x(), d.y()));
+        }
+        travel += farthest;
+        before = at;
+    }
+    const double perStep = travel * scale / ((end - begin) * rate);
+    // Steps that together move it less than a device pixel would redraw it where it already
+    // stands: it steps only as often as it moves a pixel, on a grid that halves into the finer
+    // one, so layers that move together stay in step.
+    int steps = 1;
+    while (steps < kMostGridSteps && steps * perStep < 0.999) steps *= 2;
+    poseSteps_[&layer] = PoseStep{layer.weak_from_this(), begin, end, rate, scale, steps};
+    return steps;
 }
 
 QImage LayerRenderer::render(const Layer& root, QSizeF size, double scale, double mediaTime)

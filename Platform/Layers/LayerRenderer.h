@@ -49,8 +49,10 @@ public:
     // (renders of single moments): every layer exactly as it stands at the media time.
     // A layer whose animations all prefer a frame rate well below the frames' (an arm creeping at
     // 4 a second under a record turning at 40) is shown at times on a grid of its own rate, so
-    // most frames show it unchanged and need not draw it again.
-    void setFrameInterval(double seconds);
+    // most frames show it unchanged and need not draw it again; where a step of that grid moves
+    // it less than a device pixel (`pixelsPerUnit` of them to a unit of the root's superlayer),
+    // the grid is as much coarser as it takes to move it one.
+    void setFrameInterval(double seconds, double pixelsPerUnit = 1);
     // The media time `layer` is shown at for a frame at `mediaTime`.
     double shownTime(const Layer& layer, double mediaTime) const;
 
@@ -102,6 +104,14 @@ private:
         double time = 0;
     };
     std::optional<TurnStep> turnStep(const Layer& layer, double t) const;
+    // How many steps of its own grid (at `rate`) a layer takes to move a device pixel, as its
+    // animations move it on average; 1 when that cannot be told.
+    int gridStepsPerPixel(const Layer& layer, double t, double rate) const;
+    struct PoseStep {
+        std::weak_ptr<const Layer> layer;
+        double begin = 0, end = 0, rate = 0, scale = 0;
+        int steps = 1;
+    };
     // `rect` and `image`: the kept image, or its turned middle; `crop` to the ink's reach.
     bool drawTurned(QPainter& p, Entry& e, const Layer& layer, const TurnStep& step, const QRectF& rect, const QImage& image, bool crop);
     // A moving layer alone, drawn from its contents kept with a clear border; false when it is not one.
@@ -135,6 +145,8 @@ private:
     int lastFrameRasterizations_ = 0;
     int turnedDrawings_ = 0;
     double frameInterval_ = 0;
+    double pixelsPerUnit_ = 1;
+    mutable std::unordered_map<const Layer*, PoseStep> poseSteps_;
 };
 
 // How far from `centre` (in pixels) the image differs from itself turned: beyond it lie only

@@ -8,10 +8,12 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +32,24 @@ QSet<QWebEnginePage*>& pages()
 {
     static QSet<QWebEnginePage*> set;
     return set;
+}
+
+// Once the last page has gone, the engine frees what the pages held over the next moments, and the
+// C library keeps what is freed in its arenas unless asked to give it back: with nothing shown the
+// program would go on holding a page's worth, some seventy megabytes.
+void giveBackWhenNoPageIsLeft()
+{
+    if (!QCoreApplication::instance()) return;
+    static QPointer<QTimer> later;
+    if (!later) {
+        later = new QTimer(QCoreApplication::instance());
+        later->setSingleShot(true);
+        later->setInterval(5000);
+        QObject::connect(later.data(), &QTimer::timeout, [] {
+            if (pages().isEmpty()) malloc_trim(0);
+        });
+    }
+    later->start();
 }
 
 bool hasGpu()
@@ -140,6 +160,10 @@ QWebEngineProfile* shared()
 }
 
 void registerPage(QWebEnginePage* page) { pages().insert(page); }
-void unregisterPage(QWebEnginePage* page) { pages().remove(page); }
+void unregisterPage(QWebEnginePage* page)
+{
+    pages().remove(page);
+    if (pages().isEmpty()) giveBackWhenNoPageIsLeft();
+}
 
 }  // namespace WebProfile

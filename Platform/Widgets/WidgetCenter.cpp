@@ -1,5 +1,6 @@
 #include "WidgetCenter.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -19,11 +20,30 @@ WidgetCenter& WidgetCenter::shared()
 
 SessionBusWidgetCenter::SessionBusWidgetCenter(QDBusConnection connection) : connection_(std::move(connection)) {}
 
+SessionBusWidgetCenter::~SessionBusWidgetCenter() { delete hostWatch_.data(); }
+
+void SessionBusWidgetCenter::watchHost() const
+{
+    if (hostWatch_ || !QCoreApplication::instance()) return;
+    hostWatch_ = new QDBusServiceWatcher(hostBusName(), connection_, QDBusServiceWatcher::WatchForOwnerChange, QCoreApplication::instance());
+    QObject::connect(hostWatch_.data(), &QDBusServiceWatcher::serviceOwnerChanged, hostWatch_.data(),
+                     [this](const QString&, const QString&, const QString& owner) {
+                         hostOwner_ = owner;
+                         hostPid_.reset();
+                     });
+}
+
 bool SessionBusWidgetCenter::hostIsPresent() const
 {
     if (!connection_.isConnected() || !connection_.interface()) return false;
-    const QDBusReply<bool> reply = connection_.interface()->isServiceRegistered(hostBusName());
-    return reply.isValid() && reply.value();
+    // Watching first: a change after the answer below then still reaches us.
+    watchHost();
+    if (hostOwner_ && hostWatch_) return !hostOwner_->isEmpty();
+    const QDBusReply<QString> reply = connection_.interface()->serviceOwner(hostBusName());
+    // Without an owner the bus answers with an error, which is the answer too.
+    const QString owner = reply.isValid() ? reply.value() : QString();
+    if (hostWatch_ && (reply.isValid() || reply.error().name() == QLatin1StringView("org.freedesktop.DBus.Error.NameHasNoOwner"))) hostOwner_ = owner;
+    return !owner.isEmpty();
 }
 
 void SessionBusWidgetCenter::send(const QString& method, const QVariantList& arguments)
@@ -84,9 +104,11 @@ void SessionBusWidgetCenter::currentConfigurations(ConfigurationsCompletion done
 
 std::optional<qint64> SessionBusWidgetCenter::hostProcessID() const
 {
-    if (!connection_.isConnected() || !connection_.interface()) return std::nullopt;
+    if (!hostIsPresent()) return std::nullopt;
+    if (hostPid_ && hostWatch_) return hostPid_;
     const QDBusReply<uint> reply = connection_.interface()->servicePid(hostBusName());
     if (!reply.isValid()) return std::nullopt;
+    if (hostWatch_) hostPid_ = qint64(reply.value());
     return qint64(reply.value());
 }
 

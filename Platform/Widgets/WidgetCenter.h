@@ -4,6 +4,8 @@
 // well-known name; without a host every request quietly does nothing.
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QPointer>
 #include <QString>
 
 #include <expected>
@@ -47,20 +49,29 @@ public:
 class SessionBusWidgetCenter final : public WidgetCenter {
 public:
     explicit SessionBusWidgetCenter(QDBusConnection connection = QDBusConnection::sessionBus());
+    ~SessionBusWidgetCenter() override;
 
     void reloadAllTimelines() override;
     void reloadTimelines(const QString& ofKind) override;
     void reloadAllControls() override;
     void currentConfigurations(ConfigurationsCompletion done) override;
 
-    // The widget host's process, when it runs and the bus tells.
+    // The widget host's process, when it runs and the bus tells. Asked every few seconds while
+    // nothing else happens, so the bus is asked only after the host's name changed hands.
     std::optional<qint64> hostProcessID() const;
 
 private:
     void send(const QString& method, const QVariantList& arguments);
     bool hostIsPresent() const;
+    // Follows who owns the host's name from the bus's own notices, once asked.
+    void watchHost() const;
 
     QDBusConnection connection_;
+    // Belongs to the application, which outlives every use and goes before this process-wide centre.
+    mutable QPointer<QDBusServiceWatcher> hostWatch_;
+    // The host name's owner as last told ("" for none), and its process once asked for.
+    mutable std::optional<QString> hostOwner_;
+    mutable std::optional<qint64> hostPid_;
 };
 
 // Records every request and answers configurations from a table, for tests.

@@ -7,6 +7,7 @@
 // Needs an X display the size of the screen measured, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build-release/benchmarks/deck/deck_screen_benchmarks
 #include "../EventLoopWait.h"
+#include "../ProcessTree.h"
 #include "FullScreenDeck.h"
 #include "FullScreenWebView.h"
 #include "MediaClock.h"
@@ -43,38 +44,6 @@ constexpr int kSettleMs = 3000;
 constexpr int kWallpaperFps = 24;  // the wallpaper's preferred rate
 constexpr int kSaverFps = 40;      // the deck's own, which the saver keeps
 
-// Processor seconds of this process and every process it started (the engine's zygote, renderer and
-// utility processes), read from /proc.
-double treeSeconds()
-{
-    std::map<qint64, qint64> parent;
-    std::map<qint64, double> seconds;
-    const double tick = double(sysconf(_SC_CLK_TCK));
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number) continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        // After the command name: state, ppid, ..., utime (12th) and stime (13th).
-        parent[pid] = fields.value(1).toLongLong();
-        seconds[pid] = (fields.value(11).toDouble() + fields.value(12).toDouble()) / tick;
-    }
-    const qint64 self = getpid();
-    double total = 0;
-    for (const auto& [pid, s] : seconds) {
-        for (qint64 p = pid; p > 1; p = parent.count(p) ? parent[p] : 0) {
-            if (p == self) {
-                total += s;
-                break;
-            }
-        }
-    }
-    return total;
-}
-
 struct Share {
     double cpuPercent = 0;
     double fps = 0;
@@ -87,14 +56,14 @@ Share measure(const std::function<int()>& frames)
     QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
     settle.exec();
     const int f0 = frames();
-    const double c0 = treeSeconds();
+    const double c0 = bench::treeSeconds(getpid());
     QElapsedTimer wall;
     wall.start();
     QEventLoop loop;
     QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     const double s = wall.nsecsElapsed() / 1e9;
-    return {100 * (treeSeconds() - c0) / s, (frames() - f0) / s};
+    return {100 * (bench::treeSeconds(getpid()) - c0) / s, (frames() - f0) / s};
 }
 
 // The floor for a turning record: one window, one image turned about its centre, only the record's

@@ -57,6 +57,19 @@ BasicAnimation endlessTurn(double turns, double period, FrameRateRange range = {
     return spin;
 }
 
+// A fade in over 100 s, at the rates `range` asks for.
+BasicAnimation slowFadeIn(FrameRateRange range)
+{
+    BasicAnimation a;
+    a.keyPath = QStringLiteral("opacity");
+    a.fromValue = {0};
+    a.toValue = {1};
+    a.beginTime = 0;
+    a.duration = 100;
+    a.preferredFrameRateRange = range;
+    return a;
+}
+
 // Top half red, bottom half blue: which way up it is drawn shows.
 QImage redOverBlue(QSize size)
 {
@@ -331,16 +344,6 @@ TEST(LayerHostWidget, FramesComeAtThePreferredRateOfWhatMovesWithinTheCap)
 {
     double now = 1;
     ScopedMediaClock clock([&] { return now; });
-    auto fading = [](FrameRateRange range) {
-        BasicAnimation a;
-        a.keyPath = QStringLiteral("opacity");
-        a.fromValue = {0};
-        a.toValue = {1};
-        a.beginTime = 0;
-        a.duration = 100;
-        a.preferredFrameRateRange = range;
-        return a;
-    };
     struct Case {
         const char* what;
         int cap;
@@ -363,7 +366,7 @@ TEST(LayerHostWidget, FramesComeAtThePreferredRateOfWhatMovesWithinTheCap)
         for (const FrameRateRange& range : c.ranges) {
             auto l = plainLayer({0, 0, 20, 20});
             l->setBackgroundColor(Qt::red);
-            l->addAnimation(fading(range), QStringLiteral("fade%1").arg(i++));
+            l->addAnimation(slowFadeIn(range), QStringLiteral("fade%1").arg(i++));
             root->addSublayer(l);
         }
         host.setRootLayer(root);
@@ -437,6 +440,72 @@ TEST(LayerRenderer, ALayerPreferringFewerFramesStepsOnItsOwnGridAndIsLeftOutBetw
     LayerRenderer exact;
     EXPECT_EQ(exact.shownTime(*arm, 1.24), 1.24);
     EXPECT_TRUE(exact.movingArea(*root, 1.1, 1.075).contains(QPointF(155, 50)));
+}
+
+TEST(LayerRenderer, ASlowCreepStepsOnlyWhenItHasMovedADevicePixelAndKeepsItsPace)
+{
+    // An arm 200 long hung from its top, and its shadow a little longer, turning 0.05 radians
+    // over a minute (its tip 10 units in 60 s): a step of its 4-a-second grid moves it a
+    // twenty-fourth of a unit.
+    const auto hung = [](double length) {
+        auto l = Layer::make();
+        l->setBounds({0, 0, 8, length});
+        l->setAnchorPoint({0.5, 0});
+        l->setPosition({100, 10});
+        l->setBackgroundColor(Qt::red);
+        BasicAnimation creep = BasicAnimation::keyframes(kRotation, {{0}, {0.05}}, {0, 1});
+        creep.beginTime = 0;
+        creep.duration = 60;
+        creep.preferredFrameRateRange = {2, 8, 4};
+        l->addAnimation(creep, "creep");
+        return l;
+    };
+    struct Case {
+        double pixelsPerUnit;
+        int mostSteps;  // in 20 s: the tip's travel in device pixels, and one more
+    } cases[] = {{1, 4}, {2, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelsPerUnit);
+        auto root = plainLayer({0, 0, 300, 300});
+        auto arm = hung(200), shadow = hung(210);
+        root->addSublayer(shadow);
+        root->addSublayer(arm);
+        LayerRenderer r;
+        r.setFrameInterval(0.025, c.pixelsPerUnit);
+        const auto tip = [&](double t) { return arm->toSuperlayer(t).map(QPointF(4, 200)); };
+        int steps = 0;
+        double lastShown = r.shownTime(*arm, 10);
+        for (int frame = 1; frame <= 800; ++frame) {
+            const double t = 10 + frame * 0.025, since = 10 + (frame - 1) * 0.025;
+            const double shown = r.shownTime(*arm, t);
+            EXPECT_EQ(r.shownTime(*shadow, t), shown) << "the shadow left the arm at " << t;
+            EXPECT_LE(shown, t + 1e-6);
+            // The pose drawn never falls more than a step of two device pixels behind the true
+            // one: the creep keeps its pace.
+            EXPECT_LT(QLineF(tip(shown), tip(t)).length() * c.pixelsPerUnit, 2.0) << "at " << t;
+            const bool moving = !r.movingArea(*root, t, since).isEmpty();
+            EXPECT_EQ(moving, shown != lastShown) << "at " << t;
+            if (shown != lastShown) {
+                ++steps;
+                // Each step it is drawn again, it has moved at least about a device pixel.
+                EXPECT_GT(QLineF(tip(lastShown), tip(shown)).length() * c.pixelsPerUnit, 0.9) << "at " << t;
+            }
+            lastShown = shown;
+        }
+        EXPECT_GE(steps, 1);
+        EXPECT_LE(steps, c.mostSteps);
+    }
+}
+
+TEST(LayerRenderer, ASlowFadeIsNoMoveAndKeepsEveryStepOfItsRate)
+{
+    // Its place never changes, yet every step of it shows: it must not wait for a pixel of travel.
+    auto fading = plainLayer({0, 0, 20, 20});
+    fading->setBackgroundColor(Qt::red);
+    fading->addAnimation(slowFadeIn({2, 8, 4}), "fade");
+    LayerRenderer r;
+    r.setFrameInterval(0.025);
+    EXPECT_EQ(r.shownTime(*fading, 10.3), 10.25);
 }
 
 TEST(LayerRenderer, OpaqueContentsAreCopiedWhereTheyLandPixelForPixel)

@@ -1,0 +1,268 @@
+// What the running program costs while it shows nothing, measured from outside as a user's
+// machine pays it: the built "rudodor" on a virtual X server of its own (1920 × 1080, openbox)
+// with a private session bus, a fresh home where the welcome has been seen, and nothing playing.
+//
+// IdleWakeups: how often the program's threads are woken (voluntary and involuntary context
+// switches of every thread, from /proc) over a minute, before the scene cards' background pass
+// (Arg 0) and once that pass is over (Arg 1). The figure to hold: at most 2 a second.
+//
+// Beside it the memory the program and the web engine's processes it started hold then (RSS of
+// the tree, PSS where /proc gives it) and how many of the engine's processes still run. The memory
+// to hold once the pass is over: no engine process, and the tree within 10 % of what it held
+// before the pass (about 240 MB on Xvfb). The engine cannot be shut down inside the program: its
+// two zygotes and its own share of the program stay once a page was made.
+//
+//   build-release/benchmarks/program/program_benchmarks
+#include "../EventLoopWait.h"
+#include "../ProcessTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMeasureSeconds = 60;
+
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString firstLine(QProcess& process)
+{
+    bench::waitUntil([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 30000);
+    return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+void stop(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+}
+
+// A display and a session bus of the benchmark's own, and a window manager on the display.
+struct Desktop {
+    QProcess server, bus, windowManager;
+    QString display, busAddress;
+
+    Desktop()
+    {
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                              QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        const QString number = firstLine(server);
+        if (number.isEmpty()) return;
+        display = QLatin1Char(':') + number;
+        bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        busAddress = firstLine(bus);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+        windowManager.setProcessEnvironment(env);
+        windowManager.setStandardOutputFile(QProcess::nullDevice());
+        windowManager.setStandardErrorFile(QProcess::nullDevice());
+        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        windowManager.waitForStarted(30000);
+    }
+    ~Desktop()
+    {
+        stop(windowManager);
+        stop(bus);
+        stop(server);
+    }
+    bool ready() const { return !display.isEmpty() && !busAddress.isEmpty() && windowManager.state() == QProcess::Running; }
+};
+
+// The built program, or another build of it named by RUDODOR_MEASURED (beside the built one, so
+// it finds the same resources), to give figures before and after a change.
+QString program()
+{
+    const QString other = qEnvironmentVariable("RUDODOR_MEASURED");
+    return other.isEmpty() ? QStringLiteral(RUDODOR_PROGRAM) : other;
+}
+
+// The program as a user's session starts it: nothing of the benchmark's environment, a home of
+// its own where the welcome was already seen.
+struct Program {
+    QTemporaryDir home;
+    QProcess process;
+
+    explicit Program(const Desktop& desktop)
+    {
+        const QString shared = home.path() + QStringLiteral("/data/") + QStringLiteral(ORVO_APP_GROUP_ID);
+        QDir().mkpath(shared);
+        QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile seen(shared + QStringLiteral("/welcome-seen"));
+        seen.open(QIODevice::WriteOnly);
+        seen.close();
+        QDir().mkpath(home.path() + QStringLiteral("/runtime"));
+        QFile::setPermissions(home.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QProcessEnvironment env;
+        const QProcessEnvironment outer = QProcessEnvironment::systemEnvironment();
+        for (const char* kept : {"PATH", "LANG", "USER", "LOGNAME", "SHELL"})
+            if (outer.contains(QString::fromLatin1(kept))) env.insert(QString::fromLatin1(kept), outer.value(QString::fromLatin1(kept)));
+        if (!env.contains(QStringLiteral("LANG"))) env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("DISPLAY"), desktop.display);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desktop.busAddress);
+        env.insert(QStringLiteral("HOME"), home.path());
+        for (const auto& [key, folder] : {std::pair{"XDG_CONFIG_HOME", "/config"}, std::pair{"XDG_DATA_HOME", "/data"},
+                                          std::pair{"XDG_CACHE_HOME", "/cache"}, std::pair{"XDG_STATE_HOME", "/state"},
+                                          std::pair{"XDG_RUNTIME_DIR", "/runtime"}})
+            env.insert(QString::fromLatin1(key), home.path() + QString::fromLatin1(folder));
+        env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home.path());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(program(), {});
+    }
+    ~Program() { stop(process); }
+
+    QString log() const
+    {
+        QFile file(home.path() + QStringLiteral("/cache/rudodor/logs/rudodor.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    bool launched() { return bench::waitUntil([&] { return log().contains(QStringLiteral("Launch tasks done")); }, 120000); }
+    qint64 pid() const { return process.processId(); }
+};
+
+// Every thread's context switches, voluntary and not, by thread: each is a time it was woken.
+std::map<QString, qint64> switchesByThread(qint64 pid)
+{
+    std::map<QString, qint64> out;
+    for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(QStringLiteral("/proc/%1/task/%2/status").arg(pid).arg(task));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                out[task] += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return out;
+}
+
+// The wake-ups between two readings: a thread that came meanwhile counts all of its own (a
+// thread that ended meanwhile is no longer there to read).
+qint64 wakeupsBetween(const std::map<QString, qint64>& before, const std::map<QString, qint64>& after)
+{
+    qint64 total = 0;
+    for (const auto& [task, count] : after) {
+        const auto it = before.find(task);
+        total += count - (it == before.end() ? 0 : it->second);
+    }
+    return total;
+}
+
+// Kilobytes of one of /proc/<pid>/status's or smaps_rollup's lines.
+qint64 kilobytes(const QString& file, const QByteArray& key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+struct Memory {
+    double rssMB = 0, pssMB = 0;
+    int engineProcesses = 0;
+};
+
+Memory memoryOf(qint64 root)
+{
+    Memory m;
+    for (qint64 pid : bench::processTree(root)) {
+        m.rssMB += kilobytes(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024.0;
+        m.pssMB += kilobytes(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:") / 1024.0;
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains("QtWebEngineProcess")) ++m.engineProcesses;
+    }
+    return m;
+}
+
+// Waits, within `deadlineMs`, until the tree has used under 2 % of a core over 10 s.
+bool settles(qint64 root, int deadlineMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < deadlineMs) {
+        const double before = bench::treeSeconds(root);
+        pause(10000);
+        if (bench::treeSeconds(root) - before < 0.2) return true;
+    }
+    return false;
+}
+
+void IdleWakeups(benchmark::State& state)
+{
+    const bool afterCards = state.range(0) == 1;
+    for (auto _ : state) {
+        Desktop desktop;
+        if (!desktop.ready()) {
+            state.SkipWithError("Xvfb, dbus-daemon or openbox did not start");
+            return;
+        }
+        Program program(desktop);
+        if (!program.launched()) {
+            state.SkipWithError("the program did not finish launching");
+            return;
+        }
+        const qint64 pid = program.pid();
+        // The scene cards are made in the background a while after launch; before it, the
+        // program has settled once the launch's own work is done.
+        pause(10000);
+        if (afterCards) {
+            // The pass starts the browser engine, whose processes then stay.
+            const bool made = bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 240000);
+            if (!made || !settles(pid, 300000)) {
+                state.SkipWithError("the scene cards' pass did not come or did not end");
+                return;
+            }
+        }
+        const auto w0 = switchesByThread(pid);
+        const double c0 = bench::treeSeconds(pid);
+        QElapsedTimer wall;
+        wall.start();
+        pause(kMeasureSeconds * 1000);
+        const double seconds = wall.nsecsElapsed() / 1e9;
+        state.counters["wakeups_per_s"] = wakeupsBetween(w0, switchesByThread(pid)) / seconds;
+        state.counters["tree_cpu_percent"] = 100 * (bench::treeSeconds(pid) - c0) / seconds;
+        const Memory m = memoryOf(pid);
+        state.counters["tree_rss_mb"] = m.rssMB;
+        state.counters["tree_pss_mb"] = m.pssMB;
+        state.counters["engine_processes"] = m.engineProcesses;
+    }
+    state.SetLabel(afterCards ? "nothing shown or playing, after the scene cards' pass" : "nothing shown or playing, before the scene cards' pass");
+}
+BENCHMARK(IdleWakeups)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
