@@ -283,6 +283,7 @@ View shelfContent(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, c
 View detailColumn(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, const Environment& env, const std::shared_ptr<CellImageCache>& cache)
 {
     std::vector<View> rows;
+    if (hooks.automationBanner) rows.push_back(hooks.automationBanner(m.store()).padding(Edges::horizontal, gutter));
     if (m.shelf() == QLatin1StringView("wallpaper")) {
         if (hooks.wallpaperShelf) rows.push_back(hooks.wallpaperShelf(m.store()).frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY)));
         else rows.push_back(Text(QStringLiteral("Nothing is here yet.")).foregroundStyle(Color::secondary()).frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY)));

@@ -4,7 +4,9 @@
 
 #include "AppDelegate.h"
 #include "Display/FullScreenPayload.h"
+#include "NotificationCenter.h"
 #include "ObserverWiring.h"
+#include "Onboarding/Onboarding.h"
 #include "ShareMenus.h"
 #include "ShellProgram.h"
 #include "Store/SharedStore.h"
@@ -22,6 +24,7 @@
 #include <WindowScene.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -646,3 +649,80 @@ TEST(GalleryWiring, TheWallpaperBuilderIsUsedByTheKeyboardAlone)
     EXPECT_TRUE(section->state().selected) << "the section Space pressed is the one shown";
     gallery->close();
 }
+
+namespace {
+
+// Takes the addresses the program hands the desktop to open, as the desktop's browser would.
+class AddressCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit AddressCatcher(const QString& scheme) : scheme_(scheme) { QDesktopServices::setUrlHandler(scheme_, this, "open"); }
+    ~AddressCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+
+private:
+    QString scheme_;
+};
+
+}  // namespace
+
+// A refusal on record shows the banner over the gallery's shelf once the window becomes the active
+// one; its Fix… opens the page that tells where to allow control, and the banner goes when the
+// refusal is cleared and the player state changes.
+TEST(GalleryWiring, TheAutomationBannerShowsWhileAccessIsRefused)
+{
+    const QString folder = qEnvironmentVariable("RUDODOR_APP_GROUP_DIR");
+    QDir().mkpath(folder);
+    const SharedStore store(folder);
+    ASSERT_TRUE(store.saveAutomationDenied({MusicPlayer::spotify}));
+    const QUrl page(QStringLiteral("https://example.org/allow-control"));
+    ASSERT_TRUE(UserDefaults::standard().set(page.toString(), QStringLiteral("automationSettingsAddress")));
+    AddressCatcher browser(QStringLiteral("https"));
+
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    QApplication::setActiveWindow(g.window);
+    std::optional<QPointF> fix;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(fix = labelled(*g.host, QStringLiteral("Fix music app access"))); }, 20000))
+        << "the banner shows for the refused player";
+    const QString instructions = MusicPlayers::fixInstructions({MusicPlayer::spotify}, MusicPlayers::youTubeMusicRefusal());
+    EXPECT_TRUE(element(*g.host, instructions).has_value()) << "it says where to allow control";
+
+    const auto frame = [&](const QString& tag) {
+        g.host->updateNow();
+        return g.host->layout().frame(tag);
+    };
+    // It heads the detail column: above the filter row, beside the sidebar, and tinted orange.
+    const auto banner = frame(QStringLiteral("automation-banner"));
+    const auto filters = frame(QStringLiteral("suits-wallpaper"));
+    const auto sidebar = frame(QStringLiteral("sidebar"));
+    ASSERT_TRUE(banner && filters && sidebar);
+    EXPECT_LE(banner->bottom(), filters->top() + 1);
+    EXPECT_GE(banner->left(), sidebar->right());
+    const QImage shot = g.host->grab().toImage();
+    shot.save(testsupport::sheetPath(QStringLiteral("gallery-automation-banner.png")));
+    const qreal scale = shot.devicePixelRatio();
+    // The box is warm where the column around it is grey, and its warning symbol is orange.
+    const QColor inside = shot.pixelColor((QPointF(banner->left() + 4, banner->center().y()) * scale).toPoint());
+    const QColor around = shot.pixelColor((QPointF(banner->left() + 4, banner->top() + 4) * scale).toPoint());
+    EXPECT_GT(inside.red() - inside.blue(), 12) << inside.name().toStdString();
+    EXPECT_LT(std::abs(around.red() - around.blue()), 8) << around.name().toStdString();
+    const QRect symbol = QRectF(QPointF(banner->left(), banner->top()) * scale, QSizeF(40, banner->height()) * scale).toAlignedRect();
+    EXPECT_GT(testsupport::shareNear(shot, symbol, QColor(255, 149, 0), 60), 0.002) << "the warning symbol in orange";
+
+    clickAt(*g.host, *fix);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !browser.opened.empty(); }, 20000)) << "Fix… opens where control is allowed";
+    if (!browser.opened.empty()) EXPECT_EQ(browser.opened.front(), page);
+
+    ASSERT_TRUE(store.saveAutomationDenied({}));
+    NotificationCenter::defaultCenter().post(QStringLiteral("com.brovik.rudodor.playerStateChanged"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !frame(QStringLiteral("automation-banner")); }, 20000))
+        << "the banner goes once nothing is refused";
+    EXPECT_FALSE(labelled(*g.host, QStringLiteral("Fix music app access")));
+    forget({"automationSettingsAddress"});
+}
+
+#include "GalleryWiringTests.moc"
