@@ -247,7 +247,7 @@ View shelfContent(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, c
     std::vector<View> items;
     if (m.showsFeedbackCard() && hooks.feedbackCard) items.push_back(hooks.feedbackCard());
     if (shelf == QLatin1StringView("resting")) {
-        items.push_back(Button(QStringLiteral("Build Scene…"), [w] { w->model().setShowsSceneBuilder(true); })
+        items.push_back(Button(QStringLiteral("Build Scene…"), QStringLiteral("square.3.layers.3d"), [w] { w->model().setShowsSceneBuilder(true); })
                             .disabled(!hooks.sceneBuilderSheet)
                             .tag(QStringLiteral("build-scene")));
         if (m.ownSceneInUse()) {
@@ -265,7 +265,7 @@ View shelfContent(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, c
                                 .tag(QStringLiteral("platter")));
         }
     } else if (shelf == QLatin1StringView("fullscreen")) {
-        items.push_back(Button(QStringLiteral("Open Full Screen"), [w] { w->model().openFullScreen(); })
+        items.push_back(Button(QStringLiteral("Open Full Screen"), QStringLiteral("arrow.up.left.and.arrow.down.right"), [w] { w->model().openFullScreen(); })
                             .disabled(!m.canOpenFullScreen())
                             .tag(QStringLiteral("open-full-screen")));
         items.push_back(measured(sceneGrid(w, m), w));

@@ -14,6 +14,7 @@
 #include "WindowRegistry.h"
 
 #include <AccessibilityNodes.h>
+#include <Controls/Controls.h>
 #include <AccessibleTree.h>
 #include <Accessibility.h>
 #include <PixelCompare.h>
@@ -27,6 +28,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -723,6 +725,65 @@ TEST(GalleryWiring, TheAutomationBannerShowsWhileAccessIsRefused)
         << "the banner goes once nothing is refused";
     EXPECT_FALSE(labelled(*g.host, QStringLiteral("Fix music app access")));
     forget({"automationSettingsAddress"});
+}
+
+
+namespace {
+
+// How wide the dark ink runs across the middle band of `area`, clear of a button's border.
+double inkWidth(const QImage& shot, const QRectF& area)
+{
+    const qreal scale = shot.devicePixelRatio();
+    const QRect band = QRectF(area.left() + 5, area.top() + area.height() * 0.3, area.width() - 10, area.height() * 0.4).toAlignedRect();
+    int first = -1, last = -1;
+    for (int x = band.left() * scale; x <= band.right() * scale && x < shot.width(); ++x)
+        for (int y = band.top() * scale; y <= band.bottom() * scale && y < shot.height(); ++y)
+            if (shot.pixelColor(x, y).lightness() < 110) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return first < 0 ? 0 : (last - first + 1) / scale;
+}
+
+}  // namespace
+
+// The shelves' own buttons and the toolbar's show their symbols beside their titles: the ink
+// across each reaches well beyond its title's own width.
+TEST(GalleryWiring, ButtonsShowTheirSymbolsBesideTheirTitles)
+{
+    struct Case {
+        const char* shelf;
+        const char* tag;
+        QString title;
+    };
+    for (const Case& c : {Case{"resting", "build-scene", QStringLiteral("Build Scene…")}, Case{"fullscreen", "open-full-screen", QStringLiteral("Open Full Screen")}}) {
+        OpenGallery g(QString::fromLatin1(c.shelf));
+        ASSERT_TRUE(g.window && g.host);
+        std::optional<QRectF> button;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            g.host->updateNow();
+            return bool(button = g.host->layout().frame(QString::fromLatin1(c.tag)));
+        }, 20000)) << c.tag;
+        EXPECT_TRUE(labelled(*g.host, c.title)) << "still spoken by its title";
+        const QImage shot = g.host->grab().toImage();
+        shot.save(testsupport::sheetPath(QStringLiteral("gallery-button-%1.png").arg(QString::fromLatin1(c.tag))));
+        const double title = QFontMetricsF(views::controlFont(views::ControlSize::regular)).horizontalAdvance(c.title);
+        EXPECT_GT(inkWidth(shot, *button), title + 8) << c.tag << ": a symbol beside the title";
+    }
+
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    for (const QString& title : {QStringLiteral("Hide Sidebar"), QStringLiteral("Turn On Wallpaper")}) {
+        QToolButton* button = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (button = g.toolbarButton(title)) != nullptr; }, 20000)) << title.toStdString();
+        EXPECT_FALSE(button->icon().isNull()) << title.toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << title.toStdString();
+        const QImage shot = button->grab().toImage();
+        shot.save(testsupport::sheetPath(QStringLiteral("gallery-toolbar-%1.png").arg(QString(title).replace(u' ', u'-').toLower())));
+        const double text = QFontMetricsF(button->font()).horizontalAdvance(title);
+        EXPECT_GT(inkWidth(shot, QRectF(QPointF(), button->size())), text + 8) << title.toStdString() << ": a symbol beside the title";
+    }
 }
 
 #include "GalleryWiringTests.moc"

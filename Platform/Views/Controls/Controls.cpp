@@ -2,6 +2,7 @@
 
 #include "ControlElement.h"
 
+#include "Symbols/Symbols.h"
 #include "Text/Font.h"
 #include "TextView.h"
 
@@ -52,8 +53,8 @@ bool isActivationKey(const KeyPress& k) { return k.key == Qt::Key_Space || k.key
 
 class ButtonControl final : public ControlElement {
 public:
-    ButtonControl(const Environment& env, QString title, std::function<void()> action, ButtonRole role)
-        : ControlElement(env), title_(std::move(title)), action_(std::move(action)), role_(role), style_(env[buttonStyleKey]),
+    ButtonControl(const Environment& env, QString title, QString symbol, std::function<void()> action, ButtonRole role)
+        : ControlElement(env), title_(std::move(title)), symbol_(std::move(symbol)), action_(std::move(action)), role_(role), style_(env[buttonStyleKey]),
           shortcut_(env[shortcutKey]), openURL_(env[openURL])
     {
         if (style_ == ButtonStyleKind::automatic) style_ = ButtonStyleKind::bordered;
@@ -97,6 +98,10 @@ public:
                 o.palette.setColor(QPalette::Active, QPalette::ButtonText, destructiveColor(scheme_));
                 o.palette.setColor(QPalette::Inactive, QPalette::ButtonText, destructiveColor(scheme_));
             }
+            // The symbol in the title's own colour, so it greys and tints with it.
+            const int side = iconSide();
+            o.icon = symbolIcon(symbol_, o.palette.color(enabled_ ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText), side * 0.8, side);
+            o.iconSize = QSize(side, side);
             style()->drawControl(QStyle::CE_PushButton, &o, &p, nullptr);
         } else {
             QColor c = style_ == ButtonStyleKind::link ? palette_.color(QPalette::Link) : palette_.color(QPalette::ButtonText);
@@ -107,7 +112,14 @@ public:
             QFont f = font_;
             if (style_ == ButtonStyleKind::link && state().hovered && enabled_) f.setUnderline(true);
             p.setFont(f);
-            p.drawText(frame_, Qt::AlignCenter, title_);
+            QRectF text = frame_;
+            if (const QIcon icon = symbolIcon(symbol_, c, iconSide() * 0.8, iconSide()); !icon.isNull()) {
+                const double lead = (frame_.width() - contentWidth()) / 2;
+                icon.paint(&p, QRectF(frame_.left() + lead, frame_.center().y() - iconSide() / 2.0, iconSide(), iconSide()).toRect());
+                text.setLeft(frame_.left() + lead + iconSide() + iconGap);
+                text.setWidth(textSize(font_, title_).width() + 4);
+            }
+            p.drawText(text, Qt::AlignCenter, title_);
             drawFocusRing(p, frame_);
         }
         p.restore();
@@ -116,18 +128,29 @@ public:
 protected:
     QSizeF measure(const ProposedSize&) override
     {
-        const QSizeF t = textSize(font_, title_);
+        QSizeF t = textSize(font_, title_);
         if (style_ == ButtonStyleKind::bordered || style_ == ButtonStyleKind::borderedProminent) {
             QStyleOptionButton o;
             initOption(o, {});
             o.text = styleTitle(title_);
+            // The style puts the icon beside the title; the room for both is ours to ask.
+            if (hasSymbol()) {
+                o.iconSize = QSize(iconSide(), iconSide());
+                t = QSizeF(t.width() + iconSide() + iconGap, std::max<double>(t.height(), iconSide()));
+            }
             return QSizeF(style()->sizeFromContents(QStyle::CT_PushButton, &o, t.toSize(), nullptr));
         }
-        return t + QSizeF(4, 2);
+        return QSizeF(contentWidth(), std::max(t.height(), hasSymbol() ? double(iconSide()) : 0.0)) + QSizeF(4, 2);
     }
     void clicked(int, const PointerEvent&) override { perform(); }
 
 private:
+    static constexpr double iconGap = 4;
+    bool hasSymbol() const { return !symbol_.isEmpty() && symbolPath(symbol_).has_value(); }
+    // The style's own icon size for buttons, so the symbol sits as a desktop button's icon does.
+    int iconSide() const { return style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, nullptr); }
+    double contentWidth() const { return textSize(font_, title_).width() + (hasSymbol() ? iconSide() + iconGap : 0); }
+
     // An action that opens a dialog runs the dialog's event loop, in which the window is drawn anew:
     // that makes this button again and ends this one, with its action. The action runs from a copy
     // that lives until it returns, and nothing of the button is touched after it.
@@ -139,6 +162,7 @@ private:
     }
 
     QString title_;
+    QString symbol_;
     std::function<void()> action_;
     ButtonRole role_;
     ButtonStyleKind style_;
@@ -947,10 +971,14 @@ private:
 
 // --- Public makers -----------------------------------------------------------------------------
 
-View Button(const QString& title, std::function<void()> action, ButtonRole role)
+View Button(const QString& title, std::function<void()> action, ButtonRole role) { return Button(title, QString(), std::move(action), role); }
+
+View Button(const QString& title, const QString& systemImage, std::function<void()> action, ButtonRole role)
 {
     // A label may name the other desktop's keys ("Undo ⌘Z"): it shows this desktop's.
-    return controlView([=, title = DesktopWords::adapted(title)](const Environment& env) { return std::make_unique<ButtonControl>(env, title, action, role); });
+    return controlView([=, title = DesktopWords::adapted(title)](const Environment& env) {
+        return std::make_unique<ButtonControl>(env, title, systemImage, action, role);
+    });
 }
 
 View Button(const QString& title, ButtonRole role, std::function<void()> action) { return Button(title, std::move(action), role); }
