@@ -493,7 +493,7 @@ protected:
         const QSizeF c = controlSize();
         const double title = titleWidth();
         QSizeF own(title + c.width(), c.height());
-        if (formRow_ && proposal.width && std::isfinite(*proposal.width)) own.setWidth(std::max(own.width(), *proposal.width));
+        if ((formRow_ || spansWidth()) && proposal.width && std::isfinite(*proposal.width)) own.setWidth(std::max(own.width(), *proposal.width));
         return own;
     }
     int partAt(QPointF at) const override
@@ -550,9 +550,12 @@ private:
         if (title_.isEmpty()) return 0;
         return textSize(font_, title_ + QStringLiteral(":")).width() + 8;
     }
+    // Segments take the width offered unless a form places them, as the desktop's pickers fill a column.
+    bool spansWidth() const { return style_ == PickerStyleKind::segmented && !formRow_; }
     QRectF controlArea() const
     {
-        const QSizeF c = controlSize();
+        QSizeF c = controlSize();
+        if (spansWidth()) c.setWidth(std::max(c.width(), frame_.width() - titleWidth()));
         // In a form row the control sits at the trailing end.
         const double x = formRow_ ? frame_.right() - c.width() : frame_.left() + titleWidth();
         return {x, frame_.top(), c.width(), style_ == PickerStyleKind::radioGroup ? frame_.height() : frame_.height()};
@@ -563,13 +566,24 @@ private:
         initOption(o, {});
         return style()->sizeFromContents(QStyle::CT_RadioButton, &o, textSize(font_, "X").toSize(), nullptr).height() + 2;
     }
-    double segmentWidth(int i) const { return textSize(font_, labels_[i]).width() + 22; }
+    double naturalSegmentWidth(int i) const { return textSize(font_, labels_[i]).width() + 22; }
+    // Across a wider row the segments are equal, or, where the longest label leaves too little
+    // for that, each gets an even share of what is left over.
+    double segmentWidth(int i) const
+    {
+        if (!spansWidth() || labels_.isEmpty()) return naturalSegmentWidth(i);
+        const double width = frame_.width() - titleWidth();
+        double widest = 0;
+        for (int j = 0; j < labels_.size(); ++j) widest = std::max(widest, naturalSegmentWidth(j));
+        if (width / labels_.size() >= widest) return width / labels_.size();
+        return naturalSegmentWidth(i) + std::max(0.0, width - controlSize().width()) / labels_.size();
+    }
     QSizeF controlSize() const
     {
         switch (style_) {
         case PickerStyleKind::segmented: {
             double w = 0;
-            for (int i = 0; i < labels_.size(); ++i) w += segmentWidth(i);
+            for (int i = 0; i < labels_.size(); ++i) w += naturalSegmentWidth(i);
             QStyleOptionButton o;
             initOption(o, {});
             return {w, double(style()->sizeFromContents(QStyle::CT_PushButton, &o, textSize(font_, "X").toSize(), nullptr).height())};
