@@ -92,3 +92,31 @@ TEST(CustomizeWiring, TheEtchFieldIsNamedForWhatItHolds)
     }, 20000)) << "the text row shows";
     EXPECT_EQ(field->label.toStdString(), "Text to etch");
 }
+
+// The spin slider's end words read in the secondary style: grey beside the row's black title.
+TEST(CustomizeWiring, TheSpinSlidersEndWordsAreSecondary)
+{
+    CustomizeOpen c;
+    ASSERT_TRUE(c.sheet) << "Customize Deck opens";
+    views::WindowHost& sheet = *c.sheet;
+    std::optional<views::AccessibilityNode> speed;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(speed = pw::spoken(sheet, QStringLiteral("Spin speed"))); }, 20000));
+    ASSERT_TRUE(pw::scrolledTo(sheet, QStringLiteral("Spin speed"), speed->frame.topLeft() / 2));
+    const auto slider = pw::frame(sheet, QStringLiteral("spin-slider"));
+    ASSERT_TRUE(slider);
+    const QImage shot = sheet.grab().toImage();
+    shot.save(testsupport::sheetPath(QStringLiteral("customize-spin-slider.png")));
+    const qreal scale = shot.devicePixelRatio();
+    const auto darkest = [&](const QRectF& area) {
+        int least = 255;
+        const QRect px = QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect().intersected(shot.rect());
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x) least = std::min(least, shot.pixelColor(x, y).lightness());
+        return least;
+    };
+    const int words = std::min(darkest(QRectF(slider->left(), slider->top(), 30, slider->height())),
+                               darkest(QRectF(slider->right() - 30, slider->top(), 30, slider->height())));
+    const int title = darkest(pw::spoken(sheet, QStringLiteral("Spin speed"))->frame);
+    EXPECT_LT(words, 200) << "the words are there";
+    EXPECT_GT(words, title + 50) << "and lighter than the title's black";
+}

@@ -2,6 +2,7 @@
 
 #include "ControlElement.h"
 
+#include "Color.h"
 #include "Symbols/Symbols.h"
 #include "Text/Font.h"
 #include "TextView.h"
@@ -357,7 +358,7 @@ public:
         style()->drawComplexControl(QStyle::CC_Slider, &o, &p, nullptr);
         p.translate(-origin);
         const QRectF track = trackRect();
-        p.setPen(palette_.color(QPalette::WindowText));
+        p.setPen(endLabelColor());
         if (!options_.minimumValueLabel.isEmpty()) p.drawText(QRectF(frame_.left(), frame_.top(), track.left() - frame_.left() - 4, frame_.height()), Qt::AlignRight | Qt::AlignVCenter, options_.minimumValueLabel);
         if (!options_.maximumValueLabel.isEmpty()) p.drawText(QRectF(track.right() + 4, frame_.top(), frame_.right() - track.right() - 4, frame_.height()), Qt::AlignLeft | Qt::AlignVCenter, options_.maximumValueLabel);
         p.restore();
@@ -377,6 +378,15 @@ protected:
 
 private:
     double labelWidth(const QString& t) const { return t.isEmpty() ? 0 : textSize(font_, t).width() + 4; }
+    // The ends' words are secondary to the value: the window's text at the secondary style's strength.
+    QColor endLabelColor() const
+    {
+        Environment env;
+        env.set(colorScheme, scheme_);
+        QColor c = palette_.color(enabled_ ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+        c.setAlphaF(c.alphaF() * Color::secondary().resolve(env).opacity);
+        return c;
+    }
     QRectF trackRect() const
     {
         return frame_.adjusted(labelWidth(options_.minimumValueLabel), 0, -labelWidth(options_.maximumValueLabel), 0);
