@@ -111,7 +111,7 @@ public:
 // Adds the items to a menu (submenus and separators too); triggered items run their actions.
 void fillMenu(QMenu* menu, const std::vector<MenuItem>& items);
 // A focus binding, as the environment hands it to the control below.
-inline const EnvironmentKey<std::shared_ptr<Binding<bool>>> focusBindingKey{nullptr};
+inline const EnvironmentKey<std::shared_ptr<Binding<bool>>> focusBindingKey{nullptr, EnvironmentReach::place};
 }  // namespace detail
 
 }  // namespace views
