@@ -679,6 +679,9 @@ TEST(GalleryWiring, TheAutomationBannerShowsWhileAccessIsRefused)
     const QString folder = qEnvironmentVariable("RUDODOR_APP_GROUP_DIR");
     QDir().mkpath(folder);
     const SharedStore store(folder);
+    // What this process heard from the players before is no part of this case.
+    MusicPlayers::answeredAutomation().clear();
+    MusicPlayers::deniedAutomation().clear();
     ASSERT_TRUE(store.saveAutomationDenied({MusicPlayer::spotify}));
     const QUrl page(QStringLiteral("https://example.org/allow-control"));
     ASSERT_TRUE(UserDefaults::standard().set(page.toString(), QStringLiteral("automationSettingsAddress")));
