@@ -1,5 +1,6 @@
 #include "ObserverWiring.h"
 
+#include "AutomationBanner.h"
 #include "Bundle.h"
 #include "CoverFeed.h"
 #include "CustomizeHook.h"
@@ -293,6 +294,7 @@ ShellProgram::Parts parts()
             [](const std::optional<SharedStore>& store, std::function<void()> onDone) { return SlipmatSheet::make(store, std::move(onDone)); },
             [] { WidgetCenter::shared().reloadAllTimelines(); });
         hooks.wallpaperShelf = [](const std::optional<SharedStore>& store) { return wallpaperBuilder(store); };
+        hooks.automationBanner = [holder](const std::optional<SharedStore>& store) { return views::View(AutomationBanner{holder->automation, store}); };
         // Held back while a tour runs. Both are read while the gallery is built, so it draws again
         // when the tour ends and when the request is answered (and then leaves the card out).
         hooks.feedbackCard = [holder] {

@@ -17,14 +17,20 @@ namespace views {
 
 namespace detail {
 std::size_t nextEnvironmentKeyId();
+void keepInPlace(std::size_t id);
 }
+
+// Whether a sheet's content starts from a value set where the sheet was presented. A value that
+// belongs to that place (the stack it is in, a control's help or shortcut, the host widget) stays.
+enum class EnvironmentReach { presentations, place };
 
 template <typename T>
 class EnvironmentKey {
 public:
-    explicit EnvironmentKey(T defaultValue)
+    explicit EnvironmentKey(T defaultValue, EnvironmentReach reach = EnvironmentReach::presentations)
         : id_(detail::nextEnvironmentKeyId()), default_(std::move(defaultValue))
     {
+        if (reach == EnvironmentReach::place) detail::keepInPlace(id_);
     }
     EnvironmentKey(const EnvironmentKey&) = delete;
     EnvironmentKey& operator=(const EnvironmentKey&) = delete;
@@ -74,6 +80,10 @@ public:
     {
         return find(key.id()) != nullptr;
     }
+
+    // What content presented from here (a sheet) starts from: every value set along this
+    // environment but those that belong to the place.
+    Environment presented() const;
 
     // Equal when every key reads the same value in both.
     bool operator==(const Environment& other) const;

@@ -14,7 +14,7 @@ namespace views {
 namespace detail {
 
 // Which stack a view sits in, so a Spacer knows the axis it grows along.
-inline const EnvironmentKey<std::optional<Axis>> stackAxisKey{std::nullopt};
+inline const EnvironmentKey<std::optional<Axis>> stackAxisKey{std::nullopt, EnvironmentReach::place};
 
 namespace {
 

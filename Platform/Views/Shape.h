@@ -88,7 +88,7 @@ struct ContainerShape {
     RoundedCornerStyle style = RoundedCornerStyle::continuous;
     bool operator==(const ContainerShape&) const = default;
 };
-inline const EnvironmentKey<std::optional<ContainerShape>> containerShapeKey{std::nullopt};
+inline const EnvironmentKey<std::optional<ContainerShape>> containerShapeKey{std::nullopt, EnvironmentReach::place};
 
 // The container's shape made concentric with it: each corner's radius is the container's less
 // the distance of that corner from the container's; a rectangle when no container shape is set.

@@ -321,7 +321,9 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                     presented.set(false);
                     if (onDismiss) onDismiss();
                 });
-                Environment env = host_->environment();
+                // The sheet's content reads what the view that presents it reads (its colour
+                // scheme, the label style of its previews), less what belongs to that place.
+                Environment env = r->environment().presented();
                 QPointer<SheetWindow> self = s;
                 env.set(dismiss, DismissAction([self] {
                     if (self) {
@@ -338,6 +340,9 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 s->host()->updateNow();
                 s->open();
             } else {
+                Environment env = r->environment().presented();
+                env.set(dismiss, s->host()->environment()[dismiss]);
+                if (!(env == s->host()->environment())) s->host()->setEnvironment(env);
                 s->host()->setView(request.content());
             }
             s->host()->updateNow();

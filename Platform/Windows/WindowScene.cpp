@@ -37,30 +37,6 @@ QString signature(const std::vector<ToolbarItem>& items)
     return parts.join('|');
 }
 
-// A symbol drawn in the text's colour at the toolbar's icon size; none for an unknown name.
-QIcon symbolIcon(const QString& name, const QColor& color)
-{
-    if (name.isEmpty()) return {};
-    const Font font = Font::system(16);
-    const SymbolMetrics metrics = symbolMetrics(name, font);
-    const auto outline = symbolOutline(name, font, QPointF());
-    if (!outline || metrics.size.isEmpty()) return {};
-    QIcon icon;
-    for (const qreal scale : {1.0, 2.0}) {
-        const int side = 20;
-        QPixmap pixmap(QSize(side, side) * scale);
-        pixmap.setDevicePixelRatio(scale);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate((side - metrics.size.width()) / 2, (side - metrics.size.height()) / 2);
-        p.fillPath(*outline, color);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
 }  // namespace
 
 QWidget* WindowScene::makeWindow() const { return new SceneWindow(*this); }
@@ -75,7 +51,8 @@ SceneWindow::SceneWindow(WindowScene scene, QWidget* parent) : QMainWindow(paren
     toolbar_ = addToolBar(scene_.title);
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Titles beside their symbols: a button without a symbol shows its title alone.
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar_->hide();
     host_ = new WindowHost(this);
     setCentralWidget(host_);
@@ -159,7 +136,7 @@ void SceneWindow::syncChrome()
         }
         case ToolbarItem::Kind::toggle:
         case ToolbarItem::Kind::button: {
-            QAction* a = toolbar_->addAction(item.title);
+            QAction* a = toolbar_->addAction(symbolIcon(item.systemImage, toolbar_->palette().color(QPalette::ButtonText)), item.title);
             // Tab reaches the toolbar's buttons too (a toolbar leaves them out of the focus chain).
             if (QWidget* b = toolbar_->widgetForAction(a)) b->setFocusPolicy(Qt::TabFocus);
             a->setToolTip(item.help.isEmpty() ? item.title : item.help);

@@ -269,7 +269,7 @@ View shelfContent(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, c
     std::vector<View> items;
     if (m.showsFeedbackCard() && hooks.feedbackCard) items.push_back(hooks.feedbackCard());
     if (shelf == QLatin1StringView("resting")) {
-        items.push_back(Button(QStringLiteral("Build Scene…"), [w] { w->model().setShowsSceneBuilder(true); })
+        items.push_back(Button(QStringLiteral("Build Scene…"), QStringLiteral("square.3.layers.3d"), [w] { w->model().setShowsSceneBuilder(true); })
                             .disabled(!hooks.sceneBuilderSheet)
                             .tag(QStringLiteral("build-scene")));
         if (m.ownSceneInUse()) {
@@ -287,7 +287,7 @@ View shelfContent(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, c
                                 .tag(QStringLiteral("platter")));
         }
     } else if (shelf == QLatin1StringView("fullscreen")) {
-        items.push_back(Button(QStringLiteral("Open Full Screen"), [w] { w->model().openFullScreen(); })
+        items.push_back(Button(QStringLiteral("Open Full Screen"), QStringLiteral("arrow.up.left.and.arrow.down.right"), [w] { w->model().openFullScreen(); })
                             .disabled(!m.canOpenFullScreen())
                             .tag(QStringLiteral("open-full-screen")));
         items.push_back(measured(sceneGrid(w, m), w));
@@ -305,6 +305,7 @@ View shelfContent(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, c
 View detailColumn(const Shared& w, GalleryModel& m, const GalleryHooks& hooks, const Environment& env, const std::shared_ptr<CellImageCache>& cache)
 {
     std::vector<View> rows;
+    if (hooks.automationBanner) rows.push_back(hooks.automationBanner(m.store()).padding(Edges::horizontal, gutter));
     if (m.shelf() == QLatin1StringView("wallpaper")) {
         if (hooks.wallpaperShelf) rows.push_back(hooks.wallpaperShelf(m.store()).frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY)));
         else rows.push_back(Text(QStringLiteral("Nothing is here yet.")).foregroundStyle(Color::secondary()).frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY)));

@@ -3,7 +3,7 @@
 // beside the shelf's grid of cells, with the filter row on Turntables, the toolbar's wallpaper switch
 // and More menu, and the sheets it presents. Everything it shows comes from one `GalleryModel`; the
 // parts other windows supply (the More menu, the Customize Deck, scene builder and welcome sheets,
-// the feedback card, the wallpaper builder) come in through `GalleryHooks` and are left out until
+// the feedback card, the wallpaper builder, the automation banner) come in through `GalleryHooks` and are left out until
 // they are given.
 
 #include "GalleryModel.h"
@@ -35,6 +35,8 @@ struct GalleryHooks {
     // The welcome sheet: `customize` asks for Customize Deck once it closes; `close` when it goes.
     std::function<views::View(GalleryModel&, std::function<void()> customize, std::function<void()> close)> welcomeSheet;
     std::function<views::View()> feedbackCard;
+    // The banner over the detail column that tells of refused Automation access; none without it.
+    std::function<views::View(const std::optional<SharedStore>&)> automationBanner;
     // The wallpaper builder on the Wallpaper shelf; without it the shelf has no row.
     std::function<views::View(const std::optional<SharedStore>&)> wallpaperShelf;
 };

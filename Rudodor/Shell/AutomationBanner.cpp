@@ -1,82 +1,81 @@
 #include "AutomationBanner.h"
 
-#include "Color.h"
-#include "ImageView.h"
 #include "NotificationCenter.h"
-#include "Render.h"
 #include "ShellNames.h"
 
+#include <Color.h>
+#include <Controls/Controls.h>
+#include <ImageView.h>
+#include <Shape.h>
+#include <ShapeStyle.h>
+#include <State/WindowEnvironment.h>
+#include <TextView.h>
+
+#include <QCoreApplication>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPixmap>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QWidget>
 
-AutomationBanner::AutomationBanner(AutomationLink link, std::optional<SharedStore> store, QWidget* parent)
-    : QFrame(parent), link_(std::move(link)), store_(std::move(store))
+namespace {
+
+// Hands the window's activations to the banner.
+class ActivationFilter final : public QObject {
+public:
+    explicit ActivationFilter(std::function<void()> activated) : activated_(std::move(activated)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate) activated_();
+        return false;
+    }
+
+private:
+    std::function<void()> activated_;
+};
+
+}  // namespace
+
+AutomationBanner::Model::Model(AutomationLink link, std::optional<SharedStore> store) : link_(std::move(link)), store_(std::move(store))
 {
-    setObjectName(QStringLiteral("automationBanner"));
-    outer_ = new QVBoxLayout(this);
-    auto* box = new QFrame(this);
-    box_ = box;
-    box->setObjectName(QStringLiteral("automationBannerBox"));
-    box->setStyleSheet(QStringLiteral("#automationBannerBox { background: rgba(255, 149, 0, 0.1); border: 1px solid rgba(255, 149, 0, 0.2);"
-                                      " border-radius: 9px; }"));
-    outer_->addWidget(box);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 9, 12, 9);
-    row->setSpacing(10);
-
-    QFont font = this->font();
-    font.setPointSizeF(12.5);
-    auto* icon = new QLabel(box);
-    const double scale = devicePixelRatioF();
-    using namespace views;
-    QImage symbol = renderImage(Image::systemName(QStringLiteral("exclamationmark.triangle"))
-                                    .font(Font::system(12.5))
-                                    .foregroundColor(Color::orange()),
-                                scale);
-    icon->setPixmap(QPixmap::fromImage(symbol));
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-
-    text_ = new QLabel(box);
-    text_->setFont(font);
-    text_->setWordWrap(true);
-    text_->setTextFormat(Qt::PlainText);
-    row->addWidget(text_, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-
-    button_ = new QPushButton(QStringLiteral("Fix\u2026"), box);
-    button_->setFont(font);
-    connect(button_, &QPushButton::clicked, this, &AutomationBanner::fix);
-    row->addWidget(button_, 0, Qt::AlignVCenter);
-
     std::weak_ptr<bool> alive = alive_;
-    token_ = NotificationCenter::defaultCenter().addObserver(ShellNames::playerStateChanged(), [this, alive](const Notification&) {
-        if (alive.lock()) QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    playerChanged_ = NotificationCenter::defaultCenter().addObserver(ShellNames::playerStateChanged(), [this, alive](const Notification&) {
+        // In a turn of its own: the post may come from inside another refresh's answer.
+        QMetaObject::invokeMethod(qApp, [this, alive] {
+            if (alive.lock()) refresh();
+        }, Qt::QueuedConnection);
     });
-    update();
 }
 
-AutomationBanner::~AutomationBanner()
+AutomationBanner::Model::~Model()
 {
     alive_.reset();
-    token_.reset();
+    playerChanged_.reset();
 }
 
-QString AutomationBanner::message() const
+const std::vector<MusicPlayer>& AutomationBanner::Model::refusing() const
 {
-    if (!refusing_.empty()) return link_.fixInstructions ? link_.fixInstructions(refusing_) : QString();
+    access();
+    return refusing_;
+}
+
+const std::optional<YouTubeMusicSetup>& AutomationBanner::Model::setup() const
+{
+    access();
+    return setup_;
+}
+
+QString AutomationBanner::Model::message() const
+{
+    if (!refusing().empty()) return link_.fixInstructions ? link_.fixInstructions(refusing_) : QString();
     return QStringLiteral("Allow YouTube Music so Rudodor can show your music.");
 }
 
-QString AutomationBanner::buttonAccessibilityLabel() const
+QString AutomationBanner::Model::buttonAccessibilityLabel() const
 {
-    return refusing_.empty() ? QStringLiteral("Set up YouTube Music access") : QStringLiteral("Fix music app access");
+    return refusing().empty() ? QStringLiteral("Set up YouTube Music access") : QStringLiteral("Fix music app access");
 }
 
-void AutomationBanner::refresh()
+void AutomationBanner::Model::refresh()
 {
     if (!link_.fixAccess) return;
     std::weak_ptr<bool> alive = alive_;
@@ -85,30 +84,24 @@ void AutomationBanner::refresh()
     });
 }
 
-void AutomationBanner::apply(const std::set<MusicPlayer>& refused)
+void AutomationBanner::Model::apply(const std::set<MusicPlayer>& refused)
 {
-    refusing_.clear();
+    std::vector<MusicPlayer> refusing;
     for (MusicPlayer p : {MusicPlayer::spotify, MusicPlayer::appleMusic, MusicPlayer::youTubeMusic})
-        if (refused.contains(p)) refusing_.push_back(p);
-    setup_.reset();
+        if (refused.contains(p)) refusing.push_back(p);
+    std::optional<YouTubeMusicSetup> setup;
     if (link_.youTubeMusicSetup) {
         const std::set<MusicPlayer> allowed = link_.allowedPlayers ? link_.allowedPlayers(store_) : std::set<MusicPlayer>{};
         const std::optional<YouTubeMusicSetup> next = link_.youTubeMusicSetup(refused, allowed);
-        if (next && next->kind() == YouTubeMusicSetup::Kind::ask) setup_ = next;
+        if (next && next->kind() == YouTubeMusicSetup::Kind::ask) setup = next;
     }
-    update();
+    if (refusing == refusing_ && setup == setup_) return;
+    refusing_ = std::move(refusing);
+    setup_ = std::move(setup);
+    changed();
 }
 
-void AutomationBanner::update()
-{
-    // The banner itself stays in place with no height, so it still hears its window become key.
-    box_->setVisible(isShown());
-    outer_->setContentsMargins(0, isShown() ? 12 : 0, 0, isShown() ? 16 : 0);
-    text_->setText(message());
-    button_->setAccessibleName(buttonAccessibilityLabel());
-}
-
-void AutomationBanner::fix()
+void AutomationBanner::Model::fix()
 {
     if (!refusing_.empty()) {
         if (link_.openFix) link_.openFix(refusing_);
@@ -121,19 +114,38 @@ void AutomationBanner::fix()
     });
 }
 
-void AutomationBanner::showEvent(QShowEvent* event)
+void AutomationBanner::Model::follow(QWidget* window)
 {
-    QFrame::showEvent(event);
-    if (window() != watchedWindow_) {
-        if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-        watchedWindow_ = window();
-        watchedWindow_->installEventFilter(this);
-        if (watchedWindow_->isActiveWindow()) refresh();
-    }
+    if (!window || window == window_) return;
+    window_ = window;
+    std::weak_ptr<bool> alive = alive_;
+    activation_ = std::make_unique<ActivationFilter>([this, alive] {
+        if (alive.lock()) refresh();
+    });
+    window->installEventFilter(activation_.get());
+    if (window->isActiveWindow()) refresh();
 }
 
-bool AutomationBanner::eventFilter(QObject* watched, QEvent* event)
+views::View AutomationBanner::body(const views::StateRef<State>& state, const views::Environment& env) const
 {
-    if (watched == watchedWindow_ && event->type() == QEvent::WindowActivate) refresh();
-    return QFrame::eventFilter(watched, event);
+    using namespace views;
+    const std::shared_ptr<Model> m = state->model;
+    const QPointer<QWidget> host = env[hostWidget];
+    const auto follow = [m, host] {
+        if (host) m->follow(host->window());
+    };
+    // Nothing to show still follows the window, so that the banner comes when access is refused.
+    if (!m->isShown()) return EmptyView().onAppear(follow);
+
+    const Shape box = RoundedRectangle(9, RoundedCornerStyle::continuous);
+    const View row = HStack(VerticalAlignment::center(), 10,
+                            {View(Image::systemName(QStringLiteral("exclamationmark.triangle"))).foregroundColor(Color::orange()),
+                             Text(m->message()).fixedSize(false, true).layoutPriority(1), Spacer(),
+                             Button(QStringLiteral("Fix\u2026"), [m] { m->fix(); }).accessibilityLabel(m->buttonAccessibilityLabel()).tag(QStringLiteral("automation-fix"))})
+                         .font(Font::system(12.5))
+                         .padding(Edges::horizontal, 12)
+                         .padding(Edges::vertical, 9)
+                         .background(box.fill(Color::orange().opacity(0.1)))
+                         .overlay(box.strokeBorder(Color::orange().opacity(0.2), 1));
+    return row.padding(Edges::top, 12).padding(Edges::bottom, 16).tag(QStringLiteral("automation-banner")).onAppear(follow);
 }

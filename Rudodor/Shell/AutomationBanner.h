@@ -1,58 +1,65 @@
 #pragma once
 // The Theme Gallery's banner for refused Automation access: what is refused and the button that fixes
-// it, or nothing. It asks the Automation records again whenever its window becomes key and whenever
-// the player state changes.
+// it, or nothing. It asks the Automation records again whenever its window becomes the active one
+// and whenever the player state changes, so a fix made elsewhere shows when the user comes back.
 
 #include "ObserverToken.h"
 #include "ShellLinks.h"
 
-#include <QFrame>
+#include <State/ViewGraph.h>
+#include <View.h>
+
+#include <QObject>
 #include <QPointer>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QLabel;
-class QPushButton;
+class QWidget;
 
-// The gallery's banner: what is refused and the button that fixes it, or nothing.
-class AutomationBanner : public QFrame {
-    Q_OBJECT
-public:
-    AutomationBanner(AutomationLink link, std::optional<SharedStore> store, QWidget* parent = nullptr);
-    ~AutomationBanner() override;
+struct AutomationBanner {
+    class Model final : public views::Observable {
+    public:
+        Model(AutomationLink link, std::optional<SharedStore> store);
+        ~Model() override;
 
-    // In the players' own order (Spotify, Apple Music, YouTube Music).
-    const std::vector<MusicPlayer>& refusing() const { return refusing_; }
-    // Only a browser to ask; never "open the site".
-    const std::optional<YouTubeMusicSetup>& setup() const { return setup_; }
+        // In the players' own order (Spotify, Apple Music, YouTube Music).
+        const std::vector<MusicPlayer>& refusing() const;
+        // Only a browser to ask; never "open the site".
+        const std::optional<YouTubeMusicSetup>& setup() const;
 
-    bool isShown() const { return !refusing_.empty() || setup_.has_value(); }
-    QString message() const;
-    QString buttonAccessibilityLabel() const;
+        bool isShown() const { return !refusing().empty() || setup().has_value(); }
+        QString message() const;
+        QString buttonAccessibilityLabel() const;
 
-    void refresh();
-    // The "Fix…" button.
-    void fix();
+        // Each refresh writes what it found when it comes back; the last to come back decides.
+        void refresh();
+        // The "Fix…" button.
+        void fix();
+        // Refreshes whenever `window` becomes the active window, and at once when it is already.
+        void follow(QWidget* window);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    private:
+        void apply(const std::set<MusicPlayer>& refused);
 
-private:
-    void apply(const std::set<MusicPlayer>& refused);
-    void update();
+        AutomationLink link_;
+        std::optional<SharedStore> store_;
+        std::vector<MusicPlayer> refusing_;
+        std::optional<YouTubeMusicSetup> setup_;
+        QPointer<QWidget> window_;
+        std::unique_ptr<QObject> activation_;
+        std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+        ObserverToken playerChanged_;
+    };
+    struct State {
+        std::shared_ptr<Model> model;
+        bool operator==(const State&) const = default;
+    };
 
-    AutomationLink link_;
-    std::optional<SharedStore> store_;
-    std::vector<MusicPlayer> refusing_;
-    std::optional<YouTubeMusicSetup> setup_;
-    class QVBoxLayout* outer_ = nullptr;
-    QFrame* box_ = nullptr;
-    QLabel* text_ = nullptr;
-    QPushButton* button_ = nullptr;
-    QPointer<QWidget> watchedWindow_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    ObserverToken token_;
+    AutomationLink link;
+    std::optional<SharedStore> store;
+
+    State makeState() const { return State{std::make_shared<Model>(link, store)}; }
+    views::View body(const views::StateRef<State>& state, const views::Environment& env) const;
 };

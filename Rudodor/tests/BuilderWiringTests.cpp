@@ -105,3 +105,23 @@ TEST(BuilderWiring, EveryTabStopIsNamedAndTheFocusedPreviewSpeaksThePickedPart)
     ASSERT_TRUE(preview);
     EXPECT_TRUE(preview->state().focusable);
 }
+
+// The inspector's segmented pickers take the width of the column they stand in, as its sliders do.
+TEST(BuilderWiring, SegmentedPickersSpanTheInspectorColumn)
+{
+    BuilderOnShelf s(QSize(1280, 800));
+    ASSERT_TRUE(s.gallery);
+    views::WindowHost& w = *s.gallery;
+    for (const auto& [section, picker] : {std::pair{QStringLiteral("Turntable"), QStringLiteral("arm")}, std::pair{QStringLiteral("Lamp"), QStringLiteral("direction")}}) {
+        std::optional<views::AccessibilityNode> button;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return bool(button = pw::spoken(w, section)); }, 20000)) << section.toStdString();
+        pw::clickAt(w, button->frame.center());
+        std::optional<QRectF> shown, column;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return bool(shown = pw::frame(w, picker)) && bool(column = pw::frame(w, QStringLiteral("inspector-column"))); }, 20000))
+            << picker.toStdString();
+        w.grab().save(testsupport::sheetPath(QStringLiteral("builder-picker-%1.png").arg(picker)));
+        EXPECT_GT(shown->width(), column->width() - 60) << picker.toStdString() << " spans the column";
+        EXPECT_GE(shown->left(), column->left());
+        EXPECT_LE(shown->right(), column->right());
+    }
+}

@@ -92,3 +92,65 @@ TEST(CustomizeWiring, TheEtchFieldIsNamedForWhatItHolds)
     }, 20000)) << "the text row shows";
     EXPECT_EQ(field->label.toStdString(), "Text to etch");
 }
+
+// The spin slider's end words read in the secondary style: grey beside the row's black title.
+TEST(CustomizeWiring, TheSpinSlidersEndWordsAreSecondary)
+{
+    CustomizeOpen c;
+    ASSERT_TRUE(c.sheet) << "Customize Deck opens";
+    views::WindowHost& sheet = *c.sheet;
+    std::optional<views::AccessibilityNode> speed;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(speed = pw::spoken(sheet, QStringLiteral("Spin speed"))); }, 20000));
+    ASSERT_TRUE(pw::scrolledTo(sheet, QStringLiteral("Spin speed"), speed->frame.topLeft() / 2));
+    const auto slider = pw::frame(sheet, QStringLiteral("spin-slider"));
+    ASSERT_TRUE(slider);
+    const QImage shot = sheet.grab().toImage();
+    shot.save(testsupport::sheetPath(QStringLiteral("customize-spin-slider.png")));
+    const qreal scale = shot.devicePixelRatio();
+    const auto darkest = [&](const QRectF& area) {
+        int least = 255;
+        const QRect px = QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect().intersected(shot.rect());
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x) least = std::min(least, shot.pixelColor(x, y).lightness());
+        return least;
+    };
+    const int words = std::min(darkest(QRectF(slider->left(), slider->top(), 30, slider->height())),
+                               darkest(QRectF(slider->right() - 30, slider->top(), 30, slider->height())));
+    const int title = darkest(pw::spoken(sheet, QStringLiteral("Spin speed"))->frame);
+    EXPECT_LT(words, 200) << "the words are there";
+    EXPECT_GT(words, title + 50) << "and lighter than the title's black";
+}
+
+// Over the gallery, Customize Deck draws what the gallery's previews draw: a record without art
+// wears the glass label (light), not the matte one (black), as in the gallery's own cells.
+TEST(CustomizeWiring, TheSheetsPreviewWearsTheGallerysGlassLabel)
+{
+    CustomizeOpen c;
+    ASSERT_TRUE(c.sheet) << "Customize Deck opens";
+    views::WindowHost& sheet = *c.sheet;
+    std::optional<QRectF> deck;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(deck = pw::frame(sheet, QStringLiteral("deck-preview"))); }, 20000));
+    const QImage shot = sheet.grab().toImage();
+    shot.save(testsupport::sheetPath(QStringLiteral("customize-glass-label.png")));
+    const qreal scale = shot.devicePixelRatio();
+    // The record is the dark disc in the deck's left part; its label is the ring about its middle.
+    const QRect left = QRectF(deck->topLeft() * scale, QSizeF(deck->width() * 0.45, deck->height()) * scale).toAlignedRect().intersected(shot.rect());
+    QRect disc;
+    for (int y = left.top(); y <= left.bottom(); ++y)
+        for (int x = left.left(); x <= left.right(); ++x)
+            if (shot.pixelColor(x, y).lightness() < 45) disc |= QRect(x, y, 1, 1);
+    ASSERT_GT(disc.width(), left.width() / 3) << "the record shows";
+    const QPointF middle = QRectF(disc).center();
+    const double radius = disc.height() / 2.0;
+    double sum = 0;
+    int count = 0;
+    for (int y = disc.top(); y <= disc.bottom(); ++y)
+        for (int x = disc.left(); x <= disc.right(); ++x) {
+            const double d = std::hypot(x - middle.x(), y - middle.y());
+            if (d < radius * 0.12 || d > radius * 0.25) continue;
+            sum += shot.pixelColor(x, y).lightness();
+            ++count;
+        }
+    ASSERT_GT(count, 0);
+    EXPECT_GT(sum / count, 55) << "the glass label's light, not the matte label's black";
+}

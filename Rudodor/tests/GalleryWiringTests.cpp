@@ -4,7 +4,9 @@
 
 #include "AppDelegate.h"
 #include "Display/FullScreenPayload.h"
+#include "NotificationCenter.h"
 #include "ObserverWiring.h"
+#include "Onboarding/Onboarding.h"
 #include "ShareMenus.h"
 #include "ShellProgram.h"
 #include "Store/SharedStore.h"
@@ -12,6 +14,7 @@
 #include "WindowRegistry.h"
 
 #include <AccessibilityNodes.h>
+#include <Controls/Controls.h>
 #include <AccessibleTree.h>
 #include <Accessibility.h>
 #include <PixelCompare.h>
@@ -22,8 +25,10 @@
 #include <WindowScene.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -737,3 +742,142 @@ TEST(GalleryWiring, TheWallpaperBuilderIsUsedByTheKeyboardAlone)
     EXPECT_TRUE(section->state().selected) << "the section Space pressed is the one shown";
     gallery->close();
 }
+
+namespace {
+
+// Takes the addresses the program hands the desktop to open, as the desktop's browser would.
+class AddressCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit AddressCatcher(const QString& scheme) : scheme_(scheme) { QDesktopServices::setUrlHandler(scheme_, this, "open"); }
+    ~AddressCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+
+private:
+    QString scheme_;
+};
+
+}  // namespace
+
+// A refusal on record shows the banner over the gallery's shelf once the window becomes the active
+// one; its Fix… opens the page that tells where to allow control, and the banner goes when the
+// refusal is cleared and the player state changes.
+TEST(GalleryWiring, TheAutomationBannerShowsWhileAccessIsRefused)
+{
+    const QString folder = qEnvironmentVariable("RUDODOR_APP_GROUP_DIR");
+    QDir().mkpath(folder);
+    const SharedStore store(folder);
+    // What this process heard from the players before is no part of this case.
+    MusicPlayers::answeredAutomation().clear();
+    MusicPlayers::deniedAutomation().clear();
+    ASSERT_TRUE(store.saveAutomationDenied({MusicPlayer::spotify}));
+    const QUrl page(QStringLiteral("https://example.org/allow-control"));
+    ASSERT_TRUE(UserDefaults::standard().set(page.toString(), QStringLiteral("automationSettingsAddress")));
+    AddressCatcher browser(QStringLiteral("https"));
+
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    QApplication::setActiveWindow(g.window);
+    std::optional<QPointF> fix;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(fix = labelled(*g.host, QStringLiteral("Fix music app access"))); }, 20000))
+        << "the banner shows for the refused player";
+    const QString instructions = MusicPlayers::fixInstructions({MusicPlayer::spotify}, MusicPlayers::youTubeMusicRefusal());
+    EXPECT_TRUE(element(*g.host, instructions).has_value()) << "it says where to allow control";
+
+    const auto frame = [&](const QString& tag) {
+        g.host->updateNow();
+        return g.host->layout().frame(tag);
+    };
+    // It heads the detail column: above the filter row, beside the sidebar, and tinted orange.
+    const auto banner = frame(QStringLiteral("automation-banner"));
+    const auto filters = frame(QStringLiteral("suits-wallpaper"));
+    const auto sidebar = frame(QStringLiteral("sidebar"));
+    ASSERT_TRUE(banner && filters && sidebar);
+    EXPECT_LE(banner->bottom(), filters->top() + 1);
+    EXPECT_GE(banner->left(), sidebar->right());
+    const QImage shot = g.host->grab().toImage();
+    shot.save(testsupport::sheetPath(QStringLiteral("gallery-automation-banner.png")));
+    const qreal scale = shot.devicePixelRatio();
+    // The box is warm where the column around it is grey, and its warning symbol is orange.
+    const QColor inside = shot.pixelColor((QPointF(banner->left() + 4, banner->center().y()) * scale).toPoint());
+    const QColor around = shot.pixelColor((QPointF(banner->left() + 4, banner->top() + 4) * scale).toPoint());
+    EXPECT_GT(inside.red() - inside.blue(), 12) << inside.name().toStdString();
+    EXPECT_LT(std::abs(around.red() - around.blue()), 8) << around.name().toStdString();
+    const QRect symbol = QRectF(QPointF(banner->left(), banner->top()) * scale, QSizeF(40, banner->height()) * scale).toAlignedRect();
+    EXPECT_GT(testsupport::shareNear(shot, symbol, QColor(255, 149, 0), 60), 0.002) << "the warning symbol in orange";
+
+    clickAt(*g.host, *fix);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !browser.opened.empty(); }, 20000)) << "Fix… opens where control is allowed";
+    if (!browser.opened.empty()) EXPECT_EQ(browser.opened.front(), page);
+
+    ASSERT_TRUE(store.saveAutomationDenied({}));
+    NotificationCenter::defaultCenter().post(QStringLiteral("com.brovik.rudodor.playerStateChanged"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !frame(QStringLiteral("automation-banner")); }, 20000))
+        << "the banner goes once nothing is refused";
+    EXPECT_FALSE(labelled(*g.host, QStringLiteral("Fix music app access")));
+    forget({"automationSettingsAddress"});
+}
+
+
+namespace {
+
+// How wide the dark ink runs across the middle band of `area`, clear of a button's border.
+double inkWidth(const QImage& shot, const QRectF& area)
+{
+    const qreal scale = shot.devicePixelRatio();
+    const QRect band = QRectF(area.left() + 5, area.top() + area.height() * 0.3, area.width() - 10, area.height() * 0.4).toAlignedRect();
+    int first = -1, last = -1;
+    for (int x = band.left() * scale; x <= band.right() * scale && x < shot.width(); ++x)
+        for (int y = band.top() * scale; y <= band.bottom() * scale && y < shot.height(); ++y)
+            if (shot.pixelColor(x, y).lightness() < 110) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return first < 0 ? 0 : (last - first + 1) / scale;
+}
+
+}  // namespace
+
+// The shelves' own buttons and the toolbar's show their symbols beside their titles: the ink
+// across each reaches well beyond its title's own width.
+TEST(GalleryWiring, ButtonsShowTheirSymbolsBesideTheirTitles)
+{
+    struct Case {
+        const char* shelf;
+        const char* tag;
+        QString title;
+    };
+    for (const Case& c : {Case{"resting", "build-scene", QStringLiteral("Build Scene…")}, Case{"fullscreen", "open-full-screen", QStringLiteral("Open Full Screen")}}) {
+        OpenGallery g(QString::fromLatin1(c.shelf));
+        ASSERT_TRUE(g.window && g.host);
+        std::optional<QRectF> button;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            g.host->updateNow();
+            return bool(button = g.host->layout().frame(QString::fromLatin1(c.tag)));
+        }, 20000)) << c.tag;
+        EXPECT_TRUE(labelled(*g.host, c.title)) << "still spoken by its title";
+        const QImage shot = g.host->grab().toImage();
+        shot.save(testsupport::sheetPath(QStringLiteral("gallery-button-%1.png").arg(QString::fromLatin1(c.tag))));
+        const double title = QFontMetricsF(views::controlFont(views::ControlSize::regular)).horizontalAdvance(c.title);
+        EXPECT_GT(inkWidth(shot, *button), title + 8) << c.tag << ": a symbol beside the title";
+    }
+
+    OpenGallery g(QStringLiteral("all"));
+    ASSERT_TRUE(g.window && g.host);
+    for (const QString& title : {QStringLiteral("Hide Sidebar"), QStringLiteral("Turn On Wallpaper")}) {
+        QToolButton* button = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (button = g.toolbarButton(title)) != nullptr; }, 20000)) << title.toStdString();
+        EXPECT_FALSE(button->icon().isNull()) << title.toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << title.toStdString();
+        const QImage shot = button->grab().toImage();
+        shot.save(testsupport::sheetPath(QStringLiteral("gallery-toolbar-%1.png").arg(QString(title).replace(u' ', u'-').toLower())));
+        const double text = QFontMetricsF(button->font()).horizontalAdvance(title);
+        EXPECT_GT(inkWidth(shot, QRectF(QPointF(), button->size())), text + 8) << title.toStdString() << ": a symbol beside the title";
+    }
+}
+
+#include "GalleryWiringTests.moc"

@@ -28,8 +28,8 @@ double steadySeconds()
     return t.nsecsElapsed() / 1e9;
 }
 
-inline const EnvironmentKey<std::shared_ptr<ScrollViewProxy::Box>> scrollRequestKey{nullptr};
-inline const EnvironmentKey<std::shared_ptr<std::function<void(ScrollEdges)>>> scrollEdgesKey{nullptr};
+inline const EnvironmentKey<std::shared_ptr<ScrollViewProxy::Box>> scrollRequestKey{nullptr, EnvironmentReach::place};
+inline const EnvironmentKey<std::shared_ptr<std::function<void(ScrollEdges)>>> scrollEdgesKey{nullptr, EnvironmentReach::place};
 
 // The part of the tree a scroll view shows while its content is placed: lazy content builds
 // only what falls inside it.

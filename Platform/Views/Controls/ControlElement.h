@@ -23,14 +23,14 @@ struct ControlState {
     bool operator==(const ControlState&) const = default;
 };
 
-inline const EnvironmentKey<std::optional<KeyboardShortcut>> shortcutKey{std::nullopt};
+inline const EnvironmentKey<std::optional<KeyboardShortcut>> shortcutKey{std::nullopt, EnvironmentReach::place};
 inline const EnvironmentKey<ButtonStyleKind> buttonStyleKey{ButtonStyleKind::automatic};
 inline const EnvironmentKey<ToggleStyleKind> toggleStyleKey{ToggleStyleKind::automatic};
 inline const EnvironmentKey<PickerStyleKind> pickerStyleKey{PickerStyleKind::automatic};
 inline const EnvironmentKey<ControlSize> controlSizeKey{ControlSize::regular};
-inline const EnvironmentKey<QString> helpKey{QString()};
+inline const EnvironmentKey<QString> helpKey{QString(), EnvironmentReach::place};
 // Set inside a grouped form: labelled controls put the label leading and the control trailing.
-inline const EnvironmentKey<bool> formRowKey{false};
+inline const EnvironmentKey<bool> formRowKey{false, EnvironmentReach::place};
 
 // A title as the style and menus take it: they read "&" as the mark of a mnemonic key, so a title
 // shows as written only with each "&" doubled.

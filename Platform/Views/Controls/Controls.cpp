@@ -2,6 +2,8 @@
 
 #include "ControlElement.h"
 
+#include "Color.h"
+#include "Symbols/Symbols.h"
 #include "Text/Font.h"
 #include "TextView.h"
 
@@ -52,8 +54,8 @@ bool isActivationKey(const KeyPress& k) { return k.key == Qt::Key_Space || k.key
 
 class ButtonControl final : public ControlElement {
 public:
-    ButtonControl(const Environment& env, QString title, std::function<void()> action, ButtonRole role)
-        : ControlElement(env), title_(std::move(title)), action_(std::move(action)), role_(role), style_(env[buttonStyleKey]),
+    ButtonControl(const Environment& env, QString title, QString symbol, std::function<void()> action, ButtonRole role)
+        : ControlElement(env), title_(std::move(title)), symbol_(std::move(symbol)), action_(std::move(action)), role_(role), style_(env[buttonStyleKey]),
           shortcut_(env[shortcutKey]), openURL_(env[openURL])
     {
         if (style_ == ButtonStyleKind::automatic) style_ = ButtonStyleKind::bordered;
@@ -97,6 +99,10 @@ public:
                 o.palette.setColor(QPalette::Active, QPalette::ButtonText, destructiveColor(scheme_));
                 o.palette.setColor(QPalette::Inactive, QPalette::ButtonText, destructiveColor(scheme_));
             }
+            // The symbol in the title's own colour, so it greys and tints with it.
+            const int side = iconSide();
+            o.icon = symbolIcon(symbol_, o.palette.color(enabled_ ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText), side * 0.8, side);
+            o.iconSize = QSize(side, side);
             style()->drawControl(QStyle::CE_PushButton, &o, &p, nullptr);
         } else {
             QColor c = style_ == ButtonStyleKind::link ? palette_.color(QPalette::Link) : palette_.color(QPalette::ButtonText);
@@ -107,7 +113,14 @@ public:
             QFont f = font_;
             if (style_ == ButtonStyleKind::link && state().hovered && enabled_) f.setUnderline(true);
             p.setFont(f);
-            p.drawText(frame_, Qt::AlignCenter, title_);
+            QRectF text = frame_;
+            if (const QIcon icon = symbolIcon(symbol_, c, iconSide() * 0.8, iconSide()); !icon.isNull()) {
+                const double lead = (frame_.width() - contentWidth()) / 2;
+                icon.paint(&p, QRectF(frame_.left() + lead, frame_.center().y() - iconSide() / 2.0, iconSide(), iconSide()).toRect());
+                text.setLeft(frame_.left() + lead + iconSide() + iconGap);
+                text.setWidth(textSize(font_, title_).width() + 4);
+            }
+            p.drawText(text, Qt::AlignCenter, title_);
             drawFocusRing(p, frame_);
         }
         p.restore();
@@ -116,18 +129,29 @@ public:
 protected:
     QSizeF measure(const ProposedSize&) override
     {
-        const QSizeF t = textSize(font_, title_);
+        QSizeF t = textSize(font_, title_);
         if (style_ == ButtonStyleKind::bordered || style_ == ButtonStyleKind::borderedProminent) {
             QStyleOptionButton o;
             initOption(o, {});
             o.text = styleTitle(title_);
+            // The style puts the icon beside the title; the room for both is ours to ask.
+            if (hasSymbol()) {
+                o.iconSize = QSize(iconSide(), iconSide());
+                t = QSizeF(t.width() + iconSide() + iconGap, std::max<double>(t.height(), iconSide()));
+            }
             return QSizeF(style()->sizeFromContents(QStyle::CT_PushButton, &o, t.toSize(), nullptr));
         }
-        return t + QSizeF(4, 2);
+        return QSizeF(contentWidth(), std::max(t.height(), hasSymbol() ? double(iconSide()) : 0.0)) + QSizeF(4, 2);
     }
     void clicked(int, const PointerEvent&) override { perform(); }
 
 private:
+    static constexpr double iconGap = 4;
+    bool hasSymbol() const { return !symbol_.isEmpty() && symbolPath(symbol_).has_value(); }
+    // The style's own icon size for buttons, so the symbol sits as a desktop button's icon does.
+    int iconSide() const { return style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, nullptr); }
+    double contentWidth() const { return textSize(font_, title_).width() + (hasSymbol() ? iconSide() + iconGap : 0); }
+
     // An action that opens a dialog runs the dialog's event loop, in which the window is drawn anew:
     // that makes this button again and ends this one, with its action. The action runs from a copy
     // that lives until it returns, and nothing of the button is touched after it.
@@ -139,6 +163,7 @@ private:
     }
 
     QString title_;
+    QString symbol_;
     std::function<void()> action_;
     ButtonRole role_;
     ButtonStyleKind style_;
@@ -333,7 +358,7 @@ public:
         style()->drawComplexControl(QStyle::CC_Slider, &o, &p, nullptr);
         p.translate(-origin);
         const QRectF track = trackRect();
-        p.setPen(palette_.color(QPalette::WindowText));
+        p.setPen(endLabelColor());
         if (!options_.minimumValueLabel.isEmpty()) p.drawText(QRectF(frame_.left(), frame_.top(), track.left() - frame_.left() - 4, frame_.height()), Qt::AlignRight | Qt::AlignVCenter, options_.minimumValueLabel);
         if (!options_.maximumValueLabel.isEmpty()) p.drawText(QRectF(track.right() + 4, frame_.top(), frame_.right() - track.right() - 4, frame_.height()), Qt::AlignLeft | Qt::AlignVCenter, options_.maximumValueLabel);
         p.restore();
@@ -353,6 +378,15 @@ protected:
 
 private:
     double labelWidth(const QString& t) const { return t.isEmpty() ? 0 : textSize(font_, t).width() + 4; }
+    // The ends' words are secondary to the value: the window's text at the secondary style's strength.
+    QColor endLabelColor() const
+    {
+        Environment env;
+        env.set(colorScheme, scheme_);
+        QColor c = palette_.color(enabled_ ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+        c.setAlphaF(c.alphaF() * Color::secondary().resolve(env).opacity);
+        return c;
+    }
     QRectF trackRect() const
     {
         return frame_.adjusted(labelWidth(options_.minimumValueLabel), 0, -labelWidth(options_.maximumValueLabel), 0);
@@ -469,7 +503,7 @@ protected:
         const QSizeF c = controlSize();
         const double title = titleWidth();
         QSizeF own(title + c.width(), c.height());
-        if (formRow_ && proposal.width && std::isfinite(*proposal.width)) own.setWidth(std::max(own.width(), *proposal.width));
+        if ((formRow_ || spansWidth()) && proposal.width && std::isfinite(*proposal.width)) own.setWidth(std::max(own.width(), *proposal.width));
         return own;
     }
     int partAt(QPointF at) const override
@@ -526,9 +560,12 @@ private:
         if (title_.isEmpty()) return 0;
         return textSize(font_, title_ + QStringLiteral(":")).width() + 8;
     }
+    // Segments take the width offered unless a form places them, as the desktop's pickers fill a column.
+    bool spansWidth() const { return style_ == PickerStyleKind::segmented && !formRow_; }
     QRectF controlArea() const
     {
-        const QSizeF c = controlSize();
+        QSizeF c = controlSize();
+        if (spansWidth()) c.setWidth(std::max(c.width(), frame_.width() - titleWidth()));
         // In a form row the control sits at the trailing end.
         const double x = formRow_ ? frame_.right() - c.width() : frame_.left() + titleWidth();
         return {x, frame_.top(), c.width(), style_ == PickerStyleKind::radioGroup ? frame_.height() : frame_.height()};
@@ -539,13 +576,24 @@ private:
         initOption(o, {});
         return style()->sizeFromContents(QStyle::CT_RadioButton, &o, textSize(font_, "X").toSize(), nullptr).height() + 2;
     }
-    double segmentWidth(int i) const { return textSize(font_, labels_[i]).width() + 22; }
+    double naturalSegmentWidth(int i) const { return textSize(font_, labels_[i]).width() + 22; }
+    // Across a wider row the segments are equal, or, where the longest label leaves too little
+    // for that, each gets an even share of what is left over.
+    double segmentWidth(int i) const
+    {
+        if (!spansWidth() || labels_.isEmpty()) return naturalSegmentWidth(i);
+        const double width = frame_.width() - titleWidth();
+        double widest = 0;
+        for (int j = 0; j < labels_.size(); ++j) widest = std::max(widest, naturalSegmentWidth(j));
+        if (width / labels_.size() >= widest) return width / labels_.size();
+        return naturalSegmentWidth(i) + std::max(0.0, width - controlSize().width()) / labels_.size();
+    }
     QSizeF controlSize() const
     {
         switch (style_) {
         case PickerStyleKind::segmented: {
             double w = 0;
-            for (int i = 0; i < labels_.size(); ++i) w += segmentWidth(i);
+            for (int i = 0; i < labels_.size(); ++i) w += naturalSegmentWidth(i);
             QStyleOptionButton o;
             initOption(o, {});
             return {w, double(style()->sizeFromContents(QStyle::CT_PushButton, &o, textSize(font_, "X").toSize(), nullptr).height())};
@@ -947,10 +995,14 @@ private:
 
 // --- Public makers -----------------------------------------------------------------------------
 
-View Button(const QString& title, std::function<void()> action, ButtonRole role)
+View Button(const QString& title, std::function<void()> action, ButtonRole role) { return Button(title, QString(), std::move(action), role); }
+
+View Button(const QString& title, const QString& systemImage, std::function<void()> action, ButtonRole role)
 {
     // A label may name the other desktop's keys ("Undo ⌘Z"): it shows this desktop's.
-    return controlView([=, title = DesktopWords::adapted(title)](const Environment& env) { return std::make_unique<ButtonControl>(env, title, action, role); });
+    return controlView([=, title = DesktopWords::adapted(title)](const Environment& env) {
+        return std::make_unique<ButtonControl>(env, title, systemImage, action, role);
+    });
 }
 
 View Button(const QString& title, ButtonRole role, std::function<void()> action) { return Button(title, std::move(action), role); }

@@ -23,6 +23,8 @@ namespace views {
 // A button with a text label in the style of the environment's buttonStyle.
 View Button(const QString& title, std::function<void()> action, ButtonRole role = ButtonRole::none);
 View Button(const QString& title, ButtonRole role, std::function<void()> action);
+// The same with a system symbol beside the title, as the desktop's buttons show an icon.
+View Button(const QString& title, const QString& systemImage, std::function<void()> action, ButtonRole role = ButtonRole::none);
 
 // A switch or a checkbox (toggleStyle; checkbox by default) with its title.
 View Toggle(const QString& title, const Binding<bool>& isOn);

@@ -120,9 +120,10 @@ public:
 // Adds the items to a menu (submenus and separators too); triggered items run their actions.
 void fillMenu(QMenu* menu, const std::vector<MenuItem>& items);
 // A focus binding, as the environment hands it to the control below.
-inline const EnvironmentKey<std::shared_ptr<Binding<bool>>> focusBindingKey{nullptr};
-// False under `focusable(false)`: the controls and buttons below are pressed but take no focus.
-inline const EnvironmentKey<bool> focusAllowedKey{true};
+inline const EnvironmentKey<std::shared_ptr<Binding<bool>>> focusBindingKey{nullptr, EnvironmentReach::place};
+// False under `focusable(false)`: the controls and buttons below are pressed but take no focus. A
+// sheet presented from there takes focus as any window does.
+inline const EnvironmentKey<bool> focusAllowedKey{true, EnvironmentReach::place};
 }  // namespace detail
 
 }  // namespace views

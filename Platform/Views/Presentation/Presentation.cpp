@@ -13,13 +13,13 @@ namespace {
 View present(const View& v, std::size_t salt, PresentationRequest request)
 {
     auto shared = std::make_shared<const PresentationRequest>(std::move(request));
-    return modified(v, [salt, shared](ElementPtr c, const Environment&) -> ElementPtr {
+    return modified(v, [salt, shared](ElementPtr c, const Environment& env) -> ElementPtr {
         IdentityFrame& f = identityFrame();
         std::size_t key = mixKey(f.key, salt);
         // A window's presentations are told apart by key: a view's second sheet must not take over
         // (and close) its first.
         if (f.graph && shared->isPresented) key = mixKey(key, f.presentations++);
-        return std::make_unique<PresentationElement>(std::move(c), key, shared);
+        return std::make_unique<PresentationElement>(std::move(c), key, shared, env);
     });
 }
 

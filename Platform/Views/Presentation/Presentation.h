@@ -82,16 +82,19 @@ struct PresentationRequest {
 
 class PresentationElement final : public ModifierElement {
 public:
-    PresentationElement(ElementPtr child, std::size_t key, std::shared_ptr<const PresentationRequest> request)
-        : ModifierElement(std::move(child)), key_(key), request_(std::move(request))
+    PresentationElement(ElementPtr child, std::size_t key, std::shared_ptr<const PresentationRequest> request, Environment environment)
+        : ModifierElement(std::move(child)), key_(key), request_(std::move(request)), environment_(std::move(environment))
     {
     }
     std::size_t key() const { return key_; }
     const PresentationRequest& request() const { return *request_; }
+    // Where the request was made, which a sheet's content reads as its own (Environment::presented).
+    const Environment& environment() const { return environment_; }
 
 private:
     std::size_t key_;
     std::shared_ptr<const PresentationRequest> request_;
+    Environment environment_;
 };
 
 View alertWith(const View& v, const QString& title, const Binding<bool>& isPresented, std::vector<AlertButton> buttons, const QString& message,

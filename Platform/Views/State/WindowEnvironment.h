@@ -40,13 +40,13 @@ using OpenURLAction = EnvironmentAction<const QUrl&>;
 // Opens (or brings forward) the window scene with this id.
 using OpenWindowAction = EnvironmentAction<const QString&>;
 
-inline const EnvironmentKey<DismissAction> dismiss{DismissAction()};
+inline const EnvironmentKey<DismissAction> dismiss{DismissAction(), EnvironmentReach::place};
 inline const EnvironmentKey<OpenURLAction> openURL{OpenURLAction()};
 inline const EnvironmentKey<OpenWindowAction> openWindow{OpenWindowAction()};
-inline const EnvironmentKey<UndoManager*> undoManager{nullptr};
+inline const EnvironmentKey<UndoManager*> undoManager{nullptr, EnvironmentReach::place};
 inline const EnvironmentKey<bool> isEnabled{true};
 // The widget showing the tree, for views that follow its window (the screen it is on).
-inline const EnvironmentKey<QPointer<QWidget>> hostWidget{QPointer<QWidget>()};
+inline const EnvironmentKey<QPointer<QWidget>> hostWidget{QPointer<QWidget>(), EnvironmentReach::place};
 // The reduce-motion setting under the name windows read it by.
 inline const EnvironmentKey<bool>& reduceMotion = accessibilityReduceMotion;
 

@@ -1,6 +1,8 @@
 #include "Symbols/Symbols.h"
 
 #include <QHash>
+#include <QPainter>
+#include <QPixmap>
 #include <QPainterPathStroker>
 #include <QTransform>
 
@@ -404,6 +406,11 @@ const std::map<QString, Builder>& builders()
              gear.closeSubpath();
              return unite({stroke(gear, w), ring(44, kMid, 11, w)});
          }},
+        {QStringLiteral("sidebar.left"),
+         [](double w) {
+             return unite({stroke(rrect(4, -70, 88, 70, 10), w), stroke(polyline({{34, -70}, {34, 0}}), w),
+                           stroke(polyline({{14, -56}, {24, -56}}), w * 0.8), stroke(polyline({{14, -45}, {24, -45}}), w * 0.8)});
+         }},
         {QStringLiteral("sidebar.right"),
          [](double w) {
              return unite({stroke(rrect(4, -70, 88, 70, 10), w), stroke(polyline({{62, -70}, {62, 0}}), w),
@@ -603,6 +610,28 @@ std::optional<QPainterPath> symbolOutline(const QString& name, const Font& font,
         .scale(size, size)
         .translate(-box.left(), -box.top())
         .map(*path);
+}
+
+QIcon symbolIcon(const QString& name, const QColor& color, double fontSize, int side)
+{
+    if (name.isEmpty()) return {};
+    const Font font = Font::system(fontSize);
+    const SymbolMetrics metrics = symbolMetrics(name, font);
+    const auto outline = symbolOutline(name, font, QPointF());
+    if (!outline || metrics.size.isEmpty()) return {};
+    QIcon icon;
+    for (const qreal scale : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(side, side) * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate((side - metrics.size.width()) / 2, (side - metrics.size.height()) / 2);
+        p.fillPath(*outline, color);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QStringList symbolNames()

@@ -4,6 +4,8 @@
 
 #include "Text/Font.h"
 
+#include <QColor>
+#include <QIcon>
 #include <QPainterPath>
 #include <QSizeF>
 #include <QString>
@@ -30,6 +32,10 @@ SymbolMetrics symbolMetrics(const QString& name, const Font& font);
 
 // The outline at a font's size and weight with its top-left corner at `topLeft`.
 std::optional<QPainterPath> symbolOutline(const QString& name, const Font& font, QPointF topLeft);
+
+// The symbol filled in `color`, centred in a square of `side` points at the font's size, at 1× and
+// 2×, for the desktop's own buttons and the controls' icons; a null icon for an unknown name.
+QIcon symbolIcon(const QString& name, const QColor& color, double fontSize = 16, int side = 20);
 
 // Every name in the set.
 QStringList symbolNames();

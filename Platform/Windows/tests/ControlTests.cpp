@@ -114,6 +114,30 @@ TEST(Sliders, KeysStepDragsFollowAndEditingIsReported)
     EXPECT_NEAR(std::fmod(v.value * 10, 1.0), 0, 1e-9) << "values land on steps";
 }
 
+// Offered a row, segments share it equally and a click chooses the segment drawn under it; held
+// to its ideal size the picker keeps its segments' own widths.
+TEST(Pickers, SegmentsFillTheWidthOffered)
+{
+    const std::vector<std::pair<QString, int>> items{{"Two", 2}, {"Five", 5}, {"Ten", 10}};
+    Bound<int> minutes{2};
+    auto view = [&] { return Picker(QString(), minutes.binding(), items).pickerStyle(PickerStyleKind::segmented).tag("p"); };
+    auto host = shown(VStack({view(), view().fixedSize().tag("ideal")}).frame(360, std::nullopt), {360, 80});
+    const QRectF f = *host->layout().frame("p");
+    EXPECT_NEAR(f.width(), 360, 1);
+    EXPECT_LT(host->layout().frame("ideal")->width(), 240);
+    for (const auto& [third, value] : {std::pair{0, 2}, {1, 5}, {2, 10}}) {
+        click(*host, {f.left() + f.width() * (third + 0.5) / 3, f.center().y()});
+        EXPECT_EQ(minutes.value, value) << "third " << third;
+        host->setView(VStack({view(), view().fixedSize().tag("ideal")}).frame(360, std::nullopt));
+    }
+    // The selected segment's fill reaches across its third of the row.
+    const QImage shot = host->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    const QColor chosen = shot.pixelColor((QPointF(f.left() + f.width() * 2.5 / 3, f.center().y() + f.height() / 4) * scale).toPoint());
+    const QColor other = shot.pixelColor((QPointF(f.left() + f.width() * 0.5 / 3, f.center().y() + f.height() / 4) * scale).toPoint());
+    EXPECT_GT(std::abs(chosen.lightness() - other.lightness()) + std::abs(chosen.hue() - other.hue()), 20);
+}
+
 TEST(Pickers, SegmentsRadiosAndMenusChooseTheirItem)
 {
     const std::vector<std::pair<QString, int>> items{{"Two", 2}, {"Five", 5}, {"Ten", 10}};

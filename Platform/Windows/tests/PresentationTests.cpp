@@ -2,6 +2,9 @@
 
 #include "HostTestSupport.h"
 
+#include <AccessibilityNodes.h>
+
+#include <Controls/ControlElement.h>
 #include <Controls/Controls.h>
 #include <Presentation/Presentation.h>
 #include <Views.h>
@@ -9,6 +12,7 @@
 #include "WindowScene.h"
 
 #include <QAccessible>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -60,6 +64,43 @@ TEST(Sheets, AreWindowModalFollowTheirBindingAndNest)
     sheet->reject();
     EXPECT_TRUE(testsupport::waitUntil([&] { return !shows.value; }));
     EXPECT_EQ(dismissed, 1);
+}
+
+namespace {
+const EnvironmentKey<int> shade{0};
+}  // namespace
+
+// A sheet's content reads what the view presenting it reads, but not what belongs to that view's
+// place: its help, its form row, its host and its window's undo.
+TEST(Sheets, ReadThePresentersEnvironment)
+{
+    Flag<bool> shows;
+    QPointer<QWidget> contentHost;
+    UndoManager* contentUndo = nullptr;
+    auto content = [&] {
+        return EnvironmentReader([&](const Environment& env) {
+            contentHost = env[hostWidget];
+            contentUndo = env[undoManager];
+            return Text(QStringLiteral("shade %1, help '%2', row %3").arg(env[shade]).arg(env[detail::helpKey]).arg(env[detail::formRowKey]))
+                .frame(300, 100);
+        });
+    };
+    auto view = [&] {
+        return Text("Gallery").sheet(shows.binding(), content).help("Opens the sheet").environment(detail::formRowKey, true).environment(shade, 3);
+    };
+    auto host = shown(view(), {400, 300});
+    shows.value = true;
+    host->setView(view());
+    host->updateNow();
+    ASSERT_EQ(host->presenter().windows().size(), 1u);
+    auto* sheet = qobject_cast<SheetWindow*>(host->presenter().windows()[0]);
+    ASSERT_TRUE(sheet);
+    sheet->host()->updateNow();
+    QStringList texts;
+    for (const auto& n : testsupport::flatten(sheet->host()->layout().accessibilityElements())) texts << n.label;
+    EXPECT_TRUE(texts.contains(QStringLiteral("shade 3, help '', row 0"))) << texts.join(" | ").toStdString();
+    EXPECT_EQ(contentHost, sheet->host());
+    EXPECT_EQ(contentUndo, &sheet->host()->undoManager());
 }
 
 TEST(Sheets, SeveralOnOneViewEachKeepTheirOwnWindowAcrossUpdates)

@@ -132,7 +132,7 @@ TEST(AutomationBanner, ShowsRefusalsOrABrowserToAsk)
         done();
     };
 
-    AutomationBanner banner(link, std::nullopt);
+    AutomationBanner::Model banner(link, std::nullopt);
     EXPECT_FALSE(banner.isShown());  // nothing until the first refresh returns
     banner.refresh();
     ASSERT_TRUE(banner.isShown());
