@@ -184,4 +184,31 @@ inline QPoint globalCenterOf(views::WindowHost* host, const QString& tag)
     return frame ? host->mapToGlobal(frame->center().toPoint()) : QPoint(-1, -1);
 }
 
+// The screen's pixels over an area (Qt's points), in device pixels.
+inline QImage screenPixels(const QRect& global)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const double r = screen->devicePixelRatio();
+    return screen->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage().convertToFormat(QImage::Format_RGB32).scaled(
+        (QSizeF(global.size()) * r).toSize());
+}
+
+// The share of an eighth-size view of two pictures that differs by more than a little: what a person
+// sees apart (a dialog against a gallery), not how a line of text falls on the pixel grid.
+inline double differing(const QImage& full, const QImage& other)
+{
+    if (full.size() != other.size() || full.isNull()) return 1;
+    const QSize small = (full.size() / 8).expandedTo(QSize(1, 1));
+    const QImage a = full.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = other.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 off = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 24) ++off;
+        }
+    }
+    return double(off) / (double(a.width()) * a.height());
+}
+
 }  // namespace desktoptest

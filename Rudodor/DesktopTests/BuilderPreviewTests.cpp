@@ -1,0 +1,160 @@
+// The wallpaper builder's preview on a real display: what it shows follows the deck the user moves
+// and the step the user undoes, without the pointer having to come back over it.
+
+#include "DesktopTestSupport.h"
+
+#include "Bundle.h"
+#include "GalleryModel.h"
+#include "Store/SharedStore.h"
+#include "UserDefaults.h"
+
+#include <AccessibilityNodes.h>
+#include <WindowHost.h>
+
+#include <QDir>
+
+using namespace desktoptest;
+
+namespace {
+
+std::optional<views::AccessibilityNode> spoken(views::WindowHost& host, const QString& label)
+{
+    host.updateNow();
+    for (const auto& n : testsupport::flatten(host.layout().accessibilityElements()))
+        if (n.label == label && n.enabled) return n;
+    return std::nullopt;
+}
+
+QRect globalRect(views::WindowHost& host, const QRectF& local)
+{
+    return QRect(host.mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
+}
+
+// The gallery open on its Wallpaper shelf, the builder's preview drawn.
+struct BuilderOnScreen {
+    Program program;
+    views::WindowHost* host = nullptr;
+    QRect preview;  // on the screen, in points
+
+    BuilderOnScreen()
+    {
+        QDir().mkpath(qEnvironmentVariable("RUDODOR_APP_GROUP_DIR"));
+        if (const auto store = SharedStore::appGroup(Bundle::main())) store->setHasSeenWelcome(true);
+        QWidget* gallery = program.open(ShellNames::galleryID());
+        if (!activeOnScreen(gallery)) return;
+        auto* h = qobject_cast<views::WindowHost*>(gallery);
+        if (!h) h = gallery->findChild<views::WindowHost*>();
+        if (!h) return;
+        std::optional<views::AccessibilityNode> row;
+        if (!testsupport::waitUntil([&] { return bool(row = spoken(*h, QStringLiteral("Wallpaper"))); }, deadline)) return;
+        clickAt(globalRect(*h, row->frame).center());
+        std::optional<QRectF> frame;
+        if (!testsupport::waitUntil([&] { h->updateNow(); return bool(frame = h->layout().frame(QStringLiteral("preview"))); }, deadline)) return;
+        host = h;
+        preview = globalRect(*h, *frame);
+    }
+    ~BuilderOnScreen() { (void)UserDefaults::standard().removeObject(GalleryModel::shelfKey()); }
+
+    QImage pixels() const { return screenPixels(preview); }
+    // The deck's rectangle: the turntable's element on the preview, which also speaks its size (the
+    // section list below has a plain "Turntable").
+    QRect deck()
+    {
+        host->updateNow();
+        for (const auto& n : testsupport::flatten(host->layout().accessibilityElements())) {
+            const QRect r = globalRect(*host, n.frame);
+            if (n.label.startsWith(QStringLiteral("Turntable,")) && preview.intersects(r)) return r;
+        }
+        return {};
+    }
+    // Waits until the preview shows a drawing, not the plain placeholder, and its pixels stop changing
+    // (the drawing in, the notes gone), and gives them.
+    QImage still()
+    {
+        QImage last;
+        int same = 0;
+        testsupport::waitUntil([&] {
+            const QImage now = pixels();
+            same = differing(now, last) < 0.002 && differing(now, placeholder(now)) > 0.3 ? same + 1 : 0;
+            last = now;
+            return same >= 8;
+        }, deadline);
+        return last;
+    }
+    // The preview before its first drawing would look like this: one dark fill.
+    static QImage placeholder(const QImage& like)
+    {
+        QImage plain(like.size(), QImage::Format_RGB32);
+        plain.fill(like.pixelColor(like.width() / 2, like.height() / 2 - like.height() / 8));
+        return plain;
+    }
+};
+
+// Part of `image` (the preview's pixels) at a rectangle of the screen.
+QImage at(const QImage& image, const QRect& preview, const QRect& global)
+{
+    const double r = double(image.width()) / preview.width();
+    const QRect local = global.translated(-preview.topLeft());
+    return image.copy(QRectF(QPointF(local.topLeft()) * r, QSizeF(local.size()) * r).toRect());
+}
+
+}  // namespace
+
+// Undone once the moved deck's drawing is on screen, and undone while that drawing is still being
+// made (which must not land over the undo).
+TEST(BuilderPreview, ADraggedAndUndoneDeckIsDrawnWhereItIs)
+{
+    BuilderOnScreen s;
+    ASSERT_TRUE(s.host) << "the builder shows its preview";
+    const QRect deck = s.deck();
+    ASSERT_FALSE(deck.isEmpty());
+    // Away from the preview, so no hover outline marks a part.
+    xdotool({"mousemove", "--sync", "0", "0"});
+    const QImage before = s.still();
+    before.save(testsupport::sheetPath(QStringLiteral("builder-preview-before.png")));
+
+    // On the turntable itself, at the deck's trailing side.
+    const QPoint grip(deck.left() + deck.width() * 4 / 5, deck.center().y());
+    const QPoint shift(-deck.width() / 3, 0);
+    const QRect moved = deck.translated(shift);
+    // The desk above the deck and its hint, clear of the lamp and the redraw badge.
+    const QRect desk(s.preview.left() + s.preview.width() / 3, s.preview.top() + 20, s.preview.width() / 2, deck.top() - s.preview.top() - 50);
+
+    for (const bool waitsForDrawing : {true, false}) {
+        SCOPED_TRACE(waitsForDrawing ? "undone after the new drawing came" : "undone while the new drawing is made");
+        const QPoint from = devicePoint(grip), to = devicePoint(grip + shift);
+        XInput seen;
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"}));
+        for (int step = 1; step <= 6; ++step) {
+            const QPoint p = from + (to - from) * step / 6;
+            ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}));
+        }
+        ASSERT_TRUE(xdotool({"mouseup", "1"}));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return seen.buttonReleases > 0; }, deadline));
+        settle();
+        ASSERT_NE(s.deck().topLeft(), deck.topLeft()) << "the drag moved the deck";
+
+        if (waitsForDrawing) {
+            // The pointer stays where the drag left it; the preview still comes to show the deck there
+            // (under the hover marks), on the desk as it was, no longer dimmed around a cut-out of the
+            // old drawing.
+            const auto drawnAtNewPlace = [&](const QImage& now) {
+                return differing(at(now, s.preview, moved), at(before, s.preview, deck)) < 0.5 &&
+                       differing(at(now, s.preview, desk), at(before, s.preview, desk)) < 0.05;
+            };
+            QImage dragged;
+            EXPECT_TRUE(testsupport::waitUntil([&] { return drawnAtNewPlace(dragged = s.pixels()); }, deadline)) << "the deck is drawn at its new place";
+            dragged.save(testsupport::sheetPath(QStringLiteral("builder-preview-dragged.png")));
+        }
+
+        pressKey(QStringLiteral("ctrl+z"));
+        xdotool({"mousemove", "--sync", "0", "0"});
+        QImage undone;
+        EXPECT_TRUE(testsupport::waitUntil([&] { return differing(undone = s.pixels(), before) < 0.05; }, deadline))
+            << "the preview shows the deck where the undo put it";
+        // Once everything asked for has come, the undone deck is still what shows.
+        undone = s.still();
+        undone.save(testsupport::sheetPath(QStringLiteral("builder-preview-undone-%1.png").arg(waitsForDrawing ? "after" : "during")));
+        EXPECT_LT(differing(undone, before), 0.05) << "a later drawing replaced the undone deck";
+    }
+}
