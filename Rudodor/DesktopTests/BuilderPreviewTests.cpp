@@ -158,3 +158,31 @@ TEST(BuilderPreview, ADraggedAndUndoneDeckIsDrawnWhereItIs)
         EXPECT_LT(differing(undone, before), 0.05) << "a later drawing replaced the undone deck";
     }
 }
+
+// Each look's card shows that look: presets of one scene differ by their desk, mat and deck.
+TEST(BuilderPreview, LookCardsShowTheirOwnLooks)
+{
+    BuilderOnScreen s;
+    ASSERT_TRUE(s.host) << "the builder shows its preview";
+    const QStringList names{QStringLiteral("Rosewood Blotter"), QStringLiteral("Oxblood, Small"), QStringLiteral("Felt on White Oak"),
+                            QStringLiteral("Ink & Paper")};
+    std::vector<QRect> cards;
+    for (const QString& name : names) {
+        const auto n = spoken(*s.host, name);
+        ASSERT_TRUE(n) << name.toStdString();
+        // The picture, above the card's name.
+        const QRect card = globalRect(*s.host, n->frame);
+        cards.push_back(QRect(card.topLeft(), QSize(card.width(), card.height() * 2 / 3)));
+    }
+    std::vector<QImage> seen(cards.size());
+    const auto allDiffer = [&] {
+        for (size_t i = 0; i < cards.size(); ++i) seen[i] = screenPixels(cards[i]);
+        for (size_t i = 0; i < cards.size(); ++i)
+            for (size_t j = i + 1; j < cards.size(); ++j)
+                if (differing(seen[i], seen[j]) < 0.2) return false;
+        return true;
+    };
+    EXPECT_TRUE(testsupport::waitUntil(allDiffer, deadline)) << "two of the look cards show the same picture";
+    const QRect all = cards.front().united(cards.back());
+    screenPixels(all).save(testsupport::sheetPath(QStringLiteral("builder-look-cards.png")));
+}
