@@ -159,6 +159,41 @@ TEST(BuilderPreview, ADraggedAndUndoneDeckIsDrawnWhereItIs)
     }
 }
 
+// A Ctrl+wheel pinch over the deck resizes it; the preview draws the new size once the wheel stops,
+// with the pointer still where it was, and the undo brings the old drawing back.
+TEST(BuilderPreview, APinchedAndUndoneDeckIsDrawnAtItsSize)
+{
+    BuilderOnScreen s;
+    ASSERT_TRUE(s.host) << "the builder shows its preview";
+    const QRect deck = s.deck();
+    ASSERT_FALSE(deck.isEmpty());
+    xdotool({"mousemove", "--sync", "0", "0"});
+    const QImage before = s.still();
+    const QRect desk(s.preview.left() + s.preview.width() / 3, s.preview.top() + 20, s.preview.width() / 2, deck.top() - s.preview.top() - 60);
+
+    const QPoint over = devicePoint(QPoint(deck.left() + deck.width() * 4 / 5, deck.center().y()));
+    XInput seen;
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(over.x()), QString::number(over.y()), "keydown", "ctrl", "click", "--repeat", "3",
+                         "--delay", "40", "5", "keyup", "ctrl"}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return seen.buttonReleases >= 3 && seen.keyReleases > 0; }, deadline));
+    settle();
+    ASSERT_NE(s.deck().size(), deck.size()) << "the pinch resized the deck";
+
+    // Drawn anew: the desk around it no longer dimmed, the deck's place no longer the old picture.
+    QImage pinched;
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        pinched = s.pixels();
+        return differing(at(pinched, s.preview, desk), at(before, s.preview, desk)) < 0.05 &&
+               differing(at(pinched, s.preview, deck), at(before, s.preview, deck)) > 0.2;
+    }, deadline)) << "the preview shows the resized deck";
+    pinched.save(testsupport::sheetPath(QStringLiteral("builder-preview-pinched.png")));
+
+    pressKey(QStringLiteral("ctrl+z"));
+    xdotool({"mousemove", "--sync", "0", "0"});
+    QImage undone;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return differing(undone = s.pixels(), before) < 0.05; }, deadline)) << "the undone size is drawn";
+}
+
 // Each look's card shows that look: presets of one scene differ by their desk, mat and deck.
 TEST(BuilderPreview, LookCardsShowTheirOwnLooks)
 {
