@@ -100,26 +100,51 @@ QImage at(const QImage& image, const QRect& preview, const QRect& global)
 
 }  // namespace
 
+// The builder's preview at rest, its drawing in, with the pointer away from it so that no hover
+// outline marks a part.
+class BuilderDeck : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.host) << "the builder shows its preview";
+        deck = s.deck();
+        ASSERT_FALSE(deck.isEmpty());
+        pointerAway();
+        before = s.still();
+        before.save(testsupport::sheetPath(QStringLiteral("builder-preview-before.png")));
+        // On the turntable itself, at the deck's trailing side.
+        grip = QPoint(deck.left() + deck.width() * 4 / 5, deck.center().y());
+        // The desk above the deck and its hint, clear of the lamp and the redraw badge.
+        desk = QRect(s.preview.left() + s.preview.width() / 3, s.preview.top() + 20, s.preview.width() / 2, deck.top() - s.preview.top() - 60);
+    }
+    static void pointerAway() { xdotool({"mousemove", "--sync", "0", "0"}); }
+    bool deskAsBefore(const QImage& now) const { return differing(at(now, s.preview, desk), at(before, s.preview, desk)) < 0.05; }
+    // Ctrl+Z, then the preview as it was before the change: asked for, and still so once everything
+    // asked for has come.
+    void undoShowsBefore(const QString& sheet)
+    {
+        pressKey(QStringLiteral("ctrl+z"));
+        pointerAway();
+        QImage undone;
+        EXPECT_TRUE(testsupport::waitUntil([&] { return differing(undone = s.pixels(), before) < 0.05; }, deadline))
+            << "the preview shows the deck as the undo left it";
+        undone = s.still();
+        undone.save(testsupport::sheetPath(sheet));
+        EXPECT_LT(differing(undone, before), 0.05) << "a later drawing replaced the undone deck";
+    }
+
+    BuilderOnScreen s;
+    QRect deck, desk;
+    QPoint grip;
+    QImage before;
+};
+
 // Undone once the moved deck's drawing is on screen, and undone while that drawing is still being
 // made (which must not land over the undo).
-TEST(BuilderPreview, ADraggedAndUndoneDeckIsDrawnWhereItIs)
+TEST_F(BuilderDeck, ADraggedAndUndoneDeckIsDrawnWhereItIs)
 {
-    BuilderOnScreen s;
-    ASSERT_TRUE(s.host) << "the builder shows its preview";
-    const QRect deck = s.deck();
-    ASSERT_FALSE(deck.isEmpty());
-    // Away from the preview, so no hover outline marks a part.
-    xdotool({"mousemove", "--sync", "0", "0"});
-    const QImage before = s.still();
-    before.save(testsupport::sheetPath(QStringLiteral("builder-preview-before.png")));
-
-    // On the turntable itself, at the deck's trailing side.
-    const QPoint grip(deck.left() + deck.width() * 4 / 5, deck.center().y());
     const QPoint shift(-deck.width() / 3, 0);
     const QRect moved = deck.translated(shift);
-    // The desk above the deck and its hint, clear of the lamp and the redraw badge.
-    const QRect desk(s.preview.left() + s.preview.width() / 3, s.preview.top() + 20, s.preview.width() / 2, deck.top() - s.preview.top() - 50);
-
     for (const bool waitsForDrawing : {true, false}) {
         SCOPED_TRACE(waitsForDrawing ? "undone after the new drawing came" : "undone while the new drawing is made");
         const QPoint from = devicePoint(grip), to = devicePoint(grip + shift);
@@ -138,40 +163,22 @@ TEST(BuilderPreview, ADraggedAndUndoneDeckIsDrawnWhereItIs)
             // The pointer stays where the drag left it; the preview still comes to show the deck there
             // (under the hover marks), on the desk as it was, no longer dimmed around a cut-out of the
             // old drawing.
-            const auto drawnAtNewPlace = [&](const QImage& now) {
-                return differing(at(now, s.preview, moved), at(before, s.preview, deck)) < 0.5 &&
-                       differing(at(now, s.preview, desk), at(before, s.preview, desk)) < 0.05;
-            };
             QImage dragged;
-            EXPECT_TRUE(testsupport::waitUntil([&] { return drawnAtNewPlace(dragged = s.pixels()); }, deadline)) << "the deck is drawn at its new place";
+            EXPECT_TRUE(testsupport::waitUntil([&] {
+                dragged = s.pixels();
+                return differing(at(dragged, s.preview, moved), at(before, s.preview, deck)) < 0.5 && deskAsBefore(dragged);
+            }, deadline)) << "the deck is drawn at its new place";
             dragged.save(testsupport::sheetPath(QStringLiteral("builder-preview-dragged.png")));
         }
-
-        pressKey(QStringLiteral("ctrl+z"));
-        xdotool({"mousemove", "--sync", "0", "0"});
-        QImage undone;
-        EXPECT_TRUE(testsupport::waitUntil([&] { return differing(undone = s.pixels(), before) < 0.05; }, deadline))
-            << "the preview shows the deck where the undo put it";
-        // Once everything asked for has come, the undone deck is still what shows.
-        undone = s.still();
-        undone.save(testsupport::sheetPath(QStringLiteral("builder-preview-undone-%1.png").arg(waitsForDrawing ? "after" : "during")));
-        EXPECT_LT(differing(undone, before), 0.05) << "a later drawing replaced the undone deck";
+        undoShowsBefore(QStringLiteral("builder-preview-undone-%1.png").arg(waitsForDrawing ? "after" : "during"));
     }
 }
 
 // A Ctrl+wheel pinch over the deck resizes it; the preview draws the new size once the wheel stops,
 // with the pointer still where it was, and the undo brings the old drawing back.
-TEST(BuilderPreview, APinchedAndUndoneDeckIsDrawnAtItsSize)
+TEST_F(BuilderDeck, APinchedAndUndoneDeckIsDrawnAtItsSize)
 {
-    BuilderOnScreen s;
-    ASSERT_TRUE(s.host) << "the builder shows its preview";
-    const QRect deck = s.deck();
-    ASSERT_FALSE(deck.isEmpty());
-    xdotool({"mousemove", "--sync", "0", "0"});
-    const QImage before = s.still();
-    const QRect desk(s.preview.left() + s.preview.width() / 3, s.preview.top() + 20, s.preview.width() / 2, deck.top() - s.preview.top() - 60);
-
-    const QPoint over = devicePoint(QPoint(deck.left() + deck.width() * 4 / 5, deck.center().y()));
+    const QPoint over = devicePoint(grip);
     XInput seen;
     ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(over.x()), QString::number(over.y()), "keydown", "ctrl", "click", "--repeat", "3",
                          "--delay", "40", "5", "keyup", "ctrl"}));
@@ -183,15 +190,10 @@ TEST(BuilderPreview, APinchedAndUndoneDeckIsDrawnAtItsSize)
     QImage pinched;
     EXPECT_TRUE(testsupport::waitUntil([&] {
         pinched = s.pixels();
-        return differing(at(pinched, s.preview, desk), at(before, s.preview, desk)) < 0.05 &&
-               differing(at(pinched, s.preview, deck), at(before, s.preview, deck)) > 0.2;
+        return deskAsBefore(pinched) && differing(at(pinched, s.preview, deck), at(before, s.preview, deck)) > 0.2;
     }, deadline)) << "the preview shows the resized deck";
     pinched.save(testsupport::sheetPath(QStringLiteral("builder-preview-pinched.png")));
-
-    pressKey(QStringLiteral("ctrl+z"));
-    xdotool({"mousemove", "--sync", "0", "0"});
-    QImage undone;
-    EXPECT_TRUE(testsupport::waitUntil([&] { return differing(undone = s.pixels(), before) < 0.05; }, deadline)) << "the undone size is drawn";
+    undoShowsBefore(QStringLiteral("builder-preview-unpinched.png"));
 }
 
 // Each look's card shows that look: presets of one scene differ by their desk, mat and deck.
