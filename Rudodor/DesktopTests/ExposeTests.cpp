@@ -41,19 +41,30 @@ TEST(Expose, AClosedDialogLeavesTheGallerysOwnPixels)
         << "the dialog never stood over the gallery";
     settle();
     area = box->frameGeometry().intersected(gallery->geometry());
-    const QImage withDialog = screenPixels(area);
+    // On a busy machine the dialog can be mapped before it has drawn: its picture is taken once the
+    // screen there shows something other than the gallery's own pixels.
+    const auto galleryOwn = [&](const QRect& on, const QSize& size) {
+        return gallery->grab(QRect(gallery->mapFromGlobal(on.topLeft()), on.size())).toImage().convertToFormat(QImage::Format_RGB32).scaled(size);
+    };
+    QImage withDialog;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            withDialog = screenPixels(area);
+            return differing(withDialog, galleryOwn(area, withDialog.size())) > 0.1;
+        },
+        deadline))
+        << "the dialog was never drawn over the gallery";
 
     const QPointer<QMessageBox> gone = box;
     pressKey(QStringLiteral("Escape"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !gone || !gone->isVisible(); }, deadline));
     // The window manager uncovers the gallery, which shows its own pixels there again.
     // (The gallery's cards may still be coming in: its own pixels are looked at each time.)
-    const QRect local(gallery->mapFromGlobal(area.topLeft()), area.size());
     QImage after, own;
     testsupport::waitUntil(
         [&] {
             after = screenPixels(area);
-            own = gallery->grab(local).toImage().convertToFormat(QImage::Format_RGB32).scaled(withDialog.size());
+            own = galleryOwn(area, withDialog.size());
             return differing(after, own) < 0.06;
         },
         deadline);
