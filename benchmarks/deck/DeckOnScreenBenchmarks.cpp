@@ -1,16 +1,21 @@
-// What a live-wallpaper display and the screen saver cost where the user pays for it: on a window of
-// the X server, with the real turntable page in the window above the native deck, the page's engine
-// processes counted with this one. Beside each, in the same run, the anchor: a minimal QPainter window
-// turning an 880-pixel record image, full screen, at the same rate (the wallpaper's 24 frames a second,
-// the saver's 40). The figure to hold: each at most half the anchor's share of a core.
+// What a live-wallpaper display, the screen saver and the full-screen turntable cost where the user
+// pays for it: on a window of the X server, with the real turntable page in the window above the
+// native deck, the page's engine processes counted with this one. Beside each, in the same run, the
+// anchor: a minimal QPainter window turning an 880-pixel record image, full screen, at the same rate
+// (the wallpaper's 24 frames a second, the saver's and full screen's 40). The figure to hold: each at
+// most half the anchor's share of a core (full screen with its controls hidden).
 //
 // Needs an X display the size of the screen measured, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build-release/benchmarks/deck/deck_screen_benchmarks
 #include "../EventLoopWait.h"
 #include "../ProcessTree.h"
+#include "CoverFeed.h"
+#include "FullScreenController.h"
+#include "FullScreenWindow.h"
 #include "FullScreenDeck.h"
 #include "FullScreenWebView.h"
 #include "MediaClock.h"
+#include "NativePanelDeck.h"
 #include "PageCalls.h"
 #include "SaverView.h"
 #include "Store/SharedStore.h"
@@ -20,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -222,6 +228,21 @@ void WallpaperOnScreenCpu(benchmark::State& state)
 }
 BENCHMARK(WallpaperOnScreenCpu)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A shared folder where a song plays, as the player observer leaves it.
+std::optional<SharedStore> songPlaying(const QTemporaryDir& folder)
+{
+    SharedStore store(folder.path());
+    PlayerState song;
+    song.player = MusicPlayer::spotify;
+    song.trackID = QStringLiteral("t1");
+    song.title = QStringLiteral("Blue in Green");
+    song.artist = QStringLiteral("The Quartet");
+    song.isPlaying = true;
+    song.progress = TrackProgress{300, 30, Date::now()};
+    if (!store.save(song)) return std::nullopt;
+    return store;
+}
+
 // The screen saver as it runs on its own ("rudodor-saver" without a window to draw into): the saver's
 // view full screen over a shared folder where a song plays.
 void SaverOnScreenCpu(benchmark::State& state)
@@ -232,22 +253,15 @@ void SaverOnScreenCpu(benchmark::State& state)
     }
     const QRect geometry = QGuiApplication::primaryScreen()->geometry();
     QTemporaryDir folder;
-    SharedStore store(folder.path());
-    PlayerState song;
-    song.player = MusicPlayer::spotify;
-    song.trackID = QStringLiteral("t1");
-    song.title = QStringLiteral("Blue in Green");
-    song.artist = QStringLiteral("The Quartet");
-    song.isPlaying = true;
-    song.progress = TrackProgress{300, 30, Date::now()};
-    if (!store.save(song)) {
+    const std::optional<SharedStore> store = songPlaying(folder);
+    if (!store) {
         state.SkipWithError("the shared folder could not be written");
         return;
     }
     for (auto _ : state) {
         const Share anchor = anchorShare(geometry, kSaverFps);
         SaverServices services;
-        services.store = store;
+        services.store = *store;
         services.hostRunning = [] { return true; };
         services.reducesMotion = [] { return false; };
         services.now = &Date::now;
@@ -267,6 +281,62 @@ void SaverOnScreenCpu(benchmark::State& state)
     state.SetLabel(QStringLiteral("%1x%2 at 1x, the saver on its own").arg(geometry.width()).arg(geometry.height()).toStdString());
 }
 BENCHMARK(SaverOnScreenCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The full-screen turntable as the program opens it from the gallery: the controller over the
+// program's own services (the real page, the native deck, the X server's displays, pointer and
+// events), a song playing in the shared folder. Measured once the deck has the scene: with the
+// controls hidden (the pointer resting away from them), and with them shown (the pointer resting on
+// the bar, which keeps it up).
+void FullScreenOnScreenCpu(benchmark::State& state)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+        state.SkipWithError("needs an X display (xvfb-run)");
+        return;
+    }
+    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    const bool controls = state.range(0) == 1;
+    QTemporaryDir folder;
+    const std::optional<SharedStore> store = songPlaying(folder);
+    if (!store) {
+        state.SkipWithError("the shared folder could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        const Share anchor = anchorShare(geometry, kSaverFps);
+        // Where the full screen opens: the pointer's display, away from the bar.
+        QCursor::setPos(geometry.topLeft() + QPoint(geometry.width() / 5, geometry.height() / 5));
+        FullScreenController controller(*store, FullScreenPlayer::of(nullptr, nullptr),
+                                        std::make_shared<CoverFeed>(*store, CoverFeed::FetchArtwork{}), FullScreenServices::live());
+        controller.open(false);
+        auto* panelDeck = dynamic_cast<NativePanelDeck*>(controller.deck());
+        if (!panelDeck) {
+            state.SkipWithError("the full screen opened without its native deck");
+            return;
+        }
+        FullScreenDeck& deck = panelDeck->deck();
+        if (!bench::waitUntil([&] { return controller.revealed() && deck.shown && deck.shown->rotor && !deck.capturing; }, 60000)) {
+            state.SkipWithError(deck.fellBack ? "the deck gave the scene back to the page" : "the deck never took the page's scene over");
+            return;
+        }
+        if (controls) {
+            // The bar stays up while the pointer rests on it (its middle, 28 points above the bottom).
+            const QPoint bar = geometry.topLeft() + QPoint(geometry.width() / 2, geometry.height() - 28 - 20);
+            for (int step = 0; step < 6; ++step) {
+                QCursor::setPos(bar + QPoint(step % 2 ? 3 : -3, 0));
+                bench::waitUntil([] { return false; }, 50);
+            }
+        }
+        const Share shown = measure([&] { return deck.widget()->framesDrawn(); });
+        report(state, shown, anchor, movingPixels(*deck.widget(), *deck.viewLayer()));
+        controller.close();
+    }
+    state.SetLabel(QStringLiteral("%1x%2 at 1x, full screen, controls %3")
+                       .arg(geometry.width())
+                       .arg(geometry.height())
+                       .arg(controls ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                       .toStdString());
+}
+BENCHMARK(FullScreenOnScreenCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
