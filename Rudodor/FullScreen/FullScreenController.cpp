@@ -15,6 +15,7 @@
 #include "WorkspaceEvents.h"
 #include "Notes/Singles.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QVariantAnimation>
@@ -27,6 +28,8 @@ constexpr double escapeDeadline = 0.25;
 // The page's leaving takes a third of a second; a page that promised to leave and did not is closed.
 constexpr double exitDeadline = 1.0;
 constexpr double pointerRestSeconds = 2.5;
+// As long as the page's controls stay up after the last move.
+constexpr double inputRestSeconds = 2.5;
 constexpr double displayReleaseDelay = 600;
 
 }  // namespace
@@ -91,7 +94,7 @@ FullScreenController::~FullScreenController()
 {
     if (pointerHidden_) showPointer();
     if (displayAwake_ && services_.display) services_.display->release(*displayAwake_);
-    for (auto* timer : {&revealTimeout_, &pointerRest_, &displayRelease_, &pendingEscape_, &nextLook_})
+    for (auto* timer : {&revealTimeout_, &pointerRest_, &inputRest_, &displayRelease_, &pendingEscape_, &nextLook_})
         if (*timer) (*timer)->invalidate();
 }
 
@@ -127,6 +130,9 @@ void FullScreenController::open(bool idle)
     window->onMouseMoved = [self, idle] {
         if (self) self->pointerMoved(idle);
     };
+    window->onInput = [self] {
+        if (self) self->inputArrived();
+    };
     if (idle)
         window->onKey = [self] {
             if (self) self->idleTick();
@@ -158,6 +164,7 @@ void FullScreenController::open(bool idle)
     observeSystem(*screen);
     sendPayload();
     restartPointerRest();
+    restartInputRest();
 }
 
 void FullScreenController::reveal(bool idle, double startedAt, bool timedOut)
@@ -222,6 +229,10 @@ void FullScreenController::close()
     pendingEscape_.reset();
     if (pointerRest_) pointerRest_->invalidate();
     pointerRest_.reset();
+    if (inputRest_) inputRest_->invalidate();
+    inputRest_.reset();
+    inputResting_ = false;
+    pageStepsAside_ = false;
 
     disconnect(resignActive_);
     observing_ = false;
@@ -292,6 +303,8 @@ void FullScreenController::prewarm()
 std::unique_ptr<FullScreenWebView> FullScreenController::takeWebView()
 {
     std::unique_ptr<FullScreenWebView> page;
+    // A page that was not in a window has had no pointer over it: its controls are down.
+    controlsShown_ = false;
     if (warm_) {
         isReady_ = warm_->ready;
         page = std::move(warm_->page);
@@ -455,6 +468,37 @@ void FullScreenController::showPointer()
     QGuiApplication::restoreOverrideCursor();
 }
 
+void FullScreenController::inputArrived()
+{
+    if (!window_) return;
+    restartInputRest();
+}
+
+void FullScreenController::restartInputRest()
+{
+    if (inputRest_) inputRest_->invalidate();
+    inputResting_ = false;
+    placePage();
+    QPointer<FullScreenController> self(this);
+    inputRest_ = services_.scheduler->schedule(inputRestSeconds, 0, 0.2, [self] {
+        if (!self || !self->window_) return;
+        self->inputRest_.reset();
+        self->inputResting_ = true;
+        self->placePage();
+    });
+}
+
+void FullScreenController::placePage()
+{
+    // Every frame of a window with the page in it is composed with the page's picture in software,
+    // several times what the deck alone costs; a page whose controls are down shows nothing. A screen
+    // reader reads the controls from the page, so the page stays while one listens.
+    const bool aside = window_ && inputResting_ && !controlsShown_ && !QAccessible::isActive();
+    if (aside == pageStepsAside_) return;
+    pageStepsAside_ = aside;
+    if (deck_) deck_->setPageStepsAside(aside);
+}
+
 // ---- Events ----
 
 void FullScreenController::observeSystem(const DisplayScreen& screen)
@@ -545,10 +589,17 @@ void FullScreenController::handle(const FullScreenWebView::Message& message)
                 }
                 isReady_ = true;
                 sent_.reset();
+                // A page loaded afresh has its controls down.
+                controlsShown_ = false;
+                placePage();
                 if (deck_) deck_->reset(*webView_);
                 sendPayload();
             } else if constexpr (std::is_same_v<T, M::Exit>) {
                 close();
+            } else if constexpr (std::is_same_v<T, M::Controls>) {
+                if (!webView_) return;
+                controlsShown_ = m.shown;
+                placePage();
             }
         },
         message.value);

@@ -106,6 +106,10 @@ public:
     void prewarm();
     void reveal(bool idle, double startedAt, bool timedOut);
     void restartPointerRest();
+    // Any input in the panel. The page's controls may be down and the page out of the window, the
+    // deck alone turning the record: the page comes back at once, and leaves again once no input
+    // has come for a while and its controls are down.
+    void inputArrived();
 
     // ---- Events ----
     bool isOnScreen() const;
@@ -134,6 +138,8 @@ public:
     bool isReady() const { return isReady_; }
     bool revealed() const { return revealed_; }
     bool pointerHidden() const { return pointerHidden_; }
+    // Whether the page may be out of the window now.
+    bool pageStepsAside() const { return pageStepsAside_; }
     const IdleSaver& saver() const { return saver_; }
     const QSet<QString>& hiddenBy() const { return hiddenBy_; }
     std::optional<quint32> displayAwake() const { return displayAwake_; }
@@ -147,6 +153,8 @@ private:
     void observeSystem(const DisplayScreen& screen);
     void finishReveal();
     void showPointer();
+    void restartInputRest();
+    void placePage();
     PlayerState loadState() const;
     bool reduceMotion() const;
 
@@ -172,6 +180,11 @@ private:
     std::optional<FullScreenPayload> sent_;
     std::shared_ptr<ScheduledTimer> pointerRest_;
     bool pointerHidden_ = false;
+    // What the page last said of its controls, and whether input has rested since the last.
+    bool controlsShown_ = false;
+    std::shared_ptr<ScheduledTimer> inputRest_;
+    bool inputResting_ = false;
+    bool pageStepsAside_ = false;
     std::optional<quint32> displayAwake_;
     std::shared_ptr<ScheduledTimer> displayRelease_;
     QMetaObject::Connection resignActive_;

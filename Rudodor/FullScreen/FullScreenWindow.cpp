@@ -2,8 +2,10 @@
 
 #include "WorkspacePresence.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
@@ -74,6 +76,35 @@ bool FullScreenWindow::isCloseShortcut(const QKeyEvent& event)
     return event.key() == Qt::Key_W && event.modifiers() == Qt::ControlModifier;
 }
 
+bool FullScreenWindow::pageCameBack()
+{
+    const bool wasOut = page_ && !page_->isVisible();
+    onInput();
+    return wasOut && page_->isVisible();
+}
+
+void FullScreenWindow::handToPage(const QEvent& event)
+{
+    QWidget* target = page_->focusProxy() ? page_->focusProxy() : page_;
+    if (event.type() == QEvent::MouseMove) {
+        const auto& move = static_cast<const QMouseEvent&>(event);
+        const QPointF global = move.globalPosition();
+        QMouseEvent copy(QEvent::MouseMove, target->mapFromGlobal(global), global, Qt::NoButton, move.buttons(), move.modifiers(),
+                         move.pointingDevice());
+        copy.setTimestamp(move.timestamp());
+        QApplication::sendEvent(target, &copy);
+        return;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    // The page had lost the keyboard when it left; what had the focus inside it has it again.
+    page_->setFocus(Qt::OtherFocusReason);
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(), key.nativeModifiers(),
+                   key.text(), key.isAutoRepeat(), key.count(), key.device());
+    copy.setTimestamp(key.timestamp());
+    QApplication::sendEvent(QApplication::focusWidget() && page_->isAncestorOf(QApplication::focusWidget()) ? QApplication::focusWidget() : target,
+                            &copy);
+}
+
 bool FullScreenWindow::route(QEvent* event)
 {
     switch (event->type()) {
@@ -101,6 +132,11 @@ bool FullScreenWindow::route(QEvent* event)
             event->accept();
             return true;
         }
+        if (pageCameBack()) {
+            handToPage(*event);
+            event->accept();
+            return true;
+        }
         return false;
     }
     case QEvent::KeyRelease:
@@ -113,8 +149,17 @@ bool FullScreenWindow::route(QEvent* event)
         if (stamp != 0 && stamp == lastMove_) return false;
         lastMove_ = stamp;
         onMouseMoved();
+        if (pageCameBack()) {
+            handToPage(*event);
+            return true;
+        }
         return false;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+        // Where the page shows nothing: it comes back for what follows.
+        onInput();
+        return false;
     default:
         return false;
     }

@@ -30,6 +30,10 @@ public:
     std::function<void()> onKey;
     // The window was covered, uncovered, put on screen or taken off it.
     std::function<void()> onExposureChanged;
+    // Any input: a key, a button, the wheel or a pointer move. The page may be out of the window (its
+    // controls down); it is back once this returns when it is wanted, and the move or key that brought
+    // it back is handed to it, so that it answers as if it had been there all along.
+    std::function<void()> onInput = [] {};
 
     // The deck first, the page above it; both fill the window.
     void setContent(QWidget* deck, QWidget* page);
@@ -54,6 +58,10 @@ protected:
 
 private:
     void watch(QObject* object);
+    // Runs `onInput`; true when it brought the page back into the window.
+    bool pageCameBack();
+    // The move or key that brought the page back, as the page would have had it.
+    void handToPage(const QEvent& event);
     void watchWindow();
     void keepIdlePlace();
 

@@ -241,9 +241,9 @@ public:
     // The frame rates the spin asks for.
     layers::FrameRateRange spinRate{30, 40, 40};
     // For a host whose page has nothing of its own to show once the deck has taken its scene over
-    // (no controls): the page then leaves the window's composition, and the deck puts its frames
-    // straight on the window, only where they changed. The page is drawn again for every capture, a
-    // fall-back or a reload.
+    // (no controls, or none up now): the page then leaves the window's composition, and the deck puts
+    // its frames straight on the window, only where they changed. The page is drawn again for every
+    // capture, a fall-back or a reload, and at once when the host asks for it back.
     void setPageStepsAside(bool stepsAside);
     bool pageStepsAside() const { return pageStepsAside_; }
 

@@ -150,8 +150,10 @@ QRectF FullScreenDeck::deckBounds() const
 
 void FullScreenDeck::setPageStepsAside(bool stepsAside)
 {
+    if (stepsAside == pageStepsAside_) return;
     pageStepsAside_ = stepsAside;
-    if (!stepsAside) placePage(page, true);
+    // A scene the deck has taken over needs nothing of the page; one it has not, or is taking, does.
+    placePage(page, !(stepsAside && shown && !capturing && !fellBack));
 }
 
 void FullScreenDeck::placePage(PageView* pageView, bool drawn)

@@ -1,7 +1,8 @@
 #pragma once
 // What a page's host (the full-screen panel, a wallpaper display, the screen saver) uses of the native
 // deck that lies beneath its page: the payload, the images it holds itself, the page's layer reports
-// and relights, whether it is seen, and the call that tells the host its first frame is up.
+// and relights, whether it is seen, whether the page may leave the window, and the call that tells
+// the host its first frame is up.
 
 #include "Display/FullScreenPayload.h"
 
@@ -30,6 +31,8 @@ public:
     virtual void relight(qint64 gen, const QMap<QString, QString>& images) = 0;
     // A deck that is not seen holds its motion.
     virtual void setVisible(bool visible) = 0;
+    // Whether the page may leave the window while the deck shows the scene (nothing of it is to be seen).
+    virtual void setPageStepsAside(bool stepsAside) = 0;
 
     // Runs when the deck shows its first frame.
     std::function<void()> onFirstFrame;

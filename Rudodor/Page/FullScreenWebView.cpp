@@ -90,6 +90,11 @@ std::optional<FullScreenWebView::Message> FullScreenWebView::Message::decode(con
         }
         return Message{relight};
     }
+    if (type == QLatin1String("controls")) {
+        const QJsonValue shown = object.value(QLatin1String("shown"));
+        if (!shown.isBool()) return std::nullopt;
+        return Message{Controls{shown.toBool()}};
+    }
     if (type == QLatin1String("parts")) {
         auto parts = WallpaperParts::decode(object.value(QLatin1String("layout")).toVariant());
         if (!parts) return std::nullopt;

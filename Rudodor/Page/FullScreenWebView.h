@@ -46,8 +46,12 @@ public:
         };
         struct Ready {};
         struct Exit {};
+        // The page's own controls (full screen's bar) came up or went away.
+        struct Controls {
+            bool shown = false;
+        };
 
-        std::variant<Command, Scene, Layers, Relight, Parts, Ready, Exit> value;
+        std::variant<Command, Scene, Layers, Relight, Parts, Ready, Exit, Controls> value;
 
         // The message of a body the page posted; nothing when any check fails. An "error" body is
         // written to the log (its kind public only when it is a known error name) and yields nothing.

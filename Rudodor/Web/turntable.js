@@ -288,15 +288,28 @@
 
   // ---- The bar ----
 
-  var barTimer = 0;
+  // The host is told when the bar comes up and once it has faded away: with nothing of the page to
+  // see, full screen takes the page out of its window until the next input.
+  var barTimer = 0, barGone = 0, barUp = false;
+  function tellBar(up) {
+    if (up === barUp) return;
+    barUp = up;
+    post({ type: 'controls', shown: up });
+  }
+
   function showBar() {
     var bar = document.getElementById('bar');
     if (!bar || !handler()) return;
     bar.classList.add('shown');
+    clearTimeout(barGone);
+    tellBar(true);
     clearTimeout(barTimer);
     barTimer = setTimeout(function () {
       var menu = document.getElementById('scenes');
-      if (!bar.matches(':hover') && (!menu || menu.hidden)) bar.classList.remove('shown');
+      if (bar.matches(':hover') || (menu && !menu.hidden)) return;
+      bar.classList.remove('shown');
+      // After the bar's fade (turntable.css).
+      barGone = setTimeout(function () { tellBar(false); }, 300);
     }, 2500);
   }
 

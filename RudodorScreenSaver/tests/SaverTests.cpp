@@ -34,6 +34,8 @@ public:
     }
     void relight(qint64, const QMap<QString, QString>&) override {}
     void setVisible(bool visible) override { visible_ = visible; }
+    // These hosts' pages have no controls: the native deck always lets them go.
+    void setPageStepsAside(bool) override {}
     bool isVisible() const override { return visible_; }
     bool isClear() const override { return false; }
     void setClear(bool) override {}

@@ -535,3 +535,50 @@ TEST(FullScreenVisibility, APageThatDidNotSurviveTheLockIsLoadedAgain)
         ASSERT_TRUE(testsupport::waitUntil([&] { return rig.page()->loads().size() == loads + 1; }, 2000)) << c.name;
     }
 }
+
+// The page draws nothing over the deck but its controls: while they are down and no input comes, the
+// page may leave the window; any input, or the controls coming up, brings it back at once.
+TEST(FullScreenControls, ThePageLeavesWhileItsControlsAreDownAndInputRestsAndComesBackAtOnce)
+{
+    Rig rig;
+    rig.save(Rig::playing());
+    FullScreenController& controller = rig.make();
+    controller.open(false);
+    rig.ready();
+    const auto controls = [&](bool shown) { rig.post(message(QStringLiteral("controls"), {{QStringLiteral("shown"), shown}})); };
+    std::vector<bool>& aside = rig.deckLog->pageAside;
+
+    rig.advance(2.4);
+    EXPECT_TRUE(aside.empty()) << "input has not rested yet";
+    rig.advance(0.2);
+    EXPECT_EQ(aside, std::vector<bool>{true}) << "nothing of the page to see";
+
+    controls(true);
+    EXPECT_EQ(aside, (std::vector<bool>{true, false})) << "the controls came up";
+    rig.advance(10);
+    EXPECT_EQ(aside.size(), 2u) << "controls that stay up keep the page";
+    controls(false);
+    EXPECT_EQ(aside, (std::vector<bool>{true, false, true}));
+
+    controller.inputArrived();
+    EXPECT_EQ(aside, (std::vector<bool>{true, false, true, false})) << "back with the input, before anything else";
+    rig.advance(2.4);
+    controller.inputArrived();
+    rig.advance(2.4);
+    EXPECT_EQ(aside.size(), 4u) << "each input restarts the rest";
+    rig.advance(0.2);
+    EXPECT_EQ(aside.back(), true);
+
+    // A page loaded afresh has its controls down whatever the old one said.
+    controls(true);
+    rig.ready();
+    controller.inputArrived();
+    rig.advance(2.6);
+    EXPECT_EQ(aside.back(), true);
+    EXPECT_TRUE(controller.pageStepsAside());
+
+    controller.close();
+    EXPECT_FALSE(controller.pageStepsAside());
+    controller.inputArrived();
+    EXPECT_FALSE(controller.pageStepsAside());
+}

@@ -1,19 +1,24 @@
 // The full-screen turntable as the program opens it: the controller over the services the program
 // gives it (the real page, the native deck, the X server's displays and events), on a virtual display
 // larger than a widget's first size. The scene covers the whole display, a pointer move shows the
-// page's bar, and Escape closes it.
+// page's bar, and Escape closes it. With the bar down the deck alone is in the window; the pointer and
+// the keys, given through the X server, work as before.
 
 #include "Bundle.h"
 #include "CoverFeed.h"
 #include "FullScreenController.h"
 #include "FullScreenWindow.h"
+#include "NativePanelDeck.h"
 #include "PlayerServices.h"
 #include "Logger.h"
 #include "TestSupport.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QScreen>
 #include <QSet>
 #include <QWindow>
@@ -43,9 +48,40 @@ bool showsDrawing(const QImage& shot, const QRect& area)
     return colours.size() >= 4;
 }
 
+// The pointer or the keyboard through the X server, as a hand would use them.
+bool xdotool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QPoint devicePoint(QPointF global) { return (global * QGuiApplication::primaryScreen()->devicePixelRatio()).toPoint(); }
+
+bool movePointer(QPointF global)
+{
+    const QPoint at = devicePoint(global);
+    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+}
+
+// The share of the area's pixels that differ between the two pictures by more than a little.
+double differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull()) return 1;
+    qsizetype differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            differ += std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 24;
+        }
+    return double(differ) / (a.width() * a.height());
+}
+
 struct Program {
     SharedStore store = SharedStore::appGroup(Bundle::main()).value_or(SharedStore(testsupport::testHome()));
     std::unique_ptr<FullScreenController> controller;
+    // The commands the page's controls gave the player.
+    std::vector<PlaybackCommand> performed;
 
     explicit Program()
     {
@@ -59,7 +95,9 @@ struct Program {
         song.progress = TrackProgress{300, 30, Date::now()};
         EXPECT_TRUE(store.save(song));
         // As the program makes it, without a player observer: nothing plays a part here that it has.
-        controller = std::make_unique<FullScreenController>(store, FullScreenPlayer::of(nullptr, nullptr),
+        FullScreenPlayer player = FullScreenPlayer::of(nullptr, nullptr);
+        player.perform = [this](const PlaybackCommand& command) { performed.push_back(command); };
+        controller = std::make_unique<FullScreenController>(store, std::move(player),
                                                             std::make_shared<CoverFeed>(store, CoverFeed::FetchArtwork{}), FullScreenServices::live());
     }
     ~Program()
@@ -161,4 +199,72 @@ TEST(FullScreenProgram, ThePanelHearsWhenItIsExposed)
     window.putOnScreen();
     EXPECT_TRUE(window.isOnScreen());
     EXPECT_TRUE(waitUntil([&] { return exposures > 0 && window.windowHandle()->isExposed(); }, 20000));
+}
+
+TEST(FullScreenProgram, WithItsControlsDownTheDeckAloneTurnsTheRecordAndThePointerAndKeysStillWork)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect display = screen->geometry();
+    // The pointer rests away from where the bar comes up.
+    ASSERT_TRUE(movePointer(display.topLeft() + QPointF(display.width() / 5.0, display.height() / 5.0)));
+    Program program;
+    ASSERT_TRUE(program.openAndDraw(false)) << Logger::recentLines(20).join("\n").toStdString();
+    FullScreenController& controller = *program.controller;
+    auto* panelDeck = dynamic_cast<NativePanelDeck*>(controller.deck());
+    ASSERT_TRUE(panelDeck) << "the program's panel has the native deck";
+    const FullScreenDeck& deck = panelDeck->deck();
+    ASSERT_TRUE(waitUntil([&] { return (deck.shown && deck.shown->rotor && !deck.capturing) || deck.fellBack; }, 60000));
+    // The page encodes its layers in software here; a machine too busy to do so within the capture's
+    // 3 s leaves the scene to the page, which is the deck's right answer but not this test's subject.
+    if (deck.fellBack) GTEST_SKIP() << "the page did not hand its scene over in time";
+    QWidget* page = controller.webView()->view()->widget();
+    const auto pageOut = [&] { return !page->isVisible(); };
+
+    // Nothing moves: the bar stays down and the page leaves the window.
+    ASSERT_TRUE(waitUntil(pageOut, 60000)) << "the page stays in the window with its controls down";
+    const qreal scale = screen->devicePixelRatio();
+    const auto grab = [&](const QRectF& points) {
+        return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32).copy(
+            QRectF(points.topLeft() * scale, points.size() * scale).toAlignedRect());
+    };
+    const QRectF record = deck.visibleFrame(*deck.shown->rotor);
+    const QImage first = grab(record);
+    QImage later;
+    EXPECT_TRUE(waitUntil([&] {
+        later = grab(record);
+        return differing(first, later) > 0.001;
+    }, 30000)) << "the record turns on the deck alone";
+    first.save(testsupport::sheetPath(QStringLiteral("fullscreen-controls-down-%1x.png").arg(qRound(scale))));
+    EXPECT_TRUE(pageOut()) << "the record turned with the page out of the window";
+
+    // Where the bar comes up: its play button, as the page lays it out.
+    const auto rectAnswer = ask(*controller.webView()->view(),
+                                QStringLiteral("JSON.stringify(document.querySelector('#bar [data-command=playPause]').getBoundingClientRect())"));
+    ASSERT_TRUE(rectAnswer && rectAnswer->kind == ScriptAnswer::Kind::value);
+    const QJsonObject r = QJsonDocument::fromJson(rectAnswer->value.toString().toUtf8()).object();
+    const QRectF button(r.value("x").toDouble(), r.value("y").toDouble(), r.value("width").toDouble(), r.value("height").toDouble());
+    ASSERT_FALSE(button.isEmpty());
+    const QRectF barArea = button.adjusted(-80, -12, 120, 12) & QRectF(QPointF(), display.size());
+    const QImage barDown = grab(barArea);
+
+    // One move of the pointer onto the button brings the bar up on screen, and the first click on it
+    // reaches the player.
+    ASSERT_TRUE(movePointer(display.topLeft() + button.center()));
+    EXPECT_TRUE(waitUntil([&] { return differing(barDown, grab(barArea)) > 0.05; }, 30000)) << "the bar does not show on screen";
+    grab(QRectF(QPointF(), display.size())).save(testsupport::sheetPath(QStringLiteral("fullscreen-controls-up-%1x.png").arg(qRound(scale))));
+    EXPECT_FALSE(pageOut());
+    ASSERT_TRUE(xdotool({"click", "1"}));
+    EXPECT_TRUE(waitUntil([&] { return program.performed.size() == 1; }, 30000)) << "the click on Play or Pause went nowhere";
+    EXPECT_EQ(program.performed, std::vector<PlaybackCommand>{PlaybackCommand::playPause()});
+
+    // The pointer leaves the bar and rests: the bar goes down and the page out again. The keyboard still
+    // reaches what has its focus in the page (the button just clicked) and the panel's own keys.
+    ASSERT_TRUE(movePointer(display.topLeft() + QPointF(display.width() / 5.0, display.height() / 5.0)));
+    ASSERT_TRUE(waitUntil(pageOut, 60000)) << "the page stays in the window once the bar is down again";
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    EXPECT_TRUE(waitUntil([&] { return program.performed.size() == 2; }, 30000)) << "Return on the focused button went nowhere";
+    EXPECT_EQ(program.performed.back(), PlaybackCommand::playPause());
+    ASSERT_TRUE(waitUntil(pageOut, 60000));
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(waitUntil([&] { return !controller.isOpen(); }, 30000)) << "Escape does not close the full screen";
 }

@@ -32,6 +32,7 @@ public:
         int resets = 0;
         std::vector<qint64> captures;
         std::vector<bool> visibility;
+        std::vector<bool> pageAside;  // each change of whether the page may leave the window
     };
     explicit FakeDeck(std::shared_ptr<Log> log) : log_(std::move(log)) {}
     QWidget* widget() override { return &view_; }
@@ -44,6 +45,10 @@ public:
     }
     void relight(qint64, const QMap<QString, QString>&) override {}
     void setVisible(bool visible) override { log_->visibility.push_back(visible); }
+    void setPageStepsAside(bool stepsAside) override
+    {
+        if (log_->pageAside.empty() ? stepsAside : log_->pageAside.back() != stepsAside) log_->pageAside.push_back(stepsAside);
+    }
     void drawFirstFrame()
     {
         if (onFirstFrame) onFirstFrame();

@@ -313,3 +313,28 @@ TEST(DeckCapture, APageWithoutControlsIsDrawnOnlyWhileTheDeckDoesNotShowTheScene
         EXPECT_TRUE(d.page.isDrawn()) << "a scene without layers is the page's to draw";
     }
 }
+
+// A host whose page has controls lets the page go only while they are down, and wants it back the
+// moment they may come up: the page leaves and returns at once, but never before the deck has the
+// scene, nor during a capture, nor after a fall-back.
+TEST(DeckCapture, APageSentAsideLaterLeavesAtOnceOnlyWhileTheDeckShowsTheScene)
+{
+    DeckOnPage d;
+    d.page.answer(emptyHandOver, ScriptAnswer::of(true));
+    d.deck.capture(7, QStringLiteral("[]"), std::nullopt, d.page);
+    d.deck.setPageStepsAside(true);
+    EXPECT_TRUE(d.page.isDrawn()) << "pictured during the capture";
+    ASSERT_TRUE(d.settled());
+    EXPECT_FALSE(d.page.isDrawn()) << "out once the deck has the scene";
+    d.deck.setPageStepsAside(false);
+    EXPECT_TRUE(d.page.isDrawn()) << "back at once";
+    d.deck.setPageStepsAside(true);
+    EXPECT_FALSE(d.page.isDrawn()) << "out at once while the deck shows the scene";
+
+    d.deck.setPageStepsAside(false);
+    d.page.answer(QStringLiteral("Rudodor.held([]); Rudodor.show(8, 'live')"), ScriptAnswer::failure("TypeError: boom"));
+    d.deck.capture(8, QStringLiteral("[]"), std::nullopt, d.page);
+    ASSERT_TRUE(waitUntil([&] { return d.deck.fellBack; }));
+    d.deck.setPageStepsAside(true);
+    EXPECT_TRUE(d.page.isDrawn()) << "the page draws the scene it could not hand over";
+}

@@ -91,6 +91,10 @@ TEST(PageMessages, DecodingFollowsTheTypeTable)
         {R"({"type":"relight","images":{}})", -1},
         {R"({"type":"parts","layout":{"width":10,"height":10,"regions":[]}})", 4},
         {R"({"type":"parts","layout":{"width":0,"height":10,"regions":[]}})", -1},
+        {R"({"type":"controls","shown":false})", 7},
+        {R"({"type":"controls","shown":true})", 7},
+        {R"({"type":"controls","shown":"false"})", -1},
+        {R"({"type":"controls"})", -1},
         {R"({"type":"error","kind":"TypeError","message":"x"})", -1},
         {R"({"type":"unknown"})", -1},
         {R"({"type":7})", -1},
@@ -122,6 +126,9 @@ TEST(PageMessages, ValuesAreCarriedOver)
     const auto relight = std::get<Message::Relight>(Message::decode(bodyOf(R"({"type":"relight","gen":7,"images":{"base":"data:a"}})"))->value);
     EXPECT_EQ(relight.gen, 7);
     EXPECT_EQ(relight.images.value("base"), "data:a");
+    for (const bool shown : {true, false})
+        EXPECT_EQ(std::get<Message::Controls>(Message::decode(bodyOf(shown ? R"({"type":"controls","shown":true})" : R"({"type":"controls","shown":false})"))->value).shown,
+                  shown);
 }
 
 TEST(PageMessages, ErrorsAreLoggedWithAKnownKindOnly)

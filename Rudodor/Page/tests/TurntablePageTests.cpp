@@ -199,8 +199,10 @@ TEST_F(TurntablePage, BarCommandsEscapeAndPartsReachTheHost)
     evaluate("document.querySelector('#bar [data-command=next]').click();"
              "document.querySelector('#bar [data-command=playPause]').click()");
     ASSERT_TRUE(waitFor("two commands", [&] { return count<Message::Command>() == 2; }));
-    EXPECT_EQ(std::get<Message::Command>(messages[messages.size() - 2].value).command, PlaybackCommand::next());
-    EXPECT_EQ(last<Message::Command>()->command, PlaybackCommand::playPause());
+    std::vector<PlaybackCommand> commands;
+    for (const Message& m : messages)
+        if (const auto* c = std::get_if<Message::Command>(&m.value)) commands.push_back(c->command);
+    EXPECT_EQ(commands, (std::vector<PlaybackCommand>{PlaybackCommand::next(), PlaybackCommand::playPause()}));
 
     evaluate(PageCalls::reportParts());
     ASSERT_TRUE(waitFor("the parts' message", [&] { return count<Message::Parts>() == 1; }));
@@ -219,6 +221,23 @@ TEST_F(TurntablePage, BarCommandsEscapeAndPartsReachTheHost)
 
     EXPECT_TRUE(evaluate(PageCalls::escape()).isTrue());
     EXPECT_TRUE(waitFor("the exit message", [&] { return count<Message::Exit>() == 1; }));
+}
+
+// The host hears when the bar comes up and, once it has faded, when it has gone; a bar the pointer
+// rests on stays.
+TEST_F(TurntablePage, TheBarTellsTheHostWhenItComesUpAndWhenItHasGone)
+{
+    open();
+    sendAndWaitForLayers(songPayload());
+    EXPECT_EQ(count<Message::Controls>(), 0) << "the bar starts down and says nothing";
+    evaluate("document.dispatchEvent(new MouseEvent('mousemove'))");
+    ASSERT_TRUE(waitFor("the bar up", [&] { return count<Message::Controls>() == 1; }));
+    EXPECT_TRUE(last<Message::Controls>()->shown);
+    evaluate("document.dispatchEvent(new MouseEvent('mousemove'))");
+    ASSERT_TRUE(waitFor("the bar gone", [&] { return count<Message::Controls>() == 2; }));
+    EXPECT_FALSE(last<Message::Controls>()->shown) << "told once each way";
+    EXPECT_FALSE(evaluate("document.getElementById('bar').classList.contains('shown')").isTrue());
+    EXPECT_EQ(evaluate("getComputedStyle(document.getElementById('bar')).opacity").value.toString(), "0") << "told once it has faded";
 }
 
 // A preview as the gallery makes it: no native host, the scene asked for in the address.

@@ -44,6 +44,7 @@ public:
     void capture(qint64 gen, const std::optional<QString>& manifest, const std::optional<QString>& id, FullScreenWebView& page) override;
     void relight(qint64 gen, const QMap<QString, QString>& images) override { deck_.relight(gen, images); }
     void setVisible(bool visible) override { deck_.setVisible(visible); }
+    void setPageStepsAside(bool stepsAside) override { deck_.setPageStepsAside(stepsAside); }
     bool isVisible() const override { return deck_.isVisible(); }
     bool isClear() const override { return deck_.isClear; }
     void setClear(bool clear) override;

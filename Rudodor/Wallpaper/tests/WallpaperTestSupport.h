@@ -44,6 +44,8 @@ public:
     }
     void relight(qint64, const QMap<QString, QString>&) override {}
     void setVisible(bool visible) override { visible_ = visible; }
+    // These hosts' pages have no controls: the native deck always lets them go.
+    void setPageStepsAside(bool) override {}
     bool isVisible() const override { return visible_; }
     bool isClear() const override { return clear_; }
     void setClear(bool clear) override { clear_ = clear; }
