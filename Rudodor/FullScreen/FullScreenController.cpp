@@ -15,7 +15,6 @@
 #include "WorkspaceEvents.h"
 #include "Notes/Singles.h"
 
-#include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QVariantAnimation>
@@ -493,7 +492,7 @@ void FullScreenController::placePage()
     // Every frame of a window with the page in it is composed with the page's picture in software,
     // several times what the deck alone costs; a page whose controls are down shows nothing. A screen
     // reader reads the controls from the page, so the page stays while one listens.
-    const bool aside = window_ && inputResting_ && !controlsShown_ && !QAccessible::isActive();
+    const bool aside = window_ && inputResting_ && !controlsShown_ && !(services_.screenReader && services_.screenReader());
     if (aside == pageStepsAside_) return;
     pageStepsAside_ = aside;
     if (deck_) deck_->setPageStepsAside(aside);

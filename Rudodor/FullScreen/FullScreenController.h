@@ -59,6 +59,8 @@ struct FullScreenServices {
     std::function<bool()> compositing;
     // Whether the panel is seen now (not covered by another window).
     std::function<bool(const QWidget& window)> isSeen;
+    // Whether assistive technology (a screen reader) is listening.
+    std::function<bool()> screenReader;
     // The pages and decks the panel is made of.
     std::optional<QString> pageFile;
     FullScreenWebView::MakeView makePage;

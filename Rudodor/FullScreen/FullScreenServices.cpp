@@ -12,6 +12,7 @@
 #include "UserDefaults.h"
 #include "WorkspaceEvents.h"
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QWindow>
@@ -32,6 +33,7 @@ FullScreenServices FullScreenServices::live()
     s.watchSettings = &watchSettingsFolder;
     s.compositing = &Compositing::isRunning;
     s.isSeen = &isExposed;
+    s.screenReader = &QAccessible::isActive;
     s.pageFile = FullScreenWebView::pageFile();
     s.makeDeck = [] { return std::make_unique<NativePanelDeck>(); };
     s.dropKeptImages = [] { FullScreenDeck::keptRotors().clear(); };

@@ -326,6 +326,10 @@ void FullScreenOnScreenCpu(benchmark::State& state)
                 bench::waitUntil([] { return false; }, 50);
             }
         }
+        // With its controls down the page leaves the window once input has rested (a build that keeps
+        // it there is measured as it is).
+        const QWidget* page = controller.webView()->view()->widget();
+        bench::waitUntil([&] { return controls == page->isVisible(); }, 15000);
         const Share shown = measure([&] { return deck.widget()->framesDrawn(); });
         report(state, shown, anchor, movingPixels(*deck.widget(), *deck.viewLayer()));
         controller.close();

@@ -582,3 +582,21 @@ TEST(FullScreenControls, ThePageLeavesWhileItsControlsAreDownAndInputRestsAndCom
     controller.inputArrived();
     EXPECT_FALSE(controller.pageStepsAside());
 }
+
+// A screen reader finds the panel's controls in the page only: while one listens, the page stays.
+TEST(FullScreenControls, WhileAScreenReaderListensThePageStays)
+{
+    Rig rig;
+    rig.save(Rig::playing());
+    FullScreenController& controller = rig.make();
+    rig.screenReader = true;
+    controller.open(false);
+    rig.ready();
+    rig.advance(10);
+    rig.screenReader = false;
+    EXPECT_TRUE(rig.deckLog->pageAside.empty());
+    EXPECT_FALSE(controller.pageStepsAside());
+    controller.inputArrived();
+    rig.advance(3);
+    EXPECT_EQ(rig.deckLog->pageAside, std::vector<bool>{true}) << "and leaves once none does";
+}

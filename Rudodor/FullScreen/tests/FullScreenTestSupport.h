@@ -86,6 +86,7 @@ struct Rig {
     std::shared_ptr<TestPowerSource> power = std::make_shared<TestPowerSource>();
     std::function<void()> settingsChanged;
     bool seen = true;
+    bool screenReader = false;
     bool withDeck = true;
     std::vector<QPointer<ScriptedPageView>> pages;
     std::function<void(ScriptedPageView&)> preparePage;
@@ -119,6 +120,7 @@ struct Rig {
         s.watchSettings = [this](std::function<void()> changed) { settingsChanged = std::move(changed); };
         s.compositing = [] { return false; };
         s.isSeen = [this](const QWidget&) { return seen; };
+        s.screenReader = [this] { return screenReader; };
         s.pageFile = dir.filePath(QStringLiteral("index.html"));
         s.makePage = [this](const PageConfiguration&) {
             auto page = std::make_unique<ScriptedPageView>();
