@@ -96,7 +96,7 @@ void FullScreenWindow::handToPage(const QEvent& event)
         return;
     }
     const auto& key = static_cast<const QKeyEvent&>(event);
-    // The page had lost the keyboard when it left; what had the focus inside it has it again.
+    // What had the focus inside the page has it again.
     page_->setFocus(Qt::OtherFocusReason);
     QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(), key.nativeModifiers(),
                    key.text(), key.isAutoRepeat(), key.count(), key.device());
@@ -132,7 +132,11 @@ bool FullScreenWindow::route(QEvent* event)
             event->accept();
             return true;
         }
-        if (pageCameBack()) {
+        // The page lost the keyboard when it left the window, and a move that brought it back did not
+        // give it back: the key goes where the focus was inside the page.
+        const bool cameBack = pageCameBack();
+        const QWidget* focus = QApplication::focusWidget();
+        if (page_ && page_->isVisible() && (cameBack || !focus || !(focus == page_ || page_->isAncestorOf(focus)))) {
             handToPage(*event);
             event->accept();
             return true;

@@ -258,12 +258,19 @@ TEST(FullScreenProgram, WithItsControlsDownTheDeckAloneTurnsTheRecordAndThePoint
     EXPECT_EQ(program.performed, std::vector<PlaybackCommand>{PlaybackCommand::playPause()});
 
     // The pointer leaves the bar and rests: the bar goes down and the page out again. The keyboard still
-    // reaches what has its focus in the page (the button just clicked) and the panel's own keys.
-    ASSERT_TRUE(movePointer(display.topLeft() + QPointF(display.width() / 5.0, display.height() / 5.0)));
+    // reaches what has its focus in the page (the button just clicked), with the page out and once a
+    // move has brought it back, and the panel's own keys still work.
+    const QPointF away = display.topLeft() + QPointF(display.width() / 5.0, display.height() / 5.0);
+    ASSERT_TRUE(movePointer(away));
     ASSERT_TRUE(waitUntil(pageOut, 60000)) << "the page stays in the window once the bar is down again";
     ASSERT_TRUE(xdotool({"key", "Return"}));
     EXPECT_TRUE(waitUntil([&] { return program.performed.size() == 2; }, 30000)) << "Return on the focused button went nowhere";
-    EXPECT_EQ(program.performed.back(), PlaybackCommand::playPause());
+    ASSERT_TRUE(waitUntil(pageOut, 60000));
+    ASSERT_TRUE(movePointer(away + QPointF(30, 30)));
+    ASSERT_TRUE(waitUntil([&] { return !pageOut(); }, 30000)) << "a move does not bring the page back";
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    EXPECT_TRUE(waitUntil([&] { return program.performed.size() == 3; }, 30000)) << "Return after a move went nowhere";
+    EXPECT_EQ(program.performed, std::vector<PlaybackCommand>(3, PlaybackCommand::playPause()));
     ASSERT_TRUE(waitUntil(pageOut, 60000));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(waitUntil([&] { return !controller.isOpen(); }, 30000)) << "Escape does not close the full screen";
