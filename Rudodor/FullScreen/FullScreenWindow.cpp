@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 
 FullScreenWindow::FullScreenWindow(Mode mode, const QRect& geometry)
@@ -152,7 +153,10 @@ bool FullScreenWindow::route(QEvent* event)
         const quint64 stamp = static_cast<QInputEvent*>(event)->timestamp();
         if (stamp != 0 && stamp == lastMove_) return false;
         lastMove_ = stamp;
+        // On the idle panel a move may end the screen saver, and the panel with it.
+        const QPointer<FullScreenWindow> alive(this);
         onMouseMoved();
+        if (!alive) return true;
         if (pageCameBack()) {
             handToPage(*event);
             return true;
