@@ -151,6 +151,16 @@ void report(benchmark::State& state, const Share& shown, const Share& anchor, do
     state.counters["moving_area_px"] = movingPx;
 }
 
+// The primary screen of the X display the benchmark runs on; nothing, and the benchmark skipped, elsewhere.
+std::optional<QRect> xDisplay(benchmark::State& state)
+{
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+        state.SkipWithError("needs an X display (xvfb-run)");
+        return std::nullopt;
+    }
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
 FullScreenPayload playing()
 {
     FullScreenPayload p;
@@ -204,11 +214,9 @@ struct WallpaperDisplay {
 
 void WallpaperOnScreenCpu(benchmark::State& state)
 {
-    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
-        state.SkipWithError("needs an X display (xvfb-run)");
-        return;
-    }
-    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    const std::optional<QRect> screen = xDisplay(state);
+    if (!screen) return;
+    const QRect geometry = *screen;
     const bool stepsAside = state.range(0) == 1;
     for (auto _ : state) {
         const Share anchor = anchorShare(geometry, kWallpaperFps);
@@ -228,8 +236,9 @@ void WallpaperOnScreenCpu(benchmark::State& state)
 }
 BENCHMARK(WallpaperOnScreenCpu)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// A shared folder where a song plays, as the player observer leaves it.
-std::optional<SharedStore> songPlaying(const QTemporaryDir& folder)
+// A shared folder where a song plays, as the player observer leaves it; nothing, and the benchmark
+// skipped, when it cannot be written.
+std::optional<SharedStore> songPlaying(const QTemporaryDir& folder, benchmark::State& state)
 {
     SharedStore store(folder.path());
     PlayerState song;
@@ -239,25 +248,21 @@ std::optional<SharedStore> songPlaying(const QTemporaryDir& folder)
     song.artist = QStringLiteral("The Quartet");
     song.isPlaying = true;
     song.progress = TrackProgress{300, 30, Date::now()};
-    if (!store.save(song)) return std::nullopt;
-    return store;
+    if (store.save(song)) return store;
+    state.SkipWithError("the shared folder could not be written");
+    return std::nullopt;
 }
 
 // The screen saver as it runs on its own ("rudodor-saver" without a window to draw into): the saver's
 // view full screen over a shared folder where a song plays.
 void SaverOnScreenCpu(benchmark::State& state)
 {
-    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
-        state.SkipWithError("needs an X display (xvfb-run)");
-        return;
-    }
-    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    const std::optional<QRect> screen = xDisplay(state);
+    if (!screen) return;
+    const QRect geometry = *screen;
     QTemporaryDir folder;
-    const std::optional<SharedStore> store = songPlaying(folder);
-    if (!store) {
-        state.SkipWithError("the shared folder could not be written");
-        return;
-    }
+    const std::optional<SharedStore> store = songPlaying(folder, state);
+    if (!store) return;
     for (auto _ : state) {
         const Share anchor = anchorShare(geometry, kSaverFps);
         SaverServices services;
@@ -289,18 +294,13 @@ BENCHMARK(SaverOnScreenCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTim
 // the bar, which keeps it up).
 void FullScreenOnScreenCpu(benchmark::State& state)
 {
-    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
-        state.SkipWithError("needs an X display (xvfb-run)");
-        return;
-    }
-    const QRect geometry = QGuiApplication::primaryScreen()->geometry();
+    const std::optional<QRect> screen = xDisplay(state);
+    if (!screen) return;
+    const QRect geometry = *screen;
     const bool controls = state.range(0) == 1;
     QTemporaryDir folder;
-    const std::optional<SharedStore> store = songPlaying(folder);
-    if (!store) {
-        state.SkipWithError("the shared folder could not be written");
-        return;
-    }
+    const std::optional<SharedStore> store = songPlaying(folder, state);
+    if (!store) return;
     for (auto _ : state) {
         const Share anchor = anchorShare(geometry, kSaverFps);
         // Where the full screen opens: the pointer's display, away from the bar.
