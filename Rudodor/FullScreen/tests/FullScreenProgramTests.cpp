@@ -77,6 +77,19 @@ double differing(const QImage& a, const QImage& b)
     return double(differ) / (a.width() * a.height());
 }
 
+// How many of the picture's pixels are near white: the bar's glyphs, which nothing else near the
+// bottom of the scene shows.
+int lightPixels(const QImage& shot)
+{
+    int light = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            light += std::min({c.red(), c.green(), c.blue()}) > 170;
+        }
+    return light;
+}
+
 struct Program {
     SharedStore store = SharedStore::appGroup(Bundle::main()).value_or(SharedStore(testsupport::testHome()));
     std::unique_ptr<FullScreenController> controller;
@@ -246,11 +259,16 @@ TEST(FullScreenProgram, WithItsControlsDownTheDeckAloneTurnsTheRecordAndThePoint
     ASSERT_FALSE(button.isEmpty());
     const QRectF barArea = button.adjusted(-80, -12, 120, 12) & QRectF(QPointF(), display.size());
     const QImage barDown = grab(barArea);
+    EXPECT_EQ(lightPixels(barDown), 0) << "the bar shows with its controls down";
 
     // One move of the pointer onto the button brings the bar up on screen, and the first click on it
     // reaches the player.
     ASSERT_TRUE(movePointer(display.topLeft() + button.center()));
-    EXPECT_TRUE(waitUntil([&] { return differing(barDown, grab(barArea)) > 0.05; }, 30000)) << "the bar does not show on screen";
+    const qreal glyph = 12 * scale * scale;  // a fraction of one glyph's pixels at least
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage bar = grab(barArea);
+        return differing(barDown, bar) > 0.05 && lightPixels(bar) > glyph;
+    }, 30000)) << "the bar does not show on screen";
     grab(QRectF(QPointF(), display.size())).save(testsupport::sheetPath(QStringLiteral("fullscreen-controls-up-%1x.png").arg(qRound(scale))));
     EXPECT_FALSE(pageOut());
     ASSERT_TRUE(xdotool({"click", "1"}));
