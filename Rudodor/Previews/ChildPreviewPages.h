@@ -43,6 +43,8 @@ public:
 
     // The running child, if any.
     QProcess* process() const { return process_; }
+    // For the requests sent from now on.
+    void setAnswerDeadline(int ms) { s_.answerDeadlineMs = ms; }
 
 signals:
     // A child was started.

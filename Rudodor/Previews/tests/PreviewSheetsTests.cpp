@@ -2,6 +2,7 @@
 // builder drawing with its parts, each looked at as a person would and laid out on a sheet.
 
 #include "LocalPreviewPages.h"
+#include "PreviewPictures.h"
 #include "PreviewRenderer.h"
 #include "ScenePreviews.h"
 
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using previewstest::meanDifference;
 
 namespace {
 
@@ -82,22 +85,6 @@ int brightnessSpread(const QImage& card)
             high = std::max(high, small.pixelColor(x, y).value());
         }
     return high - low;
-}
-
-// The mean difference per channel between two pictures reduced to 32 × 20.
-double meanDifference(const QImage& a, const QImage& b)
-{
-    auto reduce = [](const QImage& i) {
-        return i.convertToFormat(QImage::Format_ARGB32).scaled(32, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    };
-    const QImage x = reduce(a), y = reduce(b);
-    double sum = 0;
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 32; ++c) {
-            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (32 * 20 * 3);
 }
 
 // Dark vinyl on a ring at 72% of the record's radius, at least half of the points that lie on the picture.
