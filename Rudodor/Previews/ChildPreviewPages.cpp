@@ -56,7 +56,7 @@ void ChildPreviewPages::forgetDrawing()
     process_->write(PreviewProtocol::encode(PreviewProtocol::Ask{PreviewProtocol::Kind::forgetDrawing, ++nextId_, {}}));
 }
 
-void ChildPreviewPages::send(quint8 kind, const Request& request, Done done)
+void ChildPreviewPages::send(quint8 kind, const Request& request, Done done, bool resent)
 {
     // What the page could never draw is not sent: the child would refuse it the same way.
     if (!PageCalls::previewRender(request.custom, request.insets, request.scene)) {
@@ -69,7 +69,7 @@ void ChildPreviewPages::send(quint8 kind, const Request& request, Done done)
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, this, [this] { abandon("The preview process answered nothing in time"); });
     deadline->start(s_.answerDeadlineMs);
-    pending_.emplace(id, Pending{std::move(done), deadline});
+    pending_.emplace(id, Pending{kind, request, std::move(done), deadline, resent});
     child->write(PreviewProtocol::encode(PreviewProtocol::Ask{PreviewProtocol::Kind(kind), id, request}));
 }
 
@@ -85,10 +85,12 @@ QProcess* ChildPreviewPages::running()
     connect(child, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         // What it wrote before it ended still counts.
         read();
-        if (!pending_.empty() || status == QProcess::CrashExit)
+        // Ending after its idle delay, a child may leave a request it had not read yet.
+        const bool ofItself = status == QProcess::NormalExit && code == 0;
+        if (!ofItself)
             previewLog().error("The preview process ended (status %{public}d, %{public}s)", code,
                                status == QProcess::CrashExit ? "crashed" : "exited");
-        abandon(nullptr);
+        abandon(nullptr, ofItself);
     });
     connect(child, &QProcess::errorOccurred, this, [this, child](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart) return;
@@ -130,7 +132,7 @@ void ChildPreviewPages::answer(quint64 id, std::optional<QImage> image, std::opt
     drawing(std::nullopt);
 }
 
-void ChildPreviewPages::abandon(const char* why)
+void ChildPreviewPages::abandon(const char* why, bool handOn)
 {
     if (why) previewLog().error("%{public}s", why);
     if (QProcess* child = std::exchange(process_, nullptr)) {
@@ -147,5 +149,8 @@ void ChildPreviewPages::abandon(const char* why)
         pending.deadline->stop();
         pending.deadline->deleteLater();
     }
-    for (auto& [id, pending] : held) std::visit([](auto& d) { d(std::nullopt); }, pending.done);
+    for (auto& [id, pending] : held) {
+        if (handOn && !pending.resent) send(pending.kind, pending.request, std::move(pending.done), true);
+        else std::visit([](auto& d) { d(std::nullopt); }, pending.done);
+    }
 }

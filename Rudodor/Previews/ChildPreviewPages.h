@@ -3,8 +3,9 @@
 // private switch, spoken to over its standard input and output only, so no other process can reach
 // it. The browser engine runs only in that child, which lets its pages go after their delays and
 // then ends, and with it the engine's processes and memory. The child is started again on the next
-// request. A child that ends, breaks the stream or answers nothing in time is ended and answers every
-// request it held with nothing; the next request starts a fresh one. Main thread only.
+// request; what a child that ended of itself left unread goes to the fresh one. A child that
+// crashes, fails, breaks the stream or answers nothing in time is ended and every request it held
+// answers nothing; the next request starts a fresh one. Main thread only.
 
 #include "PreviewPages.h"
 
@@ -53,15 +54,19 @@ signals:
 private:
     using Done = std::variant<ImageDone, DrawingDone>;
     struct Pending {
+        quint8 kind = 0;
+        Request request;
         Done done;
         QTimer* deadline = nullptr;  // deleted later: it may be what ends the child
+        bool resent = false;         // handed on once from a child that ended of itself
     };
-    void send(quint8 kind, const Request& request, Done done);
+    void send(quint8 kind, const Request& request, Done done, bool resent = false);
     QProcess* running();
     void read();
     void answer(quint64 id, std::optional<QImage> image, std::optional<WallpaperParts> parts);
-    // Ends the child, if any, and answers what it held with nothing.
-    void abandon(const char* why);
+    // Ends the child, if any, and answers what it held with nothing (or, for a child that ended of
+    // itself, hands each request on to a fresh child once).
+    void abandon(const char* why, bool handOn = false);
 
     Services s_;
     QProcess* process_ = nullptr;

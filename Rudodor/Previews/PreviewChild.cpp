@@ -31,7 +31,11 @@ public:
         pages_ = std::make_unique<LocalPreviewPages>(std::move(s));
         idle_.setSingleShot(true);
         idle_.setInterval(idleExitMs);
-        QObject::connect(&idle_, &QTimer::timeout, [] { QCoreApplication::quit(); });
+        QObject::connect(&idle_, &QTimer::timeout, [this] {
+            // Nothing more is taken on; what the program sent meanwhile it sends to the next child.
+            input_->setEnabled(false);
+            QCoreApplication::quit();
+        });
         ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
         input_ = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
         QObject::connect(input_.get(), &QSocketNotifier::activated, [this] { read(); });

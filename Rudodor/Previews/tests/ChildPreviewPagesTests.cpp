@@ -169,6 +169,20 @@ TEST_F(PreviewProcess, TheChildEndsWhenTheProgramClosesItsInputEvenWhileItHoldsA
     EXPECT_TRUE(finished.wait(20'000));
 }
 
+TEST_F(PreviewProcess, ARequestSentAsTheChildEndsOfItselfIsDrawnByAFreshOne)
+{
+    // A child ending after its idle delay may already have the next request in its input, unread.
+    // Its input closing makes it end the same way, with the request unread.
+    std::optional<std::optional<QImage>> answer;
+    pages.card(cardOf(QStringLiteral("plinth")), [&](std::optional<QImage> card) { answer = std::move(card); });
+    QPointer<QProcess> first = pages.process();
+    ASSERT_TRUE(first);
+    first->closeWriteChannel();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 120'000)) << "never answered";
+    EXPECT_TRUE(*answer) << "the request went with the child";
+    EXPECT_TRUE(ended(first));
+}
+
 TEST_F(PreviewProcess, WhatNoPageCouldDrawIsAnsweredWithoutStartingAChild)
 {
     LiveWallpaper::Insets broken{std::numeric_limits<double>::infinity(), 0, 0, 0};
