@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 
 namespace {
@@ -524,4 +525,43 @@ TEST_F(ReturningUser, TheGallerysCardsAreDrawnInAProcessOfTheirOwnThatEndsWithTh
     EXPECT_TRUE(gone);
     for (const auto& [pid, e] : left) ADD_FAILURE() << "still running below the program: " << commandText(e).toStdString();
     EXPECT_EQ(session.main()->state(), QProcess::Running) << "the program itself ended";
+}
+
+namespace {
+
+// Whether the process has ended: gone from /proc, or a zombie nobody has reaped yet.
+bool hasEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+}  // namespace
+
+TEST_F(ReturningUser, APreviewProcessAndItsBrowserEngineEndWhenTheProgramIsKilled)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const qint64 program = session.main()->processId();
+    // The preview process with the engine's processes below it, while the gallery's cards are drawn.
+    std::map<qint64, ProcessEntry> previews;
+    const bool running = eventually(
+        [&] {
+            const auto tree = processesBelow(program);
+            previews.clear();
+            for (const auto& [pid, e] : tree)
+                if (isPreviewProcess(e) || underPreviewProcess(pid, tree)) previews[pid] = e;
+            return std::any_of(previews.begin(), previews.end(), [](const auto& p) { return isEngine(p.second); });
+        },
+        240'000);
+    ASSERT_TRUE(running) << "no preview process with the browser engine below the program";
+
+    ::kill(pid_t(program), SIGKILL);
+    ASSERT_TRUE(session.main()->waitForFinished(30'000));
+    const bool ended = eventually(
+        [&] { return std::all_of(previews.begin(), previews.end(), [](const auto& p) { return hasEnded(p.first); }); }, 60'000);
+    EXPECT_TRUE(ended);
+    for (const auto& [pid, e] : previews)
+        if (!hasEnded(pid)) ADD_FAILURE() << "still running after the program was killed: " << commandText(e).toStdString();
 }
