@@ -169,6 +169,19 @@ TEST_F(PreviewProcess, TheChildEndsWhenTheProgramClosesItsInputEvenWhileItHoldsA
     EXPECT_TRUE(finished.wait(20'000));
 }
 
+TEST_F(PreviewProcess, ForgettingTheDrawingsLetsTheChildEndWithoutWaitingOutTheDrawingPage)
+{
+    // A drawing page is kept for half a minute after its drawing; the builder going lets it go now.
+    const Request request{QStringLiteral("lamplight-walnut"), LiveWallpaper::Custom(), LiveWallpaper::Insets{}, {1440, 900}, 1, 720};
+    await<BuilderDrawing>([&](auto done) { pages.drawing(request, done); });
+    QPointer<QProcess> child = pages.process();
+    ASSERT_TRUE(child);
+    EndWatch finished(child);
+    pages.forgetDrawing();
+    ASSERT_TRUE(finished.wait(25'000)) << "the child kept its drawing page";
+    EXPECT_EQ(finished.end->code, 0);
+}
+
 TEST_F(PreviewProcess, ARequestSentAsTheChildEndsOfItselfIsDrawnByAFreshOne)
 {
     // A child ending after its idle delay may already have the next request in its input, unread.
