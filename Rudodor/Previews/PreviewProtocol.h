@@ -5,6 +5,7 @@
 // the child answers each id once, with the picture as raw pixels (and for a drawing its parts), or
 // with nothing. A message that does not read back whole is refused whole.
 
+#include "Host/RunningCopies.h"
 #include "PreviewPages.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@
 namespace PreviewProtocol {
 
 // The private switch that makes `rudodor` the preview process.
-inline constexpr const char* childSwitch = "--preview-pages";
+inline constexpr const char* childSwitch = RunningCopies::previewProcessSwitch;
 
 // Far more than a picture of the largest display at twice the scale; a longer message is a broken stream.
 inline constexpr quint32 maxMessage = 256u * 1024 * 1024;
