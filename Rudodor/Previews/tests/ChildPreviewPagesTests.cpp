@@ -157,29 +157,27 @@ TEST_F(PreviewProcess, TheChildEndsOnceItHoldsNoPageAndANewOneServesTheNextReque
     EXPECT_TRUE(card(pages, cardOf(QStringLiteral("liner"))));
 }
 
-TEST_F(PreviewProcess, TheChildEndsWhenTheProgramClosesItsInputEvenWhileItHoldsAPage)
+TEST_F(PreviewProcess, AChildHoldingADrawingPageEndsAtOnceWhenItsInputClosesOrTheDrawingsAreForgotten)
 {
-    // A drawing page is kept for half a minute; closing the input does not wait for that.
+    // A drawing page is kept for half a minute after its drawing; neither of these waits for that.
+    struct Case {
+        const char* what;
+        std::function<void(ChildPreviewPages&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"the program closes its input", [](ChildPreviewPages& p) { p.process()->closeWriteChannel(); }},
+        {"the builder goes", [](ChildPreviewPages& p) { p.forgetDrawing(); }},
+    };
     const Request request{QStringLiteral("lamplight-walnut"), LiveWallpaper::Custom(), LiveWallpaper::Insets{}, {1440, 900}, 1, 720};
-    await<BuilderDrawing>([&](auto done) { pages.drawing(request, done); });
-    QPointer<QProcess> child = pages.process();
-    ASSERT_TRUE(child);
-    EndWatch finished(child);
-    child->closeWriteChannel();
-    EXPECT_TRUE(finished.wait(20'000));
-}
-
-TEST_F(PreviewProcess, ForgettingTheDrawingsLetsTheChildEndWithoutWaitingOutTheDrawingPage)
-{
-    // A drawing page is kept for half a minute after its drawing; the builder going lets it go now.
-    const Request request{QStringLiteral("lamplight-walnut"), LiveWallpaper::Custom(), LiveWallpaper::Insets{}, {1440, 900}, 1, 720};
-    await<BuilderDrawing>([&](auto done) { pages.drawing(request, done); });
-    QPointer<QProcess> child = pages.process();
-    ASSERT_TRUE(child);
-    EndWatch finished(child);
-    pages.forgetDrawing();
-    ASSERT_TRUE(finished.wait(25'000)) << "the child kept its drawing page";
-    EXPECT_EQ(finished.end->code, 0);
+    for (const Case& c : cases) {
+        await<BuilderDrawing>([&](auto done) { pages.drawing(request, done); });
+        QPointer<QProcess> child = pages.process();
+        ASSERT_TRUE(child) << c.what;
+        EndWatch finished(child);
+        c.act(pages);
+        ASSERT_TRUE(finished.wait(25'000)) << c.what << ": the child kept its drawing page";
+        EXPECT_EQ(finished.end->code, 0) << c.what;
+    }
 }
 
 TEST_F(PreviewProcess, ARequestSentAsTheChildEndsOfItselfIsDrawnByAFreshOne)
