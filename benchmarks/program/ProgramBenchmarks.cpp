@@ -10,10 +10,14 @@
 // where /proc gives it) and how many of the web engine's processes still run. The memory to hold
 // once the pass is over: no engine process, and the tree within 10 % of what it held before the
 // pass. The previews draw in a process of their own, which ends with the engine once its pages
-// have gone.
+// have gone. On a debug build: 242 MB before the pass, 261 MB and no engine process after it
+// (with the previews drawn inside the program: 461 MB and two engine processes).
 //
 // GalleryMemory: the tree's memory before the Theme Gallery opens, once it has drawn its scene
 // cards, and 30 s after it closed. The figure to hold: within 10 % of before, no engine process.
+// On a debug build: 242 MB before, 296 to 313 MB and no engine process after (inside the program:
+// 517 MB and two). What stays is the program's own: the gallery's, about 24 MB with no preview
+// drawn at all, and the cards kept in memory with the coder that wrote their files.
 //
 //   build-release/benchmarks/program/program_benchmarks
 #include "../EventLoopWait.h"
