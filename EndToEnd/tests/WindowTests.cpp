@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 
 namespace {
@@ -424,3 +426,142 @@ TEST_F(ReturningUser, APhotoChosenInTheFileDialogBecomesTheSlipmat)
 }
 
 }  // namespace
+
+namespace {
+
+// The processes below `root` as /proc lists them: each one's parent and command line (its
+// arguments separated by NUL bytes).
+struct ProcessEntry {
+    qint64 parent = 0;
+    QByteArray commandLine;
+};
+std::map<qint64, ProcessEntry> processesBelow(qint64 root)
+{
+    std::map<qint64, ProcessEntry> all;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)), command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        // After the command name: the state, then the parent.
+        all[pid] = {line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong(), command.readAll()};
+    }
+    std::map<qint64, ProcessEntry> below;
+    for (const auto& [pid, e] : all)
+        for (qint64 up = e.parent; up > 1 && all.count(up); up = all[up].parent)
+            if (up == root) {
+                below[pid] = e;
+                break;
+            }
+    return below;
+}
+
+QString commandText(const ProcessEntry& e) { return QString::fromUtf8(e.commandLine).replace(QChar(0), QChar(' ')).trimmed(); }
+bool isEngine(const ProcessEntry& e) { return e.commandLine.contains("QtWebEngineProcess"); }
+bool isPreviewProcess(const ProcessEntry& e) { return e.commandLine.split('\0').contains("--preview-pages"); }
+
+// Whether some process between `pid` and the top of `tree` is the preview process.
+bool underPreviewProcess(qint64 pid, const std::map<qint64, ProcessEntry>& tree)
+{
+    for (auto it = tree.find(pid); it != tree.end(); it = tree.find(it->second.parent))
+        if (isPreviewProcess(it->second)) return true;
+    return false;
+}
+
+QStringList cardFiles(const Session& session)
+{
+    QStringList files;
+    QDirIterator it(session.home() + QStringLiteral("/cache/com.brovik.rudodor/Scene Cards"), {QStringLiteral("*.heic")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    return files;
+}
+
+constexpr std::uint32_t wKey = 0x77;
+
+}  // namespace
+
+TEST_F(ReturningUser, TheGallerysCardsAreDrawnInAProcessOfTheirOwnThatEndsWithTheBrowserEngineOnceTheGalleryCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const qint64 program = session.main()->processId();
+    // While the gallery's first cards are drawn, the browser engine runs, and only below the preview process.
+    bool previewProcessSeen = false;
+    std::map<qint64, QString> engineInProgram;
+    const bool drawn = eventually(
+        [&] {
+            const auto tree = processesBelow(program);
+            for (const auto& [pid, e] : tree) {
+                previewProcessSeen = previewProcessSeen || isPreviewProcess(e);
+                if (isEngine(e) && !underPreviewProcess(pid, tree)) engineInProgram[pid] = commandText(e);
+            }
+            return !cardFiles(session).isEmpty();
+        },
+        240'000);
+    ASSERT_TRUE(drawn) << "the gallery's scene cards were never kept in the \"Scene Cards\" folder; the program's log:\n"
+                       << session.log().toStdString();
+    EXPECT_TRUE(previewProcessSeen) << "the cards were drawn without the preview process";
+    for (const auto& [pid, command] : engineInProgram) ADD_FAILURE() << "the program ran the browser engine itself: " << command.toStdString();
+
+    // Ctrl+W closes the gallery; given again to a program that has not taken it in.
+    for (int attempt = 0; attempt < 3 && isShown(gallery.id); ++attempt) {
+        desktop().activate(gallery.id);
+        desktop().key(wKey, false, true);
+        eventually([&] { return !isShown(gallery.id); }, 10'000);
+    }
+    ASSERT_FALSE(isShown(gallery.id)) << "Ctrl+W did not close the gallery";
+
+    // The card under way is finished, its page let go, and the preview process ends with the engine.
+    std::map<qint64, ProcessEntry> left;
+    const bool gone = eventually(
+        [&] {
+            left = processesBelow(program);
+            std::erase_if(left, [](const auto& entry) { return !isEngine(entry.second) && !isPreviewProcess(entry.second); });
+            return left.empty();
+        },
+        180'000);
+    EXPECT_TRUE(gone);
+    for (const auto& [pid, e] : left) ADD_FAILURE() << "still running below the program: " << commandText(e).toStdString();
+    EXPECT_EQ(session.main()->state(), QProcess::Running) << "the program itself ended";
+}
+
+namespace {
+
+// Whether the process has ended: gone from /proc, or a zombie nobody has reaped yet.
+bool hasEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+}  // namespace
+
+TEST_F(ReturningUser, APreviewProcessAndItsBrowserEngineEndWhenTheProgramIsKilled)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const qint64 program = session.main()->processId();
+    // The preview process with the engine's processes below it, while the gallery's cards are drawn.
+    std::map<qint64, ProcessEntry> previews;
+    const bool running = eventually(
+        [&] {
+            const auto tree = processesBelow(program);
+            previews.clear();
+            for (const auto& [pid, e] : tree)
+                if (isPreviewProcess(e) || underPreviewProcess(pid, tree)) previews[pid] = e;
+            return std::any_of(previews.begin(), previews.end(), [](const auto& p) { return isEngine(p.second); });
+        },
+        240'000);
+    ASSERT_TRUE(running) << "no preview process with the browser engine below the program";
+
+    ::kill(pid_t(program), SIGKILL);
+    ASSERT_TRUE(session.main()->waitForFinished(30'000));
+    const bool ended = eventually(
+        [&] { return std::all_of(previews.begin(), previews.end(), [](const auto& p) { return hasEnded(p.first); }); }, 60'000);
+    EXPECT_TRUE(ended);
+    for (const auto& [pid, e] : previews)
+        if (!hasEnded(pid)) ADD_FAILURE() << "still running after the program was killed: " << commandText(e).toStdString();
+}

@@ -90,7 +90,9 @@ std::vector<RunningProcess> copiesOf(const QString& executableName, const std::v
         const QString name = process.executablePath ? fileName(*process.executablePath)
                              : process.arguments.isEmpty() ? QString()
                                                            : fileName(process.arguments.first());
-        if (!name.isEmpty() && name == executableName) out.push_back(process);
+        if (name.isEmpty() || name != executableName) continue;
+        if (process.arguments.value(1) == QLatin1StringView(previewProcessSwitch)) continue;
+        out.push_back(process);
     }
     return out;
 }

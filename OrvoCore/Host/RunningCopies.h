@@ -23,14 +23,18 @@ namespace RunningCopies {
 // The file name of the main program's executable.
 inline QString mainProgramName() { return QStringLiteral("rudodor"); }
 
+// The first argument that makes the main program's executable its preview process: a helper that
+// lives and ends with the program, not a copy of it.
+inline constexpr const char* previewProcessSwitch = "--preview-pages";
+
 // The executable of one process; nothing when its link cannot be read.
 std::optional<QString> executablePath(qint32 pid, const QString& procRoot = QStringLiteral("/proc"));
 
 // Every process in the table whose owner is `uid`.
 std::vector<RunningProcess> processesOf(uid_t uid, const QString& procRoot = QStringLiteral("/proc"));
 
-// The copies among `processes` of the program whose executable file name is `executableName`.
-// When the executable link is unreadable the first argument's file name decides.
+// The copies among `processes` of the program whose executable file name is `executableName`, its
+// preview processes left out. When the executable link is unreadable the first argument's file name decides.
 std::vector<RunningProcess> copiesOf(const QString& executableName, const std::vector<RunningProcess>& processes);
 
 // The copies that run in the session of the bus `ownBus`: a copy started on another session bus (another

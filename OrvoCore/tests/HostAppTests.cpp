@@ -172,11 +172,13 @@ TEST(RunningCopies, FindsTheMainProgramInTheProcessTable)
     addProcess(root, 400, "", QByteArray("/home/ana/build/rudodor\0", 24));  // executable link unreadable
     addProcess(root, 500, "/usr/bin/rudodor-widgets", QByteArray("rudodor-widgets\0", 16));
     addProcess(root, 600, "", QByteArray());
+    // The program's own preview process runs its executable, and quits with it: no copy of its own.
+    addProcess(root, 700, "/usr/bin/rudodor", QByteArray("/usr/bin/rudodor\0--preview-pages\0", 33));
     QDir().mkpath(root + "/self");
     QDir().mkpath(root + "/sys");
 
     const auto all = RunningCopies::processesOf(::getuid(), root);
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 7u);
     EXPECT_TRUE(RunningCopies::processesOf(::getuid() + 1, root).empty());
 
     const auto copies = RunningCopies::copiesOf("rudodor", all);

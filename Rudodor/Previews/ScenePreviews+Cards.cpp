@@ -112,12 +112,11 @@ void ScenePreviews::renderCard(const Request& request, const QString& key, Image
 {
     if (const auto it = cache_.find(key); it != cache_.end()) return done(it->second);
     std::weak_ptr<int> life = life_;
-    render(cardSlot_, *cardClient(), request, [this, life, key, done](std::optional<QImage> card) {
+    s_.pages->card(request, [this, life, key, done](std::optional<QImage> card) {
         if (life.expired()) return;
         if (card) {
             cache_[key] = *card;
             save(*card, key);
-            startRelease(cardSlot_, *cardClient());
         }
         done(std::move(card));
     });

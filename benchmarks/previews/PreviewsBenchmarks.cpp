@@ -4,6 +4,7 @@
 #include "../EventLoopWait.h"
 #include "CardFiles.h"
 #include "Display/FullScreenPayload.h"
+#include "LocalPreviewPages.h"
 #include "ScenePreviews.h"
 #include "WebProfile.h"
 
@@ -25,6 +26,8 @@ QTemporaryDir& cardsDir()
 std::unique_ptr<ScenePreviews> makePreviews()
 {
     ScenePreviews::Services s = ScenePreviews::Services::live();
+    // The drawing itself, in this process, without the preview process's start.
+    s.pages = std::make_shared<LocalPreviewPages>(LocalPreviewPages::Services::live());
     s.cardsFolder = cardsDir().filePath("Scene Cards");
     s.cardSize = QSizeF(1440, 900);
     return std::make_unique<ScenePreviews>(std::move(s));

@@ -6,11 +6,18 @@
 // switches of every thread, from /proc) over a minute, before the scene cards' background pass
 // (Arg 0) and once that pass is over (Arg 1). The figure to hold: at most 2 a second.
 //
-// Beside it the memory the program and the web engine's processes it started hold then (RSS of
-// the tree, PSS where /proc gives it) and how many of the engine's processes still run. The memory
-// to hold once the pass is over: no engine process, and the tree within 10 % of what it held
-// before the pass (about 240 MB on Xvfb). The engine cannot be shut down inside the program: its
-// two zygotes and its own share of the program stay once a page was made.
+// Beside it the memory the program and the processes it started hold then (RSS of the tree, PSS
+// where /proc gives it) and how many of the web engine's processes still run. The memory to hold
+// once the pass is over: no engine process, and the tree within 10 % of what it held before the
+// pass. The previews draw in a process of their own, which ends with the engine once its pages
+// have gone. On a debug build: 242 MB before the pass, 261 MB and no engine process after it
+// (with the previews drawn inside the program: 461 MB and two engine processes).
+//
+// GalleryMemory: the tree's memory before the Theme Gallery opens, once it has drawn its scene
+// cards, and 30 s after it closed. The figure to hold: within 10 % of before, no engine process.
+// On a debug build: 242 MB before, 296 to 313 MB and no engine process after (inside the program:
+// 517 MB and two). What stays is the program's own: the gallery's, about 24 MB with no preview
+// drawn at all, and the cards kept in memory with the coder that wrote their files.
 //
 //   build-release/benchmarks/program/program_benchmarks
 #include "../EventLoopWait.h"
@@ -29,6 +36,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -184,12 +192,14 @@ qint64 kilobytes(const QString& file, const QByteArray& key)
 
 struct Memory {
     double rssMB = 0, pssMB = 0;
+    double programRssMB = 0;  // of the program's own process
     int engineProcesses = 0;
 };
 
 Memory memoryOf(qint64 root)
 {
     Memory m;
+    m.programRssMB = kilobytes(QStringLiteral("/proc/%1/status").arg(root), "VmRSS:") / 1024.0;
     for (qint64 pid : bench::processTree(root)) {
         m.rssMB += kilobytes(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024.0;
         m.pssMB += kilobytes(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:") / 1024.0;
@@ -212,26 +222,35 @@ bool settles(qint64 root, int deadlineMs)
     return false;
 }
 
+// The program launched on a desktop of its own; false, with the reason given to the state, when
+// either did not come up.
+bool launch(benchmark::State& state, const Desktop& desktop, std::optional<Program>& program)
+{
+    if (!desktop.ready()) {
+        state.SkipWithError("Xvfb, dbus-daemon or openbox did not start");
+        return false;
+    }
+    program.emplace(desktop);
+    if (!program->launched()) {
+        state.SkipWithError("the program did not finish launching");
+        return false;
+    }
+    // The scene cards are made in the background a while after launch; before it, the program has
+    // settled once the launch's own work is done.
+    pause(10000);
+    return true;
+}
+
 void IdleWakeups(benchmark::State& state)
 {
     const bool afterCards = state.range(0) == 1;
     for (auto _ : state) {
         Desktop desktop;
-        if (!desktop.ready()) {
-            state.SkipWithError("Xvfb, dbus-daemon or openbox did not start");
-            return;
-        }
-        Program program(desktop);
-        if (!program.launched()) {
-            state.SkipWithError("the program did not finish launching");
-            return;
-        }
-        const qint64 pid = program.pid();
-        // The scene cards are made in the background a while after launch; before it, the
-        // program has settled once the launch's own work is done.
-        pause(10000);
+        std::optional<Program> program;
+        if (!launch(state, desktop, program)) return;
+        const qint64 pid = program->pid();
         if (afterCards) {
-            // The pass starts the browser engine, whose processes then stay.
+            // The pass starts the browser engine.
             const bool made = bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 240000);
             if (!made || !settles(pid, 300000)) {
                 state.SkipWithError("the scene cards' pass did not come or did not end");
@@ -249,11 +268,79 @@ void IdleWakeups(benchmark::State& state)
         const Memory m = memoryOf(pid);
         state.counters["tree_rss_mb"] = m.rssMB;
         state.counters["tree_pss_mb"] = m.pssMB;
+        state.counters["program_rss_mb"] = m.programRssMB;
         state.counters["engine_processes"] = m.engineProcesses;
     }
     state.SetLabel(afterCards ? "nothing shown or playing, after the scene cards' pass" : "nothing shown or playing, before the scene cards' pass");
 }
 BENCHMARK(IdleWakeups)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Runs xdotool on the benchmark's display; its output.
+QString xdotool(const Desktop& desktop, const QStringList& arguments)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), desktop.display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(30000);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+void setMemoryCounters(benchmark::State& state, const char* name, const Memory& m)
+{
+    state.counters[std::string(name) + "_rss_mb"] = m.rssMB;
+    state.counters[std::string(name) + "_pss_mb"] = m.pssMB;
+    state.counters[std::string(name) + "_program_rss_mb"] = m.programRssMB;
+    state.counters[std::string(name) + "_engine_processes"] = m.engineProcesses;
+}
+
+void GalleryMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Desktop desktop;
+        std::optional<Program> program;
+        if (!launch(state, desktop, program)) return;
+        const qint64 pid = program->pid();
+        settles(pid, 120000);
+        const Memory before = memoryOf(pid);
+
+        // Started again, the program hands over to the running copy, which opens the gallery.
+        QProcess second;
+        second.setProcessEnvironment(program->process.processEnvironment());
+        second.setWorkingDirectory(program->home.path());
+        second.setStandardOutputFile(QProcess::nullDevice());
+        second.setStandardErrorFile(QProcess::nullDevice());
+        second.start(::program(), {});
+        second.waitForFinished(30000);
+        // The gallery is titled after its shelf.
+        const QStringList search{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                                 QStringLiteral("--name"), QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Wallpaper)$")};
+        QString gallery;
+        bench::waitUntil([&] { return !(gallery = xdotool(desktop, search).section(QLatin1Char('\n'), 0, 0)).isEmpty(); }, 60000);
+        const bool drawing = bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 60000);
+        if (gallery.isEmpty() || !drawing || !settles(pid, 300000)) {
+            state.SkipWithError("the gallery did not open or did not draw its cards");
+            return;
+        }
+        const Memory open = memoryOf(pid);
+
+        xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), gallery, QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                          QStringLiteral("ctrl+w")});
+        if (!bench::waitUntil([&] { return xdotool(desktop, search).isEmpty(); }, 30000)) {
+            state.SkipWithError("Ctrl+W did not close the gallery");
+            return;
+        }
+        pause(30000);
+        const Memory closed = memoryOf(pid);
+        setMemoryCounters(state, "before", before);
+        setMemoryCounters(state, "open", open);
+        setMemoryCounters(state, "closed", closed);
+        state.counters["closed_vs_before_percent"] = before.rssMB > 0 ? 100 * (closed.rssMB - before.rssMB) / before.rssMB : 0;
+    }
+    state.SetLabel("the gallery opened, its scene cards drawn, and closed for 30 s");
+}
+BENCHMARK(GalleryMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -176,7 +176,7 @@ TEST_F(PreviewsTest, CardsAreDrawnOneAtATimeInOrderAndACardAskedTwiceIsDrawnOnce
     previews->card("liner", 356, [&](auto c) { atOnce = c.has_value(); });
     EXPECT_TRUE(atOnce);
     pump(2.1);
-    EXPECT_EQ(previews->cardPage(), nullptr) << "let go 2 s after the last card";
+    EXPECT_EQ(localPages->cardPage(), nullptr) << "let go 2 s after the last card";
 }
 
 TEST_F(PreviewsTest, TheBackgroundPassDrawsOnlyMissingCardsAndWaitsOutLowPower)

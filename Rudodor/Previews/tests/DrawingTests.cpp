@@ -59,7 +59,7 @@ TEST_F(DrawingsTest, PartsLaterThanTwoSecondsGiveNothingAndOldPartsAreNeverReuse
     answerParts(2.5);
     ASSERT_TRUE(a.answered[0]);
     EXPECT_FALSE(a.list[0]);
-    EXPECT_TRUE(previews->drawingPage()) << "the page stays for the next drawing";
+    EXPECT_TRUE(localPages->drawingPage()) << "the page stays for the next drawing";
 
     // The late parts arrived after the first gave up; the second drawing clears them and waits for its own.
     previews->drawing("lamplight-walnut", LiveWallpaper::Custom(), someInsets, {1440, 900}, 1, 720, a.next());
@@ -103,7 +103,7 @@ TEST_F(DrawingsTest, ForgettingMakesWaitingRequestsGiveUpAndDropsTheBuildersCard
     pump(3);
     EXPECT_TRUE(a.answered[0] && !a.list[0]) << "its page went";
     EXPECT_TRUE(a.answered[1] && !a.list[1]);
-    EXPECT_EQ(previews->drawingPage(), nullptr);
+    EXPECT_EQ(localPages->drawingPage(), nullptr);
     EXPECT_TRUE(previews->cache().count("plinth"));
     EXPECT_FALSE(previews->cache().count("lamplight-walnut-1440x900-ab12-32,0,0,0"));
 
@@ -132,7 +132,7 @@ TEST_F(DrawingsTest, ThePageIsReusedForTheSameSizeAndScaleAndMadeAnewOtherwise)
     EXPECT_EQ(sizes.back(), QSize(1512, 982));
     EXPECT_TRUE(page(3)->loads().front().fragment().contains("scale=2.0"));
     pump(29.5);
-    EXPECT_TRUE(previews->drawingPage());
+    EXPECT_TRUE(localPages->drawingPage());
     pump(1);
-    EXPECT_EQ(previews->drawingPage(), nullptr) << "let go 30 s after the last drawing";
+    EXPECT_EQ(localPages->drawingPage(), nullptr) << "let go 30 s after the last drawing";
 }

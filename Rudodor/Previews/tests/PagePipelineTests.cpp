@@ -107,7 +107,7 @@ TEST_F(PreviewsTest, APageThatNeverGetsReadyIsGivenUpAfter800TriesAndMadeAfreshN
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(answer->has_value());
     EXPECT_EQ(readyRuns, 800);
-    EXPECT_EQ(previews->cardPage(), nullptr);
+    EXPECT_EQ(localPages->cardPage(), nullptr);
     EXPECT_TRUE(shown.isEmpty());
 
     ready = true;
@@ -132,10 +132,10 @@ TEST_F(PreviewsTest, ABlankSnapshotGivesNothingAndSaysSoAndThePageStaysUntilItsI
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(answer->has_value());
     EXPECT_TRUE(Logger::recentLines(50).filter("Couldn't draw the plinth scene's preview").size() >= 1);
-    EXPECT_TRUE(previews->cardPage());
-    EXPECT_TRUE(previews->cardPage()->isHidden()) << "frozen between renders";
+    EXPECT_TRUE(localPages->cardPage());
+    EXPECT_TRUE(localPages->cardPage()->isHidden()) << "frozen between renders";
     pump(2);
-    EXPECT_EQ(previews->cardPage(), nullptr);
+    EXPECT_EQ(localPages->cardPage(), nullptr);
 }
 
 TEST_F(PreviewsTest, AnIdThatIsNotAPlainNameNeverReachesThePage)

@@ -1,6 +1,8 @@
 // The previews on the real page in the browser engine: a card for every scene and look, and a
 // builder drawing with its parts, each looked at as a person would and laid out on a sheet.
 
+#include "LocalPreviewPages.h"
+#include "PreviewPictures.h"
 #include "PreviewRenderer.h"
 #include "ScenePreviews.h"
 
@@ -19,6 +21,8 @@
 
 #include <cmath>
 
+using previewstest::meanDifference;
+
 namespace {
 
 class PreviewSheets : public ::testing::Test {
@@ -26,12 +30,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(ScenePreviews::Services::live().pageFile) << "the page is not in the resource folder";
-        previews = makePreviews("Scene Cards");
+        ASSERT_TRUE(LocalPreviewPages::Services::live().pageFile) << "the page is not in the resource folder";
+        previews = makePreviews("Scene Cards", &localPages);
     }
-    std::unique_ptr<ScenePreviews> makePreviews(const QString& cardsFolder)
+    // The pages run in this process, where the test can look at them.
+    std::unique_ptr<ScenePreviews> makePreviews(const QString& cardsFolder, std::shared_ptr<LocalPreviewPages>* kept = nullptr)
     {
         ScenePreviews::Services s = ScenePreviews::Services::live();
+        auto local = std::make_shared<LocalPreviewPages>(LocalPreviewPages::Services::live());
+        if (kept) *kept = local;
+        s.pages = local;
         s.cardsFolder = folder.filePath(cardsFolder);
         s.cardSize = QSizeF(1440, 900);
         s.lowPower = [] { return false; };
@@ -43,6 +51,7 @@ protected:
     void TearDown() override
     {
         previews.reset();
+        localPages.reset();
         ScenePreviews::finishSaving();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -59,6 +68,7 @@ protected:
     static QString scaleSuffix() { return qApp->devicePixelRatio() > 1.5 ? QStringLiteral("2x") : QStringLiteral("1x"); }
 
     QTemporaryDir folder;
+    std::shared_ptr<LocalPreviewPages> localPages;
     std::unique_ptr<ScenePreviews> previews;
 };
 
@@ -75,22 +85,6 @@ int brightnessSpread(const QImage& card)
             high = std::max(high, small.pixelColor(x, y).value());
         }
     return high - low;
-}
-
-// The mean difference per channel between two pictures reduced to 32 × 20.
-double meanDifference(const QImage& a, const QImage& b)
-{
-    auto reduce = [](const QImage& i) {
-        return i.convertToFormat(QImage::Format_ARGB32).scaled(32, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    };
-    const QImage x = reduce(a), y = reduce(b);
-    double sum = 0;
-    for (int r = 0; r < 20; ++r)
-        for (int c = 0; c < 32; ++c) {
-            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (32 * 20 * 3);
 }
 
 // Dark vinyl on a ring at 72% of the record's radius, at least half of the points that lie on the picture.
@@ -188,12 +182,12 @@ TEST_F(PreviewSheets, APageKeptForTheNextCardDrawsTheLookAndInsetsThatCardAsksFo
     // right after the other, so that the page is not let go in between.
     const auto made = cardOn(*previews, "kept-0", first, LiveWallpaper::Insets{40, 0, 0, 0});
     ASSERT_TRUE(made);
-    PageView* page = previews->cardPage();
+    PageView* page = localPages->cardPage();
     std::vector<QImage> kept;
     for (size_t i = 0; i < asks.size(); ++i) {
         const auto card = cardOn(*previews, QStringLiteral("kept-%1").arg(i + 1), asks[i].custom, asks[i].insets);
         ASSERT_TRUE(card) << asks[i].what;
-        EXPECT_EQ(previews->cardPage(), page) << asks[i].what << ": the page is kept while the size stays";
+        EXPECT_EQ(localPages->cardPage(), page) << asks[i].what << ": the page is kept while the size stays";
         kept.push_back(*card);
     }
     for (size_t i = 0; i < asks.size(); ++i) {
@@ -330,7 +324,7 @@ TEST_F(PreviewSheets, ABuilderDrawingShowsTheLookAndWherePartsLie)
     ASSERT_TRUE(leftRecord);
     EXPECT_LT(leftRecord->center->x(), record->center->x() - 100);
     EXPECT_TRUE(showsVinyl(left->image, 0.5, *leftRecord));
-    EXPECT_EQ(previews->drawingPage() != nullptr, true) << "the page is kept between drawings";
+    EXPECT_EQ(localPages->drawingPage() != nullptr, true) << "the page is kept between drawings";
 
     // A look thumbnail under the builder's key is a card like the others, and goes from memory when the builder does.
     const QString key = "lamplight-walnut-1440x900-0a1b-32,0,0,0";
@@ -339,7 +333,7 @@ TEST_F(PreviewSheets, ABuilderDrawingShowsTheLookAndWherePartsLie)
     EXPECT_FALSE(ScenePreviews::isBlank(*thumb));
     renderer.forgetDrawings();
     EXPECT_FALSE(previews->cache().count(key));
-    EXPECT_EQ(previews->drawingPage(), nullptr);
+    EXPECT_EQ(localPages->drawingPage(), nullptr);
 
     const double ratio = plain->image.devicePixelRatio();
     QImage sheet(QSize(720 * 2 + 48, 450 + 32) * ratio, QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,7 @@
 #pragma once
 // Previews over scripted pages and a clock the test moves by hand, with a card folder of their own.
 
+#include "LocalPreviewPages.h"
 #include "ScenePreviews.h"
 #include "ScriptedPageView.h"
 
@@ -45,18 +46,20 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        localPages = std::make_shared<LocalPreviewPages>(pageServices());
         previews = std::make_unique<ScenePreviews>(services());
     }
     void TearDown() override
     {
         previews.reset();
+        localPages.reset();
         ScenePreviews::finishSaving();
         pump(0);
     }
 
-    ScenePreviews::Services services()
+    LocalPreviewPages::Services pageServices()
     {
-        ScenePreviews::Services s;
+        LocalPreviewPages::Services s;
         s.makeView = [this](const QSize& size) -> std::unique_ptr<PageView> {
             auto page = std::make_unique<ScriptedPageView>();
             page->setSnapshotImage(shot.isNull() ? sceneShot(size.width(), size.height()) : shot);
@@ -75,6 +78,14 @@ protected:
             return page;
         };
         s.pageFile = pageFile;
+        s.clock = clock;
+        return s;
+    }
+
+    ScenePreviews::Services services()
+    {
+        ScenePreviews::Services s;
+        s.pages = localPages;
         s.clock = clock;
         s.now = [this] { return now; };
         s.lowPower = [this] { return lowPower; };
@@ -114,6 +125,7 @@ protected:
     QStringList shown;  // the scenes the pages were asked to show, in order
     int readyRuns = 0;
     int partsAsked = 0;
+    std::shared_ptr<LocalPreviewPages> localPages;
     std::unique_ptr<ScenePreviews> previews;
 };
 
