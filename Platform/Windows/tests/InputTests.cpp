@@ -319,6 +319,26 @@ TEST(ContextMenus, ShowTheirItemsAndNoneWhenEmpty)
     EXPECT_EQ(deleted, 1);
 }
 
+// A card that is one big button with a menu: the right button opens the menu, the left one presses
+// the button and opens nothing.
+TEST(ContextMenus, OpenAroundAButtonThatTakesTheLeftButton)
+{
+    int pressed = 0, deleted = 0;
+    auto host = shown(Button([&] { ++pressed; }, Rectangle().fill(Color::rgb(0, 0, 1)).frame(60, 40)).contextMenu({{.title = "Delete", .action = [&] { ++deleted; }}}),
+                      {60, 40});
+    mouse(host.get(), QEvent::MouseButtonPress, {30, 20}, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the right button opened no menu";
+    menu->actions()[0]->trigger();
+    menu->close();
+    mouse(host.get(), QEvent::MouseButtonRelease, {30, 20}, Qt::RightButton);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(pressed, 0);
+    click(*host, {30, 20});
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 TEST(Undo, ActionsUndoRedoAndGoByTarget)
 {
     UndoManager undo;
