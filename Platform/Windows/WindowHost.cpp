@@ -255,17 +255,25 @@ void WindowHost::mousePressEvent(QMouseEvent* event)
     pe.startLocation = pressAt_;
     HitInfo hit;
     layout().root().hitTest(pressAt_, hit);
-    for (Element* e : pressTargets(hit, pe.button)) {
-        auto* i = dynamic_cast<Interactive*>(e);
+    const std::span<Element* const> targets = pressTargets(hit, pe.button);
+    for (auto at = targets.begin(); at != targets.end(); ++at) {
+        auto* i = dynamic_cast<Interactive*>(*at);
         if (!i || !i->interactionEnabled() || !i->acceptsPress(pe)) continue;
         QToolTip::hideText();
         grabbed_ = i->interactionKey();
         simultaneous_.clear();
-        for (Element* other : pressTargets(hit, pe.button)) {
+        for (Element* other : targets) {
             auto* o = dynamic_cast<Interactive*>(other);
             if (o && o != i && o->isSimultaneous() && o->interactionEnabled() && o->acceptsPress(pe)) simultaneous_.push_back(o->interactionKey());
         }
-        if (i->acceptsFocus()) setFocusedKey(i->interactionKey());
+        // The focusable view the press lands in takes the focus, also when a gesture of its own
+        // (a canvas's drag) takes the press.
+        for (auto f = at; f != targets.end(); ++f) {
+            auto* focusable = dynamic_cast<Interactive*>(*f);
+            if (!focusable || !focusable->acceptsFocus()) continue;
+            setFocusedKey(focusable->interactionKey());
+            break;
+        }
         i->pointerPressed(pe);
         for (std::size_t k : simultaneous_) {
             if (Interactive* o = interactive(k)) o->pointerPressed(pe);

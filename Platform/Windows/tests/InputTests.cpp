@@ -276,6 +276,28 @@ TEST(Keys, TabIsTheFocusedViewsFirstAndMovesOnWhenItLetsItGo)
     EXPECT_NE(host->focusedKey(), walker) << "let go, Tab moves the focus on";
 }
 
+// A focusable view whose drag takes its presses (a canvas that picks and moves what it shows) is
+// focused by a click on it, as by Tab; a button beside it keeps the focus where it was.
+TEST(Keys, AClickFocusesTheFocusableViewAroundTheGestureItPresses)
+{
+    int ended = 0, pressed = 0;
+    auto host = shown(HStack({Rectangle().frame(50, 50).gesture(DragGesture{.minimumDistance = 0}.onEnded([&](const DragValue&) { ++ended; })).focusable().tag("canvas"),
+                              Button("Next", [&] { ++pressed; })}),
+                      {200, 50});
+    host->updateNow();
+    const QPointF on = host->layout().frame("canvas")->center();
+    click(*host, on);
+    EXPECT_EQ(ended, 1) << "the drag still takes the press";
+    const auto canvas = host->focusedKey();
+    ASSERT_TRUE(canvas) << "the click focused nothing";
+    type(*host, Qt::Key_Tab);
+    ASSERT_TRUE(host->focusedKey());
+    ASSERT_NE(host->focusedKey(), canvas);
+    click(*host, on);
+    EXPECT_EQ(host->focusedKey(), canvas) << "a click on it takes the focus back from the button";
+    EXPECT_EQ(pressed, 0);
+}
+
 TEST(Magnification, APinchTakenAwayOrWhoseViewWentIsCancelled)
 {
     for (const bool viewGoes : {false, true}) {
