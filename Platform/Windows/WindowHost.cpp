@@ -278,6 +278,12 @@ void WindowHost::mousePressEvent(QMouseEvent* event)
         for (std::size_t k : simultaneous_) {
             if (Interactive* o = interactive(k)) o->pointerPressed(pe);
         }
+        // A press that opened a menu is the menu's from here on: its release never comes here, and
+        // the window must not wait for it to follow the pointer again.
+        if (QApplication::activePopupWidget()) {
+            grabbed_.reset();
+            simultaneous_.clear();
+        }
         return;
     }
     // A button made of a drawn label: pressed here, it acts when released over the same button.

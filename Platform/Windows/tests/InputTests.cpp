@@ -361,6 +361,23 @@ TEST(ContextMenus, OpenAroundAButtonThatTakesTheLeftButton)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+// The menu takes the rest of the right press (its release never reaches the window): once the menu
+// has closed, the pointer's moves over the window hover again.
+TEST(ContextMenus, TheWindowHoversAgainOnceTheMenuHasClosed)
+{
+    int entered = 0;
+    auto host = shown(HStack(0, {Rectangle().frame(50, 50).contextMenu({{.title = "Delete", .action = [] {}}}),
+                                 Rectangle().frame(50, 50).onHover([&](bool inside) { entered += inside ? 1 : 0; })}),
+                      {100, 50});
+    host->updateNow();
+    mouse(host.get(), QEvent::MouseButtonPress, {25, 25}, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    hover(*host, {75, 25});
+    EXPECT_EQ(entered, 1) << "the window still took the pointer for the press that opened the menu";
+}
+
 TEST(Undo, ActionsUndoRedoAndGoByTarget)
 {
     UndoManager undo;
