@@ -74,6 +74,19 @@ TEST_F(BuilderDeck, ADraggedAndUndoneDeckIsDrawnWhereItIs)
                 return differing(at(dragged, s.preview, moved), at(before, s.preview, deck)) < 0.5 && deskAsBefore(dragged);
             }, deadline)) << "the deck is drawn at its new place";
             dragged.save(testsupport::sheetPath(QStringLiteral("builder-preview-dragged.png")));
+            // The white outline round the deck under the pointer reaches below the drawn plinth: the
+            // lowest white pixel under the deck's middle, seen from the preview's foot upwards.
+            const QRect drawnDeck = s.deck();
+            const QImage column = screenPixels(QRect(drawnDeck.center().x(), s.preview.top(), 1, s.preview.height()));
+            const double r = double(column.height()) / s.preview.height();
+            std::optional<double> outlineFoot;
+            for (int y = column.height() - 1; y >= 0 && !outlineFoot; --y) {
+                const QColor c = column.pixelColor(0, y);
+                if (std::min({c.red(), c.green(), c.blue()}) > 200) outlineFoot = s.preview.top() + y / r;
+            }
+            ASSERT_TRUE(outlineFoot) << "no outline round the deck";
+            EXPECT_GE(*outlineFoot, drawnDeck.bottom() - 3) << "the outline ends above the plinth's foot";
+            EXPECT_LE(*outlineFoot, drawnDeck.bottom() + 20) << "the outline ends far below the plinth";
         }
         undoShowsBefore(QStringLiteral("builder-preview-undone-%1.png").arg(waitsForDrawing ? "after" : "during"));
     }
