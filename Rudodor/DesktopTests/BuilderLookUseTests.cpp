@@ -23,15 +23,19 @@ namespace {
 struct Stored {
     QString look;
     std::string desk;  // its name, empty when the look's own
+    double x = 0;      // where the deck is, across the room it moves in
     bool on = false;
     QStringList designs;
+    bool operator==(const Stored&) const = default;
 
     static Stored now()
     {
         const UserDefaults onDisk(UserDefaults::standardFilePath());
         Stored s;
         s.look = onDisk.stringForKey(LiveWallpaper::lookKey()).value_or(QString());
-        if (const auto desk = LiveWallpaper::custom(s.look, onDisk).desk()) s.desk = LiveWallpaper::name(*desk).toStdString();
+        const LiveWallpaper::Custom custom = LiveWallpaper::custom(s.look, onDisk);
+        if (const auto desk = custom.desk()) s.desk = LiveWallpaper::name(*desk).toStdString();
+        s.x = custom.x();
         s.on = onDisk.boolForKey(LiveWallpaper::enabledKey());
         for (const auto& d : LiveWallpaper::designs(onDisk)) s.designs << d.name;
         return s;
@@ -40,11 +44,12 @@ struct Stored {
 
 // One step of what the user does.
 struct Step {
-    enum class Kind { desk, undo, save, remove, use } kind;
+    enum class Kind { desk, drag, undo, save, remove, use } kind;
     QString name;  // the desk picked, or the design named or deleted
 };
 
 Step desk(const char* name) { return {Step::Kind::desk, QString::fromUtf8(name)}; }
+Step drag() { return {Step::Kind::drag, {}}; }
 Step undo() { return {Step::Kind::undo, {}}; }
 Step save(const char* name) { return {Step::Kind::save, QString::fromUtf8(name)}; }
 Step deleting(const char* name) { return {Step::Kind::remove, QString::fromUtf8(name)}; }
@@ -140,6 +145,15 @@ protected:
         click(name);
         EXPECT_TRUE(testsupport::waitUntil([&] { return deskShown() == name.toStdString(); }, deadline)) << "the desk shown is " << deskShown();
     }
+    // The deck, where the drawing shows it, dragged by a sixth of its width to the left.
+    void dragDeck()
+    {
+        drawnPreview();
+        const QRect deck = s.deck();
+        ASSERT_FALSE(deck.isEmpty());
+        dragBy(QPoint(deck.left() + deck.width() * 4 / 5, deck.center().y()), QPoint(-deck.width() / 6, 0));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return s.deck().left() < deck.left(); }, deadline)) << "the drag moved nothing";
+    }
     void saveAs(const QString& name)
     {
         clickAt(globalCenterOf(s.host, QStringLiteral("save-look")));
@@ -158,6 +172,9 @@ protected:
         pressKey(QStringLiteral("Return"));
         ASSERT_TRUE(testsupport::waitUntil([&] { return !shownTopLevel<QDialog>() && Stored::now().designs.contains(name); }, deadline))
             << "the design was not saved under its name";
+        // The window manager hands the gallery back its activation, which would close a menu opened
+        // before it came.
+        ASSERT_TRUE(activeOnScreen(s.host->window()));
     }
     void deleteDesign(const QString& name)
     {
@@ -204,12 +221,14 @@ TEST_F(BuilderLookUse, OneClickMakesTheLookOnShowTheWallpaper)
          "Oxblood Leather"},
         {"edit, save, delete, use", {desk("Cork"), save("Cork Desk"), deleting("Cork Desk"), use()}, "Cork"},
         {"edit, undo, save, use", {desk("Slate"), desk("White Oak"), undo(), save("Slate Desk"), use()}, "Slate"},
+        {"drag, undo, drag, save, delete, use", {drag(), undo(), drag(), save("Moved Deck"), deleting("Moved Deck"), use()}, "Slate"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const Step& step : c.steps) {
             switch (step.kind) {
             case Step::Kind::desk: pickDesk(step.name); break;
+            case Step::Kind::drag: dragDeck(); break;
             case Step::Kind::undo:
                 pressKey(QStringLiteral("ctrl+z"));
                 ASSERT_TRUE(testsupport::waitUntil([&] { return deskShown() == c.desk; }, deadline)) << "the undo left " << deskShown();
@@ -220,16 +239,17 @@ TEST_F(BuilderLookUse, OneClickMakesTheLookOnShowTheWallpaper)
                 ASSERT_EQ(deskShown(), c.desk);
                 ASSERT_TRUE(shows(QStringLiteral("use-look"))) << "no Use This Look";
                 const QImage before = drawnPreview();
+                const Stored was = Stored::now();
                 clickAt(globalCenterOf(s.host, QStringLiteral("use-look")));
-                // Stored as shown, and the builder says so.
+                // Stored anew as shown, and the builder says so.
                 EXPECT_TRUE(testsupport::waitUntil([&] {
                     const Stored now = Stored::now();
-                    return now.on && now.desk == c.desk;
-                }, deadline)) << "the wallpaper stored has the desk \"" << Stored::now().desk << '"';
+                    return now.on && now.desk == c.desk && !(now == was);
+                }, deadline)) << "the wallpaper stored has the desk \"" << Stored::now().desk << "\", at " << Stored::now().x << " as before: " << (Stored::now() == was);
                 EXPECT_TRUE(testsupport::waitUntil([&] { return shows(QStringLiteral("in-use")); }, deadline)) << "no In Use badge";
                 // Once everything under way has come, nothing has gone back.
                 const QImage after = drawnPreview();
-                after.save(testsupport::sheetPath(QStringLiteral("builder-look-used-%1.png").arg(QString::fromStdString(c.desk).toLower())));
+                after.save(testsupport::sheetPath(QStringLiteral("builder-look-used-%1.png").arg(&c - cases.data() + 1)));
                 EXPECT_LT(differing(after, before), 0.05) << "the preview changed with the use";
                 EXPECT_EQ(deskShown(), c.desk);
                 EXPECT_EQ(Stored::now().desk, c.desk);

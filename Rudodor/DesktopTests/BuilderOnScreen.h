@@ -29,6 +29,22 @@ inline QRect globalRect(views::WindowHost& host, const QRectF& local)
     return QRect(host.mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
 }
 
+// A drag of the real pointer from a point of the screen (in Qt's points), in six steps, once the
+// program has its release.
+inline void dragBy(QPoint from, QPoint shift)
+{
+    const QPoint start = devicePoint(from), end = devicePoint(from + shift);
+    XInput seen;
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(start.x()), QString::number(start.y()), "mousedown", "1"}));
+    for (int step = 1; step <= 6; ++step) {
+        const QPoint p = start + (end - start) * step / 6;
+        ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}));
+    }
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return seen.buttonReleases > 0; }, deadline));
+    settle();
+}
+
 // The gallery open on its Wallpaper shelf, the builder's preview drawn.
 struct BuilderOnScreen {
     Program program;

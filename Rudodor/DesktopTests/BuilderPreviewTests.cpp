@@ -52,16 +52,7 @@ TEST_F(BuilderDeck, ADraggedAndUndoneDeckIsDrawnWhereItIs)
     const QRect moved = deck.translated(shift);
     for (const bool waitsForDrawing : {true, false}) {
         SCOPED_TRACE(waitsForDrawing ? "undone after the new drawing came" : "undone while the new drawing is made");
-        const QPoint from = devicePoint(grip), to = devicePoint(grip + shift);
-        XInput seen;
-        ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"}));
-        for (int step = 1; step <= 6; ++step) {
-            const QPoint p = from + (to - from) * step / 6;
-            ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}));
-        }
-        ASSERT_TRUE(xdotool({"mouseup", "1"}));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return seen.buttonReleases > 0; }, deadline));
-        settle();
+        dragBy(grip, shift);
         ASSERT_NE(s.deck().topLeft(), deck.topLeft()) << "the drag moved the deck";
 
         if (waitsForDrawing) {
