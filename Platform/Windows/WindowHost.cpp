@@ -255,20 +255,34 @@ void WindowHost::mousePressEvent(QMouseEvent* event)
     pe.startLocation = pressAt_;
     HitInfo hit;
     layout().root().hitTest(pressAt_, hit);
-    for (Element* e : pressTargets(hit)) {
-        auto* i = dynamic_cast<Interactive*>(e);
+    const std::span<Element* const> targets = pressTargets(hit, pe.button);
+    for (auto at = targets.begin(); at != targets.end(); ++at) {
+        auto* i = dynamic_cast<Interactive*>(*at);
         if (!i || !i->interactionEnabled() || !i->acceptsPress(pe)) continue;
         QToolTip::hideText();
         grabbed_ = i->interactionKey();
         simultaneous_.clear();
-        for (Element* other : pressTargets(hit)) {
+        for (Element* other : targets) {
             auto* o = dynamic_cast<Interactive*>(other);
             if (o && o != i && o->isSimultaneous() && o->interactionEnabled() && o->acceptsPress(pe)) simultaneous_.push_back(o->interactionKey());
         }
-        if (i->acceptsFocus()) setFocusedKey(i->interactionKey());
+        // The focusable view the press lands in takes the focus, also when a gesture of its own
+        // (a canvas's drag) takes the press.
+        for (auto f = at; f != targets.end(); ++f) {
+            auto* focusable = dynamic_cast<Interactive*>(*f);
+            if (!focusable || !focusable->acceptsFocus()) continue;
+            setFocusedKey(focusable->interactionKey());
+            break;
+        }
         i->pointerPressed(pe);
         for (std::size_t k : simultaneous_) {
             if (Interactive* o = interactive(k)) o->pointerPressed(pe);
+        }
+        // A press that opened a menu is the menu's from here on: its release never comes here, and
+        // the window must not wait for it to follow the pointer again.
+        if (QApplication::activePopupWidget()) {
+            grabbed_.reset();
+            simultaneous_.clear();
         }
         return;
     }
@@ -285,13 +299,14 @@ void WindowHost::mousePressEvent(QMouseEvent* event)
     }
 }
 
-std::span<Element* const> WindowHost::pressTargets(const HitInfo& hit)
+std::span<Element* const> WindowHost::pressTargets(const HitInfo& hit, Qt::MouseButton button)
 {
     // The innermost button under the pointer wins over the gestures of the views around it (a drag
     // over a whole canvas, a tap that catches clicks on a card's empty space); what lies inside the
-    // button still takes its own presses.
+    // button still takes its own presses. A button answers only the left button: the right one opens
+    // the menu of the view around it.
     const std::span<Element* const> chain(hit.chain);
-    if (hit.button && hit.button->action()) return chain.first(std::min(hit.insideButton, chain.size()));
+    if (button == Qt::LeftButton && hit.button && hit.button->action()) return chain.first(std::min(hit.insideButton, chain.size()));
     return chain;
 }
 
@@ -303,7 +318,7 @@ void WindowHost::mouseDoubleClickEvent(QMouseEvent* event)
     pressAt_ = event->position();
     HitInfo hit;
     layout().root().hitTest(pressAt_, hit);
-    for (Element* e : pressTargets(hit)) {
+    for (Element* e : pressTargets(hit, pe.button)) {
         auto* i = dynamic_cast<Interactive*>(e);
         if (!i || !i->interactionEnabled() || !i->acceptsPress(pe)) continue;
         grabbed_ = i->interactionKey();

@@ -104,7 +104,7 @@ private:
     Environment effectiveEnvironment() const;
     std::vector<detail::Element*> chainAt(QPointF p);
     // Of what lies under a press, the elements that may take it.
-    static std::span<detail::Element* const> pressTargets(const detail::HitInfo& hit);
+    static std::span<detail::Element* const> pressTargets(const detail::HitInfo& hit, Qt::MouseButton button);
     void updateHover(QPointF p, bool inside);
     void syncEditors();
     void syncAnimation();

@@ -30,8 +30,6 @@ BuilderItem itemFor(Part part)
     return BuilderItem::turntable;
 }
 
-QRectF scaled(const QRectF& r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
-
 }  // namespace
 
 const std::vector<Part>& WallpaperBuilder::tabOrder()
@@ -48,6 +46,12 @@ std::optional<QPointF> WallpaperBuilder::centroid(const std::vector<QPointF>& po
     return sum / double(points.size());
 }
 
+QRectF WallpaperBuilder::onPreview(const QRectF& r, QSizeF screen, QSizeF previewSize)
+{
+    const double kx = previewSize.width() / screen.width(), ky = previewSize.height() / screen.height();
+    return QRectF(r.x() * kx, r.y() * ky, r.width() * kx, r.height() * ky);
+}
+
 std::optional<Part> WallpaperBuilder::part(QPointF at, QSizeF previewSize, PartTest test) const
 {
     const std::optional<WallpaperParts>& parts = drawingParts();
@@ -56,13 +60,13 @@ std::optional<Part> WallpaperBuilder::part(QPointF at, QSizeF previewSize, PartT
     const Display& d = display();
     const Drawn& shown = drawn() ? *drawn() : standIn();
     if (!(d.size.width() > 0) || !(shown.screen.width() > 0)) return std::nullopt;
-    const QRectF current = scaled(LiveWallpaper::placement(pick().look, pick().custom, d.size, d.insets).bounds, w / d.size.width());
-    const QRectF old =
-        scaled(LiveWallpaper::placement(shown.pick.look, shown.pick.custom, shown.screen, shown.insets).bounds, w / shown.screen.width());
+    const QRectF current = onPreview(LiveWallpaper::placement(pick().look, pick().custom, d.size, d.insets).bounds, d.size, previewSize);
+    const QRectF old = onPreview(LiveWallpaper::placement(shown.pick.look, shown.pick.custom, shown.screen, shown.insets).bounds, shown.screen, previewSize);
     QPointF probe = at;
     if (current != old) {
         if (!(current.width() > 0) || !current.contains(at)) return Part::background;
-        probe = old.topLeft() + (old.width() / current.width()) * (at - current.topLeft());
+        const QPointF offset = at - current.topLeft();
+        probe = old.topLeft() + QPointF(offset.x() * old.width() / current.width(), offset.y() * old.height() / current.height());
     }
     const QPointF inParts(probe.x() * parts->width / w, probe.y() * parts->height / h);
     return test == PartTest::press ? parts->hitTest(inParts) : parts->hoverHitTest(inParts);
@@ -137,8 +141,7 @@ std::optional<QPointF> WallpaperBuilder::matSnapTarget() const
     const Drawn& shown = drawn() ? *drawn() : standIn();
     const Display& d = display();
     if (!(shown.screen.width() > 0) || !(shown.screen.height() > 0) || !(d.size.width() > 0)) return std::nullopt;
-    const double k = d.size.width() / shown.screen.width();
-    const QPointF onDisplay(centre->x() * shown.screen.width() / parts->width * k, centre->y() * shown.screen.height() / parts->height * k);
+    const QPointF onDisplay(centre->x() * d.size.width() / parts->width, centre->y() * d.size.height() / parts->height);
     LiveWallpaper::Custom origin = pick().custom;
     origin.setX(0);
     origin.setY(0);
@@ -165,9 +168,10 @@ void WallpaperBuilder::dragChanged(QPointF start, QSizeF translation, QSizeF pre
     dragStart.set(from);
     const Display& d = display();
     const QSizeF room = LiveWallpaper::placement(pick().look, pick().custom, d.size, d.insets).room;
-    const double k = d.size.width() > 0 ? previewSize.width() / d.size.width() : 0;
-    double x = room.width() * k > 0 ? from.x() + translation.width() / (room.width() * k) : from.x();
-    double y = room.height() * k > 0 ? from.y() + translation.height() / (room.height() * k) : from.y();
+    // The room as the preview shows it: the deck follows the pointer on both axes.
+    const QRectF shownRoom = d.size.width() > 0 && d.size.height() > 0 ? onPreview(QRectF(QPointF(), room), d.size, previewSize) : QRectF();
+    double x = shownRoom.width() > 0 ? from.x() + translation.width() / shownRoom.width() : from.x();
+    double y = shownRoom.height() > 0 ? from.y() + translation.height() / shownRoom.height() : from.y();
     if (!shift) {
         if (const std::optional<QPointF> target = matSnapTarget()) {
             if (std::abs(x - target->x()) < snapDistance) x = target->x();

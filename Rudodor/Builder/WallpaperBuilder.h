@@ -320,6 +320,9 @@ public:
     void shiftTurntable(double dx, double dy);
     static const std::vector<WallpaperParts::Part>& tabOrder();
     static std::optional<QPointF> centroid(const std::vector<QPointF>& points);
+    // A rectangle of a display of `screen` points where a preview of `previewSize` points shows it. The
+    // preview keeps its own proportions and the drawing fills it, so each axis has its own scale.
+    static QRectF onPreview(const QRectF& onScreen, QSizeF screen, QSizeF previewSize);
     // Where the deck's position fractions put its centre on the mat's centre as drawn; nothing
     // without a drawn mat or room to move in.
     std::optional<QPointF> matSnapTarget() const;

@@ -1,104 +1,9 @@
 // The wallpaper builder's preview on a real display: what it shows follows the deck the user moves
 // and the step the user undoes, without the pointer having to come back over it.
 
-#include "DesktopTestSupport.h"
-
-#include "Bundle.h"
-#include "GalleryModel.h"
-#include "Store/SharedStore.h"
-#include "UserDefaults.h"
-
-#include <AccessibilityNodes.h>
-#include <WindowHost.h>
-
-#include <QDir>
+#include "BuilderOnScreen.h"
 
 using namespace desktoptest;
-
-namespace {
-
-std::optional<views::AccessibilityNode> spoken(views::WindowHost& host, const QString& label)
-{
-    host.updateNow();
-    for (const auto& n : testsupport::flatten(host.layout().accessibilityElements()))
-        if (n.label == label && n.enabled) return n;
-    return std::nullopt;
-}
-
-QRect globalRect(views::WindowHost& host, const QRectF& local)
-{
-    return QRect(host.mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
-}
-
-// The gallery open on its Wallpaper shelf, the builder's preview drawn.
-struct BuilderOnScreen {
-    Program program;
-    views::WindowHost* host = nullptr;
-    QRect preview;  // on the screen, in points
-
-    BuilderOnScreen()
-    {
-        QDir().mkpath(qEnvironmentVariable("RUDODOR_APP_GROUP_DIR"));
-        if (const auto store = SharedStore::appGroup(Bundle::main())) store->setHasSeenWelcome(true);
-        QWidget* gallery = program.open(ShellNames::galleryID());
-        if (!activeOnScreen(gallery)) return;
-        auto* h = qobject_cast<views::WindowHost*>(gallery);
-        if (!h) h = gallery->findChild<views::WindowHost*>();
-        if (!h) return;
-        std::optional<views::AccessibilityNode> row;
-        if (!testsupport::waitUntil([&] { return bool(row = spoken(*h, QStringLiteral("Wallpaper"))); }, deadline)) return;
-        clickAt(globalRect(*h, row->frame).center());
-        std::optional<QRectF> frame;
-        if (!testsupport::waitUntil([&] { h->updateNow(); return bool(frame = h->layout().frame(QStringLiteral("preview"))); }, deadline)) return;
-        host = h;
-        preview = globalRect(*h, *frame);
-    }
-    ~BuilderOnScreen() { (void)UserDefaults::standard().removeObject(GalleryModel::shelfKey()); }
-
-    QImage pixels() const { return screenPixels(preview); }
-    // The deck's rectangle: the turntable's element on the preview, which also speaks its size (the
-    // section list below has a plain "Turntable").
-    QRect deck()
-    {
-        host->updateNow();
-        for (const auto& n : testsupport::flatten(host->layout().accessibilityElements())) {
-            const QRect r = globalRect(*host, n.frame);
-            if (n.label.startsWith(QStringLiteral("Turntable,")) && preview.intersects(r)) return r;
-        }
-        return {};
-    }
-    // Waits until the preview shows a drawing, not the plain placeholder, and its pixels stop changing
-    // (the drawing in, the notes gone), and gives them.
-    QImage still()
-    {
-        QImage last;
-        int same = 0;
-        testsupport::waitUntil([&] {
-            const QImage now = pixels();
-            same = differing(now, last) < 0.002 && differing(now, placeholder(now)) > 0.3 ? same + 1 : 0;
-            last = now;
-            return same >= 8;
-        }, deadline);
-        return last;
-    }
-    // The preview before its first drawing would look like this: one dark fill.
-    static QImage placeholder(const QImage& like)
-    {
-        QImage plain(like.size(), QImage::Format_RGB32);
-        plain.fill(like.pixelColor(like.width() / 2, like.height() / 2 - like.height() / 8));
-        return plain;
-    }
-};
-
-// Part of `image` (the preview's pixels) at a rectangle of the screen.
-QImage at(const QImage& image, const QRect& preview, const QRect& global)
-{
-    const double r = double(image.width()) / preview.width();
-    const QRect local = global.translated(-preview.topLeft());
-    return image.copy(QRectF(QPointF(local.topLeft()) * r, QSizeF(local.size()) * r).toRect());
-}
-
-}  // namespace
 
 // The builder's preview at rest, its drawing in, with the pointer away from it so that no hover
 // outline marks a part.
@@ -147,16 +52,7 @@ TEST_F(BuilderDeck, ADraggedAndUndoneDeckIsDrawnWhereItIs)
     const QRect moved = deck.translated(shift);
     for (const bool waitsForDrawing : {true, false}) {
         SCOPED_TRACE(waitsForDrawing ? "undone after the new drawing came" : "undone while the new drawing is made");
-        const QPoint from = devicePoint(grip), to = devicePoint(grip + shift);
-        XInput seen;
-        ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"}));
-        for (int step = 1; step <= 6; ++step) {
-            const QPoint p = from + (to - from) * step / 6;
-            ASSERT_TRUE(xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())}));
-        }
-        ASSERT_TRUE(xdotool({"mouseup", "1"}));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return seen.buttonReleases > 0; }, deadline));
-        settle();
+        dragBy(grip, shift);
         ASSERT_NE(s.deck().topLeft(), deck.topLeft()) << "the drag moved the deck";
 
         if (waitsForDrawing) {
@@ -169,6 +65,19 @@ TEST_F(BuilderDeck, ADraggedAndUndoneDeckIsDrawnWhereItIs)
                 return differing(at(dragged, s.preview, moved), at(before, s.preview, deck)) < 0.5 && deskAsBefore(dragged);
             }, deadline)) << "the deck is drawn at its new place";
             dragged.save(testsupport::sheetPath(QStringLiteral("builder-preview-dragged.png")));
+            // The white outline round the deck under the pointer reaches below the drawn plinth: the
+            // lowest white pixel under the deck's middle, seen from the preview's foot upwards.
+            const QRect drawnDeck = s.deck();
+            const QImage column = screenPixels(QRect(drawnDeck.center().x(), s.preview.top(), 1, s.preview.height()));
+            const double r = double(column.height()) / s.preview.height();
+            std::optional<double> outlineFoot;
+            for (int y = column.height() - 1; y >= 0 && !outlineFoot; --y) {
+                const QColor c = column.pixelColor(0, y);
+                if (std::min({c.red(), c.green(), c.blue()}) > 200) outlineFoot = s.preview.top() + y / r;
+            }
+            ASSERT_TRUE(outlineFoot) << "no outline round the deck";
+            EXPECT_GE(*outlineFoot, drawnDeck.bottom() - 3) << "the outline ends above the plinth's foot";
+            EXPECT_LE(*outlineFoot, drawnDeck.bottom() + 20) << "the outline ends far below the plinth";
         }
         undoShowsBefore(QStringLiteral("builder-preview-undone-%1.png").arg(waitsForDrawing ? "after" : "during"));
     }

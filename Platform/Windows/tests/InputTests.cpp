@@ -276,6 +276,28 @@ TEST(Keys, TabIsTheFocusedViewsFirstAndMovesOnWhenItLetsItGo)
     EXPECT_NE(host->focusedKey(), walker) << "let go, Tab moves the focus on";
 }
 
+// A focusable view whose drag takes its presses (a canvas that picks and moves what it shows) is
+// focused by a click on it, as by Tab; a button beside it keeps the focus where it was.
+TEST(Keys, AClickFocusesTheFocusableViewAroundTheGestureItPresses)
+{
+    int ended = 0, pressed = 0;
+    auto host = shown(HStack({Rectangle().frame(50, 50).gesture(DragGesture{.minimumDistance = 0}.onEnded([&](const DragValue&) { ++ended; })).focusable().tag("canvas"),
+                              Button("Next", [&] { ++pressed; })}),
+                      {200, 50});
+    host->updateNow();
+    const QPointF on = host->layout().frame("canvas")->center();
+    click(*host, on);
+    EXPECT_EQ(ended, 1) << "the drag still takes the press";
+    const auto canvas = host->focusedKey();
+    ASSERT_TRUE(canvas) << "the click focused nothing";
+    type(*host, Qt::Key_Tab);
+    ASSERT_TRUE(host->focusedKey());
+    ASSERT_NE(host->focusedKey(), canvas);
+    click(*host, on);
+    EXPECT_EQ(host->focusedKey(), canvas) << "a click on it takes the focus back from the button";
+    EXPECT_EQ(pressed, 0);
+}
+
 TEST(Magnification, APinchTakenAwayOrWhoseViewWentIsCancelled)
 {
     for (const bool viewGoes : {false, true}) {
@@ -317,6 +339,43 @@ TEST(ContextMenus, ShowTheirItemsAndNoneWhenEmpty)
     menu->close();
     mouse(host.get(), QEvent::MouseButtonRelease, {25, 25}, Qt::RightButton);
     EXPECT_EQ(deleted, 1);
+}
+
+// A card that is one big button with a menu: the right button opens the menu, the left one presses
+// the button and opens nothing.
+TEST(ContextMenus, OpenAroundAButtonThatTakesTheLeftButton)
+{
+    int pressed = 0, deleted = 0;
+    auto host = shown(Button([&] { ++pressed; }, Rectangle().fill(Color::rgb(0, 0, 1)).frame(60, 40)).contextMenu({{.title = "Delete", .action = [&] { ++deleted; }}}),
+                      {60, 40});
+    mouse(host.get(), QEvent::MouseButtonPress, {30, 20}, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the right button opened no menu";
+    menu->actions()[0]->trigger();
+    menu->close();
+    mouse(host.get(), QEvent::MouseButtonRelease, {30, 20}, Qt::RightButton);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(pressed, 0);
+    click(*host, {30, 20});
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// The menu takes the rest of the right press (its release never reaches the window): once the menu
+// has closed, the pointer's moves over the window hover again.
+TEST(ContextMenus, TheWindowHoversAgainOnceTheMenuHasClosed)
+{
+    int entered = 0;
+    auto host = shown(HStack(0, {Rectangle().frame(50, 50).contextMenu({{.title = "Delete", .action = [] {}}}),
+                                 Rectangle().frame(50, 50).onHover([&](bool inside) { entered += inside ? 1 : 0; })}),
+                      {100, 50});
+    host->updateNow();
+    mouse(host.get(), QEvent::MouseButtonPress, {25, 25}, Qt::RightButton);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    hover(*host, {75, 25});
+    EXPECT_EQ(entered, 1) << "the window still took the pointer for the press that opened the menu";
 }
 
 TEST(Undo, ActionsUndoRedoAndGoByTarget)

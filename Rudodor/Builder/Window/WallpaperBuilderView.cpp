@@ -117,17 +117,27 @@ View pictureSwatch(const WallpaperBuilder& b)
     return View(LinearGradient{Gradient{Color::white(0.62), Color::white(0.38)}, UnitPoint::top(), UnitPoint::bottom()});
 }
 
+// The deck as the pick places it now, and as the drawing on show has it, on a preview of `size`.
+std::optional<QRectF> currentDeckRect(const WallpaperBuilder& b, QSizeF size)
+{
+    const auto& d = b.display();
+    if (!(d.size.width() > 0) || !(d.size.height() > 0)) return std::nullopt;
+    return WallpaperBuilder::onPreview(LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds, d.size, size);
+}
+std::optional<QRectF> drawnDeckRect(const WallpaperBuilder& b, QSizeF size)
+{
+    const WallpaperBuilder::Drawn shown = b.drawn().value_or(b.standIn());
+    if (!(shown.screen.width() > 0) || !(shown.screen.height() > 0)) return std::nullopt;
+    return WallpaperBuilder::onPreview(LiveWallpaper::placement(shown.pick.look, shown.pick.custom, shown.screen, shown.insets).bounds, shown.screen, size);
+}
+
 // Where the turntable is on the preview: its part when the drawing reported it, else where the pick places it.
 std::optional<QRectF> turntableRect(const WallpaperBuilder& b, QSizeF size)
 {
     if (const auto& parts = b.drawingParts()) {
         if (auto r = WallpaperPartGeometry::partRect(WallpaperParts::Part::turntable, *parts, size)) return r;
     }
-    const auto& d = b.display();
-    if (d.size.width() <= 0) return std::nullopt;
-    const double k = size.width() / d.size.width();
-    const QRectF bounds = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
-    return QRectF(bounds.x() * k, bounds.y() * k, bounds.width() * k, bounds.height() * k);
+    return currentDeckRect(b, size);
 }
 
 // Keys on the focused preview: arrows nudge a picked turntable, Ctrl with "=", "+" or "-" resizes it,
@@ -188,24 +198,6 @@ QString previewValue(const WallpaperBuilder& b)
     return part ? b.partValue(*part) : QString();
 }
 
-// The deck as the pick places it now, and as the drawing on show has it, on a preview of `size`.
-std::optional<QRectF> currentDeckRect(const WallpaperBuilder& b, QSizeF size)
-{
-    const auto& d = b.display();
-    if (!(d.size.width() > 0)) return std::nullopt;
-    const double k = size.width() / d.size.width();
-    const QRectF r = LiveWallpaper::placement(b.pick().look, b.pick().custom, d.size, d.insets).bounds;
-    return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
-}
-std::optional<QRectF> drawnDeckRect(const WallpaperBuilder& b, QSizeF size)
-{
-    const WallpaperBuilder::Drawn shown = b.drawn().value_or(b.standIn());
-    if (!(shown.screen.width() > 0)) return std::nullopt;
-    const double k = size.width() / shown.screen.width();
-    const QRectF r = LiveWallpaper::placement(shown.pick.look, shown.pick.custom, shown.screen, shown.insets).bounds;
-    return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
-}
-
 View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF size, bool inspectorShown)
 {
     WallpaperBuilder& b = *ctx->builder;
@@ -225,13 +217,13 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
         layers.push_back(Image(drawing->image, 1).resizable().frame(w, h).accessibilityHidden(true).tag(QStringLiteral("preview-drawing")));
         // The old deck already at its new place and size, cut out of the old drawing, the rest of that
         // drawing dimmed behind it until the new one comes. (Placeholders keep the layers' places.)
-        const bool cutOut = deckMoved && deckDrawn->width() > 0;
-        const double r = cutOut ? deckNow->width() / deckDrawn->width() : 1;
+        const bool cutOut = deckMoved && deckDrawn->width() > 0 && deckDrawn->height() > 0;
+        const double rx = cutOut ? deckNow->width() / deckDrawn->width() : 1, ry = cutOut ? deckNow->height() / deckDrawn->height() : 1;
         layers.push_back(cutOut ? Color::black().opacity(0.35).frame(w, h).allowsHitTesting(false) : EmptyView());
         layers.push_back(cutOut ? Image(drawing->image, 1)
                                       .resizable()
-                                      .frame(w * r, h * r)
-                                      .offset(-r * deckDrawn->x(), -r * deckDrawn->y())
+                                      .frame(w * rx, h * ry)
+                                      .offset(-rx * deckDrawn->x(), -ry * deckDrawn->y())
                                       .frame(deckNow->width(), deckNow->height(), Alignment::topLeading())
                                       .clipShape(RoundedRectangle(6, RoundedCornerStyle::continuous))
                                       .tag(QStringLiteral("preview-moved-deck"))

@@ -642,14 +642,18 @@ TEST(BuilderWindow, AMovedDeckShowsCutOutOfTheOldDrawingWithItsOutlineAndHint)
     const auto outline = s.frame(QStringLiteral("preview-deck-outline"));
     const auto hint = s.frame(QStringLiteral("preview-deck-hint"));
     ASSERT_TRUE(preview && moved && outline && hint);
+    // The drawing fills the preview, which keeps its own proportions whatever the display's: the deck
+    // is where the drawing's pixels put it, each axis scaled on its own.
     const auto& d = b.display();
-    const double k = preview->width() / d.size.width();
+    ASSERT_GT(std::abs(preview->width() / preview->height() - d.size.width() / d.size.height()), 0.02) << "a display of other proportions";
+    const double kx = preview->width() / d.size.width(), ky = preview->height() / d.size.height();
     const QRectF deck = LiveWallpaper::placement(pick.look, pick.custom, d.size, d.insets).bounds;
-    const QRectF expected(preview->topLeft() + deck.topLeft() * k, deck.size() * k);
+    const QRectF expected(preview->left() + deck.left() * kx, preview->top() + deck.top() * ky, deck.width() * kx, deck.height() * ky);
     for (const QRectF& r : {*moved, *outline}) {
         EXPECT_NEAR(r.left(), expected.left(), 1);
         EXPECT_NEAR(r.top(), expected.top(), 1);
         EXPECT_NEAR(r.width(), expected.width(), 1);
+        EXPECT_NEAR(r.bottom(), expected.bottom(), 1);
     }
     // With a mouse and no touchpad to pinch on, the hint names the wheel's way to resize.
     EXPECT_TRUE(hosttest::labels(s.host->layout()).contains(QStringLiteral("Drag to move \u00b7 Ctrl+scroll to resize")));
@@ -671,10 +675,12 @@ TEST(BuilderWindow, TheTourDragTipPointsAtTheDeckFromJustAboveIt)
     EXPECT_EQ(step, QStringLiteral("drag"));
     const auto preview = s.frame(QStringLiteral("preview"));
     ASSERT_TRUE(preview);
+    // The deck where the drawing, stretched over the preview, shows it.
     const auto& d = s.b->display();
-    const double k = preview->width() / d.size.width();
+    const double kx = preview->width() / d.size.width(), ky = preview->height() / d.size.height();
     const QRectF deck = LiveWallpaper::placement(s.b->pick().look, s.b->pick().custom, d.size, d.insets).bounds;
-    const QRectF expected(deck.x() * k, std::max(deck.y() * k - 26, 0.0), deck.width() * k, deck.bottom() * k - std::max(deck.y() * k - 26, 0.0));
+    const double top = std::max(deck.y() * ky - 26, 0.0);
+    const QRectF expected(deck.x() * kx, top, deck.width() * kx, deck.bottom() * ky - top);
     EXPECT_NEAR(anchor.left(), expected.left(), 0.5);
     EXPECT_NEAR(anchor.top(), expected.top(), 0.5);
     EXPECT_NEAR(anchor.width(), expected.width(), 0.5);
