@@ -308,9 +308,23 @@
       var menu = document.getElementById('scenes');
       if (bar.matches(':hover') || (menu && !menu.hidden)) return;
       bar.classList.remove('shown');
-      // After the bar's fade (turntable.css).
-      barGone = setTimeout(function () { tellBar(false); }, 300);
+      whenFaded(bar);
     }, 2500);
+  }
+
+  // Told at the end of the bar's fade (turntable.css), which a busy machine can draw well after its
+  // nominal quarter second. Where no fade runs (the bar not drawn) nothing ends it, so a later look
+  // tells anyway: a page that said nothing would stay in full screen's window for good.
+  function whenFaded(bar) {
+    clearTimeout(barGone);
+    function done() {
+      bar.removeEventListener('transitionend', ended);
+      clearTimeout(barGone);
+      if (!bar.classList.contains('shown')) tellBar(false);
+    }
+    function ended(e) { if (e.propertyName === 'opacity') done(); }
+    bar.addEventListener('transitionend', ended);
+    barGone = setTimeout(done, 2000);
   }
 
   function setUpBar() {
