@@ -24,6 +24,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <optional>
 
 #include <xcb/xcb.h>
 
@@ -102,8 +103,32 @@ inline QPoint devicePoint(QPoint global)
     return (QPointF(global) * screen->devicePixelRatio()).toPoint();
 }
 
-inline bool xdotool(const QStringList& args)
+// Where the real pointer is, in device pixels; nothing when the X server does not say.
+inline std::optional<QPoint> pointerOnScreen()
 {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+    if (!r) return std::nullopt;
+    const QPoint at(r->root_x, r->root_y);
+    std::free(r);
+    return at;
+}
+
+inline bool xdotool(QStringList args)
+{
+    // A synchronous move waits for the pointer to move, which takes xdotool many seconds to give up on
+    // when the pointer already stands there: the move is left out then.
+    if (args.size() >= 4 && args[0] == QLatin1String("mousemove") && args[1] == QLatin1String("--sync")) {
+        bool x = false, y = false;
+        const QPoint to(args[2].toInt(&x), args[3].toInt(&y));
+        if (x && y && pointerOnScreen() == to) {
+            args = args.mid(4);
+            if (args.isEmpty()) return true;
+        }
+    }
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
     return p.waitForFinished(deadline) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
