@@ -22,6 +22,11 @@ constexpr double waitStep = 0.025;
 // thing again, or nothing) is taken once this long has passed, and anything at the limit.
 constexpr double unchangedAfter = 2.5;
 constexpr int settleLooks = 320;
+// A kept page asked for another scene or look cannot rightly show the last render's picture: on a
+// loaded machine the engine can hand that over for many seconds after the page drew the new one, and
+// taking it would file one scene's card under another's name. Such a frame is waited out this long,
+// and then the render answers nothing (the card is asked for again later).
+constexpr double staleLimit = 30;
 constexpr double frameWait = 8;
 constexpr int partLooks = 80;
 constexpr double partStep = 0.025;
@@ -103,38 +108,47 @@ void LocalPreviewPages::poll(std::shared_ptr<Wait> wait)
     });
 }
 
-void LocalPreviewPages::settle(QPointer<PageView> page, QImage before, double started, int looks, QImage previous,
-                               std::function<void(QImage)> done)
+void LocalPreviewPages::settle(QPointer<PageView> page, QImage before, bool mustDiffer, double started, int looks,
+                               QImage previous, std::function<void(QImage)> done)
 {
     if (!page) return done({});
     QImage shot = page->snapshot();
     // A page that has just been made may hand over an empty frame before its first drawn one.
     const bool steady = !shot.isNull() && shot == previous;
     const bool blank = ScenePreviews::isBlank(shot);
-    const bool fresh = (before.isNull() || shot != before) && !blank;
-    // An unchanged frame is taken after a while, as a render can draw what was there before; an
-    // unchanged blank one is not: on a busy machine the page may not have put out its first frame yet.
-    const bool waitedEnough = s_.clock->now() - started >= unchangedAfter && !blank;
-    if ((steady && (fresh || waitedEnough)) || looks >= settleLooks) return done(shot);
+    const bool stale = !before.isNull() && shot == before;
+    const bool fresh = !stale && !blank;
+    const double waited = s_.clock->now() - started;
+    if (mustDiffer) {
+        if (steady && fresh) return done(shot);
+        if (waited >= staleLimit) return done(stale ? QImage() : shot);
+    } else {
+        // An unchanged frame is taken after a while, as a render of the same thing draws what was there
+        // before; an unchanged blank one is not: on a busy machine the page may not have put out its
+        // first frame yet.
+        const bool waitedEnough = waited >= unchangedAfter && !blank;
+        if ((steady && (fresh || waitedEnough)) || looks >= settleLooks) return done(shot);
+    }
     std::weak_ptr<int> life = life_;
-    s_.clock->schedule(waitStep, [this, life, page, before, started, looks, shot, done] {
-        if (!life.expired()) settle(page, before, started, looks + 1, shot, done);
+    s_.clock->schedule(waitStep, [this, life, page, before, mustDiffer, started, looks, shot, done] {
+        if (!life.expired()) settle(page, before, mustDiffer, started, looks + 1, shot, done);
     });
 }
 
-void LocalPreviewPages::shoot(PageView* page, double width, const QImage& before, std::function<void(std::optional<QImage>, QImage)> done)
+void LocalPreviewPages::shoot(PageView* page, double width, const QImage& before, bool mustDiffer,
+                              std::function<void(std::optional<QImage>, QImage)> done)
 {
     QPointer<PageView> p(page);
     std::weak_ptr<int> life = life_;
-    ask(page, PageCalls::finishAnimations(), [this, life, p, width, before, done](std::optional<ScriptAnswer>) {
+    ask(page, PageCalls::finishAnimations(), [this, life, p, width, before, mustDiffer, done](std::optional<ScriptAnswer>) {
         if (life.expired()) return;
         // The settling starts from a frame the page drew after the render: on a busy machine a kept
         // page can still show the last render's frame long after it answered, and two grabs of that
         // old frame would agree.
         auto once = std::make_shared<bool>(false);
-        auto settleFrom = [this, life, p, width, before, done, once](QImage first) {
+        auto settleFrom = [this, life, p, width, before, mustDiffer, done, once](QImage first) {
             if (life.expired() || std::exchange(*once, true)) return;
-            settle(p, before, s_.clock->now(), 0, first, [width, done](QImage shot) {
+            settle(p, before, mustDiffer, s_.clock->now(), 0, first, [width, done](QImage shot) {
                 if (shot.isNull() || shot.width() <= 0 || !(width > 0)) return done(std::nullopt, shot);
                 const double ratio = shot.devicePixelRatio();
                 const int pixels = std::max(1, int(std::lround(width * ratio)));
@@ -155,7 +169,7 @@ void LocalPreviewPages::shoot(PageView* page, double width, const QImage& before
 
 void LocalPreviewPages::snapshot(PageView* page, double width, ImageDone done)
 {
-    shoot(page, width, {}, [done](std::optional<QImage> image, const QImage&) { done(std::move(image)); });
+    shoot(page, width, {}, false, [done](std::optional<QImage> image, const QImage&) { done(std::move(image)); });
 }
 
 // ---- The render both clients run ----
@@ -165,6 +179,7 @@ PageView* LocalPreviewPages::pageFor(Slot& slot, const Client& client, const Req
     if (slot.page && slot.size == request.size && (!client.messages || slot.scale == request.scale)) return slot.page.get();
     discard(slot);
     slot.lastShot = {};
+    slot.lastShown.clear();
     auto view = s_.makeView(request.size.toSize());
     if (client.messages) {
         std::weak_ptr<int> life = life_;
@@ -239,17 +254,22 @@ void LocalPreviewPages::render(Slot& slot, const Client& client, const Request& 
             return finish(std::nullopt);
         }
         p->evaluate(*show, [](const ScriptAnswer&) {});
-        waitFor(*PageCalls::previewDrawn(request.scene), p, [this, life, &slot, c, p, request, finish](bool drawn) {
+        waitFor(*PageCalls::previewDrawn(request.scene), p, [this, life, &slot, c, p, request, shown = *show, finish](bool drawn) {
             if (life.expired()) return;
             if (!drawn || !p) {
                 drop(slot, p, c->dropOnlyIfSame);
                 startRelease(slot, *c);
                 return finish(std::nullopt);
             }
-            shoot(p, request.width, slot.page.get() == p ? slot.lastShot : QImage(),
-                  [this, life, &slot, c, p, request, finish](std::optional<QImage> image, const QImage& shot) {
+            const bool kept = slot.page.get() == p;
+            const bool mustDiffer = kept && !slot.lastShot.isNull() && slot.lastShown != shown;
+            shoot(p, request.width, kept ? slot.lastShot : QImage(), mustDiffer,
+                  [this, life, &slot, c, p, request, shown, finish](std::optional<QImage> image, const QImage& shot) {
                       if (life.expired()) return;
-                      if (p && slot.page.get() == p) slot.lastShot = shot;
+                      if (p && slot.page.get() == p && !shot.isNull()) {
+                          slot.lastShot = shot;
+                          slot.lastShown = shown;
+                      }
                       if (!image) {
                           Logger::latency().error(c->failure, request.scene);
                           startRelease(slot, *c);

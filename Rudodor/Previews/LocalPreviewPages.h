@@ -55,7 +55,8 @@ private:
         QSizeF size;
         double scale = 1;
         int release = 0;  // the pending release on the clock
-        QImage lastShot;  // what the page showed last, to tell a new picture from the old one
+        QImage lastShot;   // what the page showed last, to tell a new picture from the old one
+        QString lastShown;  // the render call that drew it
     };
     struct Client;
     static const Client* cardClient();
@@ -75,8 +76,10 @@ private:
     };
     void ask(PageView* page, const QString& script, std::function<void(std::optional<ScriptAnswer>)> answer);
     void poll(std::shared_ptr<Wait> wait);
-    void settle(QPointer<PageView> page, QImage before, double started, int looks, QImage previous, std::function<void(QImage)> done);
-    void shoot(PageView* page, double width, const QImage& before, std::function<void(std::optional<QImage>, QImage)> done);
+    void settle(QPointer<PageView> page, QImage before, bool mustDiffer, double started, int looks, QImage previous,
+                std::function<void(QImage)> done);
+    void shoot(PageView* page, double width, const QImage& before, bool mustDiffer,
+               std::function<void(std::optional<QImage>, QImage)> done);
 
     Services s_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);

@@ -25,17 +25,19 @@ const LiveWallpaper::Insets someInsets{32, 0, 0, 0};
 
 class DrawingsTest : public PreviewsTest {
 protected:
-    // The page answers the parts request after `delay` seconds.
+    // The page answers the next parts request after `delay` seconds; it may have come already.
     void answerParts(double delay, double width = 1440, double height = 900)
     {
-        const int asked = partsAsked;
-        for (int i = 0; i < 400 && partsAsked == asked; ++i) pump(0.025);
-        ASSERT_GT(partsAsked, asked) << "parts never asked";
+        for (int i = 0; i < 400 && partsAsked == partsAnswered; ++i) pump(0.025);
+        ASSERT_GT(partsAsked, partsAnswered) << "parts never asked";
+        partsAnswered = partsAsked;
         pump(delay);
         for (auto& p : pages)
             if (p) p->post(partsMessage(width, height));
         pump(0.05);
     }
+
+    int partsAnswered = 0;
 };
 
 TEST_F(DrawingsTest, ADrawingComesWithThePartsThePageReportsForIt)

@@ -164,20 +164,59 @@ TEST_F(PreviewsTest, SnapshotIsScaledToTheAskedWidthAtThePagesPixelRatio)
     EXPECT_GT(card->pixelColor(20, 20).value(), 150);
 }
 
+namespace {
+
+PreviewPages::Request cardOf(const char* scene)
+{
+    return {QString::fromLatin1(scene), {}, std::nullopt, QSizeF(1440, 900), 1, 356};
+}
+
+}  // namespace
+
 TEST_F(PreviewsTest, AReusedPageIsGrabbedOnlyOnceItShowsTheNewSceneNotTheLastOnesPicture)
 {
-    std::optional<QImage> first, second;
-    previews->card("plinth", 356, [&](auto c) { first = c; });
-    pump(0.5);
-    ASSERT_TRUE(first);
+    // The engine keeps handing over the last scene's picture for a while after the page drew the next
+    // one: for a moment, for longer than an unchanged picture of the same scene is waited on, or for
+    // good. The old picture is never filed under the new scene's name.
+    picturesFollowScene = false;
+    for (const double staleFor : {1.0, 5.0, 25.0, -1.0}) {  // seconds; negative: for good
+        SCOPED_TRACE(staleFor);
+        pump(3);  // the last case's page has gone
+        const int pagesBefore = made();
+        std::optional<std::optional<QImage>> first, second;
+        localPages->card(cardOf("plinth"), [&](auto card) { first = card; });
+        pump(0.5);
+        ASSERT_TRUE(first && *first);
+        ScriptedPageView* kept = page(made() - 1);
 
-    // The engine keeps handing over the plinth's picture for a second after the page drew the liner.
-    previews->card("liner", 356, [&](auto c) { second = c; });
-    pump(1);
-    EXPECT_FALSE(second);
-    page(0)->setSnapshotImage(sceneShot(1440, 900, QColor(40, 90, 200)));
+        localPages->card(cardOf("liner"), [&](auto card) { second = card; });
+        if (staleFor >= 0) {
+            pump(staleFor);
+            EXPECT_FALSE(second) << "took the plinth's picture for the liner's card";
+            kept->setSnapshotImage(sceneShot(1440, 900, QColor(40, 90, 200)));
+            pump(0.5);
+            ASSERT_TRUE(second);
+            ASSERT_TRUE(*second);
+            EXPECT_GT((*second)->pixelColor(10, 10).blue(), 150);
+        } else {
+            pump(29);
+            EXPECT_FALSE(second) << "gave up early";
+            pump(2);
+            ASSERT_TRUE(second);
+            EXPECT_FALSE(*second) << "the plinth's picture filed as the liner's card";
+        }
+        EXPECT_EQ(made(), pagesBefore + 1) << "the page was not kept for the second card";
+    }
+}
+
+TEST_F(PreviewsTest, AKeptPageAskedForTheSameSceneAgainGivesItsUnchangedPicture)
+{
+    std::optional<std::optional<QImage>> first, again;
+    localPages->card(cardOf("plinth"), [&](auto card) { first = card; });
     pump(0.5);
-    ASSERT_TRUE(second);
-    EXPECT_GT(second->pixelColor(10, 10).blue(), 150);
+    ASSERT_TRUE(first && *first);
+    localPages->card(cardOf("plinth"), [&](auto card) { again = card; });
+    pump(3);
+    ASSERT_TRUE(again && *again);
     EXPECT_EQ(made(), 1);
 }

@@ -35,6 +35,14 @@ inline QImage sceneShot(int width = 1440, int height = 900, QColor field = QColo
     return image;
 }
 
+// Each scene drawn on a field of its own colour, light enough to pass for a drawing; the plinth on
+// the default one.
+inline QColor fieldOf(const QString& scene)
+{
+    if (scene == QStringLiteral("plinth")) return QColor(200, 170, 120);
+    return QColor::fromHsv(int(qHash(scene) % 360), 70, 215);
+}
+
 inline QJsonObject partsMessage(double width, double height)
 {
     QJsonObject record{{"part", "record"}, {"editable", true}, {"center", QJsonArray{width / 2, height / 2}}, {"radius", height * 0.35}};
@@ -63,8 +71,12 @@ protected:
         s.makeView = [this](const QSize& size) -> std::unique_ptr<PageView> {
             auto page = std::make_unique<ScriptedPageView>();
             page->setSnapshotImage(shot.isNull() ? sceneShot(size.width(), size.height()) : shot);
-            page->answerOthers([this](const QString& script) -> std::optional<ScriptAnswer> {
-                if (script.contains(QStringLiteral("Rudodor.demo("))) shown << script.section(QStringLiteral("id: '"), 1).section(QLatin1Char('\''), 0, 0);
+            ScriptedPageView* view = page.get();
+            page->answerOthers([this, view, size](const QString& script) -> std::optional<ScriptAnswer> {
+                if (script.contains(QStringLiteral("Rudodor.demo("))) {
+                    shown << script.section(QStringLiteral("id: '"), 1).section(QLatin1Char('\''), 0, 0);
+                    if (picturesFollowScene && shot.isNull()) view->setSnapshotImage(sceneShot(size.width(), size.height(), fieldOf(shown.last())));
+                }
                 if (script == PageCalls::reportParts()) ++partsAsked;
                 if (script == PageCalls::previewReady()) {
                     ++readyRuns;
@@ -120,6 +132,9 @@ protected:
     bool ready = true;
     bool drawn = true;
     QImage shot;
+    // A page's picture changes as soon as it is asked for another scene; unset, it changes only when
+    // the test says so.
+    bool picturesFollowScene = true;
     std::vector<QSize> sizes;
     std::vector<QPointer<ScriptedPageView>> pages;
     QStringList shown;  // the scenes the pages were asked to show, in order
