@@ -102,6 +102,17 @@ TEST_F(PlayerToSharedState, APlayersPlayNextTrackAndQuitAreShown)
     player->setPlayer(mediaplayer::player("Playing", "1", "Morning Tide"));
     player->emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
     expectSoon("the player starting to play", song("Morning Tide", true));
+    // Music playing, the program loads the full-screen page in advance, and that starts the browser
+    // engine on its main thread: the next change is timed once the page's own process runs.
+    ASSERT_TRUE(eventually(
+        [&] {
+            for (const auto& [pid, e] : processesBelow(session.main()->processId()))
+                if (isEngine(e) && e.commandLine.contains("--type=renderer")) return true;
+            return false;
+        },
+        hangMs))
+        << "no page was loaded in advance while music played; the program's log:\n"
+        << session.log().toStdString();
 
     player->setPlayer(mediaplayer::player("Playing", "2", "Salt Roads"));
     player->emitPropertiesChanged({{"Metadata", mediaplayer::metadata("2", "Salt Roads")}});

@@ -178,3 +178,29 @@ void Session::stopAll()
         }
     }
 }
+
+std::map<qint64, ProcessEntry> processesBelow(qint64 root)
+{
+    std::map<qint64, ProcessEntry> all;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid)), command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        // After the command name: the state, then the parent.
+        all[pid] = {line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong(), command.readAll()};
+    }
+    std::map<qint64, ProcessEntry> below;
+    for (const auto& [pid, e] : all)
+        for (qint64 up = e.parent; up > 1 && all.count(up); up = all[up].parent)
+            if (up == root) {
+                below[pid] = e;
+                break;
+            }
+    return below;
+}
+
+QString commandText(const ProcessEntry& e) { return QString::fromUtf8(e.commandLine).replace(QChar(0), QChar(' ')).trimmed(); }
+bool isEngine(const ProcessEntry& e) { return e.commandLine.contains("QtWebEngineProcess"); }

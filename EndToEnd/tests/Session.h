@@ -11,11 +11,22 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 // The one desktop of this test program; its session bus is this process's too.
 Desktop& desktop();
+
+// The processes below `root` as /proc lists them: each one's parent and command line (its
+// arguments separated by NUL bytes).
+struct ProcessEntry {
+    qint64 parent = 0;
+    QByteArray commandLine;
+};
+std::map<qint64, ProcessEntry> processesBelow(qint64 root);
+QString commandText(const ProcessEntry& e);
+bool isEngine(const ProcessEntry& e);
 
 class Session {
 public:
