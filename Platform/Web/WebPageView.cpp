@@ -232,9 +232,10 @@ void WebPageView::setDrawn(bool drawn)
 {
     if (drawn_ == drawn) return;
     drawn_ = drawn;
-    // A view that is merely covered or transparent still makes its window compose every frame of
-    // everything in it with the engine's texture; only a view that is not shown leaves that
-    // composition. Hidden from the window, the page stays active: it is not frozen.
+    // A view that is merely covered or transparent is still part of every frame of its window:
+    // composed with the engine's texture on the graphics stack, or painted again over what changed
+    // beneath it in software; only a view that is not shown leaves that. Hidden from the window, the
+    // page stays active: it is not frozen.
     if (view_ && !hidden_) view_->setVisible(drawn_);
 }
 
