@@ -6,14 +6,14 @@
 // most half the anchor's share of a core, full screen with its controls shown as well as hidden.
 //
 // Measured on the release build, no GPU, Xvfb 1920x1080 with openbox, a busy 8-core machine (load
-// average 16 to 50), three or four runs; the anchor took 15 to 32 % of a core:
+// average 16 to 50), three to five runs; the anchor took 15 to 34 % of a core:
 //   wallpaper, page out of the window           5.4 to 7.8 %     0.29 to 0.40x
-//   wallpaper, page left over the deck          7.9 to 8.3 %     0.33 to 0.54x
+//   wallpaper, page left over the deck          7.9 to 9.0 %     0.33 to 0.54x
 //   the saver on its own                        7.3 to 8.0 %     0.25 to 0.29x
 //   full screen, controls hidden                7.7 to 9.8 %     0.26 to 0.31x
-//   full screen, controls shown                 8.4 to 10.7 %    0.32 to 0.41x
+//   full screen, controls shown                 8.4 to 10.8 %    0.31 to 0.41x
 // While a page drew through Qt Quick's graphics stack, a window holding one was composed anew in
-// software OpenGL at every frame of the deck beneath it: the page left over the deck cost 87 to 114 %
+// software OpenGL at every frame of the deck beneath it: the page left over the deck cost 87 to 121 %
 // (4.5 to 6.6x) and full screen with its controls shown 78 to 161 % (2.6 to 5.9x), dropping to 14 to
 // 29 frames a second.
 //
