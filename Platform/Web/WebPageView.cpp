@@ -232,9 +232,10 @@ void WebPageView::setDrawn(bool drawn)
 {
     if (drawn_ == drawn) return;
     drawn_ = drawn;
-    // A view that is merely covered or transparent still makes its window compose every frame of
-    // everything in it with the engine's texture; only a view that is not shown leaves that
-    // composition. Hidden from the window, the page stays active: it is not frozen.
+    // A view that is merely covered or transparent is still part of every frame of its window:
+    // composed with the engine's texture on the graphics stack, or painted again over what changed
+    // beneath it in software; only a view that is not shown leaves that. Hidden from the window, the
+    // page stays active: it is not frozen.
     if (view_ && !hidden_) view_->setVisible(drawn_);
 }
 
@@ -244,10 +245,11 @@ void WebPageView::renderOffScreen(const QSize& size)
 {
     if (!view_) return;
     view_->setAttribute(Qt::WA_DontShowOnScreen);
-    // The engine draws into a texture child it adds once the page has a renderer. Added to a window
-    // that already exists, that child makes the toolkit remake the window for another kind of surface
-    // and show the new one on screen, whatever the window was told. A texture child of the window
-    // before it is first made gives it that surface from the start: nothing is remade, nothing maps.
+    // On the graphics stack the engine draws into a texture child it adds once the page has a
+    // renderer. Added to a window that already exists, that child makes the toolkit remake the window
+    // for another kind of surface and show the new one on screen, whatever the window was told. A
+    // texture child of the window before it is first made gives it that surface from the start:
+    // nothing is remade, nothing maps. In software the child changes nothing.
     if (!view_->findChild<QQuickWidget*>(QString(), Qt::FindDirectChildrenOnly)) (new QQuickWidget(view_))->hide();
     view_->resize(size);
     view_->show();

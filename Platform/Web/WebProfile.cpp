@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSet>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -117,10 +119,18 @@ void prepareProcess(bool unthrottled)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     g_sandboxOff = ::geteuid() == 0;
     g_softwareRendering = !hasGpu();
+    // A view of a page draws through Qt Quick. On the graphics stack, every window holding one is
+    // composed anew with OpenGL at each frame of anything in it, which without a GPU is done in
+    // software over the whole window: a turning record beneath a still page cost several times the
+    // record alone. Qt Quick's own software renderer paints the page into the window's ordinary
+    // backing store instead, and a frame then puts no more than what moved on the screen.
+    if (g_softwareRendering) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QByteArray flags = engineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), g_sandboxOff, !g_softwareRendering);
     if (unthrottled) flags = unthrottledFlags(flags);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
+
+bool rendersInSoftware() { return g_softwareRendering; }
 
 void setReadableFolder(const QString& folder)
 {

@@ -13,11 +13,17 @@ namespace WebProfile {
 
 // Call before the application object exists. Chromium's sandbox stays on for a user's session; a
 // process that runs as root (CI, containers) cannot have it, so there it is turned off, and the log
-// says so once the profile is made. Without a GPU the engine renders in software. With
-// `unthrottled`, hidden and covered pages keep their timers and frames at full rate: the engine's
-// flags are process-wide, so this holds for every page of the process (the main program, whose live
-// wallpaper and full screen decide for themselves when a page is seen, and the screen saver).
+// says so once the profile is made. Without a GPU the engine renders in software, and the views of
+// pages paint through Qt Quick's software renderer, so that a window holding one stays a plain raster
+// window (see rendersInSoftware). With `unthrottled`, hidden and covered pages keep their timers and
+// frames at full rate: the engine's flags are process-wide, so this holds for every page of the
+// process (the main program, whose live wallpaper and full screen decide for themselves when a page
+// is seen, and the screen saver).
 void prepareProcess(bool unthrottled = false);
+
+// Whether prepareProcess found no GPU: pages render in software, and a window holding one is a raster
+// window like any other.
+bool rendersInSoftware();
 
 // The engine writes its graphics set-up to the log at every start, some twenty lines: left out unless
 // the user gives logging rules of their own (QT_LOGGING_RULES, QT_LOGGING_CONF). Part of prepareProcess.

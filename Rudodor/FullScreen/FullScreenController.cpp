@@ -489,8 +489,9 @@ void FullScreenController::restartInputRest()
 
 void FullScreenController::placePage()
 {
-    // Every frame of a window with the page in it is composed with the page's picture in software,
-    // several times what the deck alone costs; a page whose controls are down shows nothing. A screen
+    // With a GPU every frame of a window with the page in it is composed with the page's picture on
+    // the graphics stack; without one the page is painted again over whatever the deck redraws. Either
+    // costs more than the deck alone, and a page whose controls are down shows nothing. A screen
     // reader reads the controls from the page, so the page stays while one listens.
     const bool aside = window_ && inputResting_ && !controlsShown_ && !(services_.screenReader && services_.screenReader());
     if (aside == pageStepsAside_) return;

@@ -3,7 +3,19 @@
 // native deck, the page's engine processes counted with this one. Beside each, in the same run, the
 // anchor: a minimal QPainter window turning an 880-pixel record image, full screen, at the same rate
 // (the wallpaper's 24 frames a second, the saver's and full screen's 40). The figure to hold: each at
-// most half the anchor's share of a core (full screen with its controls hidden).
+// most half the anchor's share of a core, full screen with its controls shown as well as hidden.
+//
+// Measured on the release build, no GPU, Xvfb 1920x1080 with openbox, a busy 8-core machine (load
+// average 16 to 50), three to five runs; the anchor took 15 to 34 % of a core:
+//   wallpaper, page out of the window           5.4 to 7.8 %     0.29 to 0.40x
+//   wallpaper, page left over the deck          7.9 to 9.0 %     0.33 to 0.54x
+//   the saver on its own                        7.3 to 8.0 %     0.25 to 0.29x
+//   full screen, controls hidden                7.7 to 9.8 %     0.26 to 0.31x
+//   full screen, controls shown                 8.4 to 10.8 %    0.31 to 0.41x
+// While a page drew through Qt Quick's graphics stack, a window holding one was composed anew in
+// software OpenGL at every frame of the deck beneath it: the page left over the deck cost 87 to 121 %
+// (4.5 to 6.6x) and full screen with its controls shown 78 to 161 % (2.6 to 5.9x), dropping to 14 to
+// 29 frames a second.
 //
 // Needs an X display the size of the screen measured, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build-release/benchmarks/deck/deck_screen_benchmarks

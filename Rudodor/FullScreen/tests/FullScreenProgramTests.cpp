@@ -1,8 +1,9 @@
 // The full-screen turntable as the program opens it: the controller over the services the program
 // gives it (the real page, the native deck, the X server's displays and events), on a virtual display
 // larger than a widget's first size. The scene covers the whole display, a pointer move shows the
-// page's bar, and Escape closes it. With the bar down the deck alone is in the window; the pointer and
-// the keys, given through the X server, work as before.
+// page's bar, and Escape closes it. With the bar down the deck alone is in the window; with it up
+// the record turns on beneath the page; the pointer and the keys, given through the X server, work
+// as before.
 
 #include "Bundle.h"
 #include "CoverFeed.h"
@@ -12,6 +13,7 @@
 #include "PlayerServices.h"
 #include "Logger.h"
 #include "TestSupport.h"
+#include "WebProfile.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -214,7 +216,7 @@ TEST(FullScreenProgram, ThePanelHearsWhenItIsExposed)
     EXPECT_TRUE(waitUntil([&] { return exposures > 0 && window.windowHandle()->isExposed(); }, 20000));
 }
 
-TEST(FullScreenProgram, WithItsControlsDownTheDeckAloneTurnsTheRecordAndThePointerAndKeysStillWork)
+TEST(FullScreenProgram, TheDeckTurnsTheRecordWithTheControlsDownAloneAndUpBeneathThePageAndThePointerAndKeysStillWork)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect display = screen->geometry();
@@ -271,6 +273,15 @@ TEST(FullScreenProgram, WithItsControlsDownTheDeckAloneTurnsTheRecordAndThePoint
     }, 30000)) << "the bar does not show on screen";
     grab(QRectF(QPointF(), display.size())).save(testsupport::sheetPath(QStringLiteral("fullscreen-controls-up-%1x.png").arg(qRound(scale))));
     EXPECT_FALSE(pageOut());
+    // With the bar up the page lies over the deck: the record turns on beneath it while the bar stays.
+    // Without a GPU the window holding the page is still a plain raster window, which puts only what
+    // moved on the screen, not a composition of the whole window at every frame.
+    EXPECT_EQ(controller.window()->windowHandle()->surfaceType() == QSurface::RasterSurface, WebProfile::rendersInSoftware())
+        << "surface type " << int(controller.window()->windowHandle()->surfaceType());
+    const QImage beneath = grab(record);
+    EXPECT_TRUE(waitUntil([&] { return differing(beneath, grab(record)) > 0.001; }, 30000)) << "the record turns beneath the page";
+    EXPECT_FALSE(pageOut());
+    EXPECT_GT(lightPixels(grab(barArea)), glyph) << "the bar stays up over the turning record";
     ASSERT_TRUE(xdotool({"click", "1"}));
     EXPECT_TRUE(waitUntil([&] { return program.performed.size() == 1; }, 30000)) << "the click on Play or Pause went nowhere";
     EXPECT_EQ(program.performed, std::vector<PlaybackCommand>{PlaybackCommand::playPause()});

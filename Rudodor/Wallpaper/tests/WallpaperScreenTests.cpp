@@ -4,6 +4,7 @@
 
 #include "WallpaperTestSupport.h"
 #include "WebEngineTestSetup.h"
+#include "WebProfile.h"
 #include "WorkspaceSwitches.h"
 
 #include "LayerHostWidget.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -127,6 +129,11 @@ TEST(WallpaperOnScreen, TheSceneFillsTheDisplayBeneathOrdinaryWindows)
     }, 30000);
     shot.save(testsupport::sheetPath(QStringLiteral("wallpaper-%1x.png").arg(qRound(scale))));
     ASSERT_TRUE(drawn) << "the cover shows on the record";
+    // The page has been in the window. Without a GPU it was painted there as any widget is, and the
+    // window is still a plain raster window, which a frame of the deck reaches without the whole
+    // window being composed again.
+    EXPECT_EQ(screen.window->windowHandle()->surfaceType() == QSurface::RasterSurface, WebProfile::rendersInSoftware())
+        << "surface type " << int(screen.window->windowHandle()->surfaceType());
     EXPECT_LT(shareNear(shot, whole, Qt::black, 6), 0.5) << "a scene, not a black window";
     // The scene reaches the display's far corner: it was laid out for the whole display.
     EXPECT_LT(shareNear(shot, QRect(whole.bottomRight() - QPoint(40, 40) * scale, QSize(30, 30) * scale), Qt::black, 6), 0.5);
