@@ -2,6 +2,7 @@
 // go once the last gallery has closed, and read back from their files, not drawn again, when the
 // gallery opens anew.
 
+#include "BuilderOnScreen.h"
 #include "DesktopTestSupport.h"
 
 #include "Bundle.h"
@@ -53,4 +54,18 @@ TEST(GalleryCards, AClosedGalleryGoesWithItsCardsInMemoryAndTheNextOneReadsThemF
         << "the reopened gallery did not take its card";
     ScenePreviews::finishSaving();
     EXPECT_EQ(QFileInfo(*file).lastModified(), written) << "the card was drawn again";
+}
+
+TEST(GalleryCards, AGalleryClosedOnItsWallpaperBuilderGoesWithItsCardsInMemory)
+{
+    BuilderOnScreen builder;
+    ASSERT_TRUE(builder.host) << "the builder shows its preview";
+    QPointer<QWidget> gallery = builder.host->window();
+    // The builder's look cards come in beside the gallery's scene cards.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !ScenePreviews::shared().cache().empty(); }, 5 * deadline)) << "no card came";
+
+    pressKey(QStringLiteral("ctrl+w"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return gallery.isNull(); }, deadline)) << "the closed gallery was kept";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ScenePreviews::shared().cache().empty(); }, deadline))
+        << ScenePreviews::shared().cache().size() << " cards stay in memory with no gallery";
 }

@@ -15,9 +15,19 @@
 //
 // GalleryMemory: the tree's memory before the Theme Gallery opens, once it has drawn its scene
 // cards, and 30 s after it closed. The figure to hold: within 10 % of before, no engine process.
-// On a debug build: 242 MB before, 296 to 313 MB and no engine process after (inside the program:
-// 517 MB and two). What stays is the program's own: the gallery's, about 24 MB with no preview
-// drawn at all, and the cards kept in memory with the coder that wrote their files.
+// The cards stay in memory only while a gallery shows them, the preview process encodes their
+// files, and the freed memory is given back once the last gallery has gone. On a debug build, two
+// runs: 239.3 and 239.7 MB before, 255.5 and 256.3 MB and no engine process 30 s after (+6.8 % and
+// +6.9 %). Before that: 240 MB before, 296 to 313 MB after (+22 to +30 %), what stayed being the
+// cards in memory and the HEIC encoder's memory and heaps in the program.
+//
+// BuilderMemory: the same for the wallpaper builder, opened as a user does (the gallery's
+// Wallpaper row), its drawings and look cards made, closed with the gallery. The figure to hold is
+// the same; it is not met yet. On a debug build: 239.5 and 239.7 MB before, 304.2 and 302.2 MB and
+// no engine process after (+27 % and +26 %); before the cards were let go and encoded in the
+// preview process, 240.0 MB before and 453.1 MB after (+89 %). What still stays is the program's
+// own and is not in the freed heaps (a trim gives nothing back): about 18 MB of allocations live
+// after the first visit (preview pictures among them) and the rest not yet accounted for.
 //
 //   build-release/benchmarks/program/program_benchmarks
 #include "../EventLoopWait.h"
@@ -300,7 +310,7 @@ void setMemoryCounters(benchmark::State& state, const char* name, const Memory& 
 QString galleryWindow(const Desktop& desktop, qint64 pid)
 {
     const QStringList search{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
-                             QStringLiteral("--name"), QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Wallpaper)$")};
+                             QStringLiteral("--name"), QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Turntable Wallpaper)$")};
     return xdotool(desktop, search).section(QLatin1Char('\n'), 0, 0);
 }
 
@@ -360,8 +370,12 @@ BENCHMARK(GalleryMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()
 // The builder as a user opens it: the gallery's Wallpaper row clicked in its sidebar.
 bool showBuilder(const Desktop& desktop, const QString& gallery)
 {
-    const auto title = [&] { return xdotool(desktop, {QStringLiteral("getwindowname"), gallery}); };
-    for (int attempt = 0; attempt < 3 && title() != QStringLiteral("Wallpaper"); ++attempt) {
+    const auto shown = [&] {
+        return xdotool(desktop, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Turntable Wallpaper$")})
+            .split(QLatin1Char('\n'))
+            .contains(gallery);
+    };
+    for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
         // The sidebar's fourth row, where the window stands now.
         QString x, y;
         for (const QString& line : xdotool(desktop, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), gallery}).split(QLatin1Char('\n'))) {
@@ -370,9 +384,9 @@ bool showBuilder(const Desktop& desktop, const QString& gallery)
         }
         xdotool(desktop, {QStringLiteral("mousemove"), QString::number(x.toInt() + 70), QString::number(y.toInt() + 137), QStringLiteral("click"),
                           QStringLiteral("1")});
-        bench::waitUntil([&] { return title() == QStringLiteral("Wallpaper"); }, 10000);
+        bench::waitUntil(shown, 10000);
     }
-    return title() == QStringLiteral("Wallpaper");
+    return shown();
 }
 
 void BuilderMemory(benchmark::State& state)
