@@ -16,15 +16,15 @@
 // GalleryMemory: the tree's memory before the Theme Gallery opens, once it has drawn its scene
 // cards, and 30 s after it closed. The figure to hold: within 10 % of before, no engine process.
 // The cards stay in memory only while a gallery shows them, the preview process encodes their
-// files, and the freed memory is given back once the last gallery has gone. On a debug build, two
-// runs: 239.3 and 239.7 MB before, 255.5 and 256.3 MB and no engine process 30 s after (+6.8 % and
+// files, and the freed memory is given back once the last gallery has gone. On a debug build, three
+// runs: 239.3 to 239.7 MB before, 255.5 to 256.3 MB and no engine process 30 s after (+6.8 to
 // +6.9 %). Before that: 240 MB before, 296 to 313 MB after (+22 to +30 %), what stayed being the
 // cards in memory and the HEIC encoder's memory and heaps in the program.
 //
 // BuilderMemory: the same for the wallpaper builder, opened as a user does (the gallery's
 // Wallpaper row), its drawings and look cards made, closed with the gallery. The figure to hold is
-// the same; it is not met yet. On a debug build: 239.5 and 239.7 MB before, 304.2 and 302.2 MB and
-// no engine process after (+27 % and +26 %); before the cards were let go and encoded in the
+// the same; it is not met yet. On a debug build: 239.5 and 239.7 MB before, 304.2 and 303.8 MB and
+// no engine process after (+27.0 % and +26.7 %); before the cards were let go and encoded in the
 // preview process, 240.0 MB before and 453.1 MB after (+89 %). What still stays is the program's
 // own and is not in the freed heaps (a trim gives nothing back): about 18 MB of allocations live
 // after the first visit (preview pictures among them) and the rest not yet accounted for.
@@ -375,7 +375,7 @@ bool showBuilder(const Desktop& desktop, const QString& gallery)
             .split(QLatin1Char('\n'))
             .contains(gallery);
     };
-    for (int attempt = 0; attempt < 3 && !shown(); ++attempt) {
+    for (int attempt = 0; attempt < 6 && !shown(); ++attempt) {
         // The sidebar's fourth row, where the window stands now.
         QString x, y;
         for (const QString& line : xdotool(desktop, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), gallery}).split(QLatin1Char('\n'))) {
