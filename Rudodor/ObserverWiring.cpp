@@ -280,6 +280,7 @@ ShellProgram::Parts parts()
                 ScenePreviews::shared().card(scene, width, std::move(done));
             };
             s.storedSceneCard = [](const QString& scene) { return ScenePreviews::shared().storedCard(scene); };
+            s.holdSceneCards = [] { return ScenePreviews::shared().holdCards(); };
             return s;
         };
         // Reading the theme catalogue checks every theme's images, seconds on a cold disk: done off

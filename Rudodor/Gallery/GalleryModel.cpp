@@ -33,6 +33,7 @@ std::optional<QImage> imageAt(const QString& path)
 GalleryModel::GalleryModel(GalleryServices services) : s_(std::move(services)), state_(sampleState())
 {
     columnVisibility_ = initialVisibility();
+    if (s_.holdSceneCards) cardsHeld_ = s_.holdSceneCards();
 }
 
 GalleryModel::~GalleryModel()

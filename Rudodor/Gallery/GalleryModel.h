@@ -59,6 +59,9 @@ struct GalleryServices {
     // Scene cards: drawn on request (the answer may come later), or already kept.
     std::function<void(const QString& scene, int width, std::function<void(std::optional<QImage>)> done)> sceneCard;
     std::function<std::optional<QImage>(const QString& scene)> storedSceneCard;
+    // Keeps the cards in memory while the model lives; once the last holder goes they are read
+    // from their files again.
+    std::function<std::shared_ptr<void>()> holdSceneCards;
     std::function<QSizeF()> mainScreenSize;
 
     // The desktop picture's analysis.
@@ -250,4 +253,5 @@ private:
     std::map<QString, QImage> scenePreviews_;
     int cardRun_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::shared_ptr<void> cardsHeld_;
 };

@@ -12,6 +12,7 @@ namespace {
 
 // A card is a few hundred points wide; a file claiming far more is not one of ours.
 constexpr std::int64_t maxCardPixels = 4096LL * 4096;
+constexpr double cardQuality = 0.8;
 
 }  // namespace
 
@@ -26,12 +27,18 @@ std::optional<QImage> CardFiles::read(const QString& path)
     return std::move(*decoded);
 }
 
-CardFiles::Written CardFiles::write(const QImage& image, const QString& path, double quality)
+std::optional<QByteArray> CardFiles::encode(const QImage& image)
+{
+    auto bytes = imaging::heicData(image, cardQuality);
+    if (!bytes || bytes->isEmpty()) return std::nullopt;
+    return std::move(*bytes);
+}
+
+CardFiles::Written CardFiles::write(const QByteArray& encoded, const QString& path)
 {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) return Written::notOpened;
-    const auto bytes = imaging::heicData(image, quality);
-    if (!bytes) return Written::failed;
-    return AtomicFile::write(path, *bytes) ? Written::written : Written::failed;
+    if (encoded.isEmpty()) return Written::failed;
+    return AtomicFile::write(path, encoded) ? Written::written : Written::failed;
 }
 
 void CardFiles::prepareFolder(const QString& folder, const QString& version)

@@ -39,7 +39,7 @@ ChildPreviewPages::~ChildPreviewPages()
     delete process_;
 }
 
-void ChildPreviewPages::card(const Request& request, ImageDone done)
+void ChildPreviewPages::card(const Request& request, CardDone done)
 {
     send(quint8(PreviewProtocol::Kind::card), request, std::move(done));
 }
@@ -113,22 +113,25 @@ void ChildPreviewPages::read()
         if (!message) break;
         const auto decoded = PreviewProtocol::decodeAnswer(*message);
         if (!decoded) return abandon("The preview process sent what it should not");
-        answer(decoded->id, decoded->image, decoded->parts);
+        answer(std::move(*decoded));
     }
     if (reader_ && reader_->broken()) abandon("The preview process sent what it should not");
 }
 
-void ChildPreviewPages::answer(quint64 id, std::optional<QImage> image, std::optional<WallpaperParts> parts)
+void ChildPreviewPages::answer(PreviewProtocol::Answer answer)
 {
-    const auto it = pending_.find(id);
+    const auto it = pending_.find(answer.id);
     if (it == pending_.end()) return;
     Done done = std::move(it->second.done);
     it->second.deadline->stop();
     it->second.deadline->deleteLater();
     pending_.erase(it);
-    if (auto* card = std::get_if<ImageDone>(&done)) return (*card)(std::move(image));
+    if (auto* card = std::get_if<CardDone>(&done)) {
+        if (!answer.image) return (*card)(std::nullopt);
+        return (*card)(Card{std::move(*answer.image), std::move(answer.file)});
+    }
     auto& drawing = std::get<DrawingDone>(done);
-    if (image && parts) return drawing(BuilderDrawing{std::move(*image), std::move(*parts)});
+    if (answer.image && answer.parts) return drawing(BuilderDrawing{std::move(*answer.image), std::move(*answer.parts)});
     drawing(std::nullopt);
 }
 

@@ -20,6 +20,7 @@
 
 namespace PreviewProtocol {
 class Reader;
+struct Answer;
 }
 
 class ChildPreviewPages final : public QObject, public PreviewPages {
@@ -38,7 +39,7 @@ public:
     explicit ChildPreviewPages(Services services);
     ~ChildPreviewPages() override;
 
-    void card(const Request& request, ImageDone done) override;
+    void card(const Request& request, CardDone done) override;
     void drawing(const Request& request, DrawingDone done) override;
     void forgetDrawing() override;
 
@@ -52,7 +53,7 @@ signals:
     void started(QProcess* process);
 
 private:
-    using Done = std::variant<ImageDone, DrawingDone>;
+    using Done = std::variant<CardDone, DrawingDone>;
     struct Pending {
         quint8 kind = 0;
         Request request;
@@ -63,7 +64,7 @@ private:
     void send(quint8 kind, const Request& request, Done done, bool resent = false);
     QProcess* running();
     void read();
-    void answer(quint64 id, std::optional<QImage> image, std::optional<WallpaperParts> parts);
+    void answer(PreviewProtocol::Answer answer);
     // Ends the child, if any, and answers what it held with nothing (or, for a child that ended of
     // itself, hands each request on to a fresh child once).
     void abandon(const char* why, bool handOn = false);

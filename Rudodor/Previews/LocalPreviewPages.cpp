@@ -3,6 +3,7 @@
 
 #include "LocalPreviewPages.h"
 
+#include "CardFiles.h"
 #include "Logger.h"
 #include "PageCalls.h"
 #include "ScenePreviews.h"
@@ -295,13 +296,15 @@ const LocalPreviewPages::Client* LocalPreviewPages::drawingClient()
 
 // ---- Cards ----
 
-void LocalPreviewPages::card(const Request& request, ImageDone done)
+void LocalPreviewPages::card(const Request& request, CardDone done)
 {
     std::weak_ptr<int> life = life_;
-    render(cardSlot_, *cardClient(), request, [this, life, done](std::optional<QImage> card) {
+    render(cardSlot_, *cardClient(), request, [this, life, done](std::optional<QImage> image) {
         if (life.expired()) return;
-        if (card) startRelease(cardSlot_, *cardClient());
-        done(std::move(card));
+        if (!image) return done(std::nullopt);
+        startRelease(cardSlot_, *cardClient());
+        QByteArray file = CardFiles::encode(*image).value_or(QByteArray());
+        done(Card{std::move(*image), std::move(file)});
     });
 }
 

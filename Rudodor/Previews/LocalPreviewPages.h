@@ -1,7 +1,7 @@
 #pragma once
 // The previews' page work in this process: each client (cards, builder drawings) keeps one hidden
 // page, reused while its size (and for drawings its scale) stays the same, frozen between renders and
-// let go 2 s (cards) or 30 s (drawings) after the last one. A render waits for the page to be ready
+// let go 2 s (cards) or 30 s (drawings) after the last one. Cards are encoded for their files here. A render waits for the page to be ready
 // and to have drawn the scene, finishes its animations and takes the picture once it is settled.
 // The program runs it in its preview process; tests run it over scripted pages. Main thread only.
 
@@ -34,7 +34,7 @@ public:
     LocalPreviewPages(const LocalPreviewPages&) = delete;
     LocalPreviewPages& operator=(const LocalPreviewPages&) = delete;
 
-    void card(const Request& request, ImageDone done) override;
+    void card(const Request& request, CardDone done) override;
     void drawing(const Request& request, DrawingDone done) override;
     void forgetDrawing() override;
 

@@ -85,11 +85,14 @@ private:
         ++working_;
         const quint64 id = ask.id;
         if (ask.kind == Kind::card) {
-            pages_->card(ask.request, [this, id](std::optional<QImage> image) { answer({id, std::move(image), std::nullopt}); });
+            pages_->card(ask.request, [this, id](std::optional<PreviewPages::Card> card) {
+                if (!card) return answer({id, std::nullopt, std::nullopt, {}});
+                answer({id, std::move(card->image), std::nullopt, std::move(card->file)});
+            });
         } else {
             pages_->drawing(ask.request, [this, id](std::optional<BuilderDrawing> drawing) {
-                if (!drawing) return answer({id, std::nullopt, std::nullopt});
-                answer({id, std::move(drawing->image), std::move(drawing->parts)});
+                if (!drawing) return answer({id, std::nullopt, std::nullopt, {}});
+                answer({id, std::move(drawing->image), std::move(drawing->parts), {}});
             });
         }
     }

@@ -182,6 +182,7 @@ QByteArray encode(const Answer& answer)
         if (answer.image) writeImage(out, *answer.image);
         out << answer.parts.has_value();
         if (answer.parts) writeParts(out, *answer.parts);
+        out << answer.file;
     });
 }
 
@@ -195,6 +196,7 @@ std::optional<Answer> decodeAnswer(const QByteArray& message)
     if (hasImage && !(answer.image = readImage(in))) return std::nullopt;
     in >> hasParts;
     if (hasParts && !(answer.parts = readParts(in))) return std::nullopt;
+    in >> answer.file;
     if (in.status() != QDataStream::Ok || !in.atEnd()) return std::nullopt;
     return answer;
 }

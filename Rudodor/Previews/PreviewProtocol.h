@@ -2,8 +2,8 @@
 // What the program and its preview process say to each other over the child's standard input and
 // output: each message is its length (4 bytes, big-endian) and then that many bytes of a data stream.
 // The program asks for a card or a drawing under an id of its own, or has the drawing page let go;
-// the child answers each id once, with the picture as raw pixels (and for a drawing its parts), or
-// with nothing. A message that does not read back whole is refused whole.
+// the child answers each id once, with the picture as raw pixels (for a card also its file's bytes,
+// for a drawing its parts), or with nothing. A message that does not read back whole is refused whole.
 
 #include "Host/RunningCopies.h"
 #include "PreviewPages.h"
@@ -33,6 +33,7 @@ struct Answer {
     quint64 id = 0;
     std::optional<QImage> image;
     std::optional<WallpaperParts> parts;  // a drawing's
+    QByteArray file;                      // a card's file, encoded
 };
 
 // Whole messages, length first.

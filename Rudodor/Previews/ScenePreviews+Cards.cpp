@@ -1,5 +1,5 @@
-// Scene cards: their keys, the memory cache and the files on disk, the requests served one at a
-// time, and the pass that draws the missing ones a minute after launch.
+// Scene cards: their keys, the memory cache while something holds it and the files on disk, the
+// requests served one at a time, and the pass that draws the missing ones a minute after launch.
 
 #include "CardFiles.h"
 #include "ScenePreviews.h"
@@ -16,7 +16,6 @@ namespace {
 
 constexpr double refreshDelay = 60;
 constexpr double refreshWidth = 356;
-constexpr double cardQuality = 0.8;
 
 // One writer at a time, off the main thread.
 QThreadPool& savers()
@@ -58,6 +57,28 @@ std::optional<QString> ScenePreviews::cardFile(const QString& key) const
     return cardFolder() + QLatin1Char('/') + key + QStringLiteral(".heic");
 }
 
+std::shared_ptr<void> ScenePreviews::holdCards()
+{
+    ++cardHolders_;
+    std::weak_ptr<int> life = life_;
+    return std::shared_ptr<void>(new int(0), [this, life](int* hold) {
+        delete hold;
+        if (!life.expired()) letGoOfCards();
+    });
+}
+
+void ScenePreviews::letGoOfCards()
+{
+    if (--cardHolders_ > 0) return;
+    cache_.clear();
+    if (s_.giveBackMemory) s_.giveBackMemory();
+}
+
+void ScenePreviews::keep(const QString& key, const QImage& card)
+{
+    if (cardHolders_ > 0) cache_[key] = card;
+}
+
 std::optional<QImage> ScenePreviews::image(const QString& key)
 {
     if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
@@ -66,7 +87,7 @@ std::optional<QImage> ScenePreviews::image(const QString& key)
     auto read = CardFiles::read(*file);
     if (!read) return std::nullopt;
     read->setDevicePixelRatio(s_.pixelRatio);
-    cache_[key] = *read;
+    keep(key, *read);
     return read;
 }
 
@@ -112,23 +133,22 @@ void ScenePreviews::renderCard(const Request& request, const QString& key, Image
 {
     if (const auto it = cache_.find(key); it != cache_.end()) return done(it->second);
     std::weak_ptr<int> life = life_;
-    s_.pages->card(request, [this, life, key, done](std::optional<QImage> card) {
+    s_.pages->card(request, [this, life, key, done](std::optional<PreviewPages::Card> card) {
         if (life.expired()) return;
-        if (card) {
-            cache_[key] = *card;
-            save(*card, key);
-        }
-        done(std::move(card));
+        if (!card) return done(std::nullopt);
+        keep(key, card->image);
+        save(card->file, key);
+        done(std::move(card->image));
     });
 }
 
-void ScenePreviews::save(const QImage& image, const QString& key)
+void ScenePreviews::save(const QByteArray& encoded, const QString& key)
 {
     const auto file = cardFile(key);
     if (!file) return;  // kept in memory only
-    savers().start([image, key, path = *file, folder = cardFolder(), version = s_.version] {
+    savers().start([encoded, key, path = *file, folder = cardFolder(), version = s_.version] {
         CardFiles::prepareFolder(folder, version);
-        if (CardFiles::write(image, path, cardQuality) == CardFiles::Written::failed)
+        if (CardFiles::write(encoded, path) == CardFiles::Written::failed)
             Logger::latency().error("Couldn't save the %{public}s scene's preview", key);
     });
 }

@@ -6,6 +6,7 @@
 #include "Bundle.h"
 #include "ChildPreviewPages.h"
 #include "Display/LiveWallpaperLooks.h"
+#include "FreedMemory.h"
 #include "PowerSource.h"
 #include "SurfaceCache.h"
 
@@ -47,6 +48,7 @@ ScenePreviews::Services ScenePreviews::Services::live()
     s.cardsFolder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') +
                     Bundle::main().bundleIdentifier().value_or(QStringLiteral("Rudodor")) + QStringLiteral("/Scene Cards");
     s.version = SurfaceCache::version();
+    s.giveBackMemory = [] { FreedMemory::giveBackSoon(); };
     return s;
 }
 

@@ -3,7 +3,8 @@
 // the wallpaper builder's look strip, and the builder's drawings of a look with the regions of its
 // parts. Each client serves its requests one at a time; the pages that draw them are `PreviewPages`,
 // which the program keeps in a process of its own so that the browser engine's memory goes with it.
-// Cards are kept in memory and as HEIC files in a folder named after the page's version. Main thread only.
+// Cards are kept as HEIC files in a folder named after the page's version, and in memory only while
+// something that shows them holds them. Main thread only.
 
 #include "BuilderRenderer.h"
 #include "Display/LiveWallpaperCustom.h"
@@ -39,6 +40,8 @@ public:
         QString cardsFolder;  // <caches>/<bundle identifier>/"Scene Cards"
         QString version;      // the page's version, as the surface cache names it
         double pixelRatio = 1;  // of cards read back from disk
+        // Once the cards in memory have been dropped: hands the freed memory back to the system.
+        std::function<void()> giveBackMemory;
 
         // The program's own: the pages in a child process, the system clock, the main screen, the power daemon.
         static Services live();
@@ -72,6 +75,10 @@ public:
     // The key's file; nothing for a key that is not one plain file name (such a card stays in memory).
     std::optional<QString> cardFile(const QString& key) const;
     QSizeF cardSize() const { return s_.cardSize; }
+
+    // While one of these lives, the cards read or drawn are kept in memory; once the last one goes
+    // they are dropped (their files stay, to be read again) and the memory is given back.
+    [[nodiscard]] std::shared_ptr<void> holdCards();
 
     std::optional<QImage> image(const QString& key);
     // The scene's card for now, or for the scenes that follow the hour the newest of another hour.
@@ -107,7 +114,9 @@ private:
     void enqueue(std::deque<Job>& queue, bool& busy, Job job);
     void runNext(std::deque<Job>& queue, bool& busy);
     void renderCard(const Request& request, const QString& key, ImageDone done);
-    void save(const QImage& image, const QString& key);
+    void keep(const QString& key, const QImage& card);
+    void letGoOfCards();
+    void save(const QByteArray& encoded, const QString& key);
     void scheduleRefresh();
     void refresh();
     void refreshEach(QStringList scenes);
@@ -116,6 +125,7 @@ private:
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 
     std::map<QString, QImage> cache_;
+    int cardHolders_ = 0;
     std::deque<Job> cardJobs_;
     bool cardBusy_ = false;
     int refresher_ = 0;

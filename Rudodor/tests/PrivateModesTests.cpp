@@ -49,7 +49,7 @@ TEST(PrivateModes, EveryFolderAndFileWrittenUnderAnOpenUmaskIsTheUsersOwn)
     CardFiles::prepareFolder(cards, "v1");
     QImage card(30, 20, QImage::Format_ARGB32_Premultiplied);
     card.fill(Qt::darkCyan);
-    ASSERT_EQ(CardFiles::write(card, cards + "/plinth.heic", 0.8), CardFiles::Written::written);
+    ASSERT_EQ(CardFiles::write(CardFiles::encode(card).value_or(QByteArray()), cards + "/plinth.heic"), CardFiles::Written::written);
 
     // A desktop-picture still: it becomes the desktop background.
     FullScreenDeck::Still still;

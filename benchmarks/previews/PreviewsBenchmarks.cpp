@@ -119,14 +119,15 @@ void BM_CardFileWrite(benchmark::State& state)
 {
     const QImage card = grab(int(state.range(0)), int(state.range(0)) * 5 / 8);
     const QString path = cardsDir().filePath("bench.heic");
-    for (auto _ : state) benchmark::DoNotOptimize(CardFiles::write(card, path, 0.8));
+    // Encoded where the card is drawn, then written.
+    for (auto _ : state) benchmark::DoNotOptimize(CardFiles::write(CardFiles::encode(card).value_or(QByteArray()), path));
 }
 BENCHMARK(BM_CardFileWrite)->Arg(356)->Arg(712)->Unit(benchmark::kMillisecond);
 
 void BM_CardFileRead(benchmark::State& state)
 {
     const QString path = cardsDir().filePath(QStringLiteral("read-%1.heic").arg(state.range(0)));
-    CardFiles::write(grab(int(state.range(0)), int(state.range(0)) * 5 / 8), path, 0.8);
+    CardFiles::write(CardFiles::encode(grab(int(state.range(0)), int(state.range(0)) * 5 / 8)).value_or(QByteArray()), path);
     for (auto _ : state) benchmark::DoNotOptimize(CardFiles::read(path));
 }
 BENCHMARK(BM_CardFileRead)->Arg(356)->Arg(712)->Unit(benchmark::kMillisecond);

@@ -15,9 +15,19 @@
 //
 // GalleryMemory: the tree's memory before the Theme Gallery opens, once it has drawn its scene
 // cards, and 30 s after it closed. The figure to hold: within 10 % of before, no engine process.
-// On a debug build: 242 MB before, 296 to 313 MB and no engine process after (inside the program:
-// 517 MB and two). What stays is the program's own: the gallery's, about 24 MB with no preview
-// drawn at all, and the cards kept in memory with the coder that wrote their files.
+// The cards stay in memory only while a gallery shows them, the preview process encodes their
+// files, and the freed memory is given back once the last gallery has gone. On a debug build, three
+// runs: 239.3 to 239.7 MB before, 255.5 to 256.3 MB and no engine process 30 s after (+6.8 to
+// +6.9 %). Before that: 240 MB before, 296 to 313 MB after (+22 to +30 %), what stayed being the
+// cards in memory and the HEIC encoder's memory and heaps in the program.
+//
+// BuilderMemory: the same for the wallpaper builder, opened as a user does (the gallery's
+// Wallpaper row), its drawings and look cards made, closed with the gallery. The figure to hold is
+// the same; it is not met yet. On a debug build: 239.5 and 239.7 MB before, 304.2 and 303.8 MB and
+// no engine process after (+27.0 % and +26.7 %); before the cards were let go and encoded in the
+// preview process, 240.0 MB before and 453.1 MB after (+89 %). What still stays is the program's
+// own and is not in the freed heaps (a trim gives nothing back): about 18 MB of allocations live
+// after the first visit (preview pictures among them) and the rest not yet accounted for.
 //
 //   build-release/benchmarks/program/program_benchmarks
 #include "../EventLoopWait.h"
@@ -34,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -295,52 +306,95 @@ void setMemoryCounters(benchmark::State& state, const char* name, const Memory& 
     state.counters[std::string(name) + "_engine_processes"] = m.engineProcesses;
 }
 
+// The gallery's window on the benchmark's display, titled after its shelf: its id, or empty.
+QString galleryWindow(const Desktop& desktop, qint64 pid)
+{
+    const QStringList search{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                             QStringLiteral("--name"), QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Turntable Wallpaper)$")};
+    return xdotool(desktop, search).section(QLatin1Char('\n'), 0, 0);
+}
+
+// The tree's memory before the gallery opens, once `show` has shown what is measured in it and the
+// tree has settled, and 30 s after Ctrl+W closed it. `show` is given the gallery's window.
+void windowMemory(benchmark::State& state, const std::function<bool(const Desktop&, const QString&)>& show)
+{
+    Desktop desktop;
+    std::optional<Program> program;
+    if (!launch(state, desktop, program)) return;
+    const qint64 pid = program->pid();
+    settles(pid, 120000);
+    const Memory before = memoryOf(pid);
+
+    // Started again, the program hands over to the running copy, which opens the gallery.
+    QProcess second;
+    second.setProcessEnvironment(program->process.processEnvironment());
+    second.setWorkingDirectory(program->home.path());
+    second.setStandardOutputFile(QProcess::nullDevice());
+    second.setStandardErrorFile(QProcess::nullDevice());
+    second.start(::program(), {});
+    second.waitForFinished(30000);
+    QString gallery;
+    bench::waitUntil([&] { return !(gallery = galleryWindow(desktop, pid)).isEmpty(); }, 60000);
+    if (gallery.isEmpty() || !show(desktop, gallery)) {
+        state.SkipWithError("the gallery did not open or did not show what is measured");
+        return;
+    }
+    const bool drawing = bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 60000);
+    if (!drawing || !settles(pid, 300000)) {
+        state.SkipWithError("the previews were not drawn or did not end");
+        return;
+    }
+    const Memory open = memoryOf(pid);
+
+    xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), gallery, QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                      QStringLiteral("ctrl+w")});
+    if (!bench::waitUntil([&] { return galleryWindow(desktop, pid).isEmpty(); }, 30000)) {
+        state.SkipWithError("Ctrl+W did not close the gallery");
+        return;
+    }
+    pause(30000);
+    const Memory closed = memoryOf(pid);
+    setMemoryCounters(state, "before", before);
+    setMemoryCounters(state, "open", open);
+    setMemoryCounters(state, "closed", closed);
+    state.counters["closed_vs_before_percent"] = before.rssMB > 0 ? 100 * (closed.rssMB - before.rssMB) / before.rssMB : 0;
+}
+
 void GalleryMemory(benchmark::State& state)
 {
-    for (auto _ : state) {
-        Desktop desktop;
-        std::optional<Program> program;
-        if (!launch(state, desktop, program)) return;
-        const qint64 pid = program->pid();
-        settles(pid, 120000);
-        const Memory before = memoryOf(pid);
-
-        // Started again, the program hands over to the running copy, which opens the gallery.
-        QProcess second;
-        second.setProcessEnvironment(program->process.processEnvironment());
-        second.setWorkingDirectory(program->home.path());
-        second.setStandardOutputFile(QProcess::nullDevice());
-        second.setStandardErrorFile(QProcess::nullDevice());
-        second.start(::program(), {});
-        second.waitForFinished(30000);
-        // The gallery is titled after its shelf.
-        const QStringList search{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
-                                 QStringLiteral("--name"), QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Wallpaper)$")};
-        QString gallery;
-        bench::waitUntil([&] { return !(gallery = xdotool(desktop, search).section(QLatin1Char('\n'), 0, 0)).isEmpty(); }, 60000);
-        const bool drawing = bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 60000);
-        if (gallery.isEmpty() || !drawing || !settles(pid, 300000)) {
-            state.SkipWithError("the gallery did not open or did not draw its cards");
-            return;
-        }
-        const Memory open = memoryOf(pid);
-
-        xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), gallery, QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                          QStringLiteral("ctrl+w")});
-        if (!bench::waitUntil([&] { return xdotool(desktop, search).isEmpty(); }, 30000)) {
-            state.SkipWithError("Ctrl+W did not close the gallery");
-            return;
-        }
-        pause(30000);
-        const Memory closed = memoryOf(pid);
-        setMemoryCounters(state, "before", before);
-        setMemoryCounters(state, "open", open);
-        setMemoryCounters(state, "closed", closed);
-        state.counters["closed_vs_before_percent"] = before.rssMB > 0 ? 100 * (closed.rssMB - before.rssMB) / before.rssMB : 0;
-    }
+    for (auto _ : state) windowMemory(state, [](const Desktop&, const QString&) { return true; });
     state.SetLabel("the gallery opened, its scene cards drawn, and closed for 30 s");
 }
 BENCHMARK(GalleryMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The builder as a user opens it: the gallery's Wallpaper row clicked in its sidebar.
+bool showBuilder(const Desktop& desktop, const QString& gallery)
+{
+    const auto shown = [&] {
+        return xdotool(desktop, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Turntable Wallpaper$")})
+            .split(QLatin1Char('\n'))
+            .contains(gallery);
+    };
+    for (int attempt = 0; attempt < 6 && !shown(); ++attempt) {
+        // The sidebar's fourth row, where the window stands now.
+        QString x, y;
+        for (const QString& line : xdotool(desktop, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), gallery}).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("X="))) x = line.mid(2);
+            if (line.startsWith(QStringLiteral("Y="))) y = line.mid(2);
+        }
+        xdotool(desktop, {QStringLiteral("mousemove"), QString::number(x.toInt() + 70), QString::number(y.toInt() + 137), QStringLiteral("click"),
+                          QStringLiteral("1")});
+        bench::waitUntil(shown, 10000);
+    }
+    return shown();
+}
+
+void BuilderMemory(benchmark::State& state)
+{
+    for (auto _ : state) windowMemory(state, showBuilder);
+    state.SetLabel("the wallpaper builder opened from the gallery, its drawings made, and closed for 30 s");
+}
+BENCHMARK(BuilderMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -23,6 +23,12 @@ QStringList filesBelow(const QString& root)
     return files;
 }
 
+// A card file as the preview process encodes it and the program writes it.
+CardFiles::Written writeCard(const QImage& card, const QString& path)
+{
+    return CardFiles::write(CardFiles::encode(card).value_or(QByteArray()), path);
+}
+
 void touch(const QString& path, const QDateTime& modified)
 {
     QFile f(path);
@@ -75,7 +81,7 @@ TEST(CardFilesOnDisk, AHeicCardReadsBackAsThePictureItWas)
     QTemporaryDir dir;
     const QImage card = sceneShot(356, 222);
     const QString path = dir.filePath("plinth.heic");
-    ASSERT_EQ(CardFiles::write(card, path, 0.8), CardFiles::Written::written);
+    ASSERT_EQ(writeCard(card, path), CardFiles::Written::written);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -94,7 +100,7 @@ TEST(CardFilesOnDisk, AHeicCardReadsBackAsThePictureItWas)
             EXPECT_NEAR(a.blue(), b.blue(), 12);
         }
     }
-    EXPECT_EQ(CardFiles::write(card, dir.filePath("missing/plinth.heic"), 0.8), CardFiles::Written::notOpened);
+    EXPECT_EQ(writeCard(card, dir.filePath("missing/plinth.heic")), CardFiles::Written::notOpened);
     EXPECT_FALSE(CardFiles::read(dir.filePath("missing/plinth.heic")));
     QFile junk(dir.filePath("junk.heic"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -118,6 +124,46 @@ TEST_F(PreviewsTest, ARenderedCardIsSavedAndAnotherLaunchFindsItOnDisk)
     EXPECT_EQ(again->size(), first->size());
     EXPECT_LT(again->pixelColor(again->width() / 2, again->height() / 2).value(), 40);
     EXPECT_EQ(made(), 1) << "found on disk, not drawn again";
+}
+
+TEST_F(PreviewsTest, CardsStayInMemoryWhileHeldAndComeBackFromTheirFilesOnceTheLastHolderWent)
+{
+    // Two galleries show the cards: the fixture's and another.
+    auto second = previews->holdCards();
+    std::optional<QImage> first;
+    previews->card("plinth", 356, [&](auto c) { first = c; });
+    pump(1);
+    ScenePreviews::finishSaving();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(previews->cache().count("plinth"));
+
+    cardsHeld.reset();
+    EXPECT_TRUE(previews->cache().count("plinth")) << "dropped while the other gallery shows it";
+    EXPECT_EQ(memoryGivenBack, 0);
+    second.reset();
+    EXPECT_TRUE(previews->cache().empty()) << "kept after the last gallery went";
+    EXPECT_EQ(memoryGivenBack, 1) << "the freed memory is given back once";
+
+    // A gallery opened again finds the card at once, from its file, without a page.
+    cardsHeld = previews->holdCards();
+    std::optional<QImage> again;
+    previews->card("plinth", 356, [&](auto c) { again = c; });
+    ASSERT_TRUE(again) << "not answered at once";
+    EXPECT_EQ(again->size(), first->size());
+    EXPECT_LT(again->pixelColor(again->width() / 2, again->height() / 2).value(), 40);
+    EXPECT_EQ(made(), 1) << "drawn again";
+    EXPECT_TRUE(previews->cache().count("plinth"));
+
+    // With nothing holding them, a card drawn meanwhile (the background pass) goes to its file only.
+    cardsHeld.reset();
+    std::optional<QImage> unheld;
+    previews->card("liner", 356, [&](auto c) { unheld = c; });
+    pump(3);
+    ScenePreviews::finishSaving();
+    ASSERT_TRUE(unheld);
+    EXPECT_TRUE(previews->cache().empty());
+    EXPECT_TRUE(QFileInfo::exists(*previews->cardFile("liner")));
+    EXPECT_EQ(memoryGivenBack, 2);
 }
 
 TEST_F(PreviewsTest, TheFirstCardOfANewPageVersionClearsTheOlderVersionsOnly)
@@ -145,8 +191,8 @@ TEST_F(PreviewsTest, TheStoredWindowCardIsThisHoursElseTheNewestOfAnotherHour)
     QDir().mkpath(cards);
     const QDateTime day(QDate(2026, 6, 1), QTime(8, 0));
     for (const auto& [key, minutes] : std::vector<std::pair<QString, int>>{{"window-morning", 10}, {"window-night", 30}, {"windowsill", 90}}) {
-        ASSERT_EQ(CardFiles::write(sceneShot(356, 222, key == "window-night" ? QColor(20, 30, 90) : QColor(230, 200, 150)),
-                                   cards + "/" + key + ".heic", 0.8),
+        ASSERT_EQ(writeCard(sceneShot(356, 222, key == "window-night" ? QColor(20, 30, 90) : QColor(230, 200, 150)),
+                            cards + "/" + key + ".heic"),
                   CardFiles::Written::written);
         touch(cards + "/" + key + ".heic", day.addSecs(minutes * 60));
     }
@@ -186,7 +232,7 @@ TEST_F(PreviewsTest, TheBackgroundPassDrawsOnlyMissingCardsAndWaitsOutLowPower)
     QDir().mkpath(cards);
     for (const auto& [id, name] : FullScreenPayload::sceneNames())
         if (id != "liner" && id != "window")
-            ASSERT_EQ(CardFiles::write(sceneShot(356, 222), cards + "/" + ScenePreviews::cardKey(id, now) + ".heic", 0.8),
+            ASSERT_EQ(writeCard(sceneShot(356, 222), cards + "/" + ScenePreviews::cardKey(id, now) + ".heic"),
                       CardFiles::Written::written);
     EXPECT_EQ(previews->missingScenes(), (QStringList{"liner", "window"}));
 
@@ -210,7 +256,7 @@ TEST_F(PreviewsTest, NoBackgroundPassWhenEveryCardIsThere)
     const QString cards = previews->cardFolder();
     QDir().mkpath(cards);
     for (const auto& [id, name] : FullScreenPayload::sceneNames())
-        ASSERT_EQ(CardFiles::write(sceneShot(64, 40), cards + "/" + ScenePreviews::cardKey(id, now) + ".heic", 0.8), CardFiles::Written::written);
+        ASSERT_EQ(writeCard(sceneShot(64, 40), cards + "/" + ScenePreviews::cardKey(id, now) + ".heic"), CardFiles::Written::written);
     previews->startRefreshing();
     pump(200);
     EXPECT_FALSE(previews->refreshScheduled());

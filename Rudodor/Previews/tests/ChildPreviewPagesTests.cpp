@@ -1,6 +1,7 @@
 // The previews' page work in the program's own preview process: the built program started with its
 // switch, asked over its pipes as the program asks it.
 
+#include "CardFiles.h"
 #include "ChildPreviewPages.h"
 #include "LocalPreviewPages.h"
 #include "PreviewPictures.h"
@@ -9,6 +10,7 @@
 #include "WebEngineTestSetup.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,9 +41,9 @@ protected:
         EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 120'000)) << "no answer at all";
         return answer ? *answer : std::nullopt;
     }
-    std::optional<QImage> card(PreviewPages& pages, const Request& request)
+    std::optional<PreviewPages::Card> card(PreviewPages& pages, const Request& request)
     {
-        return await<QImage>([&](auto done) { pages.card(request, done); });
+        return await<PreviewPages::Card>([&](auto done) { pages.card(request, done); });
     }
 
     // How a child ended, once it has.
@@ -72,24 +74,33 @@ protected:
 
 }  // namespace
 
-TEST_F(PreviewProcess, ACardComesBackAsThePictureThisProcessDraws)
+TEST_F(PreviewProcess, ACardComesBackAsThePictureThisProcessDrawsWithItsFileEncoded)
 {
     const Request request = cardOf(QStringLiteral("lamplight-walnut"));
     const auto fromChild = card(pages, request);
     ASSERT_TRUE(fromChild) << "the preview process drew no card";
-    EXPECT_FALSE(ScenePreviews::isBlank(*fromChild));
+    EXPECT_FALSE(ScenePreviews::isBlank(fromChild->image));
 
     // The same card from a page in this process, which is how the program drew it before.
-    std::optional<QImage> here;
+    std::optional<PreviewPages::Card> here;
     for (int attempt = 0; attempt < 3 && !here; ++attempt) {
         LocalPreviewPages local(LocalPreviewPages::Services::live());
         here = card(local, request);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(here) << "three pages in this process drew no card";
-    EXPECT_EQ(fromChild->size(), here->size());
-    EXPECT_EQ(fromChild->devicePixelRatio(), here->devicePixelRatio());
-    EXPECT_LT(previewstest::meanDifference(*fromChild, *here), 1.0) << "the preview process draws another picture";
+    EXPECT_EQ(fromChild->image.size(), here->image.size());
+    EXPECT_EQ(fromChild->image.devicePixelRatio(), here->image.devicePixelRatio());
+    EXPECT_LT(previewstest::meanDifference(fromChild->image, here->image), 1.0) << "the preview process draws another picture";
+
+    // The child encoded the card file: written as it comes, it reads back as the picture.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lamplight-walnut.heic"));
+    ASSERT_EQ(CardFiles::write(fromChild->file, path), CardFiles::Written::written);
+    const auto back = CardFiles::read(path);
+    ASSERT_TRUE(back) << "the card's file does not decode";
+    EXPECT_EQ(back->size(), fromChild->image.size());
+    EXPECT_LT(previewstest::meanDifference(*back, fromChild->image), 6.0) << "the file holds another picture";
 }
 
 TEST_F(PreviewProcess, ADrawingComesBackWithTheRegionsOfItsParts)
@@ -126,8 +137,8 @@ TEST_F(PreviewProcess, AChildThatDiesOrHangsAnswersNothingAndTheNextRequestStart
         auto s = program();
         s.answerDeadlineMs = c.deadlineMs;
         ChildPreviewPages failing(s);
-        std::optional<std::optional<QImage>> answer;
-        failing.card(cardOf(QStringLiteral("plinth")), [&](std::optional<QImage> card) { answer = std::move(card); });
+        std::optional<std::optional<PreviewPages::Card>> answer;
+        failing.card(cardOf(QStringLiteral("plinth")), [&](std::optional<PreviewPages::Card> card) { answer = std::move(card); });
         QPointer<QProcess> first = failing.process();
         ASSERT_TRUE(runs(first)) << c.what;
         const qint64 pid = first->processId();
@@ -184,8 +195,8 @@ TEST_F(PreviewProcess, ARequestSentAsTheChildEndsOfItselfIsDrawnByAFreshOne)
 {
     // A child ending after its idle delay may already have the next request in its input, unread.
     // Its input closing makes it end the same way, with the request unread.
-    std::optional<std::optional<QImage>> answer;
-    pages.card(cardOf(QStringLiteral("plinth")), [&](std::optional<QImage> card) { answer = std::move(card); });
+    std::optional<std::optional<PreviewPages::Card>> answer;
+    pages.card(cardOf(QStringLiteral("plinth")), [&](std::optional<PreviewPages::Card> card) { answer = std::move(card); });
     QPointer<QProcess> first = pages.process();
     ASSERT_TRUE(first);
     first->closeWriteChannel();
@@ -203,8 +214,8 @@ TEST_F(PreviewProcess, WhatNoPageCouldDrawIsAnsweredWithoutStartingAChild)
         {QStringLiteral("lamplight-walnut"), LiveWallpaper::Custom(), broken, {1440, 900}, 1, 356},
     };
     for (const Request& r : requests) {
-        std::optional<std::optional<QImage>> answer;
-        pages.card(r, [&](std::optional<QImage> card) { answer = std::move(card); });
+        std::optional<std::optional<PreviewPages::Card>> answer;
+        pages.card(r, [&](std::optional<PreviewPages::Card> card) { answer = std::move(card); });
         ASSERT_TRUE(answer) << r.scene.toStdString() << ": answered later";
         EXPECT_FALSE(*answer);
     }

@@ -75,9 +75,11 @@ TEST(PreviewProtocol, PicturesArriveAsTheSamePixelsAtTheSameScale)
         const char* what;
         QImage image;
         std::optional<WallpaperParts> parts;
+        QByteArray file;
     };
     const std::vector<Case> cases = {
         {"a card", picture(QImage::Format_ARGB32_Premultiplied, {356, 223}, 1), std::nullopt},
+        {"a card with its file", picture(QImage::Format_ARGB32_Premultiplied, {356, 223}, 1), std::nullopt, QByteArray("\0\0\0\x18" "ftypheic" "\xff\x01", 14)},
         {"a card at twice the scale", picture(QImage::Format_ARGB32_Premultiplied, {712, 445}, 2), std::nullopt},
         {"an opaque card", picture(QImage::Format_RGB32, {357, 221}, 1.5), std::nullopt},
         // Three bytes a pixel: the lines carry padding the picture must not show.
@@ -85,7 +87,7 @@ TEST(PreviewProtocol, PicturesArriveAsTheSamePixelsAtTheSameScale)
         {"a drawing with its parts", picture(QImage::Format_ARGB32_Premultiplied, {720, 450}, 2), someParts()},
     };
     for (const Case& c : cases) {
-        const auto back = decodeAnswer(body(encode(Answer{9, c.image, c.parts})));
+        const auto back = decodeAnswer(body(encode(Answer{9, c.image, c.parts, c.file})));
         ASSERT_TRUE(back) << c.what;
         EXPECT_EQ(back->id, 9u);
         ASSERT_TRUE(back->image) << c.what;
@@ -94,6 +96,7 @@ TEST(PreviewProtocol, PicturesArriveAsTheSamePixelsAtTheSameScale)
         EXPECT_EQ(back->image->devicePixelRatio(), c.image.devicePixelRatio()) << c.what;
         EXPECT_TRUE(*back->image == c.image) << c.what << ": other pixels";
         EXPECT_EQ(back->parts, c.parts) << c.what;
+        EXPECT_EQ(back->file, c.file) << c.what;
     }
     const auto nothing = decodeAnswer(body(encode(Answer{3, std::nullopt, std::nullopt})));
     ASSERT_TRUE(nothing);

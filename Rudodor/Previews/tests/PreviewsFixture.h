@@ -56,9 +56,12 @@ protected:
         ASSERT_TRUE(folder.isValid());
         localPages = std::make_shared<LocalPreviewPages>(pageServices());
         previews = std::make_unique<ScenePreviews>(services());
+        // As while a gallery shows the cards.
+        cardsHeld = previews->holdCards();
     }
     void TearDown() override
     {
+        cardsHeld.reset();
         previews.reset();
         localPages.reset();
         ScenePreviews::finishSaving();
@@ -104,6 +107,7 @@ protected:
         s.cardSize = QSizeF(1440, 900);
         s.cardsFolder = folder.filePath("Scene Cards");
         s.version = version;
+        s.giveBackMemory = [this] { ++memoryGivenBack; };
         return s;
     }
 
@@ -140,8 +144,10 @@ protected:
     QStringList shown;  // the scenes the pages were asked to show, in order
     int readyRuns = 0;
     int partsAsked = 0;
+    int memoryGivenBack = 0;
     std::shared_ptr<LocalPreviewPages> localPages;
     std::unique_ptr<ScenePreviews> previews;
+    std::shared_ptr<void> cardsHeld;
 };
 
 }  // namespace previewstest
