@@ -171,6 +171,12 @@ PreviewPages::Request cardOf(const char* scene)
     return {QString::fromLatin1(scene), {}, std::nullopt, QSizeF(1440, 900), 1, 356};
 }
 
+// Keeps the picture of a card's answer in `into`.
+PreviewPages::CardDone pictureInto(std::optional<std::optional<QImage>>& into)
+{
+    return [&into](std::optional<PreviewPages::Card> card) { into = card ? std::optional<QImage>(card->image) : std::nullopt; };
+}
+
 }  // namespace
 
 TEST_F(PreviewsTest, AReusedPageIsGrabbedOnlyOnceItShowsTheNewSceneNotTheLastOnesPicture)
@@ -184,12 +190,12 @@ TEST_F(PreviewsTest, AReusedPageIsGrabbedOnlyOnceItShowsTheNewSceneNotTheLastOne
         pump(3);  // the last case's page has gone
         const int pagesBefore = made();
         std::optional<std::optional<QImage>> first, second;
-        localPages->card(cardOf("plinth"), [&](auto card) { first = card; });
+        localPages->card(cardOf("plinth"), pictureInto(first));
         pump(0.5);
         ASSERT_TRUE(first && *first);
         ScriptedPageView* kept = page(made() - 1);
 
-        localPages->card(cardOf("liner"), [&](auto card) { second = card; });
+        localPages->card(cardOf("liner"), pictureInto(second));
         if (staleFor >= 0) {
             pump(staleFor);
             EXPECT_FALSE(second) << "took the plinth's picture for the liner's card";
@@ -212,10 +218,10 @@ TEST_F(PreviewsTest, AReusedPageIsGrabbedOnlyOnceItShowsTheNewSceneNotTheLastOne
 TEST_F(PreviewsTest, AKeptPageAskedForTheSameSceneAgainGivesItsUnchangedPicture)
 {
     std::optional<std::optional<QImage>> first, again;
-    localPages->card(cardOf("plinth"), [&](auto card) { first = card; });
+    localPages->card(cardOf("plinth"), pictureInto(first));
     pump(0.5);
     ASSERT_TRUE(first && *first);
-    localPages->card(cardOf("plinth"), [&](auto card) { again = card; });
+    localPages->card(cardOf("plinth"), pictureInto(again));
     pump(3);
     ASSERT_TRUE(again && *again);
     EXPECT_EQ(made(), 1);
