@@ -30,10 +30,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -287,12 +292,56 @@ QString xdotool(const Desktop& desktop, const QStringList& arguments)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+// The first visible window of the program whose title matches `title` (a regular expression), or
+// nothing.
+QString windowNamed(const Desktop& desktop, qint64 pid, const QString& title)
+{
+    return xdotool(desktop, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                             QStringLiteral("--name"), title})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
 void setMemoryCounters(benchmark::State& state, const char* name, const Memory& m)
 {
     state.counters[std::string(name) + "_rss_mb"] = m.rssMB;
     state.counters[std::string(name) + "_pss_mb"] = m.pssMB;
     state.counters[std::string(name) + "_program_rss_mb"] = m.programRssMB;
     state.counters[std::string(name) + "_engine_processes"] = m.engineProcesses;
+}
+
+// The gallery's titles: it is titled after its shelf.
+const QString galleryTitles = QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Wallpaper)$");
+
+// Started again, the program hands over to the running copy, which opens the gallery: its window,
+// or nothing when none came.
+QString openGallery(const Desktop& desktop, Program& program)
+{
+    QProcess second;
+    second.setProcessEnvironment(program.process.processEnvironment());
+    second.setWorkingDirectory(program.home.path());
+    second.setStandardOutputFile(QProcess::nullDevice());
+    second.setStandardErrorFile(QProcess::nullDevice());
+    second.start(::program(), {});
+    second.waitForFinished(30000);
+    QString gallery;
+    bench::waitUntil([&] { return !(gallery = windowNamed(desktop, program.pid(), galleryTitles)).isEmpty(); }, 60000);
+    return gallery;
+}
+
+// Ctrl+W in the gallery; whether it closed.
+bool closeGallery(const Desktop& desktop, const Program& program, const QString& gallery)
+{
+    xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), gallery, QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                      QStringLiteral("ctrl+w")});
+    return bench::waitUntil([&] { return windowNamed(desktop, program.pid(), galleryTitles).isEmpty(); }, 30000);
+}
+
+void setMemoryFigures(benchmark::State& state, const Memory& before, const Memory& open, const Memory& closed)
+{
+    setMemoryCounters(state, "before", before);
+    setMemoryCounters(state, "open", open);
+    setMemoryCounters(state, "closed", closed);
+    state.counters["closed_vs_before_percent"] = before.rssMB > 0 ? 100 * (closed.rssMB - before.rssMB) / before.rssMB : 0;
 }
 
 void GalleryMemory(benchmark::State& state)
@@ -305,19 +354,7 @@ void GalleryMemory(benchmark::State& state)
         settles(pid, 120000);
         const Memory before = memoryOf(pid);
 
-        // Started again, the program hands over to the running copy, which opens the gallery.
-        QProcess second;
-        second.setProcessEnvironment(program->process.processEnvironment());
-        second.setWorkingDirectory(program->home.path());
-        second.setStandardOutputFile(QProcess::nullDevice());
-        second.setStandardErrorFile(QProcess::nullDevice());
-        second.start(::program(), {});
-        second.waitForFinished(30000);
-        // The gallery is titled after its shelf.
-        const QStringList search{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
-                                 QStringLiteral("--name"), QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Wallpaper)$")};
-        QString gallery;
-        bench::waitUntil([&] { return !(gallery = xdotool(desktop, search).section(QLatin1Char('\n'), 0, 0)).isEmpty(); }, 60000);
+        const QString gallery = openGallery(desktop, *program);
         const bool drawing = bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 60000);
         if (gallery.isEmpty() || !drawing || !settles(pid, 300000)) {
             state.SkipWithError("the gallery did not open or did not draw its cards");
@@ -325,22 +362,158 @@ void GalleryMemory(benchmark::State& state)
         }
         const Memory open = memoryOf(pid);
 
-        xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), gallery, QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                          QStringLiteral("ctrl+w")});
-        if (!bench::waitUntil([&] { return xdotool(desktop, search).isEmpty(); }, 30000)) {
+        if (!closeGallery(desktop, *program, gallery)) {
             state.SkipWithError("Ctrl+W did not close the gallery");
             return;
         }
         pause(30000);
-        const Memory closed = memoryOf(pid);
-        setMemoryCounters(state, "before", before);
-        setMemoryCounters(state, "open", open);
-        setMemoryCounters(state, "closed", closed);
-        state.counters["closed_vs_before_percent"] = before.rssMB > 0 ? 100 * (closed.rssMB - before.rssMB) / before.rssMB : 0;
+        setMemoryFigures(state, before, open, memoryOf(pid));
     }
     state.SetLabel("the gallery opened, its scene cards drawn, and closed for 30 s");
 }
 BENCHMARK(GalleryMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A desktop music player playing a long song on the benchmark's bus.
+struct PlayingPlayer {
+    QProcess process;
+
+    explicit PlayingPlayer(const Desktop& desktop)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desktop.busAddress);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(PLAYING_PLAYER), {});
+        process.waitForStarted(30000);
+    }
+    ~PlayingPlayer() { stop(process); }
+};
+
+// The program launched beside a player that plays, once it has taken the song in and loaded the
+// full-screen page it keeps while music plays, and settled.
+bool launchPlaying(benchmark::State& state, const Desktop& desktop, std::optional<PlayingPlayer>& player, std::optional<Program>& program)
+{
+    if (desktop.ready()) player.emplace(desktop);
+    if (!launch(state, desktop, program)) return false;
+    const qint64 pid = program->pid();
+    if (!bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 120000) || !settles(pid, 180000)) {
+        state.SkipWithError("the program did not load its page for the music playing, or did not settle");
+        return false;
+    }
+    return true;
+}
+
+// Sets one of the program's switches as another of its windows does: the settings file, where each
+// value is stored with its type, replaced whole.
+bool setSwitch(const Program& program, const QString& key, bool on)
+{
+    const QString path = program.home.path() + QStringLiteral("/config/rudodor/rudodor.json");
+    QJsonObject settings;
+    if (QFile file(path); file.open(QIODevice::ReadOnly)) settings = QJsonDocument::fromJson(file.readAll()).object();
+    settings[key] = QJsonObject{{QStringLiteral("type"), QStringLiteral("bool")}, {QStringLiteral("value"), on}};
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QJsonDocument(settings).toJson());
+    return file.commit();
+}
+
+// Full screen opened as a user opens it, from the gallery's Full Screen shelf, and closed with
+// Escape. The gallery is opened and closed once before the figure before is taken, so that what it
+// keeps does not count as full screen's.
+void FullScreenMemory(benchmark::State& state)
+{
+    // Where the Full Screen row of the gallery's sidebar and the shelf's button stand in the window.
+    const QStringList fullScreenRow{QStringLiteral("70"), QStringLiteral("109")};
+    const QStringList openButton{QStringLiteral("270"), QStringLiteral("66")};
+    const auto click = [](const QString& window, const QStringList& at) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window} + at + QStringList{QStringLiteral("click"), QStringLiteral("1")};
+    };
+    for (auto _ : state) {
+        Desktop desktop;
+        std::optional<PlayingPlayer> player;
+        std::optional<Program> program;
+        if (!launchPlaying(state, desktop, player, program)) return;
+        const qint64 pid = program->pid();
+
+        QString gallery = openGallery(desktop, *program);
+        if (gallery.isEmpty()) {
+            state.SkipWithError("the gallery did not open");
+            return;
+        }
+        xdotool(desktop, click(gallery, fullScreenRow));
+        const bool shelf = bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
+        if (!shelf || !settles(pid, 300000) || !closeGallery(desktop, *program, gallery)) {
+            state.SkipWithError("the gallery did not show its Full Screen shelf, or did not close");
+            return;
+        }
+        pause(30000);
+        settles(pid, 120000);
+        const Memory before = memoryOf(pid);
+
+        gallery = openGallery(desktop, *program);
+        xdotool(desktop, click(gallery, fullScreenRow));
+        bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
+        xdotool(desktop, click(gallery, openButton));
+        QString fullScreen;
+        bench::waitUntil([&] { return !(fullScreen = windowNamed(desktop, pid, QStringLiteral("^Full-Screen Turntable$"))).isEmpty(); }, 60000);
+        if (fullScreen.isEmpty()) {
+            state.SkipWithError("Open Full Screen showed no full-screen turntable");
+            return;
+        }
+        settles(pid, 120000);
+        const Memory open = memoryOf(pid);
+
+        xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), fullScreen, QStringLiteral("key"), QStringLiteral("Escape")});
+        if (!bench::waitUntil([&] { return windowNamed(desktop, pid, QStringLiteral("^Full-Screen Turntable$")).isEmpty(); }, 30000)) {
+            state.SkipWithError("Escape did not close full screen");
+            return;
+        }
+        QElapsedTimer sinceClose;
+        sinceClose.start();
+        if (!closeGallery(desktop, *program, gallery)) {
+            state.SkipWithError("Ctrl+W did not close the gallery");
+            return;
+        }
+        pause(int(std::max<qint64>(0, 30000 - sinceClose.elapsed())));
+        setMemoryFigures(state, before, open, memoryOf(pid));
+    }
+    state.SetLabel("music playing: full screen opened from the gallery and closed with Escape for 30 s");
+}
+BENCHMARK(FullScreenMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The live wallpaper turned on and off through the program's "liveWallpaperOn" setting.
+void WallpaperMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Desktop desktop;
+        std::optional<PlayingPlayer> player;
+        std::optional<Program> program;
+        if (!launchPlaying(state, desktop, player, program)) return;
+        const qint64 pid = program->pid();
+        const Memory before = memoryOf(pid);
+
+        const QString wallpaper = QStringLiteral("^Rudodor Wallpaper$");
+        if (!setSwitch(*program, QStringLiteral("liveWallpaperOn"), true) ||
+            !bench::waitUntil([&] { return !windowNamed(desktop, pid, wallpaper).isEmpty(); }, 60000)) {
+            state.SkipWithError("turning the setting on showed no wallpaper");
+            return;
+        }
+        settles(pid, 120000);
+        const Memory open = memoryOf(pid);
+
+        if (!setSwitch(*program, QStringLiteral("liveWallpaperOn"), false) ||
+            !bench::waitUntil([&] { return windowNamed(desktop, pid, wallpaper).isEmpty(); }, 30000)) {
+            state.SkipWithError("turning the setting off left the wallpaper");
+            return;
+        }
+        pause(30000);
+        setMemoryFigures(state, before, open, memoryOf(pid));
+    }
+    state.SetLabel("music playing: the live wallpaper turned on and, 30 s before the last figure, off");
+}
+BENCHMARK(WallpaperMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
