@@ -2,6 +2,7 @@
 
 #include "Compositing.h"
 #include "DisplaySleep.h"
+#include "FreedMemory.h"
 #include "IdleTime.h"
 #include "NativePanelDeck.h"
 #include "NotificationCenter.h"
@@ -36,6 +37,7 @@ FullScreenServices FullScreenServices::live()
     s.pageFile = FullScreenWebView::pageFile();
     s.makeDeck = [] { return std::make_unique<NativePanelDeck>(); };
     s.dropKeptImages = [] { FullScreenDeck::keptRotors().clear(); };
+    s.giveBackMemory = &FreedMemory::giveBack;
     return s;
 }
 

@@ -199,6 +199,7 @@ struct Memory {
     double rssMB = 0, pssMB = 0;
     double programRssMB = 0;  // of the program's own process
     int engineProcesses = 0;
+    bool drawsPreviews = false;  // the program's child that draws the scene cards runs
 };
 
 Memory memoryOf(qint64 root)
@@ -209,7 +210,10 @@ Memory memoryOf(qint64 root)
         m.rssMB += kilobytes(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024.0;
         m.pssMB += kilobytes(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:") / 1024.0;
         QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains("QtWebEngineProcess")) ++m.engineProcesses;
+        if (!cmd.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = cmd.readAll();
+        if (line.contains("QtWebEngineProcess")) ++m.engineProcesses;
+        if (line.contains("--preview-pages")) m.drawsPreviews = true;
     }
     return m;
 }
@@ -390,15 +394,21 @@ struct PlayingPlayer {
     ~PlayingPlayer() { stop(process); }
 };
 
-// The program launched beside a player that plays, once it has taken the song in and loaded the
-// full-screen page it keeps while music plays, and settled.
+// The program launched beside a player that plays, once it has taken the song in, loaded the
+// full-screen page it keeps while music plays, drawn its scene cards in the background, and settled.
 bool launchPlaying(benchmark::State& state, const Desktop& desktop, std::optional<PlayingPlayer>& player, std::optional<Program>& program)
 {
     if (desktop.ready()) player.emplace(desktop);
     if (!launch(state, desktop, program)) return false;
     const qint64 pid = program->pid();
-    if (!bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 120000) || !settles(pid, 180000)) {
-        state.SkipWithError("the program did not load its page for the music playing, or did not settle");
+    if (!bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 120000)) {
+        state.SkipWithError("the program did not load its page for the music playing");
+        return false;
+    }
+    // The scene cards' background pass comes a while after launch and adds to nothing shown.
+    if (!bench::waitUntil([&] { return memoryOf(pid).drawsPreviews; }, 240000) ||
+        !bench::waitUntil([&] { return !memoryOf(pid).drawsPreviews; }, 300000) || !settles(pid, 180000)) {
+        state.SkipWithError("the scene cards' pass did not come, did not end, or the program did not settle");
         return false;
     }
     return true;

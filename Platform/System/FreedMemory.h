@@ -1,0 +1,17 @@
+#pragma once
+// Memory the program has freed, given back to the system. The C library keeps what is freed in its
+// arenas for the next allocation and returns little of it by itself, so after a large window has
+// gone with its page, its images and its drawing surfaces, the program would go on holding them.
+
+#include <array>
+
+namespace FreedMemory {
+
+// Gives back what is free now, in every arena.
+void giveBack();
+
+// What a closed window held is freed over the next moments, some of it by the browser engine's and
+// the window system's own threads: the seconds after the close at which to give back.
+inline constexpr std::array<double, 2> afterClosing{5, 20};
+
+}  // namespace FreedMemory
