@@ -19,6 +19,22 @@
 // 517 MB and two). What stays is the program's own: the gallery's, about 24 MB with no preview
 // drawn at all, and the cards kept in memory with the coder that wrote their files.
 //
+// FullScreenMemory and WallpaperMemory: with music playing (a player of the benchmark's own on the
+// bus), the tree's memory with nothing shown once the scene cards' pass is over, while full screen
+// (opened from the gallery's Full Screen shelf, the gallery opened and closed once before, so that
+// what it keeps is not counted here) or the live wallpaper (its "liveWallpaperOn" setting) shows,
+// and 30 s after Escape closed it or the setting turned it off. While music plays the program keeps
+// one full-screen page loaded, so the engine runs throughout (three processes). The figure to hold:
+// 30 s after closing, within 10 % of before (closed_vs_before_percent). On a debug build, tree RSS
+// before / open / 30 s after, two runs each:
+//   full screen, before its memory was given back: 601 / 829 / 730 MB (+21 %), 609 / 811 / 683 (+12 %)
+//                after:                            591 / 820 / 589 MB (-0.4 %), 602 / 794 / 632 (+4.9 %)
+//   wallpaper,   before:                           575 / 862 / 671 MB (+17 %), 563 / 863 / 671 (+19 %)
+//                after:                            563 / 862 / 569 MB (+1.1 %), 557 / 866 / 565 (+1.4 %)
+// The page and the deck were already deleted on closing; what stayed was freed memory the C library
+// kept (the web profile gives it back only once no page is left, and the warm page always is) and
+// the record images kept for the next panel.
+//
 //   build-release/benchmarks/program/program_benchmarks
 #include "../EventLoopWait.h"
 #include "../ProcessTree.h"
@@ -340,8 +356,11 @@ bool closeGallery(const Desktop& desktop, const Program& program, const QString&
     return bench::waitUntil([&] { return windowNamed(desktop, program.pid(), galleryTitles).isEmpty(); }, 30000);
 }
 
-void setMemoryFigures(benchmark::State& state, const Memory& before, const Memory& open, const Memory& closed)
+// The figures 30 s after what was open closed (`sinceClose` ms ago), beside those before and while open.
+void setFiguresAfterClosing(benchmark::State& state, qint64 pid, const Memory& before, const Memory& open, qint64 sinceClose = 0)
 {
+    pause(int(std::max<qint64>(0, 30000 - sinceClose)));
+    const Memory closed = memoryOf(pid);
     setMemoryCounters(state, "before", before);
     setMemoryCounters(state, "open", open);
     setMemoryCounters(state, "closed", closed);
@@ -370,8 +389,7 @@ void GalleryMemory(benchmark::State& state)
             state.SkipWithError("Ctrl+W did not close the gallery");
             return;
         }
-        pause(30000);
-        setMemoryFigures(state, before, open, memoryOf(pid));
+        setFiguresAfterClosing(state, pid, before, open);
     }
     state.SetLabel("the gallery opened, its scene cards drawn, and closed for 30 s");
 }
@@ -486,8 +504,7 @@ void FullScreenMemory(benchmark::State& state)
             state.SkipWithError("Ctrl+W did not close the gallery");
             return;
         }
-        pause(int(std::max<qint64>(0, 30000 - sinceClose.elapsed())));
-        setMemoryFigures(state, before, open, memoryOf(pid));
+        setFiguresAfterClosing(state, pid, before, open, sinceClose.elapsed());
     }
     state.SetLabel("music playing: full screen opened from the gallery and closed with Escape for 30 s");
 }
@@ -518,8 +535,7 @@ void WallpaperMemory(benchmark::State& state)
             state.SkipWithError("turning the setting off left the wallpaper");
             return;
         }
-        pause(30000);
-        setMemoryFigures(state, before, open, memoryOf(pid));
+        setFiguresAfterClosing(state, pid, before, open);
     }
     state.SetLabel("music playing: the live wallpaper turned on and, 30 s before the last figure, off");
 }
