@@ -26,11 +26,15 @@
 // and 30 s after Escape closed it or the setting turned it off. While music plays the program keeps
 // one full-screen page loaded, so the engine runs throughout (three processes). The figure to hold:
 // 30 s after closing, within 10 % of before (closed_vs_before_percent). On a debug build, tree RSS
-// before / open / 30 s after, two runs each:
-//   full screen, before its memory was given back: 601 / 829 / 730 MB (+21 %), 609 / 811 / 683 (+12 %)
-//                after:                            591 / 820 / 589 MB (-0.4 %), 602 / 794 / 632 (+4.9 %)
-//   wallpaper,   before:                           575 / 862 / 671 MB (+17 %), 563 / 863 / 671 (+19 %)
-//                after:                            563 / 862 / 569 MB (+1.1 %), 557 / 866 / 565 (+1.4 %)
+// before / open / 30 s after, three runs each:
+//   full screen, before its memory was given back: 601 / 829 / 730 MB (+21 %), 609 / 811 / 683 (+12 %),
+//                                                  606 / 790 / 733 (+21 %)
+//                after:                            591 / 820 / 589 MB (-0.4 %), 602 / 794 / 632 (+4.9 %),
+//                                                  596 / 812 / 602 (+1.1 %)
+//   wallpaper,   before:                           575 / 862 / 671 MB (+17 %), 563 / 863 / 671 (+19 %),
+//                                                  577 / 872 / 664 (+15 %)
+//                after:                            563 / 862 / 569 MB (+1.1 %), 557 / 866 / 565 (+1.4 %),
+//                                                  582 / 882 / 588 (+0.9 %)
 // The page and the deck were already deleted on closing; what stayed was freed memory the C library
 // kept (the web profile gives it back only once no page is left, and the warm page always is) and
 // the record images kept for the next panel.
