@@ -416,13 +416,20 @@ struct PlayingPlayer {
     ~PlayingPlayer() { stop(process); }
 };
 
+// A desktop of the benchmark's own, a player playing on its bus, and the program.
+struct PlayingSession {
+    Desktop desktop;
+    std::optional<PlayingPlayer> player;
+    std::optional<Program> program;
+};
+
 // The program launched beside a player that plays, once it has taken the song in, loaded the
 // full-screen page it keeps while music plays, drawn its scene cards in the background, and settled.
-bool launchPlaying(benchmark::State& state, const Desktop& desktop, std::optional<PlayingPlayer>& player, std::optional<Program>& program)
+bool launchPlaying(benchmark::State& state, PlayingSession& session)
 {
-    if (desktop.ready()) player.emplace(desktop);
-    if (!launch(state, desktop, program)) return false;
-    const qint64 pid = program->pid();
+    if (session.desktop.ready()) session.player.emplace(session.desktop);
+    if (!launch(state, session.desktop, session.program)) return false;
+    const qint64 pid = session.program->pid();
     if (!bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 120000)) {
         state.SkipWithError("the program did not load its page for the music playing");
         return false;
@@ -463,20 +470,20 @@ void FullScreenMemory(benchmark::State& state)
         return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window} + at + QStringList{QStringLiteral("click"), QStringLiteral("1")};
     };
     for (auto _ : state) {
-        Desktop desktop;
-        std::optional<PlayingPlayer> player;
-        std::optional<Program> program;
-        if (!launchPlaying(state, desktop, player, program)) return;
-        const qint64 pid = program->pid();
+        PlayingSession session;
+        if (!launchPlaying(state, session)) return;
+        const Desktop& desktop = session.desktop;
+        Program& program = *session.program;
+        const qint64 pid = program.pid();
 
-        QString gallery = openGallery(desktop, *program);
+        QString gallery = openGallery(desktop, program);
         if (gallery.isEmpty()) {
             state.SkipWithError("the gallery did not open");
             return;
         }
         xdotool(desktop, click(gallery, fullScreenRow));
         const bool shelf = bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
-        if (!shelf || !settles(pid, 300000) || !closeGallery(desktop, *program, gallery)) {
+        if (!shelf || !settles(pid, 300000) || !closeGallery(desktop, program, gallery)) {
             state.SkipWithError("the gallery did not show its Full Screen shelf, or did not close");
             return;
         }
@@ -484,7 +491,7 @@ void FullScreenMemory(benchmark::State& state)
         settles(pid, 120000);
         const Memory before = memoryOf(pid);
 
-        gallery = openGallery(desktop, *program);
+        gallery = openGallery(desktop, program);
         xdotool(desktop, click(gallery, fullScreenRow));
         bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
         xdotool(desktop, click(gallery, openButton));
@@ -504,7 +511,7 @@ void FullScreenMemory(benchmark::State& state)
         }
         QElapsedTimer sinceClose;
         sinceClose.start();
-        if (!closeGallery(desktop, *program, gallery)) {
+        if (!closeGallery(desktop, program, gallery)) {
             state.SkipWithError("Ctrl+W did not close the gallery");
             return;
         }
@@ -518,15 +525,15 @@ BENCHMARK(FullScreenMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTim
 void WallpaperMemory(benchmark::State& state)
 {
     for (auto _ : state) {
-        Desktop desktop;
-        std::optional<PlayingPlayer> player;
-        std::optional<Program> program;
-        if (!launchPlaying(state, desktop, player, program)) return;
-        const qint64 pid = program->pid();
+        PlayingSession session;
+        if (!launchPlaying(state, session)) return;
+        const Desktop& desktop = session.desktop;
+        Program& program = *session.program;
+        const qint64 pid = program.pid();
         const Memory before = memoryOf(pid);
 
         const QString wallpaper = QStringLiteral("^Rudodor Wallpaper$");
-        if (!setSwitch(*program, QStringLiteral("liveWallpaperOn"), true) ||
+        if (!setSwitch(program, QStringLiteral("liveWallpaperOn"), true) ||
             !bench::waitUntil([&] { return !windowNamed(desktop, pid, wallpaper).isEmpty(); }, 60000)) {
             state.SkipWithError("turning the setting on showed no wallpaper");
             return;
@@ -534,7 +541,7 @@ void WallpaperMemory(benchmark::State& state)
         settles(pid, 120000);
         const Memory open = memoryOf(pid);
 
-        if (!setSwitch(*program, QStringLiteral("liveWallpaperOn"), false) ||
+        if (!setSwitch(program, QStringLiteral("liveWallpaperOn"), false) ||
             !bench::waitUntil([&] { return windowNamed(desktop, pid, wallpaper).isEmpty(); }, 30000)) {
             state.SkipWithError("turning the setting off left the wallpaper");
             return;
