@@ -1,5 +1,6 @@
 #include "WebProfile.h"
 
+#include "FreedMemory.h"
 #include "Logger.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -48,7 +48,7 @@ void giveBackWhenNoPageIsLeft()
         later->setSingleShot(true);
         later->setInterval(5000);
         QObject::connect(later.data(), &QTimer::timeout, [] {
-            if (pages().isEmpty()) malloc_trim(0);
+            if (pages().isEmpty()) FreedMemory::giveBack();
         });
     }
     later->start();

@@ -4,6 +4,7 @@
 
 #include "CoverFeed.h"
 #include "DisplaySleep.h"
+#include "FreedMemory.h"
 #include "FullScreenWindow.h"
 #include "Logger.h"
 #include "NotificationCenter.h"
@@ -95,6 +96,7 @@ FullScreenController::~FullScreenController()
     if (displayAwake_ && services_.display) services_.display->release(*displayAwake_);
     for (auto* timer : {&revealTimeout_, &pointerRest_, &inputRest_, &displayRelease_, &pendingEscape_, &nextLook_})
         if (*timer) (*timer)->invalidate();
+    for (const auto& timer : givingBack_) timer->invalidate();
 }
 
 PlayerState FullScreenController::loadState() const
@@ -265,6 +267,10 @@ void FullScreenController::close()
 
     saver_.dismissed();
 
+    // The next panel captures its record again rather than the program holding it meanwhile.
+    if (services_.dropKeptImages) services_.dropKeptImages();
+    giveBackMemory();
+
     // The idle policy and the page loaded in advance start over once this close has returned.
     QPointer<FullScreenController> self(this);
     services_.scheduler->soon([self] {
@@ -272,6 +278,17 @@ void FullScreenController::close()
         self->idleTick();
         self->prewarm();
     });
+}
+
+void FullScreenController::giveBackMemory()
+{
+    // The page kept warm while music plays means the web profile never finds itself without pages,
+    // so what the panel's page, deck and window freed is given back here.
+    if (!services_.giveBackMemory) return;
+    for (const auto& timer : givingBack_) timer->invalidate();
+    givingBack_.clear();
+    for (const double seconds : FreedMemory::afterClosing)
+        givingBack_.push_back(services_.scheduler->schedule(seconds, 0, 1, [give = services_.giveBackMemory] { give(); }));
 }
 
 // ---- The page loaded in advance ----

@@ -67,6 +67,8 @@ struct FullScreenServices {
     std::function<std::unique_ptr<PanelDeck>()> makeDeck;
     // Frees the record images the decks keep between panels.
     std::function<void()> dropKeptImages;
+    // Gives what the program has freed back to the system.
+    std::function<void()> giveBackMemory;
 
     static FullScreenServices live();
     // Shared with the live wallpaper: `changed` after every change of the program's settings, and
@@ -157,6 +159,7 @@ private:
     void showPointer();
     void restartInputRest();
     void placePage();
+    void giveBackMemory();
     PlayerState loadState() const;
     bool reduceMotion() const;
 
@@ -201,6 +204,7 @@ private:
     quint64 escapes_ = 0;
     IdleSaver saver_;
     std::shared_ptr<ScheduledTimer> nextLook_;
+    std::vector<std::shared_ptr<ScheduledTimer>> givingBack_;
     bool systemSaverRunning_ = false;
     std::vector<ObserverToken> tokens_;
     QPointer<QObject> fade_;

@@ -2,6 +2,7 @@
 
 #include "Compositing.h"
 #include "DisplaySleep.h"
+#include "FreedMemory.h"
 #include "IdleTime.h"
 #include "NativePanelDeck.h"
 #include "NotificationCenter.h"
@@ -13,8 +14,7 @@
 #include "WorkspaceEvents.h"
 
 #include <QAccessible>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
+#include <QCoreApplication>
 #include <QWindow>
 
 FullScreenServices FullScreenServices::live()
@@ -37,15 +37,17 @@ FullScreenServices FullScreenServices::live()
     s.pageFile = FullScreenWebView::pageFile();
     s.makeDeck = [] { return std::make_unique<NativePanelDeck>(); };
     s.dropKeptImages = [] { FullScreenDeck::keptRotors().clear(); };
+    s.giveBackMemory = &FreedMemory::giveBack;
     return s;
 }
 
 void FullScreenServices::watchSettingsFolder(std::function<void()> changed)
 {
-    // The settings file is replaced whole on every change, so its folder is watched.
-    auto* watcher = new QFileSystemWatcher(QCoreApplication::instance());
-    watcher->addPath(QFileInfo(UserDefaults::standard().filePath()).absolutePath());
-    QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, watcher, [changed] { changed(); });
+    // The settings read the file again when another writer replaced it and only then tell: a watch
+    // of the folder of our own could run first and read the old values, and nothing reads them again.
+    // Queued, so that a setting saved from inside a handler is not acted on in the middle of it.
+    QObject::connect(UserDefaults::standard().changes(), &UserDefaultsChanges::changed, QCoreApplication::instance(),
+                     [changed] { changed(); }, Qt::QueuedConnection);
 }
 
 bool FullScreenServices::isExposed(const QWidget& window)

@@ -3,6 +3,7 @@
 #include "CoverFeed.h"
 #include "Display/LiveWallpaperCustom.h"
 #include "Display/LiveWallpaperLooks.h"
+#include "FreedMemory.h"
 #include "Logger.h"
 #include "NotificationCenter.h"
 #include "PageCalls.h"
@@ -77,6 +78,7 @@ LiveWallpaperController::LiveWallpaperController(SharedStore store, WallpaperPla
 LiveWallpaperController::~LiveWallpaperController()
 {
     if (coverCheck_) coverCheck_->invalidate();
+    for (const auto& timer : givingBack_) timer->invalidate();
 }
 
 QString LiveWallpaperController::lookID() const
@@ -123,6 +125,7 @@ void LiveWallpaperController::sync()
     for (const auto& [id, screen] : screens_) have.insert(id);
     const auto changes = LiveWallpaper::changes(have, ids);
     for (quint32 id : changes.remove) removeScreen(id);
+    if (!changes.remove.empty()) letGo();
 
     const bool newDisplay = !displaysSeen_.contains(connected);
     displaysSeen_ = connected;
@@ -238,6 +241,19 @@ void LiveWallpaperController::removeScreen(quint32 id)
     });
     screen->fade = fade;
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void LiveWallpaperController::letGo()
+{
+    // Full screen may open next: its deck captures the record again as it would anyway after a while.
+    if (screens_.empty() && services_.dropKeptImages) services_.dropKeptImages();
+    // While music plays full screen keeps a page loaded, so the web profile never finds itself
+    // without pages and gives nothing back by itself.
+    if (!services_.giveBackMemory || !services_.scheduler) return;
+    for (const auto& timer : givingBack_) timer->invalidate();
+    givingBack_.clear();
+    for (const double seconds : FreedMemory::afterClosing)
+        givingBack_.push_back(services_.scheduler->schedule(seconds, 0, 1, [give = services_.giveBackMemory] { give(); }));
 }
 
 void LiveWallpaperController::reveal(const std::shared_ptr<Screen>& screen)

@@ -73,6 +73,10 @@ struct WallpaperServices {
     std::function<void(std::function<void()> work)> desktopTools;
     // Runs `work` off the main thread, then `done` with its answer on the main thread.
     std::function<void(std::function<bool()> work, std::function<void(bool)> done)> background;
+    // Frees the record images the decks keep between displays and panels, and gives what the
+    // program has freed back to the system.
+    std::function<void()> dropKeptImages;
+    std::function<void()> giveBackMemory;
 
     static WallpaperServices live();
 };
@@ -147,6 +151,7 @@ private:
     void removeScreen(quint32 id);
     void reveal(const std::shared_ptr<Screen>& screen);
     void deckFellBack(const std::shared_ptr<Screen>& screen);
+    void letGo();
     std::optional<DisplayScreen> display(quint32 id, int* index = nullptr) const;
     std::vector<DesktopStills::Screen> stillScreens() const;
     // Each desktop tool may take seconds: the main thread never waits for one.
@@ -167,6 +172,7 @@ private:
     QSet<quint32> displaysSeen_;
     std::optional<bool> wasSeeThrough_;
     std::shared_ptr<ScheduledTimer> coverCheck_;
+    std::vector<std::shared_ptr<ScheduledTimer>> givingBack_;
     // Windows fading out after their display was removed.
     std::vector<std::shared_ptr<Screen>> leaving_;
     std::vector<ObserverToken> tokens_;

@@ -1,6 +1,7 @@
 #include "LiveWallpaperController.h"
 
 #include "Compositing.h"
+#include "FreedMemory.h"
 #include "FullScreenController.h"
 #include "NotificationCenter.h"
 #include "PlayerObserver.h"
@@ -50,6 +51,8 @@ WallpaperServices WallpaperServices::live()
     s.stills = std::make_shared<DesktopStills>(DesktopStills::defaultFolder(), SurfaceCache::version(), UserDefaults::standard(),
                                                DesktopPictures::Backend::system());
     s.desktopTools = &DesktopPictures::inOrder;
+    s.dropKeptImages = [] { FullScreenDeck::keptRotors().clear(); };
+    s.giveBackMemory = &FreedMemory::giveBack;
     s.background = [](std::function<bool()> work, std::function<void(bool)> done) {
         QPointer<QObject> application(QCoreApplication::instance());
         QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done), application] {

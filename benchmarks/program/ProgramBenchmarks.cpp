@@ -29,6 +29,26 @@
 // own and is not in the freed heaps (a trim gives nothing back): about 18 MB of allocations live
 // after the first visit (preview pictures among them) and the rest not yet accounted for.
 //
+// FullScreenMemory and WallpaperMemory: with music playing (a player of the benchmark's own on the
+// bus), the tree's memory with nothing shown once the scene cards' pass is over, while full screen
+// (opened from the gallery's Full Screen shelf, the gallery opened and closed once before, so that
+// what it keeps is not counted here) or the live wallpaper (its "liveWallpaperOn" setting) shows,
+// and 30 s after Escape closed it or the setting turned it off. While music plays the program keeps
+// one full-screen page loaded, so the engine runs throughout (three processes). The figure to hold:
+// 30 s after closing, within 10 % of before (closed_vs_before_percent). On a debug build, tree RSS
+// before / open / 30 s after, three runs each:
+//   full screen, before its memory was given back: 601 / 829 / 730 MB (+21 %), 609 / 811 / 683 (+12 %),
+//                                                  606 / 790 / 733 (+21 %)
+//                after:                            591 / 820 / 589 MB (-0.4 %), 602 / 794 / 632 (+4.9 %),
+//                                                  596 / 812 / 602 (+1.1 %)
+//   wallpaper,   before:                           575 / 862 / 671 MB (+17 %), 563 / 863 / 671 (+19 %),
+//                                                  577 / 872 / 664 (+15 %)
+//                after:                            563 / 862 / 569 MB (+1.1 %), 557 / 866 / 565 (+1.4 %),
+//                                                  582 / 882 / 588 (+0.9 %)
+// The page and the deck were already deleted on closing; what stayed was freed memory the C library
+// kept (the web profile gives it back only once no page is left, and the warm page always is) and
+// the record images kept for the next panel.
+//
 //   build-release/benchmarks/program/program_benchmarks
 #include "../EventLoopWait.h"
 #include "../ProcessTree.h"
@@ -40,10 +60,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -205,6 +230,7 @@ struct Memory {
     double rssMB = 0, pssMB = 0;
     double programRssMB = 0;  // of the program's own process
     int engineProcesses = 0;
+    bool drawsPreviews = false;  // the program's child that draws the scene cards runs
 };
 
 Memory memoryOf(qint64 root)
@@ -215,7 +241,10 @@ Memory memoryOf(qint64 root)
         m.rssMB += kilobytes(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024.0;
         m.pssMB += kilobytes(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:") / 1024.0;
         QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (cmd.open(QIODevice::ReadOnly) && cmd.readAll().contains("QtWebEngineProcess")) ++m.engineProcesses;
+        if (!cmd.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = cmd.readAll();
+        if (line.contains("QtWebEngineProcess")) ++m.engineProcesses;
+        if (line.contains("--preview-pages")) m.drawsPreviews = true;
     }
     return m;
 }
@@ -298,6 +327,15 @@ QString xdotool(const Desktop& desktop, const QStringList& arguments)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+// The first visible window of the program whose title matches `title` (a regular expression), or
+// nothing.
+QString windowNamed(const Desktop& desktop, qint64 pid, const QString& title)
+{
+    return xdotool(desktop, {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+                             QStringLiteral("--name"), title})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
 void setMemoryCounters(benchmark::State& state, const char* name, const Memory& m)
 {
     state.counters[std::string(name) + "_rss_mb"] = m.rssMB;
@@ -306,12 +344,42 @@ void setMemoryCounters(benchmark::State& state, const char* name, const Memory& 
     state.counters[std::string(name) + "_engine_processes"] = m.engineProcesses;
 }
 
-// The gallery's window on the benchmark's display, titled after its shelf: its id, or empty.
-QString galleryWindow(const Desktop& desktop, qint64 pid)
+// The gallery's titles: it is titled after its shelf.
+const QString galleryTitles = QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Wallpaper|Turntable Wallpaper)$");
+
+// Started again, the program hands over to the running copy, which opens the gallery: its window,
+// or nothing when none came.
+QString openGallery(const Desktop& desktop, Program& program)
 {
-    const QStringList search{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
-                             QStringLiteral("--name"), QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Turntable Wallpaper)$")};
-    return xdotool(desktop, search).section(QLatin1Char('\n'), 0, 0);
+    QProcess second;
+    second.setProcessEnvironment(program.process.processEnvironment());
+    second.setWorkingDirectory(program.home.path());
+    second.setStandardOutputFile(QProcess::nullDevice());
+    second.setStandardErrorFile(QProcess::nullDevice());
+    second.start(::program(), {});
+    second.waitForFinished(30000);
+    QString gallery;
+    bench::waitUntil([&] { return !(gallery = windowNamed(desktop, program.pid(), galleryTitles)).isEmpty(); }, 60000);
+    return gallery;
+}
+
+// Ctrl+W in the gallery; whether it closed.
+bool closeGallery(const Desktop& desktop, const Program& program, const QString& gallery)
+{
+    xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), gallery, QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                      QStringLiteral("ctrl+w")});
+    return bench::waitUntil([&] { return windowNamed(desktop, program.pid(), galleryTitles).isEmpty(); }, 30000);
+}
+
+// The figures 30 s after what was open closed (`sinceClose` ms ago), beside those before and while open.
+void setFiguresAfterClosing(benchmark::State& state, qint64 pid, const Memory& before, const Memory& open, qint64 sinceClose = 0)
+{
+    pause(int(std::max<qint64>(0, 30000 - sinceClose)));
+    const Memory closed = memoryOf(pid);
+    setMemoryCounters(state, "before", before);
+    setMemoryCounters(state, "open", open);
+    setMemoryCounters(state, "closed", closed);
+    state.counters["closed_vs_before_percent"] = before.rssMB > 0 ? 100 * (closed.rssMB - before.rssMB) / before.rssMB : 0;
 }
 
 // The tree's memory before the gallery opens, once `show` has shown what is measured in it and the
@@ -325,16 +393,7 @@ void windowMemory(benchmark::State& state, const std::function<bool(const Deskto
     settles(pid, 120000);
     const Memory before = memoryOf(pid);
 
-    // Started again, the program hands over to the running copy, which opens the gallery.
-    QProcess second;
-    second.setProcessEnvironment(program->process.processEnvironment());
-    second.setWorkingDirectory(program->home.path());
-    second.setStandardOutputFile(QProcess::nullDevice());
-    second.setStandardErrorFile(QProcess::nullDevice());
-    second.start(::program(), {});
-    second.waitForFinished(30000);
-    QString gallery;
-    bench::waitUntil([&] { return !(gallery = galleryWindow(desktop, pid)).isEmpty(); }, 60000);
+    const QString gallery = openGallery(desktop, *program);
     if (gallery.isEmpty() || !show(desktop, gallery)) {
         state.SkipWithError("the gallery did not open or did not show what is measured");
         return;
@@ -346,18 +405,11 @@ void windowMemory(benchmark::State& state, const std::function<bool(const Deskto
     }
     const Memory open = memoryOf(pid);
 
-    xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), gallery, QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                      QStringLiteral("ctrl+w")});
-    if (!bench::waitUntil([&] { return galleryWindow(desktop, pid).isEmpty(); }, 30000)) {
+    if (!closeGallery(desktop, *program, gallery)) {
         state.SkipWithError("Ctrl+W did not close the gallery");
         return;
     }
-    pause(30000);
-    const Memory closed = memoryOf(pid);
-    setMemoryCounters(state, "before", before);
-    setMemoryCounters(state, "open", open);
-    setMemoryCounters(state, "closed", closed);
-    state.counters["closed_vs_before_percent"] = before.rssMB > 0 ? 100 * (closed.rssMB - before.rssMB) / before.rssMB : 0;
+    setFiguresAfterClosing(state, pid, before, open);
 }
 
 void GalleryMemory(benchmark::State& state)
@@ -395,6 +447,158 @@ void BuilderMemory(benchmark::State& state)
     state.SetLabel("the wallpaper builder opened from the gallery, its drawings made, and closed for 30 s");
 }
 BENCHMARK(BuilderMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// A desktop music player playing a long song on the benchmark's bus.
+struct PlayingPlayer {
+    QProcess process;
+
+    explicit PlayingPlayer(const Desktop& desktop)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desktop.busAddress);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(PLAYING_PLAYER), {});
+        process.waitForStarted(30000);
+    }
+    ~PlayingPlayer() { stop(process); }
+};
+
+// A desktop of the benchmark's own, a player playing on its bus, and the program.
+struct PlayingSession {
+    Desktop desktop;
+    std::optional<PlayingPlayer> player;
+    std::optional<Program> program;
+};
+
+// The program launched beside a player that plays, once it has taken the song in, loaded the
+// full-screen page it keeps while music plays, drawn its scene cards in the background, and settled.
+bool launchPlaying(benchmark::State& state, PlayingSession& session)
+{
+    if (session.desktop.ready()) session.player.emplace(session.desktop);
+    if (!launch(state, session.desktop, session.program)) return false;
+    const qint64 pid = session.program->pid();
+    if (!bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 120000)) {
+        state.SkipWithError("the program did not load its page for the music playing");
+        return false;
+    }
+    // The scene cards' background pass comes a while after launch and adds to nothing shown.
+    if (!bench::waitUntil([&] { return memoryOf(pid).drawsPreviews; }, 240000) ||
+        !bench::waitUntil([&] { return !memoryOf(pid).drawsPreviews; }, 300000) || !settles(pid, 180000)) {
+        state.SkipWithError("the scene cards' pass did not come, did not end, or the program did not settle");
+        return false;
+    }
+    return true;
+}
+
+// Sets one of the program's switches as another of its windows does: the settings file, where each
+// value is stored with its type, replaced whole.
+bool setSwitch(const Program& program, const QString& key, bool on)
+{
+    const QString path = program.home.path() + QStringLiteral("/config/rudodor/rudodor.json");
+    QJsonObject settings;
+    if (QFile file(path); file.open(QIODevice::ReadOnly)) settings = QJsonDocument::fromJson(file.readAll()).object();
+    settings[key] = QJsonObject{{QStringLiteral("type"), QStringLiteral("bool")}, {QStringLiteral("value"), on}};
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(QJsonDocument(settings).toJson());
+    return file.commit();
+}
+
+// Full screen opened as a user opens it, from the gallery's Full Screen shelf, and closed with
+// Escape. The gallery is opened and closed once before the figure before is taken, so that what it
+// keeps does not count as full screen's.
+void FullScreenMemory(benchmark::State& state)
+{
+    // Where the Full Screen row of the gallery's sidebar and the shelf's button stand in the window.
+    const QStringList fullScreenRow{QStringLiteral("70"), QStringLiteral("109")};
+    const QStringList openButton{QStringLiteral("270"), QStringLiteral("66")};
+    const auto click = [](const QString& window, const QStringList& at) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window} + at + QStringList{QStringLiteral("click"), QStringLiteral("1")};
+    };
+    for (auto _ : state) {
+        PlayingSession session;
+        if (!launchPlaying(state, session)) return;
+        const Desktop& desktop = session.desktop;
+        Program& program = *session.program;
+        const qint64 pid = program.pid();
+
+        QString gallery = openGallery(desktop, program);
+        if (gallery.isEmpty()) {
+            state.SkipWithError("the gallery did not open");
+            return;
+        }
+        xdotool(desktop, click(gallery, fullScreenRow));
+        const bool shelf = bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
+        if (!shelf || !settles(pid, 300000) || !closeGallery(desktop, program, gallery)) {
+            state.SkipWithError("the gallery did not show its Full Screen shelf, or did not close");
+            return;
+        }
+        pause(30000);
+        settles(pid, 120000);
+        const Memory before = memoryOf(pid);
+
+        gallery = openGallery(desktop, program);
+        xdotool(desktop, click(gallery, fullScreenRow));
+        bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
+        xdotool(desktop, click(gallery, openButton));
+        QString fullScreen;
+        bench::waitUntil([&] { return !(fullScreen = windowNamed(desktop, pid, QStringLiteral("^Full-Screen Turntable$"))).isEmpty(); }, 60000);
+        if (fullScreen.isEmpty()) {
+            state.SkipWithError("Open Full Screen showed no full-screen turntable");
+            return;
+        }
+        settles(pid, 120000);
+        const Memory open = memoryOf(pid);
+
+        xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), fullScreen, QStringLiteral("key"), QStringLiteral("Escape")});
+        if (!bench::waitUntil([&] { return windowNamed(desktop, pid, QStringLiteral("^Full-Screen Turntable$")).isEmpty(); }, 30000)) {
+            state.SkipWithError("Escape did not close full screen");
+            return;
+        }
+        QElapsedTimer sinceClose;
+        sinceClose.start();
+        if (!closeGallery(desktop, program, gallery)) {
+            state.SkipWithError("Ctrl+W did not close the gallery");
+            return;
+        }
+        setFiguresAfterClosing(state, pid, before, open, sinceClose.elapsed());
+    }
+    state.SetLabel("music playing: full screen opened from the gallery and closed with Escape for 30 s");
+}
+BENCHMARK(FullScreenMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The live wallpaper turned on and off through the program's "liveWallpaperOn" setting.
+void WallpaperMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PlayingSession session;
+        if (!launchPlaying(state, session)) return;
+        const Desktop& desktop = session.desktop;
+        Program& program = *session.program;
+        const qint64 pid = program.pid();
+        const Memory before = memoryOf(pid);
+
+        const QString wallpaper = QStringLiteral("^Rudodor Wallpaper$");
+        if (!setSwitch(program, QStringLiteral("liveWallpaperOn"), true) ||
+            !bench::waitUntil([&] { return !windowNamed(desktop, pid, wallpaper).isEmpty(); }, 60000)) {
+            state.SkipWithError("turning the setting on showed no wallpaper");
+            return;
+        }
+        settles(pid, 120000);
+        const Memory open = memoryOf(pid);
+
+        if (!setSwitch(program, QStringLiteral("liveWallpaperOn"), false) ||
+            !bench::waitUntil([&] { return windowNamed(desktop, pid, wallpaper).isEmpty(); }, 30000)) {
+            state.SkipWithError("turning the setting off left the wallpaper");
+            return;
+        }
+        setFiguresAfterClosing(state, pid, before, open);
+    }
+    state.SetLabel("music playing: the live wallpaper turned on and, 30 s before the last figure, off");
+}
+BENCHMARK(WallpaperMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

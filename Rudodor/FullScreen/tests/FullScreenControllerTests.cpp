@@ -234,6 +234,29 @@ TEST(FullScreenPayload, WhenNothingPlaysTheWarmPageIsDroppedAndAPlayMakesANewOne
     EXPECT_EQ(rig.pages.size(), made + 1);
 }
 
+TEST(FullScreenClosing, WhileMusicPlaysThePanelLetsGoOfEverythingItHeldAndOnlyANewWarmPageStays)
+{
+    Rig rig;
+    rig.save(Rig::playing());
+    FullScreenController& controller = rig.make();
+    controller.open(false);
+    rig.ready();
+    const QPointer<ScriptedPageView> shown = rig.page();
+    ASSERT_TRUE(shown && controller.deck());
+    const int dropped = rig.keptImagesDropped;
+
+    controller.close();
+    rig.pump();
+    EXPECT_TRUE(shown.isNull()) << "the panel's page outlived it";
+    EXPECT_EQ(rig.deckLog->deleted, 1) << "the panel's deck outlived it";
+    EXPECT_GT(rig.keptImagesDropped, dropped) << "the record images were kept for a panel that may never come";
+    EXPECT_TRUE(controller.hasWarmPage()) << "music plays: a page is loaded for the next opening";
+    // The engine and the window system free the rest over the following seconds.
+    EXPECT_EQ(rig.memoryGivenBack, 0);
+    rig.advance(30);
+    EXPECT_GE(rig.memoryGivenBack, 1) << "what the panel freed was never given back";
+}
+
 TEST(FullScreenEscape, ThePageMayKeepThePanelForItsExitAnythingElseClosesIt)
 {
     struct Case {

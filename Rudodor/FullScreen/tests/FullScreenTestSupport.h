@@ -33,8 +33,10 @@ public:
         std::vector<qint64> captures;
         std::vector<bool> visibility;
         std::vector<bool> pageAside;  // each change of whether the page may leave the window
+        int deleted = 0;
     };
     explicit FakeDeck(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+    ~FakeDeck() override { ++log_->deleted; }
     QWidget* widget() override { return &view_; }
     void update(const FullScreenPayload& payload) override { log_->updates.push_back(payload); }
     QString heldScript() const override { return QStringLiteral("Rudodor.held([])"); }
@@ -98,6 +100,7 @@ struct Rig {
     std::vector<AlbumLookup::Completion> lookupAnswers;
     bool inStore = true;
     int keptImagesDropped = 0;
+    int memoryGivenBack = 0;
     std::shared_ptr<CoverFeed> covers;
     std::unique_ptr<FullScreenController> controller;
 
@@ -133,6 +136,7 @@ struct Rig {
             return std::make_unique<FakeDeck>(deckLog);
         };
         s.dropKeptImages = [this] { ++keptImagesDropped; };
+        s.giveBackMemory = [this] { ++memoryGivenBack; };
         return s;
     }
 

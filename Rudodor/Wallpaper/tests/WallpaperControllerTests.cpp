@@ -62,6 +62,32 @@ TEST(WallpaperDisplays, EveryDisplayGetsAWindowOnlyWhileTheWallpaperIsOn)
     EXPECT_FALSE(controller.coverCheckRuns());
 }
 
+TEST(WallpaperDisplays, TurnedOffItLetsGoOfEveryDisplaysPageDeckAndRecordAndGivesTheMemoryBack)
+{
+    WallpaperRig rig;
+    rig.make();
+    rig.setOn(true);
+    ASSERT_EQ(rig.pages.size(), 2u);
+    rig.decks[0]->drawFirstFrame();
+    rig.pump();
+    ASSERT_TRUE(rig.screen(11).window->isOnScreen());
+
+    rig.screens.pop_back();
+    rig.workspace->handlers.screenParametersDidChange();
+    rig.pump();
+    EXPECT_TRUE(rig.pages[1].isNull()) << "an unplugged display's page outlived its window";
+    EXPECT_EQ(rig.keptImagesDropped, 0) << "a display still shows the record";
+
+    rig.setOn(false);
+    EXPECT_TRUE(rig.pages[0].isNull()) << "the shown display's page outlived its window";
+    EXPECT_EQ(rig.deckLog->deleted, 2);
+    EXPECT_EQ(rig.keptImagesDropped, 1) << "the record images were kept with no wallpaper to show them";
+    // The engine and the window system free the rest over the following seconds.
+    const int givenBack = rig.memoryGivenBack;
+    rig.advance(30);
+    EXPECT_GT(rig.memoryGivenBack, givenBack) << "what the wallpaper freed was never given back";
+}
+
 TEST(WallpaperDisplays, APageIsFedOnlyWhenReadyAndOnlyWhatChanged)
 {
     WallpaperRig rig;

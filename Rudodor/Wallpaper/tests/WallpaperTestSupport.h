@@ -32,8 +32,10 @@ public:
         std::vector<FullScreenPayload> updates;
         int resets = 0;
         std::vector<qint64> captures;
+        int deleted = 0;
     };
     explicit FakeWallpaperDeck(std::shared_ptr<Log> log) : log_(std::move(log)) {}
+    ~FakeWallpaperDeck() override { ++log_->deleted; }
     QWidget* widget() override { return &view_; }
     void update(const FullScreenPayload& payload) override { log_->updates.push_back(payload); }
     QString heldScript() const override { return QStringLiteral("Rudodor.held([])"); }
@@ -146,6 +148,8 @@ struct WallpaperRig {
     std::vector<std::function<void()>> changeCallbacks;
     bool shows = false;
     int reschedules = 0;
+    int keptImagesDropped = 0;
+    int memoryGivenBack = 0;
     // How the desktop's settings work runs; at once unless the test gives the program's own.
     std::function<void(std::function<void()>)> desktopTools;
     // Background work waits here until the test lets it finish.
@@ -181,6 +185,8 @@ struct WallpaperRig {
         };
         s.stills = stills;
         s.desktopTools = desktopTools;
+        s.dropKeptImages = [this] { ++keptImagesDropped; };
+        s.giveBackMemory = [this] { ++memoryGivenBack; };
         s.background = [this](std::function<bool()> work, std::function<void(bool)> done) {
             background.push_back([work, done] { done(work()); });
         };
