@@ -63,6 +63,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPoint>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -419,6 +420,13 @@ void GalleryMemory(benchmark::State& state)
 }
 BENCHMARK(GalleryMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A click at `at`, in the window's own coordinates.
+void clickIn(const Desktop& desktop, const QString& window, QPoint at)
+{
+    xdotool(desktop, {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()), QString::number(at.y()),
+                      QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // The builder as a user opens it: the gallery's Wallpaper row clicked in its sidebar.
 bool showBuilder(const Desktop& desktop, const QString& gallery)
 {
@@ -428,14 +436,7 @@ bool showBuilder(const Desktop& desktop, const QString& gallery)
             .contains(gallery);
     };
     for (int attempt = 0; attempt < 6 && !shown(); ++attempt) {
-        // The sidebar's fourth row, where the window stands now.
-        QString x, y;
-        for (const QString& line : xdotool(desktop, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), gallery}).split(QLatin1Char('\n'))) {
-            if (line.startsWith(QStringLiteral("X="))) x = line.mid(2);
-            if (line.startsWith(QStringLiteral("Y="))) y = line.mid(2);
-        }
-        xdotool(desktop, {QStringLiteral("mousemove"), QString::number(x.toInt() + 70), QString::number(y.toInt() + 137), QStringLiteral("click"),
-                          QStringLiteral("1")});
+        clickIn(desktop, gallery, QPoint(70, 137));  // the sidebar's fourth row
         bench::waitUntil(shown, 10000);
     }
     return shown();
@@ -512,11 +513,7 @@ bool setSwitch(const Program& program, const QString& key, bool on)
 void FullScreenMemory(benchmark::State& state)
 {
     // Where the Full Screen row of the gallery's sidebar and the shelf's button stand in the window.
-    const QStringList fullScreenRow{QStringLiteral("70"), QStringLiteral("109")};
-    const QStringList openButton{QStringLiteral("270"), QStringLiteral("66")};
-    const auto click = [](const QString& window, const QStringList& at) {
-        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window} + at + QStringList{QStringLiteral("click"), QStringLiteral("1")};
-    };
+    const QPoint fullScreenRow(70, 109), openButton(270, 66);
     for (auto _ : state) {
         PlayingSession session;
         if (!launchPlaying(state, session)) return;
@@ -529,7 +526,7 @@ void FullScreenMemory(benchmark::State& state)
             state.SkipWithError("the gallery did not open");
             return;
         }
-        xdotool(desktop, click(gallery, fullScreenRow));
+        clickIn(desktop, gallery, fullScreenRow);
         const bool shelf = bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
         if (!shelf || !settles(pid, 300000) || !closeGallery(desktop, program, gallery)) {
             state.SkipWithError("the gallery did not show its Full Screen shelf, or did not close");
@@ -540,9 +537,9 @@ void FullScreenMemory(benchmark::State& state)
         const Memory before = memoryOf(pid);
 
         gallery = openGallery(desktop, program);
-        xdotool(desktop, click(gallery, fullScreenRow));
+        clickIn(desktop, gallery, fullScreenRow);
         bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
-        xdotool(desktop, click(gallery, openButton));
+        clickIn(desktop, gallery, openButton);
         QString fullScreen;
         bench::waitUntil([&] { return !(fullScreen = windowNamed(desktop, pid, QStringLiteral("^Full-Screen Turntable$"))).isEmpty(); }, 60000);
         if (fullScreen.isEmpty()) {
