@@ -138,6 +138,9 @@ void BuilderFirstVisitCoordinator::outline(size_t index, quint64 task)
     }
     setHighlightedPart(std::nullopt);
     if (highlight_) highlight_(std::nullopt);
+    // The caller's callback usually reaches the view that owns this coordinator: holding it past its
+    // last use would keep that view alive after its window went.
+    highlight_ = nullptr;
     setShowsCapsule(true);
     after(capsuleDuration_, task, [this] {
         setShowsCapsule(false);
@@ -159,6 +162,8 @@ void BuilderFirstVisitCoordinator::stop(const Highlight& highlight)
     task_ = 0;
     setHighlightedPart(std::nullopt);
     if (highlight) highlight(std::nullopt);
+    highlight_ = nullptr;
+    parts_.clear();
     setShowsCapsule(false);
     setRunning(false);
 }

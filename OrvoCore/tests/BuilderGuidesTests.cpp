@@ -111,6 +111,34 @@ TEST_F(Coordinator, ClickEndsAndMarksSeenCancelDoesNotMark)
     EXPECT_FALSE(BuilderFirstVisitLogic::hasSeenHint(defaults));
 }
 
+// The view's callback owns what owns the coordinator: a timeline that has made its last call must not
+// keep it, or the builder outlives its window.
+TEST_F(Coordinator, LetsGoOfTheHighlightOnceItWillNotCallItAgain)
+{
+    const struct {
+        const char* how;
+        std::function<void(BuilderFirstVisitCoordinator&)> end;
+    } cases[] = {
+        {"cancelled while outlining", [](BuilderFirstVisitCoordinator& c) { c.cancel(); }},
+        {"clicked while outlining", [](BuilderFirstVisitCoordinator& c) { c.registerClick(); }},
+        {"outlines done, capsule showing", [](BuilderFirstVisitCoordinator& c) {
+             ASSERT_TRUE(testsupport::waitUntil([&] { return c.showsCapsule(); }, 2000));
+         }},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.how);
+        BuilderFirstVisitCoordinator c{defaults};
+        auto owner = std::make_shared<int>(0);
+        const bool quick = std::string_view(row.how).starts_with("outlines");
+        c.start({BuilderPart::mat, BuilderPart::arm}, quick ? 0.02 : 30, 30, [owner](std::optional<BuilderPart>) { ++*owner; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return *owner > 0; }, 2000)) << "nothing was outlined";
+        row.end(c);
+        const std::weak_ptr<int> held = owner;
+        owner.reset();
+        EXPECT_TRUE(held.expired()) << "the coordinator still holds its highlight";
+    }
+}
+
 TEST_F(Coordinator, RestartDropsTheOldTimeline)
 {
     coordinator.start({BuilderPart::record}, 0.02, 0.02, recorder());

@@ -61,11 +61,19 @@ TEST(GalleryCards, AGalleryClosedOnItsWallpaperBuilderGoesWithItsCardsInMemory)
     BuilderOnScreen builder;
     ASSERT_TRUE(builder.host) << "the builder shows its preview";
     QPointer<QWidget> gallery = builder.host->window();
-    // The builder's look cards come in beside the gallery's scene cards.
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !ScenePreviews::shared().cache().empty(); }, 5 * deadline)) << "no card came";
+    // The builder's look cards come in beside the gallery's scene cards; theirs carry the display's
+    // insets in their keys, and the builder takes each one as it comes.
+    QImage lookCard;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const auto& [key, card] : ScenePreviews::shared().cache())
+            if (key.contains(QLatin1Char(','))) lookCard = card;
+        return !lookCard.isNull();
+    }, 5 * deadline)) << "no look card came";
 
     pressKey(QStringLiteral("ctrl+w"));
     EXPECT_TRUE(testsupport::waitUntil([&] { return gallery.isNull(); }, deadline)) << "the closed gallery was kept";
     EXPECT_TRUE(testsupport::waitUntil([&] { return ScenePreviews::shared().cache().empty(); }, deadline))
         << ScenePreviews::shared().cache().size() << " cards stay in memory with no gallery";
+    // Only this test's copy of the card's pixels is left once the builder has gone with its window.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return lookCard.isDetached(); }, deadline)) << "the closed builder still holds its look cards";
 }
