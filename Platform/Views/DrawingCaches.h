@@ -7,5 +7,8 @@
 namespace views {
 
 void clearDrawingCaches();
+// The kept results and the pixel memory kept for offscreen layers both, for when the windows that
+// drew with them have gone: what is drawn next pays once for its first render.
+void releaseDrawingMemory();
 
 }  // namespace views

@@ -1,5 +1,7 @@
 #include "WindowScene.h"
 
+#include <DrawingCaches.h>
+#include <FreedMemory.h>
 #include <Logger.h>
 #include <Symbols/Symbols.h>
 #include <UserDefaults.h>
@@ -73,6 +75,15 @@ SceneWindow::SceneWindow(WindowScene scene, QWidget* parent) : QMainWindow(paren
         if (auto data = UserDefaults::standard().dataForKey(frameKey(scene_.id))) restoreGeometry(*data);
     }
     connect(host_, &WindowHost::rendered, this, [this] { syncChrome(); });
+}
+
+SceneWindow::~SceneWindow()
+{
+    // The view layer's kept blurs, fills and layer pixels are bounded but process-wide: filled by a
+    // large window (the wallpaper builder's shadows alone reach their bound), they would stay with
+    // the program long after it closed. Open windows draw theirs again on their next render.
+    releaseDrawingMemory();
+    FreedMemory::giveBackSoon();
 }
 
 void SceneWindow::syncChrome()

@@ -32,6 +32,7 @@ class SceneWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit SceneWindow(WindowScene scene, QWidget* parent = nullptr);
+    ~SceneWindow() override;
     WindowHost* host() const { return host_; }
     QToolBar* toolbar() const { return toolbar_; }
     const WindowScene& scene() const { return scene_; }

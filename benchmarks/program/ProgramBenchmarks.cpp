@@ -16,18 +16,19 @@
 // GalleryMemory: the tree's memory before the Theme Gallery opens, once it has drawn its scene
 // cards, and 30 s after it closed. The figure to hold: within 10 % of before, no engine process.
 // The cards stay in memory only while a gallery shows them, the preview process encodes their
-// files, and the freed memory is given back once the last gallery has gone. On a debug build, three
-// runs: 239.3 to 239.7 MB before, 255.5 to 256.3 MB and no engine process 30 s after (+6.8 to
-// +6.9 %). Before that: 240 MB before, 296 to 313 MB after (+22 to +30 %), what stayed being the
-// cards in memory and the HEIC encoder's memory and heaps in the program.
+// files, and the freed memory is given back once the last gallery has gone; a closed window takes
+// the view layer's kept shadows, fills and layer pixels with it. On a debug build, two runs: 239.5
+// and 239.6 MB before, 242.6 and 242.9 MB and no engine process 30 s after (+1.3 and +1.4 %).
+// Before the window's drawing memory went with it, 255.5 to 256.3 MB after (+6.8 to +6.9 %); before
+// the cards went, 296 to 313 MB (+22 to +30 %).
 //
 // BuilderMemory: the same for the wallpaper builder, opened as a user does (the gallery's
 // Wallpaper row), its drawings and look cards made, closed with the gallery. The figure to hold is
-// the same; it is not met yet. On a debug build: 239.5 and 239.7 MB before, 304.2 and 303.8 MB and
-// no engine process after (+27.0 % and +26.7 %); before the cards were let go and encoded in the
-// preview process, 240.0 MB before and 453.1 MB after (+89 %). What still stays is the program's
-// own and is not in the freed heaps (a trim gives nothing back): about 18 MB of allocations live
-// after the first visit (preview pictures among them) and the rest not yet accounted for.
+// the same. On a debug build, two runs: 239.5 and 239.4 MB before, 248.6 MB both times and no
+// engine process after (+3.8 %). Before, the builder outlived its window (its first-visit hint's
+// callback, kept by the builder's own hint timeline, held the builder) and the kept shadows of its
+// large preview stayed at their 32 MB bound: 239.5 MB before and 304.2 MB after (+27 %); before the
+// cards were let go and encoded in the preview process, 453.1 MB after (+89 %).
 //
 // FullScreenMemory and WallpaperMemory: with music playing (a player of the benchmark's own on the
 // bus), the tree's memory with nothing shown once the scene cards' pass is over, while full screen
