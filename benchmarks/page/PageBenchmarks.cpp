@@ -2,6 +2,7 @@
 // load to "ready", an update's round trip, the layer images a capture asks for, and the page's
 // processor use while it stands still.
 #include "../EventLoopWait.h"
+#include "../ProcessTree.h"
 #include "FullScreenWebView.h"
 #include "ImageIO.h"
 #include "PageCalls.h"
@@ -18,8 +19,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +49,8 @@ FullScreenPayload payload(bool playing, const QString& id)
 }
 
 struct Page {
+    // The page's window on the X server when it is shown there (before the host, which goes first).
+    std::unique_ptr<QWidget> window;
     std::unique_ptr<FullScreenWebView> host;
     WebPageView* web = nullptr;
     std::vector<Message> messages;
@@ -54,16 +61,29 @@ struct Page {
         return int(std::count_if(messages.begin(), messages.end(), [](const Message& m) { return std::holds_alternative<Kind>(m.value); }));
     }
 
-    void open()
+    // Off screen at 1280 by 800 points; or `onScreen`, as the program places the page: a transparent
+    // child over the whole of a full-screen window of the X server.
+    void open(bool onScreen = false)
     {
         host = std::make_unique<FullScreenWebView>(
             FullScreenWebView::Configure{}, [this](const Message& m) { messages.push_back(m); }, FullScreenWebView::pageFile(),
-            [this](const PageConfiguration& configuration) {
+            [this, onScreen](const PageConfiguration& configuration) {
                 auto view = std::make_unique<WebPageView>(configuration);
-                view->renderOffScreen(QSize(1280, 800));
+                if (!onScreen) view->renderOffScreen(QSize(1280, 800));
                 web = view.get();
                 return view;
             });
+        if (!onScreen || !web || !web->widget()) return;
+        window = std::make_unique<QWidget>();
+        window->setGeometry(QGuiApplication::primaryScreen()->geometry());
+        QPalette dark = window->palette();
+        dark.setColor(QPalette::Window, QColor(30, 30, 44));
+        window->setPalette(dark);
+        window->setAutoFillBackground(true);
+        web->widget()->setParent(window.get());
+        web->widget()->setGeometry(window->rect());
+        web->widget()->show();
+        window->showFullScreen();
     }
 
     // Opens the page and waits until it says it is ready; false (and the benchmark skipped) when not.
@@ -76,9 +96,9 @@ struct Page {
     }
 
     // Opens the page, sends a song and lets the deck take it over, as inside the program.
-    bool handedOver()
+    bool handedOver(bool onScreen = false)
     {
-        open();
+        open(onScreen);
         if (!waitUntil([&] { return count<Message::Ready>() > 0; }, 15000)) return false;
         web->evaluate(*PageCalls::update(PageCalls::noDeck(), payload(true, "c")));
         if (!waitUntil([&] { return count<Message::Layers>() > 0; }, 5000)) return false;
@@ -95,16 +115,6 @@ struct Page {
         return waitUntil([&] { return answered; }, 5000);
     }
 };
-
-double processSeconds(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are the 12th and 13th fields after the command name.
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
 
 void BM_PageLoadToReady(benchmark::State& state)
 {
@@ -280,20 +290,47 @@ void BM_LayerImagesHandedOver(benchmark::State& state)
 }
 BENCHMARK(BM_LayerImagesHandedOver)->DenseRange(0, 2)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// After the hand-over the page should cost nothing: processor seconds per second of its renderer
-// process and of this process, over two seconds.
+// After the hand-over the page should cost nothing. The page as the program shows it then, in a
+// full-screen window of the X server (no deck beneath it: the deck's own cost is the deck screen
+// benchmarks'), either left drawn in the window (1: the full screen's controls are up) or stepped
+// aside out of it (0: the controls are down and input rests). Measured over two seconds: the share of
+// a core of every process of this program's tree, by kind, and in total. "host" is this process (with
+// the engine's browser side, and its GPU and network work where those run in it), "renderer" the
+// page's, the other helpers are named by their "--type=" ("zygote", "gpu-process", "utility"), and
+// "zygote-forked" are other children of a zygote. A helper that starts during the two seconds counts
+// with all its time; one that ends is lost.
 void BM_PageIdleAfterHandOver(benchmark::State& state)
 {
+    if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
+        state.SkipWithError("needs an X display (xvfb-run)");
+        return;
+    }
+    const bool drawn = state.range(0) == 1;
     Page page;
-    if (!page.handedOver()) {
+    if (!page.handedOver(true)) {
         state.SkipWithError("the page did not hand its scene over");
+        return;
+    }
+    page.web->setDrawn(drawn);
+    QWindow* window = page.window->windowHandle();
+    if (!waitUntil([&] { return window && window->isExposed() && page.web->widget()->isVisible() == drawn; }, 15000)) {
+        state.SkipWithError("the page's window was not exposed on the X server");
         return;
     }
     waitUntil([] { return false; }, 500);
     const qint64 renderer = page.web->renderProcessId();
-    double rendererShare = 0, ownShare = 0;
+    if (!bench::processTree(getpid()).contains(renderer)) {
+        state.SkipWithError("the page's renderer is not in this program's process tree");
+        return;
+    }
+    const auto kind = [renderer](qint64 pid) {
+        return pid == getpid() ? QStringLiteral("host") : pid == renderer ? QStringLiteral("renderer") : bench::processKind(pid);
+    };
+    std::map<QString, double> share;
+    std::map<QString, int> processes;
     for (auto _ : state) {
-        const double r0 = processSeconds(renderer), o0 = processSeconds(getpid());
+        std::map<qint64, double> before;
+        for (qint64 pid : bench::processTree(getpid())) before[pid] = bench::processSeconds(pid);
         QElapsedTimer t;
         t.start();
         // Waits in the event loop, not by polling it, so that this process's share is the host's own.
@@ -301,13 +338,31 @@ void BM_PageIdleAfterHandOver(benchmark::State& state)
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         loop.exec();
         const double wall = t.nsecsElapsed() / 1e9;
-        rendererShare = (processSeconds(renderer) - r0) / wall;
-        ownShare = (processSeconds(getpid()) - o0) / wall;
+        share.clear();
+        processes.clear();
+        for (qint64 pid : bench::processTree(getpid())) {
+            const QString k = kind(pid);
+            share[k] += (bench::processSeconds(pid) - (before.contains(pid) ? before[pid] : 0)) / wall;
+            ++processes[k];
+        }
     }
-    state.counters["renderer_cpu_pct"] = rendererShare * 100;
-    state.counters["host_cpu_pct"] = ownShare * 100;
+    double total = 0;
+    QStringList label;
+    for (const auto& [k, s] : share) {
+        state.counters[(k + QStringLiteral("_cpu_pct")).toStdString()] = s * 100;
+        total += s;
+        label << QStringLiteral("%1 %2").arg(processes[k]).arg(k);
+    }
+    state.counters["total_cpu_pct"] = total * 100;
+    state.SetLabel(QStringLiteral("%1x%2 at %3x, page %4; %5")
+                       .arg(page.window->width())
+                       .arg(page.window->height())
+                       .arg(page.window->devicePixelRatioF())
+                       .arg(drawn ? QStringLiteral("drawn") : QStringLiteral("aside"))
+                       .arg(label.join(QStringLiteral(", ")))
+                       .toStdString());
 }
-BENCHMARK(BM_PageIdleAfterHandOver)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageIdleAfterHandOver)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
