@@ -1,6 +1,21 @@
-// Windows in the view layer: a window of 200 controls laid out and drawn, a change of one
-// control drawn again, a lazy grid of 160 cached cells scrolled a frame at a time, and a shown
-// window sitting idle.
+// Windows in the view layer. Drawn into an image, without a window: a window of 200 controls laid
+// out and drawn, a change of one control drawn again, a lazy grid of 160 cached cells scrolled a
+// frame at a time. Those are the floor of layout and drawing; none of them pays for a window.
+//
+// What a user's window pays, on a window of the X server (these refuse any other platform): the same
+// 200 controls in a WindowHost shown as a top-level window, their first frame and one change timed
+// until the X server holds the pixels, and the shown window's cost while it sits idle. The clock of a
+// frame stops when (1) the host has drawn the frame (its `rendered` signal), (2) the paint event that
+// copies it into the window's backing store has been handled — the toolkit flushes the backing store
+// to the X server in the same pass, before it returns to the event loop — and (3) a read of the
+// drawn area back from the window has returned: the X server handles requests in order, so the flush
+// has reached the window by then. The read also checks it: a first frame whose top row is one flat
+// colour, or a change whose area reads back as before, fails the benchmark. The first frame starts
+// before the host is made and includes mapping the window with the window manager.
+// Run at the scale of a user's screen: at 1x on 1920x1080, at 2x (QT_SCALE_FACTOR=2) on 3840x2160,
+// with openbox, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & QT_QPA_PLATFORM=xcb build/benchmarks/orvo_benchmarks
+//       --benchmark_filter=OnScreen'
 
 #include <Containers/Containers.h>
 #include <Controls/Controls.h>
@@ -12,8 +27,15 @@
 #include "HostMeasures.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -119,35 +141,208 @@ void BM_LazyGrid160ScrollFrame2x(benchmark::State& state)
 }
 BENCHMARK(BM_LazyGrid160ScrollFrame2x)->Unit(benchmark::kMillisecond);
 
-// A shown window of 200 controls with nothing moving: the processor time and the wake-ups it
-// costs while it sits there (the target is none of either).
-void BM_IdleWindow200Controls(benchmark::State& state)
+// The X display the window benchmarks need; false, and the benchmark refused, on any other platform
+// (offscreen draws into an image, which is what the image benchmarks already measure).
+bool onXDisplay(benchmark::State& state)
 {
+    if (QGuiApplication::platformName() == QLatin1StringView("xcb")) return true;
+    state.SkipWithError("needs an X display: QT_QPA_PLATFORM=xcb under xvfb-run");
+    return false;
+}
+
+// Follows a shown WindowHost's frames to its window on the X server.
+class FrameWatch final : public QObject {
+public:
+    explicit FrameWatch(WindowHost& host) : host_(host)
+    {
+        host.installEventFilter(this);
+        connect(&host, &WindowHost::rendered, this, [this](const QRegion& area) {
+            if (area.isEmpty()) return;
+            drawn_ = true;
+            area_ = area.boundingRect();
+        });
+    }
+
+    // Runs the event loop until a frame the host drew has been painted into its window and flushed;
+    // false when none was within `ms` (a bound for a hang only).
+    bool waitFlushed(int ms)
+    {
+        QEventLoop loop;
+        loop_ = &loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+        deadline.start(ms);
+        const bool flushed = loop.exec() == 0;
+        loop_ = nullptr;
+        return flushed;
+    }
+
+    // The last frame's area, in the window's points.
+    QRect area() const { return area_; }
+
+    // The window's pixels in `rect` as the X server holds them; a null image when they cannot be read.
+    QImage readBack(const QRect& rect) const
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(host_.winId(), rect.x(), rect.y(), rect.width(), rect.height()).toImage();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The loop ends once this paint's whole pass, the flush included, has returned to it.
+        if (watched == &host_ && event->type() == QEvent::Paint && drawn_ && loop_) {
+            drawn_ = false;
+            loop_->quit();
+        }
+        return false;
+    }
+
+private:
+    WindowHost& host_;
+    QEventLoop* loop_ = nullptr;
+    bool drawn_ = false;
+    QRect area_;
+};
+
+bool flat(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            if (rgb.pixel(x, y) != rgb.pixel(0, 0)) return false;
+    return true;
+}
+
+void labelScale(benchmark::State& state, const QWidget& window)
+{
+    state.SetLabel(QStringLiteral("%1x%2 points at %3x on %4x%5")
+                       .arg(window.width())
+                       .arg(window.height())
+                       .arg(window.devicePixelRatioF())
+                       .arg(window.screen()->size().width() * window.screen()->devicePixelRatio())
+                       .arg(window.screen()->size().height() * window.screen()->devicePixelRatio())
+                       .toStdString());
+}
+
+// The 200 controls shown as a window, their first frame on it: made, laid out, drawn, mapped,
+// painted into the backing store and flushed to the X server.
+void BM_Window200ControlsFirstFrameOnScreen(benchmark::State& state)
+{
+    if (!onXDisplay(state)) return;
+    auto refs = std::make_shared<std::vector<std::optional<StateRef<Row::State>>>>(40);
+    const View view = window200(refs);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        WindowHost host;
+        FrameWatch watch(host);
+        host.resize(720, 1200);
+        host.setView(view);
+        host.show();
+        if (!watch.waitFlushed(30000)) {
+            state.SkipWithError(host.windowHandle() && host.windowHandle()->isExposed() ? "the first frame never reached the window"
+                                                                                      : "the window was never exposed");
+            return;
+        }
+        // The top row: the first toggle and its neighbours, drawn over the window's background.
+        const QImage top = watch.readBack(QRect(0, 0, host.width(), 44));
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        if (top.isNull() || flat(top)) {
+            state.SkipWithError("the window shows no controls after its first frame");
+            return;
+        }
+        labelScale(state, host);
+    }
+}
+BENCHMARK(BM_Window200ControlsFirstFrameOnScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// One control of the shown window changed (a toggle, flipped), until the change is on the window.
+void BM_Window200ControlsOneChangeOnScreen(benchmark::State& state)
+{
+    if (!onXDisplay(state)) return;
     auto refs = std::make_shared<std::vector<std::optional<StateRef<Row::State>>>>(40);
     WindowHost host;
+    FrameWatch watch(host);
     host.resize(720, 1200);
     host.setView(window200(refs));
     host.show();
-    host.updateNow();
+    // The first frame, then the toggle flipped there and back: the first change's frame also draws
+    // the focus the window was given as it showed; the second tells the area a change covers.
+    bool on = false;
+    const auto flip = [&] {
+        on = !on;
+        (*refs)[17]->set(&Row::State::on, on);
+    };
+    if (!watch.waitFlushed(30000) || (flip(), !watch.waitFlushed(30000)) || (flip(), !watch.waitFlushed(30000))) {
+        state.SkipWithError(host.windowHandle() && host.windowHandle()->isExposed() ? "a frame never reached the window" : "the window was never exposed");
+        return;
+    }
+    const QRect area = watch.area();
+    QImage shown = watch.readBack(area);
+    for (auto _ : state) {
+        flip();
+        if (!watch.waitFlushed(30000)) {
+            state.SkipWithError("the change never reached the window");
+            return;
+        }
+        QImage now = watch.readBack(area);
+        if (now.isNull() || now == shown) {
+            state.SkipWithError("the window does not show the change");
+            return;
+        }
+        shown = std::move(now);
+    }
+    state.counters["drawn_pt2"] = double(area.width()) * area.height();
+    labelScale(state, host);
+}
+BENCHMARK(BM_Window200ControlsOneChangeOnScreen)->Unit(benchmark::kMillisecond);
+
+// The shown window with nothing moving: the processor time and the wake-ups it costs while it sits
+// there (the target is none of either). Timers and paints are those the toolkit delivers; context
+// switches count every time a thread of the process slept and was woken (the X connection's reader
+// included).
+void BM_IdleWindow200ControlsOnScreen(benchmark::State& state)
+{
+    if (!onXDisplay(state)) return;
+    auto refs = std::make_shared<std::vector<std::optional<StateRef<Row::State>>>>(40);
+    WindowHost host;
+    FrameWatch watch(host);
+    host.resize(720, 1200);
+    host.setView(window200(refs));
+    host.show();
+    if (!watch.waitFlushed(30000)) {
+        state.SkipWithError(host.windowHandle() && host.windowHandle()->isExposed() ? "the first frame never reached the window" : "the window was never exposed");
+        return;
+    }
+    // What showing leaves behind (the window manager's moves, focus) settles first.
     QEventLoop settle;
-    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
     settle.exec();
     hostbench::WakeCounter counter;
-    double cpu = 0;
+    double cpu = 0, switches = 0;
     for (auto _ : state) {
-        const double before = hostbench::cpuSeconds();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        const double cpu0 = hostbench::cpuSeconds();
         QCoreApplication::instance()->installEventFilter(&counter);
         QEventLoop idle;
         QTimer::singleShot(int(state.range(0)), &idle, &QEventLoop::quit);
         idle.exec();
         QCoreApplication::instance()->removeEventFilter(&counter);
-        cpu = hostbench::cpuSeconds() - before;
+        cpu = hostbench::cpuSeconds() - cpu0;
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        switches = double(after.ru_nvcsw - before.ru_nvcsw + after.ru_nivcsw - before.ru_nivcsw);
     }
-    state.counters["cpu_percent"] = 100 * cpu / (double(state.range(0)) / 1000);
+    const double seconds = double(state.range(0)) / 1000;
+    state.counters["cpu_percent"] = 100 * cpu / seconds;
     // The one timer that ends the measured wait is ours, not the window's.
     state.counters["windowTimers"] = counter.timers - 1;
     state.counters["windowPaints"] = counter.paints;
+    state.counters["switches_per_s"] = switches / seconds;
+    labelScale(state, host);
 }
-BENCHMARK(BM_IdleWindow200Controls)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleWindow200ControlsOnScreen)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
