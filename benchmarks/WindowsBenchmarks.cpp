@@ -12,6 +12,16 @@
 // has reached the window by then. The read also checks it: a first frame whose top row is one flat
 // colour, or a change whose area reads back as before, fails the benchmark. The first frame starts
 // before the host is made and includes mapping the window with the window manager.
+//
+// Measured on the debug build, no GPU, Xvfb with openbox, a busy 8-core machine (load average 5 to
+// 10), three to five runs; the window of 720x1200 points:
+//                                      image (the floor, 2x)   on the window, 1x     on the window, 2x
+//   first frame                        15 to 20 ms             39 to 93 ms           134 to 176 ms
+//   one change (a row, 574x29 points)  5.6 to 6.5 ms           7.5 to 12 ms          9.0 to 16 ms
+//   idle, processor                                            0.19 to 0.28 %        0.20 to 0.29 %
+//   idle, wake-ups in 5 s                                      10 timers, 27 to 33 paints, 6 to 10 context switches a second
+// The idle window is not silent: the first text field takes focus as the window is activated, and
+// its caret blinks (every timer and paint measured is the caret's).
 // Run at the scale of a user's screen: at 1x on 1920x1080, at 2x (QT_SCALE_FACTOR=2) on 3840x2160,
 // with openbox, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & QT_QPA_PLATFORM=xcb build/benchmarks/orvo_benchmarks

@@ -293,12 +293,21 @@ BENCHMARK(BM_LayerImagesHandedOver)->DenseRange(0, 2)->UseManualTime()->Iteratio
 // After the hand-over the page should cost nothing. The page as the program shows it then, in a
 // full-screen window of the X server (no deck beneath it: the deck's own cost is the deck screen
 // benchmarks'), either left drawn in the window (1: the full screen's controls are up) or stepped
-// aside out of it (0: the controls are down and input rests). Measured over two seconds: the share of
+// aside out of it (0: the controls are down and input rests). Measured over ten seconds (the kernel
+// counts processor time in hundredths of a second): the share of
 // a core of every process of this program's tree, by kind, and in total. "host" is this process (with
 // the engine's browser side, and its GPU and network work where those run in it), "renderer" the
 // page's, the other helpers are named by their "--type=" ("zygote", "gpu-process", "utility"), and
-// "zygote-forked" are other children of a zygote. A helper that starts during the two seconds counts
+// "zygote-forked" are other children of a zygote. A helper that starts during the ten seconds counts
 // with all its time; one that ends is lost.
+//
+// Measured on the debug build, no GPU, Xvfb with openbox (1920x1080 at 1x, 3840x2160 at 2x), a busy
+// 8-core machine (load average 5.5 to 7.5), three runs. The tree: this process, two zygotes, the
+// renderer; no GPU or utility process of its own (that work runs in this one):
+//                   host             renderer         zygotes     total
+//   page drawn      0.29 to 0.59 %   0.39 to 0.50 %   0           0.67 to 0.98 %
+//   page aside      0.21 to 0.29 %   0.31 to 0.77 %   0 to 0.1 %  0.51 to 1.16 %
+// The page stepped aside is hidden, not frozen: its renderer keeps its timers.
 void BM_PageIdleAfterHandOver(benchmark::State& state)
 {
     if (QGuiApplication::platformName() != QLatin1StringView("xcb")) {
@@ -335,7 +344,7 @@ void BM_PageIdleAfterHandOver(benchmark::State& state)
         t.start();
         // Waits in the event loop, not by polling it, so that this process's share is the host's own.
         QEventLoop loop;
-        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
         const double wall = t.nsecsElapsed() / 1e9;
         share.clear();
