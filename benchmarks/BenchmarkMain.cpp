@@ -1,5 +1,6 @@
 // The benchmark program's entry point: drawing needs an application object (fonts), and the
-// host benchmarks a widget one, without a display.
+// host benchmarks a widget one, without a display unless one is asked for (QT_QPA_PLATFORM=xcb for
+// the benchmarks of windows on the X server).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

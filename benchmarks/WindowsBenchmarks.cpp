@@ -81,6 +81,7 @@ View window200(const std::shared_ptr<std::vector<std::optional<StateRef<Row::Sta
     return VStack(HorizontalAlignment::leading(), 4, rows).padding(12);
 }
 
+// The floor of the windows below: laid out and drawn into an image at 2x, no window.
 void BM_Window200ControlsFirstFrame2x(benchmark::State& state)
 {
     auto refs = std::make_shared<std::vector<std::optional<StateRef<Row::State>>>>(40);

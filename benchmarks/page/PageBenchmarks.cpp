@@ -300,6 +300,9 @@ BENCHMARK(BM_LayerImagesHandedOver)->DenseRange(0, 2)->UseManualTime()->Iteratio
 // page's, the other helpers are named by their "--type=" ("zygote", "gpu-process", "utility"), and
 // "zygote-forked" are other children of a zygote. A helper that starts during the ten seconds counts
 // with all its time; one that ends is lost.
+// Run on a display the size of a screen with a window manager, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & build/benchmarks/page/page_benchmarks
+//       --benchmark_filter=PageIdle'
 //
 // Measured on the debug build, no GPU, Xvfb with openbox (1920x1080 at 1x, 3840x2160 at 2x), a busy
 // 8-core machine (load average 5.5 to 7.5), three runs. The tree: this process, two zygotes, the
