@@ -236,6 +236,28 @@ void labelScale(benchmark::State& state, const QWidget& window)
                        .toStdString());
 }
 
+// A view shown as a top-level window of 720x1200 points, its frames followed to the X server.
+struct ShownWindow {
+    WindowHost host;
+    FrameWatch watch{host};
+
+    explicit ShownWindow(const View& view)
+    {
+        host.resize(720, 1200);
+        host.setView(view);
+        host.show();
+    }
+
+    // Waits for a frame to reach the window; false, and the benchmark failed with `what` (or with
+    // the window never exposed), when none did.
+    bool flushed(benchmark::State& state, const char* what)
+    {
+        if (watch.waitFlushed(30000)) return true;
+        state.SkipWithError(host.windowHandle() && host.windowHandle()->isExposed() ? what : "the window was never exposed");
+        return false;
+    }
+};
+
 // The 200 controls shown as a window, their first frame on it: made, laid out, drawn, mapped,
 // painted into the backing store and flushed to the X server.
 void BM_Window200ControlsFirstFrameOnScreen(benchmark::State& state)
@@ -246,24 +268,16 @@ void BM_Window200ControlsFirstFrameOnScreen(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        WindowHost host;
-        FrameWatch watch(host);
-        host.resize(720, 1200);
-        host.setView(view);
-        host.show();
-        if (!watch.waitFlushed(30000)) {
-            state.SkipWithError(host.windowHandle() && host.windowHandle()->isExposed() ? "the first frame never reached the window"
-                                                                                      : "the window was never exposed");
-            return;
-        }
+        ShownWindow window(view);
+        if (!window.flushed(state, "the first frame never reached the window")) return;
         // The top row: the first toggle and its neighbours, drawn over the window's background.
-        const QImage top = watch.readBack(QRect(0, 0, host.width(), 44));
+        const QImage top = window.watch.readBack(QRect(0, 0, window.host.width(), 44));
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         if (top.isNull() || flat(top)) {
             state.SkipWithError("the window shows no controls after its first frame");
             return;
         }
-        labelScale(state, host);
+        labelScale(state, window.host);
     }
 }
 BENCHMARK(BM_Window200ControlsFirstFrameOnScreen)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -273,11 +287,7 @@ void BM_Window200ControlsOneChangeOnScreen(benchmark::State& state)
 {
     if (!onXDisplay(state)) return;
     auto refs = std::make_shared<std::vector<std::optional<StateRef<Row::State>>>>(40);
-    WindowHost host;
-    FrameWatch watch(host);
-    host.resize(720, 1200);
-    host.setView(window200(refs));
-    host.show();
+    ShownWindow window(window200(refs));
     // The first frame, then the toggle flipped there and back: the first change's frame also draws
     // the focus the window was given as it showed; the second tells the area a change covers.
     bool on = false;
@@ -285,19 +295,14 @@ void BM_Window200ControlsOneChangeOnScreen(benchmark::State& state)
         on = !on;
         (*refs)[17]->set(&Row::State::on, on);
     };
-    if (!watch.waitFlushed(30000) || (flip(), !watch.waitFlushed(30000)) || (flip(), !watch.waitFlushed(30000))) {
-        state.SkipWithError(host.windowHandle() && host.windowHandle()->isExposed() ? "a frame never reached the window" : "the window was never exposed");
-        return;
-    }
-    const QRect area = watch.area();
-    QImage shown = watch.readBack(area);
+    const char* const lost = "a frame never reached the window";
+    if (!window.flushed(state, lost) || (flip(), !window.flushed(state, lost)) || (flip(), !window.flushed(state, lost))) return;
+    const QRect area = window.watch.area();
+    QImage shown = window.watch.readBack(area);
     for (auto _ : state) {
         flip();
-        if (!watch.waitFlushed(30000)) {
-            state.SkipWithError("the change never reached the window");
-            return;
-        }
-        QImage now = watch.readBack(area);
+        if (!window.flushed(state, "the change never reached the window")) return;
+        QImage now = window.watch.readBack(area);
         if (now.isNull() || now == shown) {
             state.SkipWithError("the window does not show the change");
             return;
@@ -305,7 +310,7 @@ void BM_Window200ControlsOneChangeOnScreen(benchmark::State& state)
         shown = std::move(now);
     }
     state.counters["drawn_pt2"] = double(area.width()) * area.height();
-    labelScale(state, host);
+    labelScale(state, window.host);
 }
 BENCHMARK(BM_Window200ControlsOneChangeOnScreen)->Unit(benchmark::kMillisecond);
 
@@ -317,15 +322,8 @@ void BM_IdleWindow200ControlsOnScreen(benchmark::State& state)
 {
     if (!onXDisplay(state)) return;
     auto refs = std::make_shared<std::vector<std::optional<StateRef<Row::State>>>>(40);
-    WindowHost host;
-    FrameWatch watch(host);
-    host.resize(720, 1200);
-    host.setView(window200(refs));
-    host.show();
-    if (!watch.waitFlushed(30000)) {
-        state.SkipWithError(host.windowHandle() && host.windowHandle()->isExposed() ? "the first frame never reached the window" : "the window was never exposed");
-        return;
-    }
+    ShownWindow window(window200(refs));
+    if (!window.flushed(state, "the first frame never reached the window")) return;
     // What showing leaves behind (the window manager's moves, focus) settles first.
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
@@ -352,7 +350,7 @@ void BM_IdleWindow200ControlsOnScreen(benchmark::State& state)
     state.counters["windowTimers"] = counter.timers - 1;
     state.counters["windowPaints"] = counter.paints;
     state.counters["switches_per_s"] = switches / seconds;
-    labelScale(state, host);
+    labelScale(state, window.host);
 }
 BENCHMARK(BM_IdleWindow200ControlsOnScreen)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
