@@ -13,15 +13,19 @@
 // colour, or a change whose area reads back as before, fails the benchmark. The first frame starts
 // before the host is made and includes mapping the window with the window manager.
 //
-// Measured on the debug build, no GPU, Xvfb with openbox, a busy 8-core machine (load average 5 to
-// 10), three to five runs; the window of 720x1200 points:
+// Measured on the release build, no GPU, Xvfb with openbox, an 8-core machine (load average 1.6 to
+// 2.6), three runs at each scale; the window of 720x1200 points:
 //                                      image (the floor, 2x)   on the window, 1x     on the window, 2x
-//   first frame                        15 to 20 ms             39 to 93 ms           134 to 176 ms
-//   one change (a row, 574x29 points)  5.6 to 6.5 ms           7.5 to 12 ms          9.0 to 16 ms
-//   idle, processor                                            0.19 to 0.28 %        0.20 to 0.29 %
-//   idle, wake-ups in 5 s                                      10 timers, 27 to 33 paints, 6 to 10 context switches a second
+//   first frame                        9.0 to 14 ms            36 to 47 ms           108 to 131 ms
+//   one change (a row, 574x29 points)  1.2 to 1.6 ms           2.1 to 2.9 ms         2.5 to 3.2 ms
+//   idle, processor                                            0.17 to 0.21 %        0.16 to 0.18 %
+//   idle, wake-ups in 5 s                                      10 timers, 27 to 30 paints, 6 to 9 context switches a second
+// On the debug build (load average 5 to 10): first frame 39 to 93 ms at 1x, 134 to 176 ms at 2x
+// (floor 15 to 20 ms); one change 7.5 to 12 ms at 1x, 9.0 to 16 ms at 2x (floor 5.6 to 6.5 ms).
+//
 // The idle window is not silent: the first text field takes focus as the window is activated, and
 // its caret blinks (every timer and paint measured is the caret's).
+//
 // Run at the scale of a user's screen: at 1x on 1920x1080, at 2x (QT_SCALE_FACTOR=2) on 3840x2160,
 // with openbox, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & QT_QPA_PLATFORM=xcb build/benchmarks/orvo_benchmarks

@@ -294,22 +294,24 @@ BENCHMARK(BM_LayerImagesHandedOver)->DenseRange(0, 2)->UseManualTime()->Iteratio
 // full-screen window of the X server (no deck beneath it: the deck's own cost is the deck screen
 // benchmarks'), either left drawn in the window (1: the full screen's controls are up) or stepped
 // aside out of it (0: the controls are down and input rests). Measured over ten seconds (the kernel
-// counts processor time in hundredths of a second): the share of
-// a core of every process of this program's tree, by kind, and in total. "host" is this process (with
-// the engine's browser side, and its GPU and network work where those run in it), "renderer" the
-// page's, the other helpers are named by their "--type=" ("zygote", "gpu-process", "utility"), and
-// "zygote-forked" are other children of a zygote. A helper that starts during the ten seconds counts
-// with all its time; one that ends is lost.
+// counts processor time in hundredths of a second): the share of a core of every process of this
+// program's tree, by kind, and in total. "host" is this process (with the engine's browser side, and
+// its GPU and network work where those run in it), "renderer" the page's, the other helpers are named
+// by their "--type=" ("zygote", "gpu-process", "utility"), and "zygote-forked" are other children of
+// a zygote. A helper that starts during the ten seconds counts with all its time; one that ends is
+// lost. The page is never handed over, or its window never exposed: the benchmark fails.
+//
 // Run on a display the size of a screen with a window manager, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & build/benchmarks/page/page_benchmarks
 //       --benchmark_filter=PageIdle'
 //
-// Measured on the debug build, no GPU, Xvfb with openbox (1920x1080 at 1x, 3840x2160 at 2x), a busy
-// 8-core machine (load average 5.5 to 7.5), three runs. The tree: this process, two zygotes, the
-// renderer; no GPU or utility process of its own (that work runs in this one):
+// Measured on the release build, no GPU, Xvfb with openbox (1920x1080 at 1x, 3840x2160 at 2x), an
+// 8-core machine (load average 0.7 to 1.6), two runs at 1x and one at 2x. The tree: this process, two
+// zygotes, the renderer; no GPU or utility process of its own (that work runs in this one):
 //                   host             renderer         zygotes     total
-//   page drawn      0.29 to 0.59 %   0.39 to 0.50 %   0           0.67 to 0.98 %
-//   page aside      0.21 to 0.29 %   0.31 to 0.77 %   0 to 0.1 %  0.51 to 1.16 %
+//   page drawn      0.20 to 0.41 %   0.20 to 0.41 %   0           0.40 to 0.82 %
+//   page aside      0 to 0.20 %      0.19 to 0.41 %   0           0.19 to 0.51 %
+// On the debug build (load average 5.5 to 7.5) the totals were 0.67 to 0.98 % drawn, 0.51 to 1.16 % aside.
 // The page stepped aside is hidden, not frozen: its renderer keeps its timers.
 void BM_PageIdleAfterHandOver(benchmark::State& state)
 {
