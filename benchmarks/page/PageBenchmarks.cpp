@@ -299,7 +299,7 @@ BENCHMARK(BM_LayerImagesHandedOver)->DenseRange(0, 2)->UseManualTime()->Iteratio
 // its GPU and network work where those run in it), "renderer" the page's, the other helpers are named
 // by their "--type=" ("zygote", "gpu-process", "utility"), and "zygote-forked" are other children of
 // a zygote. A helper that starts during the ten seconds counts with all its time; one that ends is
-// lost. The page is never handed over, or its window never exposed: the benchmark fails.
+// lost. Should the page never hand over, or its window never be exposed, the benchmark fails.
 //
 // Run on a display the size of a screen with a window manager, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" sh -c 'openbox & build/benchmarks/page/page_benchmarks
