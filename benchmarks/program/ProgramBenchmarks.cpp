@@ -156,14 +156,9 @@ void IdleWakeups(benchmark::State& state)
                 return;
             }
         }
-        const auto w0 = switchesByThread(pid);
-        const double c0 = bench::treeSeconds(pid);
-        QElapsedTimer wall;
-        wall.start();
-        pause(kMeasureSeconds * 1000);
-        const double seconds = wall.nsecsElapsed() / 1e9;
-        state.counters["wakeups_per_s"] = wakeupsBetween(w0, switchesByThread(pid)) / seconds;
-        state.counters["tree_cpu_percent"] = 100 * (bench::treeSeconds(pid) - c0) / seconds;
+        const Share share = shareOver(pid, kMeasureSeconds);
+        state.counters["wakeups_per_s"] = share.wakeupsPerSecond;
+        state.counters["tree_cpu_percent"] = share.cpuPercent;
         const Memory m = memoryOf(pid);
         state.counters["tree_rss_mb"] = m.rssMB;
         state.counters["tree_pss_mb"] = m.pssMB;

@@ -4,6 +4,7 @@
 // and nothing of the benchmark's environment, a player playing on the bus, and what /proc tells of
 // the processes from outside (wake-ups, memory).
 #include "../EventLoopWait.h"
+#include "../ProcessTree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -167,6 +168,23 @@ inline qint64 wakeupsBetween(const std::map<QString, qint64>& before, const std:
         total += count - (it == before.end() ? 0 : it->second);
     }
     return total;
+}
+
+struct Share {
+    double cpuPercent = 0;        // of one core, by the process and every process below it
+    double wakeupsPerSecond = 0;  // of the process's own threads
+};
+
+// What the process tree of `pid` takes over the next `seconds`.
+inline Share shareOver(qint64 pid, int seconds)
+{
+    const auto w0 = switchesByThread(pid);
+    const double c0 = bench::treeSeconds(pid);
+    QElapsedTimer wall;
+    wall.start();
+    pause(seconds * 1000);
+    const double s = wall.nsecsElapsed() / 1e9;
+    return {100 * (bench::treeSeconds(pid) - c0) / s, wakeupsBetween(w0, switchesByThread(pid)) / s};
 }
 
 // Kilobytes of one of /proc/<pid>/status's or smaps_rollup's lines.

@@ -6,10 +6,11 @@
 // for the spinning cases, a player playing on the bus. The host's whole process tree is read from
 // /proc over 30 s: its share of one core, how often its threads are woken, RSS and PSS.
 //
-// Frames a second cannot be read from outside (the server here has no damage extension for a
-// client to count them with); that the record turns is checked instead by grabbing each widget's
-// window twice, and a case whose host did not start, showed no widget, or whose record stood still
-// stops with an error rather than give figures.
+// Frames a second are not read: the host tells no one outside how many it drew, and the build has no
+// client library for the X server's damage reports to count its windows' updates with. That the
+// record turns is checked instead by grabbing each widget's window twice, half a second apart; a case
+// whose host did not start, showed fewer widgets than placed, or whose record stood still stops with
+// an error rather than give figures. The anchor's frames are its own count.
 //
 // Beside each spinning case, in the same run and on the same server before the program starts, the
 // anchor: a minimal QPainter window of each widget's size and place turning a record image at the
@@ -157,23 +158,6 @@ Look look(const Desktop& desktop, const QString& window)
     return {line.contains(QLatin1StringView("shown")), line.contains(QLatin1StringView("moving"))};
 }
 
-struct Share {
-    double cpuPercent = 0, wakeupsPerSecond = 0;
-};
-
-// The tree's share of one core and its wake-ups over kMeasureSeconds.
-Share measure(qint64 pid)
-{
-    const auto w0 = switchesByThread(pid);
-    const double c0 = bench::treeSeconds(pid);
-    QElapsedTimer wall;
-    wall.start();
-    pause(kMeasureSeconds * 1000);
-    const double seconds = wall.nsecsElapsed() / 1e9;
-    // Every process of the tree, so that a helper the host started is counted with it.
-    return {100 * (bench::treeSeconds(pid) - c0) / seconds, wakeupsBetween(w0, switchesByThread(pid)) / seconds};
-}
-
 // The anchor's frames so far: the last count it has written.
 int anchorFrames(QProcess& anchor, int last)
 {
@@ -197,7 +181,7 @@ bool measureAnchor(benchmark::State& state, const Desktop& desktop, const std::v
     const int f0 = frames = anchorFrames(anchor.process, frames);
     QElapsedTimer wall;
     wall.start();
-    const Share share = measure(anchor.process.processId());
+    const Share share = shareOver(anchor.process.processId(), kMeasureSeconds);
     const double seconds = wall.nsecsElapsed() / 1e9;
     state.counters["anchor_cpu_percent"] = share.cpuPercent;
     state.counters["anchor_fps"] = (anchorFrames(anchor.process, frames) - f0) / seconds / double(widgets.size());
@@ -262,7 +246,7 @@ void runHost(benchmark::State& state, const std::vector<Widget>& widgets, bool p
             }
         }
 
-        const Share share = measure(*host);
+        const Share share = shareOver(*host, kMeasureSeconds);
         if (hostOf(program.home.path()) != host) {
             state.SkipWithError("the widget host ended while it was measured");
             return;
