@@ -18,13 +18,14 @@
 // same way; `ratio` is the host's share over the anchor's. The idle case has no anchor: nothing turns.
 //
 // Release build, no GPU, Xvfb 1920x1080 with openbox, a shared 8-core machine (the benchmark and all
-// it starts held to four of its cores), load average 0.1 to 1.0, two runs; share of one core, the
-// anchor's beside it, their ratio, the host's wake-ups a second and its RSS / PSS:
-//   one small             1.2 to 2.0 %    anchor 1.9 to 2.4 %     0.63 to 0.81x   82 to 92/s    63 to 65 / 42 to 44 MB
-//   one medium            1.4 to 1.5 %    anchor 1.7 to 2.0 %     0.77 to 0.83x   74/s          62 to 63 / 40 to 41 MB
-//   one large             1.4 to 1.5 %    anchor 3.7 to 4.4 %     0.34 to 0.39x   75 to 78/s    72 to 73 / 50 to 51 MB
-//   one extra large       1.7 to 1.8 %    anchor 4.9 to 5.1 %     0.34 to 0.37x   78/s          77 to 79 / 55 to 57 MB
-//   eight (two of each)   7.5 to 9.2 %    anchor 19.3 to 19.4 %   0.39 to 0.47x   671 to 708/s  109 / 85 MB
+// it starts held to four of its cores), load average 0.1 to 1.0, three runs (the idle case two);
+// share of one core, the anchor's beside it, their ratio, the host's wake-ups a second and its
+// RSS / PSS:
+//   one small             1.2 to 2.0 %    anchor 1.7 to 2.4 %     0.63 to 0.81x   78 to 92/s    63 to 66 / 42 to 45 MB
+//   one medium            1.3 to 1.5 %    anchor 1.7 to 2.0 %     0.76 to 0.83x   74 to 76/s    62 to 63 / 40 to 41 MB
+//   one large             1.4 to 1.5 %    anchor 3.7 to 4.4 %     0.34 to 0.39x   74 to 78/s    72 to 73 / 50 to 51 MB
+//   one extra large       1.7 to 1.9 %    anchor 4.9 to 5.1 %     0.34 to 0.37x   78 to 79/s    77 to 79 / 55 to 57 MB
+//   eight (two of each)   7.5 to 9.2 %    anchor 19 to 26 %       0.31 to 0.47x   671 to 708/s  106 to 109 / 82 to 85 MB
 //   four, nothing playing 0 %                                                     0/s           68 / 48 MB
 // The anchor drew its 30 frames a second throughout.
 //
