@@ -1,10 +1,16 @@
 // The widget extension's figures. A track change: the entry read from the container (new state, new
-// cover decoded) and the medium widget drawn at 2×, under 15 ms on one core. The host with the
-// extension's own widgets: four placed with nothing playing never wake between entry dates (no timer,
-// no paint) and stay under 150 MB resident; one widget of any family spinning costs under 2 % of one
-// core at one pixel per point, at most 30 frames a second (run it on a display: QT_QPA_PLATFORM=xcb
-// under xvfb-run); the two controls draw nothing while a song plays. Pin the program to one core
-// (taskset -c N) to measure on one core.
+// cover decoded) and the medium widget drawn at 2×, under 15 ms on one core.
+//
+// The host cases run the widget host inside this benchmark's own process, with the extension's own
+// widgets placed: they are the host's floor, not what the user pays. What they count is this
+// process's own processor time and resident memory (the benchmark's code and libraries with it) and
+// the frames the widgets' surfaces drew. Four placed with nothing playing never wake between entry
+// dates (no timer, no paint) and stay under 150 MB; one widget of any family spinning costs under
+// 2 % of one core at one pixel per point, at most 30 frames a second; the two controls draw nothing
+// while a song plays. They refuse to run without a real display (QT_QPA_PLATFORM=xcb under
+// xvfb-run): offscreen, nothing reaches a window server and the share of a core says little. The
+// built host measured from outside, as the user's session runs it, is benchmarks/program's
+// widget_screen_benchmarks. Pin the program to one core (taskset -c N) to measure on one core.
 
 #include "DeckBenchmarkFixtures.h"
 #include "ExtensionServices.h"
@@ -23,6 +29,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -99,9 +106,17 @@ void wait(int ms)
     loop.exec();
 }
 
-// Places the extension's widgets and measures the host for `range(0)` ms.
+// Places the extension's widgets in a host inside this process and measures the process for
+// `range(0)` ms.
 void runHost(benchmark::State& state, bool playing, const std::vector<std::pair<QString, QString>>& widgets)
 {
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1StringView("xcb") && platform != QLatin1StringView("wayland")) {
+        const std::string reason = "the in-process host needs a real display, not \"" + platform.toStdString() +
+                                   "\" (QT_QPA_PLATFORM=xcb under xvfb-run); widget_screen_benchmarks measures the built host";
+        state.SkipWithError(reason.c_str());
+        return;
+    }
     setLowPowerQuery([] { return false; });
     Container container;
     (void)container.store.saveThemeID(deckbench::busiestTurntable().id);
@@ -137,12 +152,13 @@ void runHost(benchmark::State& state, bool playing, const std::vector<std::pair<
         QCoreApplication::instance()->installEventFilter(&counter);
         wait(int(state.range(0)));
         QCoreApplication::instance()->removeEventFilter(&counter);
-        state.counters["cpuPercentOfOneCore"] = 100.0 * (cpuSeconds() - cpuBefore) / (state.range(0) / 1000.0);
-        state.counters["framesPerSecond"] = (frames() - framesBefore) / (state.range(0) / 1000.0);
+        state.counters["benchmarkProcessCpuPercentOfOneCore"] = 100.0 * (cpuSeconds() - cpuBefore) / (state.range(0) / 1000.0);
+        state.counters["surfaceFramesPerSecond"] = (frames() - framesBefore) / (state.range(0) / 1000.0);
     }
-    state.counters["hostTimers"] = counter.timers - 1;  // the one that ends the wait is ours
-    state.counters["hostPaints"] = counter.paints;
-    state.counters["rssMB"] = rssKilobytes() / 1024.0;
+    state.counters["inProcessTimers"] = counter.timers - 1;  // the one that ends the wait is ours
+    state.counters["inProcessPaints"] = counter.paints;
+    state.counters["benchmarkProcessRssMB"] = rssKilobytes() / 1024.0;
+    state.SetLabel(("in-process host on " + platform + ", this process's own figures").toStdString());
 }
 
 void BM_WidgetExtensionFourIdleWidgets(benchmark::State& state)

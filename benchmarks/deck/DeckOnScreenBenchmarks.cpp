@@ -21,6 +21,7 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build-release/benchmarks/deck/deck_screen_benchmarks
 #include "../EventLoopWait.h"
 #include "../ProcessTree.h"
+#include "../SpinnerAnchor.h"
 #include "CoverFeed.h"
 #include "FullScreenController.h"
 #include "FullScreenWindow.h"
@@ -84,56 +85,9 @@ Share measure(const std::function<int()>& frames)
     return {100 * (bench::treeSeconds(getpid()) - c0) / s, (frames() - f0) / s};
 }
 
-// The floor for a turning record: one window, one image turned about its centre, only the record's
-// square repainted, a timer at the rate asked.
-class Spinner final : public QWidget {
-public:
-    Spinner(const QRect& geometry, int fps)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(geometry);
-        record_ = QImage(880, 880, QImage::Format_ARGB32_Premultiplied);
-        record_.fill(Qt::transparent);
-        QPainter p(&record_);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(14, 14, 14));
-        p.drawEllipse(record_.rect());
-        p.setBrush(QColor(210, 30, 40));
-        p.drawEllipse(record_.rect().center() + QPoint(1, 1), 150, 150);
-        p.setBrush(QColor(245, 230, 200));
-        p.drawRect(360, 330, 160, 30);
-        p.end();
-        connect(&timer_, &QTimer::timeout, this, [this, fps] {
-            angle_ += 360.0 / 18 / fps;
-            update(square());
-        });
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.start(1000 / fps);
-    }
-    int frames = 0;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter p(this);
-        p.fillRect(event->rect(), QColor(30, 30, 44));
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(QRectF(square()).center());
-        p.rotate(angle_);
-        p.drawImage(QPointF(-440, -440), record_);
-        ++frames;
-    }
-
-private:
-    QRect square() const { return QRect(width() / 2 - 450, height() / 2 - 450, 900, 900); }
-    QImage record_;
-    QTimer timer_;
-    double angle_ = 0;
-};
-
 Share anchorShare(const QRect& geometry, int fps)
 {
-    Spinner spinner(geometry, fps);
+    bench::Spinner spinner(geometry, fps, 880);
     spinner.show();
     return measure([&] { return spinner.frames; });
 }
