@@ -416,10 +416,5 @@ BENCHMARK(WallpaperMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return session::runBenchmarks(argc, argv);
 }

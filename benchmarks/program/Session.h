@@ -6,6 +6,9 @@
 #include "../EventLoopWait.h"
 #include "../ProcessTree.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -235,5 +238,16 @@ struct PlayingPlayer {
     ~PlayingPlayer() { stop(process); }
 };
 
+// The benchmarks of a program that measures others from outside: it shows nothing itself, so it
+// needs no display of its own.
+inline int runBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 }  // namespace session

@@ -347,10 +347,5 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && argv[1] == std::string_view("--anchor")) return runAnchor(argc, argv);
     if (argc > 1 && argv[1] == std::string_view("--look")) return runLook(argc, argv);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return session::runBenchmarks(argc, argv);
 }
