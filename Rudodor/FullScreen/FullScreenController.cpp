@@ -96,7 +96,6 @@ FullScreenController::~FullScreenController()
     if (displayAwake_ && services_.display) services_.display->release(*displayAwake_);
     for (auto* timer : {&revealTimeout_, &pointerRest_, &inputRest_, &displayRelease_, &pendingEscape_, &nextLook_})
         if (*timer) (*timer)->invalidate();
-    for (const auto& timer : givingBack_) timer->invalidate();
 }
 
 PlayerState FullScreenController::loadState() const
@@ -284,11 +283,7 @@ void FullScreenController::giveBackMemory()
 {
     // The page kept warm while music plays means the web profile never finds itself without pages,
     // so what the panel's page, deck and window freed is given back here.
-    if (!services_.giveBackMemory) return;
-    for (const auto& timer : givingBack_) timer->invalidate();
-    givingBack_.clear();
-    for (const double seconds : FreedMemory::afterClosing)
-        givingBack_.push_back(services_.scheduler->schedule(seconds, 0, 1, [give = services_.giveBackMemory] { give(); }));
+    if (services_.giveBackMemory) givingBack_.schedule(*services_.scheduler, FreedMemory::afterClosing, services_.giveBackMemory);
 }
 
 // ---- The page loaded in advance ----

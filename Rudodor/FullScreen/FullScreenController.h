@@ -13,6 +13,7 @@
 #include "Notes/AlbumLookup.h"
 #include "ObserverToken.h"
 #include "PanelDeck.h"
+#include "Scheduler.h"
 #include "Player/PlayerState.h"
 #include "Screens.h"
 #include "Store/SharedStore.h"
@@ -204,7 +205,7 @@ private:
     quint64 escapes_ = 0;
     IdleSaver saver_;
     std::shared_ptr<ScheduledTimer> nextLook_;
-    std::vector<std::shared_ptr<ScheduledTimer>> givingBack_;
+    ScheduledRuns givingBack_;
     bool systemSaverRunning_ = false;
     std::vector<ObserverToken> tokens_;
     QPointer<QObject> fade_;

@@ -138,3 +138,15 @@ std::size_t ManualScheduler::pending() const
         if (timer->valid_) ++n;
     return n;
 }
+
+void ScheduledRuns::schedule(Scheduler& scheduler, std::span<const TimeInterval> delays, const Scheduler::Task& task)
+{
+    cancel();
+    for (const TimeInterval delay : delays) timers_.push_back(scheduler.schedule(delay, 0, 1, task));
+}
+
+void ScheduledRuns::cancel()
+{
+    for (const auto& timer : timers_) timer->invalidate();
+    timers_.clear();
+}

@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
+#include <vector>
 
 class ScheduledTimer {
 public:
@@ -35,6 +37,22 @@ public:
 
     // Timers on the main event loop.
     static std::unique_ptr<Scheduler> mainLoop();
+};
+
+// One task run once after each of several delays. Scheduling again replaces the runs not yet made;
+// they are dropped with their owner.
+class ScheduledRuns {
+public:
+    ScheduledRuns() = default;
+    ScheduledRuns(const ScheduledRuns&) = delete;
+    ScheduledRuns& operator=(const ScheduledRuns&) = delete;
+    ~ScheduledRuns() { cancel(); }
+
+    void schedule(Scheduler& scheduler, std::span<const TimeInterval> delays, const Scheduler::Task& task);
+    void cancel();
+
+private:
+    std::vector<std::shared_ptr<ScheduledTimer>> timers_;
 };
 
 // Virtual time for tests and benchmarks: nothing fires until advance() moves the clock, which it

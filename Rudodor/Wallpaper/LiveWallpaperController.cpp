@@ -78,7 +78,6 @@ LiveWallpaperController::LiveWallpaperController(SharedStore store, WallpaperPla
 LiveWallpaperController::~LiveWallpaperController()
 {
     if (coverCheck_) coverCheck_->invalidate();
-    for (const auto& timer : givingBack_) timer->invalidate();
 }
 
 QString LiveWallpaperController::lookID() const
@@ -249,11 +248,8 @@ void LiveWallpaperController::letGo()
     if (screens_.empty() && services_.dropKeptImages) services_.dropKeptImages();
     // While music plays full screen keeps a page loaded, so the web profile never finds itself
     // without pages and gives nothing back by itself.
-    if (!services_.giveBackMemory || !services_.scheduler) return;
-    for (const auto& timer : givingBack_) timer->invalidate();
-    givingBack_.clear();
-    for (const double seconds : FreedMemory::afterClosing)
-        givingBack_.push_back(services_.scheduler->schedule(seconds, 0, 1, [give = services_.giveBackMemory] { give(); }));
+    if (services_.giveBackMemory && services_.scheduler)
+        givingBack_.schedule(*services_.scheduler, FreedMemory::afterClosing, services_.giveBackMemory);
 }
 
 void LiveWallpaperController::reveal(const std::shared_ptr<Screen>& screen)

@@ -12,6 +12,7 @@
 #include "FullScreenWebView.h"
 #include "ObserverToken.h"
 #include "Player/PlayerState.h"
+#include "Scheduler.h"
 #include "Screens.h"
 #include "Store/SharedStore.h"
 #include "WallpaperDeck.h"
@@ -172,7 +173,7 @@ private:
     QSet<quint32> displaysSeen_;
     std::optional<bool> wasSeeThrough_;
     std::shared_ptr<ScheduledTimer> coverCheck_;
-    std::vector<std::shared_ptr<ScheduledTimer>> givingBack_;
+    ScheduledRuns givingBack_;
     // Windows fading out after their display was removed.
     std::vector<std::shared_ptr<Screen>> leaving_;
     std::vector<ObserverToken> tokens_;
