@@ -120,6 +120,7 @@ public:
     explicit ObserverAdapter(std::shared_ptr<PlayerObserver> observer) : observer_(std::move(observer)) {}
     void start() override { observer_->start(); }
     void finish() override { observer_->finish(); }
+    void whenFirstRead(std::function<void()> then) override { observer_->whenFirstRead(std::move(then)); }
 
 private:
     std::shared_ptr<PlayerObserver> observer_;
@@ -131,9 +132,9 @@ public:
     void reloadAllControls() override { WidgetCenter::shared().reloadAllControls(); }
     void reloadHost() override
     {
-        // The host drops what it holds of the widgets and loads them afresh; without a host, nothing to do.
+        // The host drops what it holds of the widgets and loads them afresh; without a host the bus
+        // answers with an error nobody waits for.
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.interface() || !bus.interface()->isServiceRegistered(WidgetCenter::hostBusName()).value()) return;
         QDBusMessage message = QDBusMessage::createMethodCall(WidgetCenter::hostBusName(), WidgetCenter::objectPath(),
                                                               WidgetCenter::interfaceName(), QStringLiteral("ReloadRegistration"));
         message.setAutoStartService(false);

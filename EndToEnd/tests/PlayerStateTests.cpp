@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDBusObjectPath>
 #include <QElapsedTimer>
 
 namespace {
@@ -82,6 +84,58 @@ TEST_F(PlayerToSharedState, APlayerThatAppearsPausedIsShown)
     ASSERT_NO_FATAL_FAILURE(launchAndSettle());
     FakeMprisPlayer player(mediaplayer::busName(), mediaplayer::player("Paused", "1", "Morning Tide"), mediaplayer::root());
     expectSoon("a paused player's song", song("Morning Tide", false));
+}
+
+// A new user's first launch, with music already playing: the welcome and the gallery open, and the
+// song must not wait for them.
+TEST_F(PlayerToSharedState, AFirstLaunchShowsTheSongAlreadyPlaying)
+{
+    ASSERT_TRUE(desktop().isUp());
+    FakeMprisPlayer player(mediaplayer::busName(), mediaplayer::player("Playing", "7", "Lantern Song"), mediaplayer::root());
+    ASSERT_NO_FATAL_FAILURE(session.launch());
+    ASSERT_FALSE(session.hasSeenWelcome());
+    expectSoon("the song playing when the program first started", song("Lantern Song", true));
+}
+
+// Any program on the session bus may publish titles of many megabytes and send the players'
+// signals by the thousand: the program keeps answering, and the song sent last is shown.
+TEST_F(PlayerToSharedState, HugeTitlesAndAFloodOfSignalsLeaveTheProgramAnswering)
+{
+    ASSERT_NO_FATAL_FAILURE(launchAndSettle());
+    const QString huge(10 * 1024 * 1024, QLatin1Char('x'));
+    const auto hugeSpotify = [&](const QString& id) {
+        return QVariantMap{{"PlaybackStatus", "Playing"},
+                           {"Metadata", QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/com/spotify/track/" + id))},
+                                                    {"xesam:title", huge},
+                                                    {"xesam:artist", QStringList{huge}}}}};
+    };
+    FakeMprisPlayer spotify(QStringLiteral("org.mpris.MediaPlayer2.spotify"), hugeSpotify("a1"),
+                            {{"Identity", "Spotify"}, {"DesktopEntry", "spotify"}});
+    FakeMprisPlayer desktopPlayer(mediaplayer::busName(), mediaplayer::player("Playing", "1", huge), mediaplayer::root());
+    for (int round = 2; round <= 4; ++round) {
+        spotify.setPlayer(hugeSpotify(QStringLiteral("a%1").arg(round)));
+        spotify.emitPropertiesChanged({{"Metadata", hugeSpotify(QStringLiteral("a%1").arg(round)).value("Metadata")}});
+        desktopPlayer.setPlayer(mediaplayer::player("Playing", QString::number(round), huge));
+        desktopPlayer.emitPropertiesChanged({{"Metadata", mediaplayer::metadata(QString::number(round), huge)}});
+        EXPECT_TRUE(session.answers(5000)) << "no answer on the bus while titles of ten megabytes came in";
+    }
+
+    // Ten thousand signals from each, as fast as the bus takes them.
+    for (int i = 0; i < 10'000; ++i) {
+        desktopPlayer.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+        spotify.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+        if (i % 2000 == 0) QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(session.answers(5000)) << "no answer on the bus during a flood of the players' signals";
+
+    spotify.setPlayer({{"PlaybackStatus", "Paused"}, {"Metadata", hugeSpotify("a4").value("Metadata")}});
+    spotify.emitPropertiesChanged({{"PlaybackStatus", "Paused"}});
+    desktopPlayer.setPlayer(mediaplayer::player("Playing", "9", "Last Light"));
+    desktopPlayer.emitPropertiesChanged({{"Metadata", mediaplayer::metadata("9", "Last Light")}});
+    expectSoon("the song sent last", song("Last Light", true));
+    EXPECT_TRUE(session.answers(5000));
+    EXPECT_TRUE(session.log().contains(QStringLiteral("published more than is kept"))) << "the cut is logged";
+    EXPECT_LT(session.log().size(), 1024 * 1024) << "the titles' content never reaches the log";
 }
 
 TEST_F(PlayerToSharedState, APlayerThatAppearsAlreadyPlayingIsShown)

@@ -1,5 +1,11 @@
 #include "Session.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+
+#include <sched.h>
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +100,7 @@ bool isShown(xcb_window_t window)
     return w && w->viewable;
 }
 
-QProcess& Session::start(const QString& program, const QStringList& arguments, const QString& prefix)
+QProcess& Session::start(const QString& program, const QStringList& arguments, const QString& prefix, bool oneCore)
 {
     // What a desktop session gives a program it starts, and nothing of the test's own.
     QProcessEnvironment env;
@@ -118,18 +124,45 @@ QProcess& Session::start(const QString& program, const QStringList& arguments, c
     process->setWorkingDirectory(home());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
+    if (oneCore)
+        process->setChildProcessModifier([] {
+            // The first processor this one may run on, alone.
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &allowed)) {
+                    cpu_set_t one;
+                    CPU_ZERO(&one);
+                    CPU_SET(cpu, &one);
+                    sched_setaffinity(0, sizeof one, &one);
+                    return;
+                }
+        });
     process->start(prefix.isEmpty() ? programPath(program) : prefix + QStringLiteral("/bin/") + program, arguments);
     EXPECT_TRUE(process->waitForStarted(30'000)) << program.toStdString() << " did not start";
     processes_.push_back(std::move(process));
     return *processes_.back();
 }
 
-void Session::launch()
+void Session::launch(bool oneCore)
 {
-    start(QStringLiteral("rudodor"));
+    start(QStringLiteral("rudodor"), {}, {}, oneCore);
     ASSERT_TRUE(eventually([&] { return log().contains(QStringLiteral("Launch tasks done")); }, 60'000))
         << "the program did not finish launching; its log:\n"
         << log().toStdString();
+}
+
+bool Session::answers(int timeoutMs)
+{
+    if (!main()) return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("com.brovik.rudodor.Instance_%1").arg(main()->processId()),
+                                                       QStringLiteral("/com/brovik/rudodor/Shell"),
+                                                       QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    call.setAutoStartService(false);
+    QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call, timeoutMs));
+    eventually([&] { return watcher.isFinished(); }, timeoutMs + 5000);
+    return watcher.isFinished() && watcher.reply().type() == QDBusMessage::ReplyMessage;
 }
 
 std::vector<ClientWindow> Session::windows()

@@ -46,10 +46,14 @@ public:
     std::optional<std::pair<int, int>> themesWithArtwork() const;
 
     // Starts a built program ("rudodor", "rudodor-widgets", "rudodor-saver") with these arguments;
-    // from `prefix`'s "bin" when given, as installed there.
-    QProcess& start(const QString& program, const QStringList& arguments = {}, const QString& prefix = {});
+    // from `prefix`'s "bin" when given, as installed there; on one processor only when `oneCore`
+    // (as `taskset` pins it, and as a virtual machine with one processor runs it).
+    QProcess& start(const QString& program, const QStringList& arguments = {}, const QString& prefix = {}, bool oneCore = false);
     // Starts the main program and waits until its launch tasks are done (fails the test otherwise).
-    void launch();
+    void launch(bool oneCore = false);
+    // The main program's answer to a call its main thread answers (its instance object's
+    // introspection), within `timeoutMs`.
+    bool answers(int timeoutMs);
     // The first started copy of the main program.
     QProcess* main() const { return processes_.empty() ? nullptr : processes_.front().get(); }
 

@@ -158,6 +158,23 @@ TEST_F(FirstLaunch, TheGalleryListsEveryDeck)
     EXPECT_GT(found, 100);
 }
 
+// On one processor the thread pool has one thread: the program must come up all the same, whichever
+// of its threads reaches the theme list first.
+TEST(FirstLaunchOnOneCore, ComesUpTenTimesInARow)
+{
+    ASSERT_TRUE(desktop().isUp());
+    for (int launch = 1; launch <= 10; ++launch) {
+        Session session;
+        session.start(QStringLiteral("rudodor"), {}, {}, true);
+        ASSERT_TRUE(waitForGallery(session)) << "launch " << launch << " on one processor showed no gallery; its log:\n"
+                                             << session.log().toStdString();
+        ASSERT_TRUE(eventually([&] { return session.themesWithArtwork().has_value(); }))
+            << "launch " << launch << " never listed its themes";
+        EXPECT_TRUE(session.answers(5000)) << "launch " << launch << " stopped answering";
+        session.stopAll();
+    }
+}
+
 TEST_F(FirstLaunch, TheWelcomeStaysUntilItsDoneAndTheGalleryIsDrawnAgainBeneathIt)
 {
     ASSERT_NO_FATAL_FAILURE(launch());

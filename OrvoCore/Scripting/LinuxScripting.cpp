@@ -155,6 +155,10 @@ std::optional<ScriptTarget> target(const QString& bundleID)
     return ScriptTarget{app->busNamePrefixes, std::nullopt};
 }
 
-std::shared_ptr<const ScriptEngine> makeEngine() { return std::make_shared<MprisScriptEngine>(request, target); }
+std::shared_ptr<const ScriptEngine> makeEngine()
+{
+    // A program that keeps a mirror of the players reads them from it; others ask the bus.
+    return std::make_shared<MprisScriptEngine>(request, target, [] { return std::shared_ptr<const MprisMirror>(MprisMirror::session()); });
+}
 
 }  // namespace LinuxScripting

@@ -3,6 +3,7 @@
 #include "DesktopPlayerTracker.h"
 #include "DesktopPlayers.h"
 #include "MprisBus.h"
+#include "MprisMirror.h"
 #include "Xdg.h"
 
 #include <QDBusConnection>
@@ -25,6 +26,8 @@ bool hasBusPrefix(const QString& name, const QString& prefix)
 
 QStringList busNamesFromSessionBus()
 {
+    // Where the program keeps a mirror of the players, the names are read from it, never waited for.
+    if (const auto mirror = MprisMirror::session()) return mirror->names();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return {};
     const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -95,7 +98,8 @@ const QStringList& musicPlayerEntries()
 LinuxWorkspace::DesktopPlayer desktopPlayerOnSessionBus()
 {
     const auto tracker = DesktopPlayerTracker::session();
-    const auto chosen = tracker->choose(MprisBus(QDBusConnection::sessionBus(), kBusTimeoutMs));
+    const auto mirror = MprisMirror::session();
+    const auto chosen = tracker->choose(mirror ? MprisBus(mirror) : MprisBus(QDBusConnection::sessionBus(), kBusTimeoutMs));
     return {chosen && chosen->has_value(), tracker->hasSeenPlayer(), tracker->desktopEntry()};
 }
 

@@ -1,5 +1,7 @@
 #include "Theme/ThemeImageCache.h"
 
+#include "ImageIO.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
@@ -46,8 +48,10 @@ std::optional<QImage> ThemeImageCache::image(const QString& key)
     QImageReader reader(*path, "png");
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
-    // Painting converts straight alpha on every draw; converting once here spares that.
-    if (image.hasAlphaChannel()) image = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Painting converts straight alpha on every draw; converting once here spares that. The list of
+    // themes is built in a function-local static that a pool task may be waiting on, so the
+    // conversion must not wait for the pool itself.
+    if (image.hasAlphaChannel()) image = imaging::convertedOnThisThread(image, QImage::Format_ARGB32_Premultiplied);
     store(key, image);
     return image;
 }

@@ -2,9 +2,13 @@
 #include "ThemeTestSupport.h"
 
 #include <QPainter>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
 #include <unordered_set>
 
 using namespace themetest;
@@ -345,3 +349,58 @@ TEST(DeskPalette, EmptyWithoutAReadableBackdrop)
 }
 
 }  // namespace
+
+// The list of themes is built in a function-local static that a task on the global pool may reach
+// too. The image work of its initialiser must not wait for that pool: with one pool thread, and that
+// thread waiting on the static, the first launch on one CPU would never come up.
+TEST(ThemeImages, LoadingInsideAStaticNeverWaitsForTheThreadPool)
+{
+    Resources res;
+    QImage picture(1000, 600, QImage::Format_ARGB32);
+    picture.fill(QColor(200, 100, 50, 128));
+    for (int x = 0; x < picture.width(); ++x) picture.setPixelColor(x, picture.height() - 1, QColor(10, 20, 30, 64));
+    res.write("walnut-backdrop", picture);
+    ThemeImageCache cache(res.bundle(), ThemeImageCache::programCostLimit());
+
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    std::atomic<bool> entered{false}, waiterStarted{false};
+    static ThemeImageCache* shared = nullptr;
+    shared = &cache;
+    const auto loadedOnce = [&]() -> const std::optional<QImage>& {
+        static const std::optional<QImage> image = [&] {
+            entered = true;
+            while (!waiterStarted) std::this_thread::yield();
+            return shared->image("walnut-backdrop");
+        }();
+        return image;
+    };
+    std::promise<std::optional<QImage>> result;
+    std::thread loader([&] { result.set_value(loadedOnce()); });
+    while (!entered) std::this_thread::yield();
+    // The pool's one thread now waits on the same static.
+    pool->start([&] {
+        waiterStarted = true;
+        (void)loadedOnce();
+    });
+    auto future = result.get_future();
+    const bool done = future.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!done) {
+        // Free the pool so the process can end: the test has failed already.
+        pool->setMaxThreadCount(4);
+    }
+    loader.join();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    ASSERT_TRUE(done) << "the image work waited for the pool while the pool waited for it";
+
+    const auto image = future.get();
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->format(), QImage::Format_ARGB32_Premultiplied);
+    const QImage expected = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(image->pixel(0, 0), expected.pixel(0, 0));
+    EXPECT_EQ(image->pixel(999, 598), expected.pixel(999, 598));
+    EXPECT_EQ(image->pixel(500, 599), expected.pixel(500, 599)) << "the last strip is converted too";
+    EXPECT_EQ(*image, expected);
+}

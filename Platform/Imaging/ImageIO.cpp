@@ -263,4 +263,25 @@ std::expected<QByteArray, EncodeError> heicData(const QImage& source, double qua
     return bytes;
 }
 
+QImage convertedOnThisThread(const QImage& image, QImage::Format format)
+{
+    if (image.isNull() || image.format() == format) return image;
+    // Qt keeps a conversion of fewer than 2 × 65536 pixels on the calling thread.
+    constexpr qint64 stripPixels = 65536;
+    const int rows = int(std::clamp<qint64>(stripPixels / std::max(1, image.width()), 1, image.height()));
+    if (rows >= image.height()) return image.convertToFormat(format);
+    QImage out(image.size(), format);
+    if (out.isNull()) return {};
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    out.setColorSpace(image.colorSpace());
+    const qsizetype lineBytes = std::min(out.bytesPerLine(), qsizetype(qint64(out.width()) * out.depth() / 8));
+    for (int y = 0; y < image.height(); y += rows) {
+        const int height = std::min(rows, image.height() - y);
+        const QImage strip = image.copy(0, y, image.width(), height).convertToFormat(format);
+        if (strip.isNull()) return {};
+        for (int row = 0; row < height; ++row) std::memcpy(out.scanLine(y + row), strip.constScanLine(row), size_t(lineBytes));
+    }
+    return out;
+}
+
 }  // namespace imaging

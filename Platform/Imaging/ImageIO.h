@@ -33,6 +33,12 @@ std::expected<QImage, DecodeError> decodeImage(const QByteArray& data, std::int6
 // applies to the full size. A `largestSide` below 1 is an invalidSize.
 std::expected<QImage, DecodeError> decodeThumbnail(const QByteArray& data, std::int64_t maxPixels, int largestSide);
 
+// The image in another pixel format, converted on the calling thread alone. Qt spreads a large
+// conversion over the global thread pool and waits for it, which never ends when the caller holds
+// something the pool's threads wait for (a function-local static they reach too): converted in strips
+// small enough for Qt to keep on this thread, it never waits for the pool.
+QImage convertedOnThisThread(const QImage& image, QImage::Format format);
+
 // Scaled (smoothly, keeping the aspect ratio) so its larger side is `largestSide`. An image
 // already smaller is returned as it is unless `allowUpscale`.
 QImage thumbnail(const QImage& image, int largestSide, bool allowUpscale = false);

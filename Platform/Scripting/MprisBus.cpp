@@ -1,10 +1,11 @@
 #include "MprisBus.h"
 
+#include "MprisMirror.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 namespace {
@@ -19,7 +20,11 @@ QDBusMessage busCall(const QString& method)
 
 ScriptError numbered(int number, const QString& message) { return ScriptError{number, message}; }
 
+ScriptError notRunning(const QString& name) { return numbered(ScriptErrorNumber::applicationNotRunning, name + QStringLiteral(" has no owner")); }
+
 }  // namespace
+
+MprisBus::MprisBus(std::shared_ptr<const MprisMirror> mirror) : connection_(QString()), mirror_(std::move(mirror)) {}
 
 QVariant MprisBus::plain(const QVariant& value)
 {
@@ -78,6 +83,7 @@ std::expected<QDBusMessage, ScriptError> MprisBus::send(QDBusMessage message, co
 
 std::expected<QStringList, ScriptError> MprisBus::names() const
 {
+    if (mirror_) return mirror_->names();
     auto reply = send(busCall(QStringLiteral("ListNames")), QStringLiteral("org.freedesktop.DBus"));
     if (!reply) return std::unexpected(reply.error());
     QStringList out;
@@ -90,6 +96,14 @@ std::expected<QStringList, ScriptError> MprisBus::names() const
 
 std::expected<QVariantMap, ScriptError> MprisBus::playerProperties(const QString& name) const
 {
+    if (mirror_) {
+        bool read = false;
+        auto properties = mirror_->playerProperties(name, &read);
+        if (!properties) return std::unexpected(notRunning(name));
+        // A player that has not answered its first reading yet reads as one that did not answer in time.
+        if (!read) return std::unexpected(numbered(ScriptErrorNumber::timedOut, name + QStringLiteral(" has not answered yet")));
+        return *properties;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(name, objectPath(), kPropertiesInterface, QStringLiteral("GetAll"));
     call << playerInterface();
     auto reply = send(call, name);
@@ -98,23 +112,18 @@ std::expected<QVariantMap, ScriptError> MprisBus::playerProperties(const QString
     return plain(reply->arguments().constFirst()).toMap();
 }
 
-void MprisBus::playerPropertiesLater(const QString& name, QObject* context,
-                                     std::function<void(std::optional<QVariantMap>)> done) const
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(name, objectPath(), kPropertiesInterface, QStringLiteral("GetAll"));
-    call << playerInterface();
-    call.setAutoStartService(false);
-    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call, timeoutMs_), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        const QDBusMessage reply = watcher->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage) return done(std::nullopt);
-        done(reply.arguments().isEmpty() ? QVariantMap{} : plain(reply.arguments().constFirst()).toMap());
-    });
-}
-
 std::expected<QVariant, ScriptError> MprisBus::property(const QString& name, const QString& interface, const QString& property) const
 {
+    if (mirror_) {
+        if (interface == rootInterface()) {
+            auto value = mirror_->rootProperty(name, property);
+            if (!value) return std::unexpected(notRunning(name));
+            return *value;
+        }
+        auto properties = playerProperties(name);
+        if (!properties) return std::unexpected(properties.error());
+        return properties->value(property);
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(name, objectPath(), kPropertiesInterface, QStringLiteral("Get"));
     call << interface << property;
     auto reply = send(call, name);
@@ -125,6 +134,10 @@ std::expected<QVariant, ScriptError> MprisBus::property(const QString& name, con
 
 std::expected<void, ScriptError> MprisBus::setPlayerProperty(const QString& name, const QString& property, const QVariant& value) const
 {
+    if (mirror_) {
+        if (!mirror_->setPlayerProperty(name, property, value)) return std::unexpected(notRunning(name));
+        return {};
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(name, objectPath(), kPropertiesInterface, QStringLiteral("Set"));
     call << playerInterface() << property << QVariant::fromValue(QDBusVariant(value));
     auto reply = send(call, name);
@@ -134,6 +147,10 @@ std::expected<void, ScriptError> MprisBus::setPlayerProperty(const QString& name
 
 std::expected<void, ScriptError> MprisBus::callPlayer(const QString& name, const QString& method, const QVariantList& arguments) const
 {
+    if (mirror_) {
+        if (!mirror_->callPlayer(name, method, arguments)) return std::unexpected(notRunning(name));
+        return {};
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(name, objectPath(), playerInterface(), method);
     call.setArguments(arguments);
     auto reply = send(call, name);
@@ -143,6 +160,7 @@ std::expected<void, ScriptError> MprisBus::callPlayer(const QString& name, const
 
 std::optional<quint32> MprisBus::ownerProcess(const QString& name) const
 {
+    if (mirror_) return mirror_->ownerProcess(name);
     QDBusMessage ask = busCall(QStringLiteral("GetConnectionUnixProcessID"));
     ask << name;
     auto reply = send(ask, name);

@@ -12,7 +12,10 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class MprisMirror;
 
 class MprisBus {
 public:
@@ -23,14 +26,13 @@ public:
 
     // Every call waits at most `timeoutMs` for its answer.
     MprisBus(QDBusConnection connection, int timeoutMs) : connection_(std::move(connection)), timeoutMs_(timeoutMs) {}
+    // Reads answered from the mirror's copy and commands sent without waiting: no call ever waits.
+    explicit MprisBus(std::shared_ptr<const MprisMirror> mirror);
 
     // The media-player names that have an owner now.
     std::expected<QStringList, ScriptError> names() const;
     // All properties of the player interface, bus containers turned into maps, lists and texts.
     std::expected<QVariantMap, ScriptError> playerProperties(const QString& name) const;
-    // The same reading without waiting for it: `done` runs on `context`'s thread once the answer is in
-    // (nothing when there is none in time), unless `context` is gone by then.
-    void playerPropertiesLater(const QString& name, QObject* context, std::function<void(std::optional<QVariantMap>)> done) const;
     std::expected<QVariant, ScriptError> property(const QString& name, const QString& interface, const QString& property) const;
     std::expected<void, ScriptError> setPlayerProperty(const QString& name, const QString& property, const QVariant& value) const;
     std::expected<void, ScriptError> callPlayer(const QString& name, const QString& method, const QVariantList& arguments = {}) const;
@@ -46,5 +48,6 @@ private:
     bool hasOwner(const QString& name) const;
 
     QDBusConnection connection_;
-    int timeoutMs_;
+    int timeoutMs_ = 0;
+    std::shared_ptr<const MprisMirror> mirror_;
 };

@@ -340,6 +340,20 @@ MprisScriptEngine::MprisScriptEngine(Vocabulary vocabulary, Targets targets, QDB
 {
 }
 
+MprisScriptEngine::MprisScriptEngine(Vocabulary vocabulary, Targets targets, Mirror mirror,
+                                     std::shared_ptr<DesktopPlayerTracker> desktopPlayers)
+    : vocabulary_(std::move(vocabulary)), targets_(std::move(targets)), connection_(QString()), mirror_(std::move(mirror)),
+      desktopPlayers_(desktopPlayers ? std::move(desktopPlayers) : std::make_shared<DesktopPlayerTracker>())
+{
+}
+
+MprisBus MprisScriptEngine::bus(int timeoutMs) const
+{
+    if (mirror_)
+        if (auto mirror = mirror_()) return MprisBus(std::move(mirror));
+    return MprisBus(mirror_ ? QDBusConnection::sessionBus() : connection_, timeoutMs);
+}
+
 QString MprisScriptEngine::spotifyTrackURI(const QVariantMap& metadata) { return spotifyURI(metadata); }
 
 QString MprisScriptEngine::desktopTrackID(const QVariantMap& metadata)
@@ -429,7 +443,7 @@ int MprisScriptEngine::permissionToAutomate(const QString& bundleID, bool) const
 {
     const auto target = targets_ ? targets_(bundleID) : std::nullopt;
     if (!target) return ScriptErrorNumber::applicationNotRunning;
-    const MprisBus bus(connection_, 2000);
+    const MprisBus bus = this->bus(2000);
     const auto found = sessions(bus, *target);
     if (!found || found->isEmpty()) return ScriptErrorNumber::applicationNotRunning;
     return 0;
@@ -442,7 +456,7 @@ std::expected<ScriptValue, ScriptError> MprisScriptEngine::perform(const ScriptR
     };
     const auto target = targets_ ? targets_(request.bundleID) : std::nullopt;
     if (!target) return notRunning();
-    const MprisBus bus(connection_, std::max(1, int(std::lround(request.timeout * 1000))));
+    const MprisBus bus = this->bus(std::max(1, int(std::lround(request.timeout * 1000))));
     const auto found = sessions(bus, *target);
     if (!found) return std::unexpected(found.error());
 

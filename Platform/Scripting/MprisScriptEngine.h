@@ -12,6 +12,7 @@
 
 #include "DesktopPlayerTracker.h"
 #include "MprisBus.h"
+#include "MprisMirror.h"
 #include "ScriptEngine.h"
 #include "ScriptRequest.h"
 
@@ -37,6 +38,11 @@ public:
     using Targets = std::function<std::optional<ScriptTarget>(const QString& bundleID)>;
 
     MprisScriptEngine(Vocabulary vocabulary, Targets targets, QDBusConnection connection = QDBusConnection::sessionBus(),
+                      std::shared_ptr<DesktopPlayerTracker> desktopPlayers = DesktopPlayerTracker::session());
+    // Reads the players from the mirror's copy instead of asking the bus, so nothing it does waits;
+    // while `mirror` gives none, the session bus is asked.
+    using Mirror = std::function<std::shared_ptr<const MprisMirror>()>;
+    MprisScriptEngine(Vocabulary vocabulary, Targets targets, Mirror mirror,
                       std::shared_ptr<DesktopPlayerTracker> desktopPlayers = DesktopPlayerTracker::session());
 
     std::expected<std::shared_ptr<const CompiledScript>, ScriptError> compile(const QString& source) const override;
@@ -71,5 +77,8 @@ private:
     Vocabulary vocabulary_;
     Targets targets_;
     QDBusConnection connection_;
+    MprisBus bus(int timeoutMs) const;
+
+    Mirror mirror_;
     std::shared_ptr<DesktopPlayerTracker> desktopPlayers_;
 };

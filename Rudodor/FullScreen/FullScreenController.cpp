@@ -31,6 +31,9 @@ constexpr double pointerRestSeconds = 2.5;
 // As long as the page's controls stay up after the last move.
 constexpr double inputRestSeconds = 2.5;
 constexpr double displayReleaseDelay = 600;
+// After the last change of the player: the readings, the covers and the widgets' reloads of a new
+// song are done by then.
+constexpr double warmDelaySeconds = 2.0;
 
 }  // namespace
 
@@ -43,7 +46,7 @@ FullScreenController::FullScreenController(SharedStore store, FullScreenPlayer o
         observer_.addChangeCallback([self] {
             if (!self) return;
             self->sendPayload();
-            self->prewarm();
+            self->prewarmLater();
             self->idleTick();
         });
 
@@ -87,14 +90,14 @@ FullScreenController::FullScreenController(SharedStore store, FullScreenPlayer o
     }
 
     idleTick();
-    prewarm();
+    prewarmLater();
 }
 
 FullScreenController::~FullScreenController()
 {
     if (pointerHidden_) showPointer();
     if (displayAwake_ && services_.display) services_.display->release(*displayAwake_);
-    for (auto* timer : {&revealTimeout_, &pointerRest_, &inputRest_, &displayRelease_, &pendingEscape_, &nextLook_})
+    for (auto* timer : {&revealTimeout_, &pointerRest_, &inputRest_, &displayRelease_, &pendingEscape_, &nextLook_, &warmLater_})
         if (*timer) (*timer)->invalidate();
 }
 
@@ -275,7 +278,7 @@ void FullScreenController::close()
     services_.scheduler->soon([self] {
         if (!self) return;
         self->idleTick();
-        self->prewarm();
+        self->prewarmLater();
     });
 }
 
@@ -309,6 +312,25 @@ void FullScreenController::prewarm()
     }
     warm_.reset();
     if (services_.dropKeptImages) services_.dropKeptImages();
+}
+
+void FullScreenController::prewarmLater()
+{
+    const std::optional<PlayerState> state = store_.load();
+    if (window_ || warm_ || !(state && state->isPlaying) || !services_.scheduler) {
+        // Nothing to load, or a page to let go of: that costs nothing, so it is done now.
+        if (warmLater_) warmLater_->invalidate();
+        warmLater_.reset();
+        prewarm();
+        return;
+    }
+    if (warmLater_ && warmLater_->isValid()) return;  // changes keep coming while music plays
+    QPointer<FullScreenController> self(this);
+    warmLater_ = services_.scheduler->schedule(warmDelaySeconds, 0, 0, [self] {
+        if (!self) return;
+        self->warmLater_.reset();
+        self->prewarm();
+    });
 }
 
 std::unique_ptr<FullScreenWebView> FullScreenController::takeWebView()

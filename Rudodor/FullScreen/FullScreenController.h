@@ -109,6 +109,9 @@ public:
     void idleTick();
     void pointerMoved(bool idle);
     void prewarm();
+    // Loads the page in advance a little after music starts, once the readings it came with have
+    // been written: starting the browser engine holds this thread for a second or more.
+    void prewarmLater();
     void reveal(bool idle, double startedAt, bool timedOut);
     void restartPointerRest();
     // Any input in the panel. The page's controls may be down and the page out of the window, the
@@ -205,6 +208,7 @@ private:
     quint64 escapes_ = 0;
     IdleSaver saver_;
     std::shared_ptr<ScheduledTimer> nextLook_;
+    std::shared_ptr<ScheduledTimer> warmLater_;
     ScheduledRuns givingBack_;
     bool systemSaverRunning_ = false;
     std::vector<ObserverToken> tokens_;

@@ -3,14 +3,7 @@
 #include "MprisBus.h"
 #include "MprisScriptEngine.h"
 
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-
 namespace {
-
-constexpr int readTimeoutMs = 1000;
-// As the observer paces the readings it is handed.
-constexpr auto pace = std::chrono::milliseconds(250);
 
 QString text(const QVariant& value)
 {
@@ -48,34 +41,12 @@ QVariantMap MprisChangeNotices::userInfo(const QVariantMap& properties, const So
     return info;
 }
 
-MprisChangeNotices::MprisChangeNotices(QDBusConnection connection, std::vector<Source> sources, Handler handler,
+MprisChangeNotices::MprisChangeNotices(std::shared_ptr<const MprisMirror> mirror, std::vector<Source> sources, Handler handler,
                                        std::shared_ptr<DesktopPlayerTracker> desktopPlayers)
-    : connection_(std::move(connection)), sources_(std::move(sources)), handler_(std::move(handler)),
+    : mirror_(std::move(mirror)), sources_(std::move(sources)), handler_(std::move(handler)),
       desktopPlayers_(std::move(desktopPlayers))
 {
-    pacer_.setSingleShot(true);
-    connect(&pacer_, &QTimer::timeout, this, &MprisChangeNotices::flush);
-    if (!connection_.isConnected()) return;
-    // Heard before the names are listed, so no change of owner falls between the two.
-    connection_.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
-                        SLOT(nameOwnerChanged(QString, QString, QString)));
-    // Any sender may emit on this path; deliverFrom() keeps only the owner of a player's name.
-    connection_.connect(QString(), MprisBus::objectPath(), QStringLiteral("org.freedesktop.DBus.Properties"),
-                        QStringLiteral("PropertiesChanged"), this,
-                        SLOT(propertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
-    connection_.connect(QString(), MprisBus::objectPath(), MprisBus::playerInterface(), QStringLiteral("Seeked"), this,
-                        SLOT(seeked(qlonglong, QDBusMessage)));
-
-    QDBusConnectionInterface* bus = connection_.interface();
-    if (!bus) return;
-    const QDBusReply<QStringList> names = bus->registeredServiceNames();
-    if (!names.isValid()) return;
-    for (const QString& name : names.value()) {
-        if (!sourceOf(name)) continue;
-        const QDBusReply<QString> owner = bus->serviceOwner(name);
-        if (owner.isValid() && !owner.value().isEmpty()) owners_[name] = owner.value();
-    }
+    if (mirror_) subscription_ = mirror_->listen(this, [this](const MprisMirror::Change& change) { changed(change); });
 }
 
 const MprisChangeNotices::Source* MprisChangeNotices::desktopSource() const
@@ -96,78 +67,36 @@ const MprisChangeNotices::Source* MprisChangeNotices::sourceOf(const QString& bu
     return nullptr;
 }
 
-void MprisChangeNotices::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+void MprisChangeNotices::changed(const MprisMirror::Change& change)
 {
-    const Source* source = sourceOf(name);
-    if (!source) return;
-    if (newOwner.isEmpty()) owners_.erase(name);
-    else owners_[name] = newOwner;
-    if (source->desktopPlayer) followDesktopPlayer(std::nullopt);
-}
-
-void MprisChangeNotices::note(const QString& sender, const QVariantMap& changed)
-{
-    if (sender.isEmpty() || !handler_) return;
-    // Only an owner's signals are kept, so no other sender can grow what waits.
-    if (std::none_of(owners_.begin(), owners_.end(), [&](const auto& o) { return o.second == sender; })) return;
-    QVariantMap& said = pending_[sender];
-    for (auto it = changed.begin(); it != changed.end(); ++it) said.insert(it.key(), it.value());
-    schedule();
-}
-
-void MprisChangeNotices::schedule()
-{
-    if (pacer_.isActive()) return;
-    const auto since = std::chrono::steady_clock::now() - lastFlush_;
-    pacer_.start(since >= pace ? std::chrono::milliseconds(0)
-                               : std::chrono::ceil<std::chrono::milliseconds>(pace - since));
-}
-
-void MprisChangeNotices::flush()
-{
-    lastFlush_ = std::chrono::steady_clock::now();
-    auto said = std::exchange(pending_, {});
-    for (auto& [sender, changed] : said) {
-        // A player whose last reading is still out is read again once it answers.
-        if (reading_.contains(sender)) pending_[sender] = std::move(changed);
-        else deliverFrom(sender, changed);
+    const Source* source = sourceOf(change.name);
+    if (!source || !handler_) return;
+    if (source->desktopPlayer) {
+        if (change.kind != MprisMirror::Change::Kind::changed) return followDesktopPlayer(std::nullopt);
+        // A session the tracker already knows as another program's (a browser's) costs nothing more.
+        if (desktopPlayers_->isDesktopPlayer(change.name) == false) return;
+        const auto properties = mirror_->playerProperties(change.name);
+        if (!properties) return;
+        desktopPlayers_->heard(change.name, *properties);
+        return followDesktopPlayer(change.name);
     }
-}
-
-void MprisChangeNotices::deliverFrom(const QString& sender, const QVariantMap& changed)
-{
-    if (sender.isEmpty() || !handler_) return;
-    std::vector<std::pair<QString, const Source*>> spoken;
-    for (const auto& [name, owner] : owners_)
-        if (owner == sender)
-            if (const Source* source = sourceOf(name)) spoken.emplace_back(name, source);
-
-    std::optional<QString> desktopSpoke;
-    for (const auto& [name, source] : spoken) {
-        if (source->desktopPlayer) {
-            // A session the tracker already knows as another program's (a browser's) costs nothing more.
-            if (desktopPlayers_->isDesktopPlayer(name) == false) continue;
-            desktopPlayers_->heard(name, changed);
-            desktopSpoke = name;
-            continue;
-        }
-        // Read from the sender itself: the signal's own values are partial and the name may change hands.
-        reading_.insert(sender);
-        MprisBus(connection_, readTimeoutMs).playerPropertiesLater(sender, this, [this, sender, source](std::optional<QVariantMap> properties) {
-            reading_.erase(sender);
-            if (properties && handler_) handler_(source->notificationName, userInfo(*properties, *source));
-            if (pending_.contains(sender)) schedule();
-        });
-        return;
+    if (change.kind == MprisMirror::Change::Kind::left) return;  // the observer hears of a quit itself
+    const auto properties = mirror_->playerProperties(change.name);
+    if (!properties) return;
+    // A player that arrives already playing or paused may say nothing until its next song: its
+    // arrival, once read, is its notice. One that arrives stopped has nothing to show yet.
+    if (change.kind == MprisMirror::Change::Kind::appeared) {
+        const QString status = properties->value(QStringLiteral("PlaybackStatus")).toString();
+        if (status.isEmpty() || status == QLatin1StringView("Stopped")) return;
     }
-    if (desktopSpoke) followDesktopPlayer(desktopSpoke);
+    handler_(source->notificationName, userInfo(*properties, *source));
 }
 
 void MprisChangeNotices::followDesktopPlayer(const std::optional<QString>& spoke)
 {
     const Source* source = desktopSource();
     if (!source || !handler_) return;
-    MprisBus bus(connection_, readTimeoutMs);
+    const MprisBus bus(mirror_);
     const auto chosen = desktopPlayers_->choose(bus);
     if (!chosen) return;
     if (!*chosen) {
@@ -183,12 +112,3 @@ void MprisChangeNotices::followDesktopPlayer(const std::optional<QString>& spoke
     followed_ = *chosen;
     handler_(source->notificationName, userInfo(*properties, *source));
 }
-
-void MprisChangeNotices::propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&,
-                                           const QDBusMessage& message)
-{
-    if (interface != MprisBus::playerInterface()) return;
-    note(message.service(), changed);
-}
-
-void MprisChangeNotices::seeked(qlonglong, const QDBusMessage& message) { note(message.service(), {}); }

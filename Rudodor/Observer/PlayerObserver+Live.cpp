@@ -19,7 +19,7 @@
 #include "WindowCoverage.h"
 #include "WorkspaceEvents.h"
 
-#include <QDBusConnection>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
@@ -52,10 +52,13 @@ PlayerObserver::Effects PlayerObserver::Effects::live()
         auto* center = dynamic_cast<SessionBusWidgetCenter*>(&WidgetCenter::shared());
         return center ? center->hostProcessID() : std::nullopt;
     };
-    e.makeChangeNotices = [](PlayerChangeNotices::Handler handler) -> std::unique_ptr<PlayerChangeNotices> {
-        return std::make_unique<MprisChangeNotices>(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
-                                                    std::move(handler));
+    // The players are read from the mirror of the session bus, which the program starts with its observer.
+    const std::shared_ptr<const MprisMirror> mirror = MprisMirror::startSession();
+    e.makeChangeNotices = [mirror](PlayerChangeNotices::Handler handler) -> std::unique_ptr<PlayerChangeNotices> {
+        return std::make_unique<MprisChangeNotices>(mirror, MprisChangeNotices::supported(), std::move(handler));
     };
+    e.playersReady = [mirror] { return mirror->isSynced(); };
+    e.whenPlayersReady = [mirror](std::function<void()> then) { mirror->whenSynced(QCoreApplication::instance(), std::move(then)); };
     e.makeTrigger = [](const QString& copies, std::function<void()> browserChanged, std::function<void()> statusChanged) {
         return NowPlayingTrigger::create(Bundle::main(), copies, std::move(browserChanged), std::move(statusChanged));
     };

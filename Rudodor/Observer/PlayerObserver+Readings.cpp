@@ -101,6 +101,7 @@ void PlayerObserver::apply(PlaybackInfo info, MusicPlayer player)
 
 void PlayerObserver::readNow()
 {
+    if (effects_.playersReady && !effects_.playersReady()) return;  // read once they are
     const auto stored = store_.load();
     std::optional<MusicPlayer> last;
     if (stored && stored->player) last = *stored->player;

@@ -196,10 +196,23 @@ void PlayerObserver::start()
 
     // 16-19.
     published_ = store_.load();
+    // Until the players have been read once, no reading could tell a player that plays from one that
+    // has not answered yet: the first reading waits for them, and nothing else does.
+    if (effects_.whenPlayersReady)
+        effects_.whenPlayersReady([self] {
+            if (auto o = self.lock()) o->readNow();
+        });
     readNow();
     for (MusicPlayer player : json::allCases<MusicPlayer>()) confirmAutomation(player);
     effects_.widgets->reloadAllTimelines();
     effects_.widgets->reloadAllControls();
+}
+
+void PlayerObserver::whenFirstRead(std::function<void()> then)
+{
+    // Asked after start(): the first reading waits on the same moment and was asked for first.
+    if (effects_.whenPlayersReady) effects_.whenPlayersReady(std::move(then));
+    else then();
 }
 
 // ---- Automation confirmation ----

@@ -68,6 +68,10 @@ public:
         std::function<std::optional<qint64>()> widgetHostPID;
         // The players' change notices from the players themselves; may give nothing.
         std::function<std::unique_ptr<PlayerChangeNotices>(PlayerChangeNotices::Handler)> makeChangeNotices;
+        // Whether the players can be read yet, and a way to hear once they can (on the main thread).
+        // Without them the players are readable from the start.
+        std::function<bool()> playersReady;
+        std::function<void(std::function<void()> then)> whenPlayersReady;
         // The now-playing helper's driver; nothing when it cannot be set up.
         std::function<std::shared_ptr<NowPlayingTrigger>(const QString& copies, std::function<void()> browserChanged,
                                                          std::function<void()> statusChanged)>
@@ -104,6 +108,9 @@ public:
     void start();
     // Stops the now-playing helper; the last running copy leaves the shared folder as "not running".
     void finish();
+    // `then` runs once the first reading of every player has been published (at once, queued, when
+    // it has been already; directly where the players are readable from the start).
+    void whenFirstRead(std::function<void()> then);
 
     // Set by the full-screen turntable; a change reschedules the timers and checks the coverage.
     bool fullScreenShows() const { return fullScreenShows_; }

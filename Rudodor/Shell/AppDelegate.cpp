@@ -21,6 +21,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace {
 
@@ -185,8 +186,16 @@ void AppDelegate::runLaunchTasks()
     // 14.
     if (s_.hooks.askForFeedbackIfDue) s_.hooks.askForFeedbackIfDue(s_.now());
 
-    // 15. The gallery while the welcome is unfinished.
-    if (!store_->hasSeenWelcome()) post(ShellNames::showGallery());
+    // 15. The gallery while the welcome is unfinished, once the song already playing is written: its
+    // first build takes seconds on a busy machine, and the song must not wait behind it.
+    if (!store_->hasSeenWelcome()) {
+        QPointer<AppDelegate> self(this);
+        const auto show = [self] {
+            if (self) self->post(ShellNames::showGallery());
+        };
+        if (observer_) observer_->whenFirstRead(show);
+        else show();
+    }
     // 16. The what's-new card when due.
     if (s_.defaults && NewFeaturesTour::offer(store_->hasSeenWelcome(), *s_.defaults)) {
         ShellFlags::whatsNewPending() = true;

@@ -23,6 +23,8 @@ public:
     virtual void start() = 0;
     // Stops the helper; as the last running copy, writes the final state and the "host-quit" marker.
     virtual void finish() = 0;
+    // `then` runs on the main thread once the first reading of the players has been written.
+    virtual void whenFirstRead(std::function<void()> then) { then(); }
 };
 using ObserverFactory = std::function<std::unique_ptr<ObserverLink>(const SharedStore& store)>;
 

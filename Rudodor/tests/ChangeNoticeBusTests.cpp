@@ -1,7 +1,8 @@
-// The players' change notices judged against the bus's own record of name owners: the calls this
-// process makes are watched with the bus monitor of the test's private session bus.
+// The players' change notices judged against the bus's own record of name owners: the calls the
+// players' mirror makes are watched with the bus monitor of the test's private session bus.
 
 #include "../../Platform/Scripting/tests/FakeMprisPlayer.h"
+#include "../../Platform/Scripting/tests/MirrorTestSupport.h"
 #include "MprisChangeNotices.h"
 #include "TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+using ::testing::Each;
 using ::testing::ElementsAre;
 
 namespace {
@@ -26,15 +28,16 @@ QVariantMap playing(const QString& title)
                                      {"xesam:title", title}}}};
 }
 
-// The method calls this process sends between two marks, as "member destination".
+// The method calls one connection sends between two marks, as "member destination".
 class OwnCalls {
 public:
-    bool start()
+    bool start(const QString& own)
     {
         const QString monitor = QStandardPaths::findExecutable(QStringLiteral("dbus-monitor"));
         if (monitor.isEmpty()) return false;
-        const QString own = QDBusConnection::sessionBus().baseService();
-        monitor_.start(monitor, {QStringLiteral("--session"), QStringLiteral("type='method_call',sender='%1'").arg(own)});
+        monitor_.start(monitor, {QStringLiteral("--session"),
+                                 QStringLiteral("type='method_call',sender='%1'").arg(own),
+                                 QStringLiteral("type='method_call',sender='%1'").arg(QDBusConnection::sessionBus().baseService())});
         if (!monitor_.waitForStarted(5000)) return false;
         // The monitor is listening once a mark sent now shows up.
         return testsupport::waitUntil(
@@ -63,7 +66,8 @@ public:
             };
             calls << field(QStringLiteral("member")) + u' ' + field(QStringLiteral("destination"));
         }
-        calls.removeLast();  // the end mark
+        // The marks are the test's own.
+        calls.removeIf([](const QString& call) { return call.startsWith(QStringLiteral("NameHasOwner org.freedesktop.DBus")); });
         return calls;
     }
 
@@ -89,11 +93,12 @@ TEST(MprisChangeNotices, SignalsOfOtherProgramsCostNoBusCall)
     FakeMprisPlayer impostor(QStringLiteral("org.example.Impostor"));
     impostor.setPlayer(playing(QStringLiteral("Forged")));
     std::vector<QString> heard;
-    MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
+    const auto mirror = syncedMirror();
+    MprisChangeNotices notices(mirror, MprisChangeNotices::supported(),
                                [&](const QString&, const QVariantMap& info) { heard.push_back(info.value("Name").toString()); });
 
     OwnCalls calls;
-    if (!calls.start()) GTEST_SKIP() << "no bus monitor";
+    if (!calls.start(mirror->baseService())) GTEST_SKIP() << "no bus monitor";
     for (int i = 0; i < 25; ++i) impostor.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
     spotify.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
     ASSERT_TRUE(testsupport::waitUntil([&] { return !heard.empty(); }));
@@ -111,7 +116,8 @@ TEST(MprisChangeNotices, TheOwnerFollowsTheNameAsItChangesHands)
     std::vector<QString> heard;
     auto first = std::make_unique<FakeMprisPlayer>(spotifyBusName);
     first->setPlayer(playing(QStringLiteral("First")));
-    MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
+    const auto mirror = syncedMirror();
+    MprisChangeNotices notices(mirror, MprisChangeNotices::supported(),
                                [&](const QString&, const QVariantMap& info) { heard.push_back(info.value("Name").toString()); });
     first->emitPropertiesChanged({});
     ASSERT_TRUE(testsupport::waitUntil([&] { return heard.size() == 1; }));
@@ -130,9 +136,13 @@ TEST(MprisChangeNotices, TheOwnerFollowsTheNameAsItChangesHands)
     first->setBehaviour(FakeMprisPlayer::Behaviour::answer);
     first->emitPropertiesChanged({});
     second.emitPropertiesChanged({});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return heard.size() == 2; }));
+    // The second owner's arrival, already playing, is news of its own; its signal may come with it.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return heard.size() >= 2; }));
     testsupport::waitUntil([] { return false; }, 150);
-    EXPECT_THAT(heard, ElementsAre("First", "Second")) << "the former owner is no longer heard";
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ(heard.front(), QStringLiteral("First"));
+    EXPECT_THAT(std::vector<QString>(heard.begin() + 1, heard.end()), Each(QStringLiteral("Second")))
+        << "the former owner is no longer heard";
 }
 
 TEST(MprisChangeNotices, AFloodOfAPlayersSignalsIsReadOnceAPacingInterval)
@@ -140,11 +150,12 @@ TEST(MprisChangeNotices, AFloodOfAPlayersSignalsIsReadOnceAPacingInterval)
     FakeMprisPlayer spotify(spotifyBusName);
     spotify.setPlayer(playing(QStringLiteral("Tide")));
     std::vector<QString> heard;
-    MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
+    const auto mirror = syncedMirror();
+    MprisChangeNotices notices(mirror, MprisChangeNotices::supported(),
                                [&](const QString&, const QVariantMap& info) { heard.push_back(info.value("Name").toString()); });
 
     OwnCalls calls;
-    if (!calls.start()) GTEST_SKIP() << "no bus monitor";
+    if (!calls.start(mirror->baseService())) GTEST_SKIP() << "no bus monitor";
     const auto began = std::chrono::steady_clock::now();
     for (int i = 0; i < 2000; ++i) spotify.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
     spotify.setPlayer(playing(QStringLiteral("Last")));

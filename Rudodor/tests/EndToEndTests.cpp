@@ -1,6 +1,7 @@
 // The observer against a media player of our own on the test's private session bus.
 
 #include "../../Platform/Scripting/tests/FakeMprisPlayer.h"
+#include "../../Platform/Scripting/tests/MirrorTestSupport.h"
 #include "ObserverTestSupport.h"
 #include "TestSupport.h"
 
@@ -102,6 +103,8 @@ struct LiveObserver {
     std::shared_ptr<WorkspaceEvents> workspace = std::make_shared<TestWorkspaceEvents>();
     std::shared_ptr<TestWidgetCenter> widgets = std::make_shared<TestWidgetCenter>();
     std::shared_ptr<PlayerObserver> observer;
+    // The program's own mirror of the bus, which its script engine reads too.
+    std::shared_ptr<MprisMirror> mirror = MprisMirror::startSession();
 
     LiveObserver()
     {
@@ -128,14 +131,17 @@ struct LiveObserver {
         e.distributed = &distributed;
         e.local = &local;
         e.defaults = &defaults;
-        e.makeChangeNotices = [](PlayerChangeNotices::Handler handler) -> std::unique_ptr<PlayerChangeNotices> {
-            return std::make_unique<MprisChangeNotices>(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
-                                                        std::move(handler));
+        e.makeChangeNotices = [mirror = mirror](PlayerChangeNotices::Handler handler) -> std::unique_ptr<PlayerChangeNotices> {
+            return std::make_unique<MprisChangeNotices>(mirror, MprisChangeNotices::supported(), std::move(handler));
         };
         e.offMain = [](std::function<void()> work, std::function<void()> then) {
             work();
             then();
         };
+        e.playersReady = [m = mirror] { return m->isSynced(); };
+        e.whenPlayersReady = [m = mirror](std::function<void()> then) { m->whenSynced(QCoreApplication::instance(), std::move(then)); };
+        // The players each case starts are read at once: what is tested is the observer's first reading.
+        EXPECT_TRUE(hasReadEveryPlayer(*mirror));
         observer = std::make_shared<PlayerObserver>(store, std::move(e));
         observer->start();
     }
@@ -187,7 +193,7 @@ TEST(MprisChangeNotices, OnlyTheOwnerOfThePlayersNameIsHeard)
     impostor.setPlayer(spotifyProperties("Playing", "evil", "Forged", 0));
 
     std::vector<QVariantMap> heard;
-    MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(),
+    MprisChangeNotices notices(syncedMirror(), MprisChangeNotices::supported(),
                                [&](const QString&, const QVariantMap& info) { heard.push_back(info); });
     impostor.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
     spotify.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
@@ -319,7 +325,7 @@ TEST(MprisChangeNotices, TheMusicPlayersNoticeComesFromThePlayerFollowed)
     browser.setPlayer(musicPlayerProperties("Playing", "3", "Browser"));
 
     std::vector<std::pair<QString, QString>> heard;  // notice, title and state
-    MprisChangeNotices notices(QDBusConnection::sessionBus(), MprisChangeNotices::supported(), [&](const QString& name, const QVariantMap& info) {
+    MprisChangeNotices notices(syncedMirror(), MprisChangeNotices::supported(), [&](const QString& name, const QVariantMap& info) {
         heard.emplace_back(name, info.value("Name").toString() + " " + info.value("Player State").toString());
     });
     const auto settle = [] { testsupport::waitUntil([] { return false; }, 300); };

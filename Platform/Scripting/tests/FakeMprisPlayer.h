@@ -84,6 +84,9 @@ public:
         QDBusConnection(connectionName_).send(signal);
     }
 
+    // How often the player interface was read whole.
+    int playerReads() const { return playerReads_; }
+
     // "Method arg arg…" for every method call and property change, in order.
     QStringList calls() const
     {
@@ -132,6 +135,7 @@ private:
             const QString interface = args.value(0).toString();
             const QVariantMap& table = interface == QLatin1StringView("org.mpris.MediaPlayer2") ? root_ : player_;
             if (member == QLatin1StringView("GetAll")) {
+                if (&table == &player_) ++playerReads_;
                 QDBusMessage reply = message.createReply(QVariant(table));
                 lock.unlock();
                 bus.send(reply);
@@ -177,6 +181,7 @@ private:
     QVariantMap player_, root_;
     QThread thread_;
     Service* service_ = nullptr;
+    std::atomic<int> playerReads_{0};
     std::atomic<Behaviour> behaviour_{Behaviour::answer};
     mutable std::mutex mutex_;
     QStringList calls_;

@@ -146,6 +146,7 @@ TEST(FullScreenPayload, AWarmReadyPageGetsThePayloadAtOnceAndOnlyChangesGoAgain)
     rig.save(state);
 
     FullScreenController& controller = rig.make();
+    rig.advance(2);
     ASSERT_TRUE(controller.hasWarmPage()) << "music plays: a page loads in advance";
     rig.ready();
     EXPECT_TRUE(rig.updates().isEmpty()) << "no panel, nothing sent";
@@ -217,11 +218,15 @@ TEST(FullScreenPayload, AColdPageWaitsForReadyAndTheSceneComesFromTheSettings)
     EXPECT_TRUE(lastPayload(rig).value("reduceMotion").toBool()) << "a machine running hot holds the motion";
 }
 
-TEST(FullScreenPayload, WhenNothingPlaysTheWarmPageIsDroppedAndAPlayMakesANewOne)
+TEST(FullScreenPayload, WhenNothingPlaysTheWarmPageIsDroppedAndAPlayMakesANewOneOnceTheReadingsAreDone)
 {
     Rig rig;
     rig.save(Rig::playing());
     FullScreenController& controller = rig.make();
+    // Starting the browser engine holds the main thread for a second or more: never in the path of
+    // the reading that told of the music, at launch or later.
+    EXPECT_FALSE(controller.hasWarmPage()) << "the engine started at launch, before the first reading";
+    rig.advance(2);
     ASSERT_TRUE(controller.hasWarmPage());
     rig.save(Rig::playing(QStringLiteral("spotify:track:1"), false));
     rig.changed();
@@ -230,7 +235,13 @@ TEST(FullScreenPayload, WhenNothingPlaysTheWarmPageIsDroppedAndAPlayMakesANewOne
     const std::size_t made = rig.pages.size();
     rig.save(Rig::playing());
     rig.changed();
-    EXPECT_TRUE(controller.hasWarmPage());
+    EXPECT_FALSE(controller.hasWarmPage()) << "the engine started within the reading of the music";
+    EXPECT_EQ(rig.pages.size(), made);
+    rig.changed();
+    rig.advance(1.9);
+    EXPECT_FALSE(controller.hasWarmPage());
+    rig.advance(0.1);
+    EXPECT_TRUE(controller.hasWarmPage()) << "changes while music plays do not put the page off";
     EXPECT_EQ(rig.pages.size(), made + 1);
 }
 
@@ -250,6 +261,7 @@ TEST(FullScreenClosing, WhileMusicPlaysThePanelLetsGoOfEverythingItHeldAndOnlyAN
     EXPECT_TRUE(shown.isNull()) << "the panel's page outlived it";
     EXPECT_EQ(rig.deckLog->deleted, 1) << "the panel's deck outlived it";
     EXPECT_GT(rig.keptImagesDropped, dropped) << "the record images were kept for a panel that may never come";
+    rig.advance(2);
     EXPECT_TRUE(controller.hasWarmPage()) << "music plays: a page is loaded for the next opening";
     // The engine and the window system free the rest over the following seconds.
     EXPECT_EQ(rig.memoryGivenBack, 0);
