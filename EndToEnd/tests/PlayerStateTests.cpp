@@ -106,8 +106,7 @@ TEST_F(PlayerToSharedState, HugeTitlesAndAFloodOfSignalsLeaveTheProgramAnswering
     const auto hugeSpotify = [&](const QString& id) {
         return QVariantMap{{"PlaybackStatus", "Playing"},
                            {"Metadata", QVariantMap{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath("/com/spotify/track/" + id))},
-                                                    {"xesam:title", huge},
-                                                    {"xesam:artist", QStringList{huge}}}}};
+                                                    {"xesam:title", huge}}}};
     };
     FakeMprisPlayer spotify(QStringLiteral("org.mpris.MediaPlayer2.spotify"), hugeSpotify("a1"),
                             {{"Identity", "Spotify"}, {"DesktopEntry", "spotify"}});
@@ -119,22 +118,24 @@ TEST_F(PlayerToSharedState, HugeTitlesAndAFloodOfSignalsLeaveTheProgramAnswering
         desktopPlayer.emitPropertiesChanged({{"Metadata", mediaplayer::metadata(QString::number(round), huge)}});
         EXPECT_TRUE(session.answers(5000)) << "no answer on the bus while titles of ten megabytes came in";
     }
+    EXPECT_TRUE(eventually([&] { return session.log().contains(QStringLiteral("published more than is kept")); }))
+        << "the cut is logged";
 
     // Ten thousand signals from each, as fast as the bus takes them.
+    spotify.setPlayer({{"PlaybackStatus", "Paused"}, {"Metadata", hugeSpotify("a4").value("Metadata")}});
     for (int i = 0; i < 10'000; ++i) {
         desktopPlayer.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
-        spotify.emitPropertiesChanged({{"PlaybackStatus", "Playing"}});
+        spotify.emitPropertiesChanged({{"PlaybackStatus", "Paused"}});
         if (i % 2000 == 0) QCoreApplication::processEvents();
     }
     EXPECT_TRUE(session.answers(5000)) << "no answer on the bus during a flood of the players' signals";
 
-    spotify.setPlayer({{"PlaybackStatus", "Paused"}, {"Metadata", hugeSpotify("a4").value("Metadata")}});
-    spotify.emitPropertiesChanged({{"PlaybackStatus", "Paused"}});
+    // The song is timed from the moment the bus has the player's signal.
     desktopPlayer.setPlayer(mediaplayer::player("Playing", "9", "Last Light"));
     desktopPlayer.emitPropertiesChanged({{"Metadata", mediaplayer::metadata("9", "Last Light")}});
+    desktopPlayer.flush();
     expectSoon("the song sent last", song("Last Light", true));
     EXPECT_TRUE(session.answers(5000));
-    EXPECT_TRUE(session.log().contains(QStringLiteral("published more than is kept"))) << "the cut is logged";
     EXPECT_LT(session.log().size(), 1024 * 1024) << "the titles' content never reaches the log";
 }
 

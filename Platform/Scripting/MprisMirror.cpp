@@ -207,8 +207,8 @@ public:
                             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
                             SLOT(nameOwnerChanged(QString, QString, QString)));
         // Any sender may emit on this path; only the owners of the players' names are kept.
-        connection_.connect(QString(), MprisBus::objectPath(), kProperties, QStringLiteral("PropertiesChanged"), this,
-                            SLOT(propertiesChanged(QString, QVariantMap, QStringList, QDBusMessage)));
+        connection_.connect(QString(), MprisBus::objectPath(), kProperties, QStringLiteral("PropertiesChanged"),
+                            {MprisBus::playerInterface()}, QString(), this, SLOT(propertiesChanged(QDBusMessage)));
         connection_.connect(QString(), MprisBus::objectPath(), MprisBus::playerInterface(), QStringLiteral("Seeked"), this,
                             SLOT(seeked(qlonglong, QDBusMessage)));
 
@@ -259,53 +259,43 @@ private slots:
         if (!newOwner.isEmpty()) adopt(name, newOwner, false);
     }
 
-    void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated,
-                           const QDBusMessage& message)
+    // Only the message: its changed values are never unpacked here. A flood costs a look at its
+    // sender, and the reading it asks for says what changed.
+    void propertiesChanged(const QDBusMessage& message)
     {
         const QString sender = message.service();
         if (sender.isEmpty()) return;
-        const bool player = interface == MprisBus::playerInterface();
-        if (!player && interface != MprisBus::rootInterface()) return;
-        QStringList owned;
-        {
-            std::lock_guard lock(shared_.mutex);
-            for (auto& [name, entry] : shared_.players) {
-                if (entry.owner != sender) continue;
-                owned << name;
-                // What the signal says stands until the reading it asks for answers.
-                QVariantMap said;
-                for (auto it = changed.begin(); it != changed.end(); ++it) said.insert(it.key(), MprisBus::plain(it.value()));
-                QVariantMap& table = player ? entry.player : entry.root;
-                for (auto it = said.begin(); it != said.end(); ++it) table.insert(it.key(), it.value());
-                for (const QString& key : invalidated) table.remove(key);
-                if (player && said.contains(kPosition)) entry.readAt = SteadyClock::now();
-                bool cut = false;
-                table = MprisMirror::bounded(table, &cut);
-                if (cut) noteCut(name);
-            }
-        }
-        // Only an owner's signals are kept, so no other sender can make the mirror read anything.
-        if (player)
-            for (const QString& name : owned) requestRead(name, true);
+        const QVariantList arguments = message.arguments();
+        if (arguments.isEmpty() || arguments.constFirst().toString() != MprisBus::playerInterface()) return;
+        // Only an owner's signals count, so no other sender can make the mirror read anything.
+        for (const QString& name : namesOwnedBy(sender)) requestRead(name, true);
     }
 
     void seeked(qlonglong position, const QDBusMessage& message)
     {
-        const QString sender = message.service();
-        QStringList owned;
+        const QStringList owned = namesOwnedBy(message.service());
         {
             std::lock_guard lock(shared_.mutex);
-            for (auto& [name, entry] : shared_.players) {
-                if (entry.owner != sender) continue;
-                owned << name;
-                entry.player.insert(kPosition, QVariant::fromValue(position));
-                entry.readAt = SteadyClock::now();
-            }
+            for (const QString& name : owned)
+                if (const auto it = shared_.players.find(name); it != shared_.players.end() && it->second.read) {
+                    it->second.player.insert(kPosition, QVariant::fromValue(position));
+                    it->second.readAt = SteadyClock::now();
+                }
         }
         for (const QString& name : owned) requestRead(name, true);
     }
 
 private:
+    QStringList namesOwnedBy(const QString& sender) const
+    {
+        QStringList owned;
+        if (sender.isEmpty()) return owned;
+        std::lock_guard lock(shared_.mutex);
+        for (const auto& [name, entry] : shared_.players)
+            if (entry.owner == sender) owned << name;
+        return owned;
+    }
+
     struct Pending {
         bool out = false;
         bool again = false;

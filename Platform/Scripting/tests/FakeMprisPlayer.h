@@ -84,6 +84,14 @@ public:
         QDBusConnection(connectionName_).send(signal);
     }
 
+    // Returns once the bus has every message this player sent before (a round trip on its connection).
+    void flush() const
+    {
+        QDBusConnection(connectionName_).call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                                             QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
+                                              QDBus::Block, 60000);
+    }
+
     // How often the player interface was read whole.
     int playerReads() const { return playerReads_; }
 
