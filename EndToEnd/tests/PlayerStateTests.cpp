@@ -22,9 +22,7 @@ constexpr int hangMs = 30'000;
 // Each case starts the program itself, so a skipped case costs no launch.
 class PlayerToSharedState : public ::testing::Test {
 protected:
-    // As a returning user: a first launch opens the gallery, whose scene cards start the browser
-    // engine on the main thread, and on a loaded machine that start alone can hold a player's
-    // reading past the deadline. What is timed here is the player, not the gallery.
+    // As a returning user, whose launch opens no window; a first launch is a case of its own.
     void launch()
     {
         ASSERT_TRUE(desktop().isUp());
@@ -56,21 +54,6 @@ protected:
                                             << session.log().toStdString();
     }
 
-    // The program reads players on its main thread, where its start-up work (the themes, the browser
-    // engine) also runs: a player that comes and goes first shows that the program is past it, so the
-    // cases time the player and not the start-up.
-    void launchAndSettle()
-    {
-        ASSERT_NO_FATAL_FAILURE(launch());
-        {
-            FakeMprisPlayer earlier(mediaplayer::busName(), mediaplayer::player("Playing", "0", "Warming Up"), mediaplayer::root());
-            ASSERT_TRUE(eventually([&] { return song("Warming Up", true)(session.state().value_or(QJsonObject())); }, hangMs))
-                << "the program never showed a first player; its log:\n"
-                << session.log().toStdString();
-        }
-        ASSERT_TRUE(eventually([&] { return !session.state().value_or(QJsonObject()).value("isPlaying").toBool(); }, hangMs));
-    }
-
     static std::function<bool(const QJsonObject&)> song(const QString& title, bool playing)
     {
         return [=](const QJsonObject& state) { return state.value("title").toString() == title && state.value("isPlaying").toBool() == playing; };
@@ -81,7 +64,7 @@ protected:
 
 TEST_F(PlayerToSharedState, APlayerThatAppearsPausedIsShown)
 {
-    ASSERT_NO_FATAL_FAILURE(launchAndSettle());
+    ASSERT_NO_FATAL_FAILURE(launch());
     FakeMprisPlayer player(mediaplayer::busName(), mediaplayer::player("Paused", "1", "Morning Tide"), mediaplayer::root());
     expectSoon("a paused player's song", song("Morning Tide", false));
 }
@@ -101,7 +84,7 @@ TEST_F(PlayerToSharedState, AFirstLaunchShowsTheSongAlreadyPlaying)
 // signals by the thousand: the program keeps answering, and the song sent last is shown.
 TEST_F(PlayerToSharedState, HugeTitlesAndAFloodOfSignalsLeaveTheProgramAnswering)
 {
-    ASSERT_NO_FATAL_FAILURE(launchAndSettle());
+    ASSERT_NO_FATAL_FAILURE(launch());
     const QString huge(10 * 1024 * 1024, QLatin1Char('x'));
     const auto hugeSpotify = [&](const QString& id) {
         return QVariantMap{{"PlaybackStatus", "Playing"},
@@ -111,6 +94,25 @@ TEST_F(PlayerToSharedState, HugeTitlesAndAFloodOfSignalsLeaveTheProgramAnswering
     FakeMprisPlayer spotify(QStringLiteral("org.mpris.MediaPlayer2.spotify"), hugeSpotify("a1"),
                             {{"Identity", "Spotify"}, {"DesktopEntry", "spotify"}});
     FakeMprisPlayer desktopPlayer(mediaplayer::busName(), mediaplayer::player("Playing", "1", huge), mediaplayer::root());
+    // The record shows the title cut short.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const QString title = session.state().value_or(QJsonObject()).value("title").toString();
+            return !title.isEmpty() && title.size() <= 65536 && huge.startsWith(title);
+        },
+        hangMs))
+        << "the huge title never showed, cut; the title is " << session.state().value_or(QJsonObject()).value("title").toString().size()
+        << " characters long; the program's log:\n"
+        << session.log().toStdString();
+    // Music playing, the program loads the full-screen page in advance, and the browser engine's start
+    // holds its main thread a while: what is timed here is the players, once the page's process runs.
+    ASSERT_TRUE(eventually(
+        [&] {
+            for (const auto& [pid, e] : processesBelow(session.main()->processId()))
+                if (isEngine(e) && e.commandLine.contains("--type=renderer")) return true;
+            return false;
+        },
+        hangMs));
     for (int round = 2; round <= 4; ++round) {
         spotify.setPlayer(hugeSpotify(QStringLiteral("a%1").arg(round)));
         spotify.emitPropertiesChanged({{"Metadata", hugeSpotify(QStringLiteral("a%1").arg(round)).value("Metadata")}});
@@ -141,7 +143,7 @@ TEST_F(PlayerToSharedState, HugeTitlesAndAFloodOfSignalsLeaveTheProgramAnswering
 
 TEST_F(PlayerToSharedState, APlayerThatAppearsAlreadyPlayingIsShown)
 {
-    ASSERT_NO_FATAL_FAILURE(launchAndSettle());
+    ASSERT_NO_FATAL_FAILURE(launch());
     FakeMprisPlayer player(mediaplayer::busName(), mediaplayer::player("Playing", "7", "Lantern Song"), mediaplayer::root());
     expectSoon("an already playing player's song", song("Lantern Song", true));
 }

@@ -161,8 +161,17 @@ bool Session::answers(int timeoutMs)
                                                        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
     call.setAutoStartService(false);
     QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call, timeoutMs));
-    eventually([&] { return watcher.isFinished(); }, timeoutMs + 5000);
-    return watcher.isFinished() && watcher.reply().type() == QDBusMessage::ReplyMessage;
+    // The bus itself answers beside it: a program that does not answer while the bus does is stuck.
+    QDBusPendingCallWatcher bus(QDBusConnection::sessionBus().asyncCall(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
+        timeoutMs));
+    eventually([&] { return watcher.isFinished() && bus.isFinished(); }, timeoutMs + 5000);
+    const bool answered = watcher.isFinished() && watcher.reply().type() == QDBusMessage::ReplyMessage;
+    if (!answered)
+        ADD_FAILURE() << "the program did not answer within " << timeoutMs << " ms; the bus itself "
+                      << (bus.isFinished() && bus.reply().type() == QDBusMessage::ReplyMessage ? "did" : "did not either");
+    return answered;
 }
 
 std::vector<ClientWindow> Session::windows()

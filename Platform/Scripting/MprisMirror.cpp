@@ -28,8 +28,9 @@ const QString kPosition = QStringLiteral("Position");
 const QString kMetadata = QStringLiteral("Metadata");
 // A reading older than this is asked for again in the background when someone reads it.
 constexpr auto staleAfter = std::chrono::milliseconds(1000);
-// How long a player may take to answer before its copy goes on without the answer.
-constexpr int readTimeoutMs = 2000;
+// How long a player may take to answer before its copy goes on without the answer. Nobody waits for
+// it, and a player publishing megabytes on a busy machine takes seconds.
+constexpr int readTimeoutMs = 10000;
 // How long the first look at the bus may take before the mirror counts as synced all the same.
 constexpr int syncTimeoutMs = 3000;
 
@@ -232,10 +233,13 @@ public:
             return;
         }
         if (p.timerSet) return;
+        // A player that publishes more than is kept costs the whole bus each reading: it is read
+        // less often.
+        const auto pace = p.oversized ? shared_.pace * 4 : shared_.pace;
         const auto since = SteadyClock::now() - p.last;
-        if (since >= shared_.pace) return read(name);
+        if (since >= pace) return read(name);
         p.timerSet = true;
-        QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(shared_.pace - since), this, [this, name] {
+        QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(pace - since), this, [this, name] {
             const auto it = pending_.find(name);
             if (it == pending_.end()) return;
             it->second.timerSet = false;
@@ -298,6 +302,7 @@ private:
 
     struct Pending {
         bool out = false;
+        bool oversized = false;
         bool again = false;
         bool notify = false;
         bool timerSet = false;
@@ -457,6 +462,7 @@ private:
         const QVariantMap properties =
             MprisMirror::bounded(reply.arguments().isEmpty() ? QVariantMap{} : MprisBus::plain(reply.arguments().constFirst()).toMap(), &cut);
         if (cut) noteCut(name);
+        if (const auto p = pending_.find(name); p != pending_.end()) p->second.oversized = cut;
         const auto now = SteadyClock::now();
         std::lock_guard lock(shared_.mutex);
         const auto it = shared_.players.find(name);
@@ -521,11 +527,12 @@ MprisMirror::MprisMirror(QString address, std::chrono::milliseconds pace) : shar
 
 MprisMirror::~MprisMirror()
 {
-    // The worker goes on its own thread, which ends with it.
-    Worker* worker = shared_->worker;
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    // The thread ends after the event it is in, whatever a flood left queued behind it; then its
+    // worker can go from here.
     shared_->thread.quit();
     shared_->thread.wait();
+    delete shared_->worker;
+    shared_->worker = nullptr;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "Scheduler.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -26,7 +27,10 @@ public:
     {
         if (timer_) {
             timer_->stop();
-            timer_->deleteLater();
+            // While the application object goes, its last queued calls are destroyed with the event
+            // queue held: a timer let go by one of them must not post anything then.
+            if (QCoreApplication::closingDown()) delete timer_;
+            else timer_->deleteLater();
             timer_ = nullptr;
         }
         task_ = nullptr;
