@@ -49,7 +49,7 @@ QString refusedOnSessionBusText(const QStringList& names)
     const bool one = names.size() == 1;
     return QStringLiteral("Rudodor's requests to ") + names.join(QStringLiteral(" and ")) +
            QStringLiteral(" were refused on the session bus. There is nothing to allow on this desktop: Rudodor connects as soon as ") +
-           (one ? QStringLiteral("it answers again, so try restarting it.") : QStringLiteral("they answer again, so try restarting them."));
+           (one ? names.front() + QStringLiteral(" answers again, so try restarting it.") : QStringLiteral("they answer again, so try restarting them."));
 }
 
 QString BrowserRefusal::message() const

@@ -87,7 +87,7 @@ TEST(MusicAccessStep, RefusalsAndWhereTheyAreFixed)
     // Nothing on this desktop grants access: the step says so and tells how the refusal ends.
     EXPECT_EQ(step.explanation(AutomationAccess::refused),
               QStringList{"Rudodor's requests to Spotify were refused on the session bus. There is nothing to allow on this desktop: "
-                          "Rudodor connects as soon as it answers again, so try restarting it."});
+                          "Rudodor connects as soon as Spotify answers again, so try restarting it."});
     EXPECT_EQ(step.fixTitle(), "Fix\u2026");
     EXPECT_EQ(step.fixAccessibilityLabel(), "Fix Spotify access on the help page");
     EXPECT_EQ(step.alternatives, (std::vector<MusicPlayer>{MusicPlayer::appleMusic, MusicPlayer::youTubeMusic}));
@@ -110,7 +110,7 @@ TEST(MusicAccessStep, RefusalsAndWhereTheyAreFixed)
     step = stepOn(d, MusicPlayer::youTubeMusic);
     EXPECT_EQ(step.explanation(AutomationAccess::refused).front(),
               "Rudodor's requests to Microsoft Edge were refused on the session bus. There is nothing to allow on this desktop: "
-              "Rudodor connects as soon as it answers again, so try restarting it.");
+              "Rudodor connects as soon as Microsoft Edge answers again, so try restarting it.");
     EXPECT_EQ(step.fixTitle(), "Fix\u2026");
 }
 

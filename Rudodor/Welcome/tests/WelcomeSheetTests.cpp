@@ -346,7 +346,7 @@ TEST_F(WelcomeFlow, ARefusalShowsWhereToFixItAndTheOtherPlayers)
     EXPECT_EQ(s->model->access(), AutomationAccess::refused);
     const views::ViewLayout& layout = *s->live.layout();
     EXPECT_TRUE(node(layout, "Rudodor's requests to Spotify were refused on the session bus. There is nothing to allow on this desktop: "
-                             "Rudodor connects as soon as it answers again, so try restarting it."));
+                             "Rudodor connects as soon as Spotify answers again, so try restarting it."));
     EXPECT_TRUE(node(layout, "Not allowed \u00B7"));
     const auto fix = node(layout, "Fix Spotify access on the help page");
     ASSERT_TRUE(fix);
