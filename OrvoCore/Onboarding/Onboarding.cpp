@@ -1,5 +1,4 @@
 #include "Onboarding/Onboarding.h"
-#include "DesktopWords.h"
 
 #include <algorithm>
 
@@ -104,9 +103,7 @@ QString fixInstructions(const std::vector<MusicPlayer>& players, const std::opti
         names << automationRowName(p, refusal);
     }
     QStringList sentences;
-    if (!names.isEmpty())
-        sentences << DesktopWords::adapted(QStringLiteral("In System Settings › Privacy & Security › Automation, turn on ")) +
-                         names.join(QStringLiteral(" and ")) + QStringLiteral(" under Rudodor.");
+    if (!names.isEmpty()) sentences << refusedOnSessionBusText(names);
     if (javaScript && youTubeMusic) {
         const Browser b = refusal->browser();
         sentences << QStringLiteral("In ") + displayName(b) + QStringLiteral(", turn on ") + javaScriptSettingPath(b) +

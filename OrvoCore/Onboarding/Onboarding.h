@@ -81,7 +81,7 @@ std::optional<Browser> browserToAsk(const std::optional<Browser>& seenIn, const 
 std::vector<MusicPlayer> alternatives(MusicPlayer to, const std::set<MusicPlayer>& installed,
                                       const std::set<MusicPlayer>& running, bool tabSeen,
                                       const std::optional<MusicPlayer>& lastUsed);
-// The sentences that tell the user how to grant access to the refused players; empty when none.
+// The sentences that tell the user what to do about the refused players; empty when none.
 QString fixInstructions(const std::vector<MusicPlayer>& players, const std::optional<BrowserRefusal>& refusal);
 
 }  // namespace MusicPlayers

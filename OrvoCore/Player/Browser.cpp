@@ -1,5 +1,4 @@
 #include "Player/Browser.h"
-#include "DesktopWords.h"
 
 namespace {
 
@@ -45,12 +44,17 @@ std::optional<Browser> Browsers::fromBundleID(const std::optional<QString>& id)
     return std::nullopt;
 }
 
+QString refusedOnSessionBusText(const QStringList& names)
+{
+    const bool one = names.size() == 1;
+    return QStringLiteral("Rudodor's requests to ") + names.join(QStringLiteral(" and ")) +
+           QStringLiteral(" were refused on the session bus. There is nothing to allow on this desktop: Rudodor connects as soon as ") +
+           (one ? names.front() + QStringLiteral(" answers again, so try restarting it.") : QStringLiteral("they answer again, so try restarting them."));
+}
+
 QString BrowserRefusal::message() const
 {
-    if (kind_ == Kind::automation)
-        return DesktopWords::adapted(QStringLiteral("In System Settings › Privacy & Security › Automation, turn on ")) +
-               displayName(browser_) +
-               QStringLiteral(" under Rudodor.");
+    if (kind_ == Kind::automation) return refusedOnSessionBusText({displayName(browser_)});
     return QStringLiteral("Turn on Allow JavaScript from Apple Events in ") + displayName(browser_) + QStringLiteral(": ") +
            javaScriptSettingPath(browser_) + QStringLiteral(".");
 }

@@ -5,6 +5,7 @@
 #include "System/Workspace.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,6 +27,11 @@ namespace Browsers {
 std::optional<Browser> fromBundleID(const std::optional<QString>& bundleID);
 }  // namespace Browsers
 
+// What to tell of applications ("Spotify", "Microsoft Edge") that refused this program's requests on
+// the session bus. There is no permission to give on this desktop: they count as allowed again as
+// soon as they answer there.
+QString refusedOnSessionBusText(const QStringList& names);
+
 // Why a browser could not be used: this program may not control it, or it refuses JavaScript from scripts.
 class BrowserRefusal {
 public:
@@ -36,7 +42,7 @@ public:
 
     constexpr Kind kind() const { return kind_; }
     constexpr Browser browser() const { return browser_; }
-    // What the user must turn on, in a sentence.
+    // What the user can do about it, in sentences.
     QString message() const;
 
     constexpr bool operator==(const BrowserRefusal&) const = default;

@@ -139,21 +139,26 @@ TEST(PlayerNames, StatusNameAndWhereARefusalIsFixed)
 TEST(PlayerNames, FixInstructions)
 {
     DesktopPlayerTracker::session()->forget();
-    const QString settings = "In Settings › Privacy & Security › Automation, turn on ";
+    // This desktop asks nobody: a refusal ends when the application answers on the session bus again.
+    const QString nothingToAllow = " were refused on the session bus. There is nothing to allow on this desktop: Rudodor connects as soon as ";
     const struct {
         std::vector<MusicPlayer> players;
         std::optional<BrowserRefusal> refusal;
         QString text;
     } cases[] = {
         {{appleMusic, youTubeMusic}, BrowserRefusal::javaScript(Browser::chrome),
-         settings + "Music Player under Rudodor. In Google Chrome, turn on View › Developer › Allow JavaScript from Apple Events."},
+         "Rudodor's requests to Music Player" + nothingToAllow +
+             "Music Player answers again, so try restarting it. In Google Chrome, turn on View › Developer › Allow JavaScript from Apple Events."},
         {{youTubeMusic}, BrowserRefusal::javaScript(Browser::safari),
          "In Safari, turn on Safari › Settings › Advanced › Show features for web developers, then Developer › Allow "
          "JavaScript from Apple Events."},
-        {{spotify}, std::nullopt, settings + "Spotify under Rudodor."},
-        {{spotify, youTubeMusic}, std::nullopt, settings + "Spotify and your browser under Rudodor."},
-        {{youTubeMusic, spotify}, BrowserRefusal::automation(Browser::edge), settings + "Microsoft Edge and Spotify under Rudodor."},
-        {{spotify}, BrowserRefusal::javaScript(Browser::arc), settings + "Spotify under Rudodor."},
+        {{spotify}, std::nullopt, "Rudodor's requests to Spotify" + nothingToAllow + "Spotify answers again, so try restarting it."},
+        {{spotify, youTubeMusic}, std::nullopt,
+         "Rudodor's requests to Spotify and your browser" + nothingToAllow + "they answer again, so try restarting them."},
+        {{youTubeMusic, spotify}, BrowserRefusal::automation(Browser::edge),
+         "Rudodor's requests to Microsoft Edge and Spotify" + nothingToAllow + "they answer again, so try restarting them."},
+        {{spotify}, BrowserRefusal::javaScript(Browser::arc),
+         "Rudodor's requests to Spotify" + nothingToAllow + "Spotify answers again, so try restarting it."},
         {{}, BrowserRefusal::javaScript(Browser::arc), ""},
         {{youTubeMusic, youTubeMusic}, BrowserRefusal::javaScript(Browser::brave),
          "In Brave Browser, turn on View › Developer › Allow JavaScript from Apple Events."},

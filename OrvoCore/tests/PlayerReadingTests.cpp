@@ -198,7 +198,8 @@ TEST(Browsers, IdentityAndMessages)
     EXPECT_EQ(json::fromRawValue<Browser>(u"arc"), Browser::arc);
 
     EXPECT_EQ(BrowserRefusal::automation(Browser::edge).message(),
-              QString::fromUtf8("In Settings › Privacy & Security › Automation, turn on Microsoft Edge under Rudodor."));
+              QString::fromUtf8("Rudodor's requests to Microsoft Edge were refused on the session bus. There is nothing to allow on this "
+                                "desktop: Rudodor connects as soon as Microsoft Edge answers again, so try restarting it."));
     EXPECT_EQ(BrowserRefusal::javaScript(Browser::arc).message(),
               QString::fromUtf8("Turn on Allow JavaScript from Apple Events in Arc: View › Developer › Allow JavaScript from Apple Events."));
     EXPECT_TRUE(javaScriptSettingPath(Browser::safari).startsWith(QString::fromUtf8("Safari › Settings")));

@@ -8,7 +8,6 @@
 #include "Record/DeckEnvironment.h"
 #include "SmallWidget/SmallWidget.h"
 #include "WidgetViews/OrvoWidgetView.h"
-#include "DesktopWords.h"
 #include "WidgetWords/WidgetWords.h"
 
 using namespace views;
@@ -29,10 +28,9 @@ WidgetConfiguration OrvoWidget()
 {
     return StaticConfiguration(QStringLiteral("OrvoWidget"), Provider(), orvoWidgetContent)
         .configurationDisplayName(QStringLiteral("Rudodor"))
-        .description(DesktopWords::adapted(
-            QStringLiteral("What's playing in ") + followedPlayers() +
-            QStringLiteral(", on a spinning record. Double-click outside the record (or use the menu bar icon) to open the Theme "
-                           "Gallery and choose its look.")))
+        .description(QStringLiteral("What's playing in ") + followedPlayers() +
+                     QStringLiteral(", on a spinning record. Double-click outside the record (or use the tray icon) to open the Theme "
+                                    "Gallery and choose its look."))
         .supportedFamilies({WidgetFamily::systemMedium})
         .contentMarginsDisabled();
 }

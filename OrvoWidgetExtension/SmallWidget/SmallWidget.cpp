@@ -12,7 +12,6 @@
 #include "Record/DeckEnvironment.h"
 #include "Resting/RestingEnvironment.h"
 #include "WidgetViews/OrvoWidgetView.h"
-#include "DesktopWords.h"
 #include "WidgetWords/WidgetWords.h"
 
 #include <Color.h>
@@ -28,10 +27,9 @@ WidgetConfiguration smallWidget(const QString& kind)
 {
     return StaticConfiguration(kind, Provider(), smallWidgetContent)
         .configurationDisplayName(QStringLiteral("Rudodor Turntable"))
-        .description(DesktopWords::adapted(
-            QStringLiteral("Just the spinning record, with no words. Click it to play or pause ") + followedPlayers() +
-            QStringLiteral(". It uses the look chosen in the Theme Gallery. Double-click its top-left corner (or use the menu bar icon) "
-                           "to open the gallery.")))
+        .description(QStringLiteral("Just the spinning record, with no words. Click it to play or pause ") + followedPlayers() +
+                     QStringLiteral(". It uses the look chosen in the Theme Gallery. Double-click its top-left corner (or use the tray "
+                                    "icon) to open the gallery."))
         .supportedFamilies({WidgetFamily::systemSmall})
         .contentMarginsDisabled();
 }

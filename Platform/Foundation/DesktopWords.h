@@ -1,7 +1,8 @@
 #pragma once
 // Texts first written for another desktop name things this one does not have: its menu bar icon, its
-// command key, its System Settings, the Mac itself. One table turns those words into this desktop's,
-// and every user-visible text that may hold them passes through it where the text is made.
+// command key, its System Settings, the Mac itself. The program's own texts are written in this
+// desktop's words where they are made; this table is the net behind them, through which alerts, menus
+// and control titles pass on their way to the screen.
 
 #include <QString>
 

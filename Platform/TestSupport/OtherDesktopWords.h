@@ -19,12 +19,22 @@ inline QStringList otherDesktopWords(const QString& text)
         QRegularExpression(QStringLiteral("\\bFinder\\b")),
         QRegularExpression(QStringLiteral("System Settings")),
         QRegularExpression(QStringLiteral("System Preferences")),
+        QRegularExpression(QStringLiteral("Privacy (&|&amp;) Security")),
+        QRegularExpression(QStringLiteral("\u2303")),
         QRegularExpression(QStringLiteral("\u2318")),
         QRegularExpression(QStringLiteral("\u2325")),
+        QRegularExpression(QStringLiteral("\u21e7")),
         QRegularExpression(QStringLiteral("Apple Music")),
         QRegularExpression(QStringLiteral("\\bSafari\\b")),
         QRegularExpression(QStringLiteral("Control Cent(er|re)")),
         QRegularExpression(QStringLiteral("\\bSpotlight\\b")),
+        QRegularExpression(QStringLiteral("\\bLaunchpad\\b")),
+        QRegularExpression(QStringLiteral("Mission Control")),
+        QRegularExpression(QStringLiteral("Activity Monitor")),
+        QRegularExpression(QStringLiteral("Touch ID")),
+        QRegularExpression(QStringLiteral("Notification Cent(er|re)")),
+        QRegularExpression(QStringLiteral("Login Items")),
+        QRegularExpression(QStringLiteral("Force Quit")),
     };
     QStringList found;
     for (const QRegularExpression& w : words)

@@ -106,9 +106,9 @@ View generalSettingsForm(const std::shared_ptr<GeneralSettings>& s)
                  std::vector<std::pair<QString, bool>>{{QStringLiteral("Main display"), false}, {QStringLiteral("Display with the pointer"), true}})
               .disabled(!saverOn)
               .tag(QStringLiteral("saver-display"))},
-         footer(QStringLiteral("Only while music plays. While it shows, the display stays on and your Mac won't lock on its own, for up to "
-                               "your display-sleep time (an hour if that's set to never). Then it closes, so your Mac sleeps and locks as "
-                               "usual."))});
+         footer(QStringLiteral("Only while music plays. While it shows, the display stays on and your computer won't lock on its own, for up "
+                               "to your display-sleep time (an hour if that's set to never). Then it closes, so your computer sleeps and "
+                               "locks as usual."))});
     sections.push_back(
         {QStringLiteral("Turntable Wallpaper"),
          {Toggle(QStringLiteral("Use as wallpaper"), bound(s, &GeneralSettings::wallpaperOn, &GeneralSettings::setWallpaperOn))

@@ -17,7 +17,6 @@
 #include "UserDefaults.h"
 #include "UserNotificationCenter.h"
 #include "WindowRegistry.h"
-#include "DesktopWords.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -363,9 +362,8 @@ void AppDelegate::automaticUpdatesTick()
         if (s_.defaults) (void)s_.defaults->set(true, AutoUpdateAsk::askedKey());
         if (s_.alerts)
             s_.alerts->run({QStringLiteral("Install Rudodor updates automatically?"),
-                            DesktopWords::adapted(
-                                QStringLiteral("Updates download in the background and install the next time Rudodor quits or your "
-                                               "Mac restarts. You can change this in Settings.")),
+                            QStringLiteral("Updates download in the background and install the next time Rudodor quits or your "
+                                           "computer restarts. You can change this in Settings."),
                             {QStringLiteral("Install Automatically"), QStringLiteral("Ask Me First")},
                             1});
         return;

@@ -1,6 +1,5 @@
 #include "SlipmatSheet.h"
 
-#include "DesktopWords.h"
 #include "SectionHelp.h"
 
 #include <Canvas.h>
@@ -265,8 +264,8 @@ View rightColumn(const Shared& m)
          Picker(QString(), tone, tones).pickerStyle(PickerStyleKind::segmented).fixedSize().accessibilityLabel(QStringLiteral("Tone")).tag(QStringLiteral("tone"))});
     return VStack(HorizontalAlignment::leading(), 16,
                   {toneSection, previewSection(m),
-                   note(DesktopWords::adapted(
-                       QStringLiteral("The photo stays on this Mac. Come back any time to change the crop or tone without picking it again.")))})
+                   note(QStringLiteral("The photo stays on this computer. Come back any time to change the crop or tone without picking it "
+                                       "again."))})
         .frame(previewWidth, std::nullopt, Alignment::topLeading());
 }
 

@@ -1,7 +1,5 @@
 #include "MusicAccessStep.h"
 
-#include "DesktopWords.h"
-
 #include "YouTubeMusic/BrowserTabBridge.h"
 
 #include <algorithm>
@@ -68,8 +66,9 @@ QStringList MusicAccessStep::explanation(AutomationAccess::Value access) const
                     QStringLiteral("Choose it in ") + displayName(*b) + QStringLiteral("\u2019s menus so it has a tick. Rudodor only touches ") +
                         siteHost() + QStringLiteral(" tabs.")};
         }
-        return {name + QStringLiteral(" is turned off for Rudodor. Turn on ") + automationRowName(player, refusal) +
-                QStringLiteral(" under Rudodor in Privacy & Security \u203A Automation.")};
+        // Nothing on this desktop grants access: a refusal is the bus or the player turning a request
+        // down, and it ends when the player (or the browser holding the tab) answers again.
+        return {MusicPlayers::fixInstructions({player}, refusal)};
     }
     // Players on the session bus are read and controlled as they are: nothing asks the user first.
     if (player == MusicPlayer::youTubeMusic) {
@@ -91,7 +90,9 @@ QString MusicAccessStep::fixTitle() const
 
 QString MusicAccessStep::fixAccessibilityLabel() const
 {
-    return QStringLiteral("Fix ") + displayName(player) + QStringLiteral(" access in ") + automationFixAppName(player, refusal);
+    const QString fix = QStringLiteral("Fix ") + displayName(player) + QStringLiteral(" access");
+    if (isFixedInBrowser(player, refusal)) return fix + QStringLiteral(" in ") + automationFixAppName(player, refusal);
+    return fix + QStringLiteral(" on ") + automationFixAppName(player, refusal);
 }
 
 QString MusicAccessStep::alternativeTitle(MusicPlayer player) { return QStringLiteral("Use ") + displayName(player) + QStringLiteral(" instead"); }
@@ -116,5 +117,5 @@ QString youTubeMusicSetupHelp(const YouTubeMusicSetup& setup)
 QString automationFixAppName(MusicPlayer player, const std::optional<BrowserRefusal>& refusal)
 {
     if (isFixedInBrowser(player, refusal)) return displayName(refusal->browser());
-    return DesktopWords::adapted(QStringLiteral("System Settings"));
+    return QStringLiteral("the help page");
 }

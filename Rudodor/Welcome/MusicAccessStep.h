@@ -71,5 +71,6 @@ struct MusicAccessStep {
 // The help text of a YouTube Music set-up step.
 QString youTubeMusicSetupHelp(const YouTubeMusicSetup& setup);
 // Where the user fixes the player's refused access: the refusing browser for a JavaScript refusal of
-// YouTube Music, else "System Settings".
+// YouTube Music, else "the help page" (the page the setting "automationSettingsAddress" names, since
+// this desktop has no setting that grants access to a player).
 QString automationFixAppName(MusicPlayer player, const std::optional<BrowserRefusal>& refusal);

@@ -1,9 +1,10 @@
 // Every text the programs can show a person, gathered from the sources that make them (each string
-// literal of the windows, sheets, alerts, menus, notifications, widgets and the turntable page, with
-// the literals that C++ joins taken as one), passed through the desktop's words as the program passes
-// them, must name nothing of the desktop the texts were first written for.
+// literal of the windows, sheets, alerts, menus, notifications, widgets, the helper, the saver and
+// the turntable page, with the literals that C++ joins taken as one, and the pages, desktop entry and
+// saver description whole), must name nothing of the desktop the texts were first written for, as
+// it is written: a text is said in this desktop's words where it is made, not turned into them on
+// its way to the screen.
 
-#include "DesktopWords.h"
 #include "OtherDesktopWords.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <set>
 
 namespace {
 
@@ -111,7 +115,8 @@ std::vector<Literal> literals(const QString& source, bool javaScript)
     return out;
 }
 
-// A page's texts: all of it but its comments, since its words stand between its tags.
+// A page's texts (or a desktop entry's, or the saver's description): all of it but its comments,
+// since its words stand between its tags.
 std::vector<Literal> pageTexts(QString source)
 {
     for (qsizetype at = source.indexOf(QStringLiteral("<!--")); at >= 0; at = source.indexOf(QStringLiteral("<!--"), at)) {
@@ -125,37 +130,66 @@ struct Gathered {
     int files = 0;
     int texts = 0;
     QStringList offending;
+    std::set<int> allowancesUsed;
 };
+
+// Words a file may still hold, each with the reason; an allowance nothing needs any more fails the
+// check, so that it goes as soon as its file is put right.
+const struct Allowance {
+    const char* file;
+    const char* word;
+    const char* why;
+} allowances[] = {
+    {"OrvoCore/Player/Browser.cpp", "Safari",
+     "the browsers' table names the other desktop's browser, which is never found running or installed here"},
+    {"Rudodor/Observer/Automation.cpp", "System Settings",
+     "the refusal alert's button, left to the rework of the player observer; DesktopWords turns it into \"Open Settings\""},
+};
+
+// A name a peer or a stored file knows a thing by ("com.apple.Safari"), which no person reads and
+// which must stay as the peer spells it: one word of letters, digits, dashes and underscores, with dots.
+bool isIdentifier(const QString& text)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)+$"));
+    return identifier.match(text).hasMatch();
+}
 
 Gathered gather()
 {
     Gathered g;
     const QString root = QStringLiteral(ORVO_SOURCE_ROOT);
-    for (const char* folder : {"Rudodor", "OrvoWidgetExtension", "OrvoUI", "Platform"}) {
-        QDirIterator it(root + u'/' + QLatin1StringView(folder), {"*.cpp", "*.h", "*.js", "*.html", "*.css"}, QDir::Files,
-                        QDirIterator::Subdirectories);
+    for (const char* folder : {"Rudodor", "OrvoWidgetExtension", "OrvoUI", "OrvoCore", "Platform", "NowPlayingHelper", "RudodorScreenSaver"}) {
+        QDirIterator it(root + u'/' + QLatin1StringView(folder), {"*.cpp", "*.h", "*.js", "*.html", "*.css", "*.xml", "*.desktop.in"},
+                        QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = path.mid(root.size() + 1);
             // Tests name the old words on purpose, and the table holds them to turn them into ours.
-            if (relative.contains(QStringLiteral("/tests/")) || relative.contains(QStringLiteral("/TestSupport/")) ||
-                relative.contains(QStringLiteral("/benchmarks/")) || relative == QStringLiteral("Platform/Foundation/DesktopWords.cpp"))
+            if (relative.contains(QStringLiteral("/tests/")) || relative.contains(QStringLiteral("/moduletests/")) ||
+                relative.contains(QStringLiteral("/TestSupport/")) || relative.contains(QStringLiteral("/benchmarks/")) ||
+                relative == QStringLiteral("Platform/Foundation/DesktopWords.cpp"))
                 continue;
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) continue;
             const QString source = QString::fromUtf8(file.readAll());
             ++g.files;
             const QString suffix = QFileInfo(path).suffix();
-            const std::vector<Literal> found = suffix == QStringLiteral("html") ? pageTexts(source)
-                                                                                 : literals(source, suffix != QStringLiteral("cpp") && suffix != QStringLiteral("h"));
-            // The table turns a text into this desktop's words where the text is made, so a file whose
-            // texts need it calls it.
-            const bool adapts = source.contains(QStringLiteral("DesktopWords::adapted("));
+            const bool whole = suffix == QStringLiteral("html") || suffix == QStringLiteral("xml") || suffix == QStringLiteral("in");
+            const std::vector<Literal> found =
+                whole ? pageTexts(source) : literals(source, suffix != QStringLiteral("cpp") && suffix != QStringLiteral("h"));
             for (const Literal& l : found) {
                 ++g.texts;
-                const QString adapted = DesktopWords::adapted(l.text);
-                QStringList words = testsupport::otherDesktopWords(adapts ? adapted : l.text);
-                if (!adapts && adapted != l.text && words.isEmpty()) words << QStringLiteral("not passed through DesktopWords");
+                if (isIdentifier(l.text)) continue;
+                QStringList words = testsupport::otherDesktopWords(l.text);
+                words.removeIf([&](const QString& word) {
+                    for (std::size_t i = 0; i < std::size(allowances); ++i) {
+                        if (relative == QLatin1StringView(allowances[i].file) && word == QLatin1StringView(allowances[i].word)) {
+                            g.allowancesUsed.insert(int(i));
+                            return true;
+                        }
+                    }
+                    return false;
+                });
                 if (!words.isEmpty())
                     g.offending << QStringLiteral("%1:%2: %3 (%4)").arg(relative).arg(l.line).arg(l.text.left(160), words.join(QStringLiteral(", ")));
             }
@@ -192,6 +226,24 @@ TEST(ProgramTexts, LiteralsAreReadAsTheCompilerAndThePageReadThem)
     EXPECT_EQ(testsupport::otherDesktopWords(QStringLiteral("Click the record in the menu bar, or press \u2318,")),
               (QStringList{"menu bar", "\u2318"}));
     EXPECT_TRUE(testsupport::otherDesktopWords(QStringLiteral("MacBook, Dockyard, the stored value appleMusic")).isEmpty());
+    const struct {
+        const char* text;
+        QStringList words;
+    } kin[] = {
+        {"The photo stays on this Mac.", {"Mac"}},
+        {"Double-click it (or use the Menu Bar icon).", {"Menu Bar"}},
+        {"Turn on Spotify under Rudodor in Privacy & Security › Automation.", {"Privacy & Security"}},
+        {"In System Settings › General, turn it on.", {"System Settings"}},
+        {"Keep it in the Dock or show it in Finder.", {"Dock", "Finder"}},
+        {"Redo ⇧Z, or ⌃-click", {"⌃", "⇧"}},
+        {"Open Launchpad, Mission Control or Activity Monitor", {"Launchpad", "Mission Control", "Activity Monitor"}},
+        {"Use the tray icon on this computer, in Settings › Privacy.", {}},
+    };
+    for (const auto& c : kin) EXPECT_EQ(testsupport::otherDesktopWords(QString::fromUtf8(c.text)), c.words) << c.text;
+    // What a peer or a stored file reads is not a text, and stays as the peer spells it.
+    EXPECT_TRUE(isIdentifier(QStringLiteral("com.apple.Safari")));
+    EXPECT_FALSE(isIdentifier(QStringLiteral("Safari")));
+    EXPECT_FALSE(isIdentifier(QStringLiteral("Open it in Safari.")));
 }
 
 TEST(ProgramTexts, NoTextNamesTheOtherDesktop)
@@ -201,4 +253,6 @@ TEST(ProgramTexts, NoTextNamesTheOtherDesktop)
     EXPECT_GT(g.files, 300);
     EXPECT_GT(g.texts, 5000);
     EXPECT_TRUE(g.offending.isEmpty()) << g.offending.join(u'\n').toStdString();
+    for (std::size_t i = 0; i < std::size(allowances); ++i)
+        EXPECT_TRUE(g.allowancesUsed.contains(int(i))) << allowances[i].file << " no longer needs " << allowances[i].word << ": drop its allowance";
 }

@@ -1,7 +1,6 @@
 #include "InspectorActions.h"
 
 #include "Display/LiveWallpaperDesigns.h"
-#include "DesktopWords.h"
 
 namespace Inspector {
 
@@ -185,7 +184,7 @@ bool canSaveLook(const WallpaperBuilder& b) { return int(b.designs().size()) < L
 
 QString saveLookHelp(const WallpaperBuilder& b)
 {
-    if (canSaveLook(b)) return DesktopWords::adapted(QStringLiteral("Keeps this look under a name, under Your Designs (⌘S)."));
+    if (canSaveLook(b)) return QStringLiteral("Keeps this look under a name, under Your Designs (Ctrl+S).");
     return QStringLiteral("You have %1 designs. Delete one to save another.").arg(LiveWallpaper::maxDesigns);
 }
 

@@ -195,7 +195,7 @@ TEST(MusicAccessGroupRules, Table)
         {"the JavaScript refusal beside a refused Spotify carries both",
          {{spotify, false}, {youTube, false}}, true, BrowserRefusal::javaScript(Browser::chrome), {}, {},
          {{QStringLiteral("Spotify"), QStringLiteral("Not allowed")}, {QStringLiteral("YouTube Music"), QStringLiteral("Not allowed")}}, true, true,
-         QStringLiteral("turn on Spotify under Rudodor")},
+         QStringLiteral("Rudodor's requests to Spotify were refused on the session bus")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,10 +84,12 @@ TEST(MusicAccessStep, RefusalsAndWhereTheyAreFixed)
     d.running = {MusicPlayer::spotify};
     d.tabSeenIn = Browser::chrome;
     MusicAccessStep step = stepOn(d);
+    // Nothing on this desktop grants access: the step says so and tells how the refusal ends.
     EXPECT_EQ(step.explanation(AutomationAccess::refused),
-              QStringList{"Spotify is turned off for Rudodor. Turn on Spotify under Rudodor in Privacy & Security \u203A Automation."});
+              QStringList{"Rudodor's requests to Spotify were refused on the session bus. There is nothing to allow on this desktop: "
+                          "Rudodor connects as soon as Spotify answers again, so try restarting it."});
     EXPECT_EQ(step.fixTitle(), "Fix\u2026");
-    EXPECT_EQ(step.fixAccessibilityLabel(), "Fix Spotify access in Settings");
+    EXPECT_EQ(step.fixAccessibilityLabel(), "Fix Spotify access on the help page");
     EXPECT_EQ(step.alternatives, (std::vector<MusicPlayer>{MusicPlayer::appleMusic, MusicPlayer::youTubeMusic}));
     EXPECT_EQ(MusicAccessStep::alternativeTitle(MusicPlayer::appleMusic), "Use " + displayName(MusicPlayer::appleMusic) + " instead");
 
@@ -107,7 +109,8 @@ TEST(MusicAccessStep, RefusalsAndWhereTheyAreFixed)
     d.refusal = BrowserRefusal::automation(Browser::edge);
     step = stepOn(d, MusicPlayer::youTubeMusic);
     EXPECT_EQ(step.explanation(AutomationAccess::refused).front(),
-              "YouTube Music is turned off for Rudodor. Turn on Microsoft Edge under Rudodor in Privacy & Security \u203A Automation.");
+              "Rudodor's requests to Microsoft Edge were refused on the session bus. There is nothing to allow on this desktop: "
+              "Rudodor connects as soon as Microsoft Edge answers again, so try restarting it.");
     EXPECT_EQ(step.fixTitle(), "Fix\u2026");
 }
 
@@ -134,8 +137,8 @@ TEST(MusicAccessHelpers, SetupHelpAndFixApplication)
         std::optional<BrowserRefusal> refusal;
         const char* app;
     } cases[] = {{MusicPlayer::youTubeMusic, BrowserRefusal::javaScript(Browser::safari), "Safari"},
-                 {MusicPlayer::youTubeMusic, BrowserRefusal::automation(Browser::safari), "Settings"},
-                 {MusicPlayer::youTubeMusic, std::nullopt, "Settings"},
-                 {MusicPlayer::spotify, BrowserRefusal::javaScript(Browser::safari), "Settings"}};
+                 {MusicPlayer::youTubeMusic, BrowserRefusal::automation(Browser::safari), "the help page"},
+                 {MusicPlayer::youTubeMusic, std::nullopt, "the help page"},
+                 {MusicPlayer::spotify, BrowserRefusal::javaScript(Browser::safari), "the help page"}};
     for (const auto& c : cases) EXPECT_EQ(automationFixAppName(c.player, c.refusal), c.app);
 }

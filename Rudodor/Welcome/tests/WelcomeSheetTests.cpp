@@ -345,9 +345,10 @@ TEST_F(WelcomeFlow, ARefusalShowsWhereToFixItAndTheOtherPlayers)
     auto s = show();
     EXPECT_EQ(s->model->access(), AutomationAccess::refused);
     const views::ViewLayout& layout = *s->live.layout();
-    EXPECT_TRUE(node(layout, "Spotify is turned off for Rudodor. Turn on Spotify under Rudodor in Privacy & Security \u203A Automation."));
+    EXPECT_TRUE(node(layout, "Rudodor's requests to Spotify were refused on the session bus. There is nothing to allow on this desktop: "
+                             "Rudodor connects as soon as Spotify answers again, so try restarting it."));
     EXPECT_TRUE(node(layout, "Not allowed \u00B7"));
-    const auto fix = node(layout, "Fix Spotify access in Settings");
+    const auto fix = node(layout, "Fix Spotify access on the help page");
     ASSERT_TRUE(fix);
     EXPECT_FALSE(buttons(layout).contains("Ask Spotify Now"));
     EXPECT_TRUE(buttons(layout).contains(MusicAccessStep::alternativeTitle(MusicPlayer::appleMusic)));

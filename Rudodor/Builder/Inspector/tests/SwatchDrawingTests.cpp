@@ -1,10 +1,12 @@
 // Swatch drawings judged by what shows: colours at probe points, lines counted across a row, the
 // selection mark's ring and badge where they should reach. Sheets go to build/sheets/.
 
+#include "InspectorActions.h"
 #include "InspectorViews.h"
 #include "MatSwatchView.h"
 #include "WallpaperArt.h"
 
+#include "../../tests/BuilderFixture.h"
 #include "TestSupport.h"
 
 #include <Render.h>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace views;
 using Pad = LiveWallpaper::Custom::Pad;
@@ -148,8 +151,57 @@ TEST(MatSwatch, PatternsOnASquareOfForty)
 
 TEST(MatSwatch, TheChosenMatColourNeverReachesTheDrawing)
 {
-    // The drawing takes only the mat, so the same mat draws the same pixels whatever colour is picked.
-    EXPECT_EQ(mat(Pad::felt), mat(Pad::felt));
+    // The inspector's mat section as the builder shows it, with a colour of the user's on the felt:
+    // each mat's swatch, and the chip for the mat's own colour, show the material whatever colour
+    // is chosen.
+    buildertest::BuilderFixture f;
+    const std::unique_ptr<WallpaperBuilder> b = f.make();
+    views::UndoManager undo;
+    b->setUndoManager(&undo);
+    b->apply("lamplight-felt", LiveWallpaper::Custom());
+    b->item.set(LiveWallpaper::BuilderItem::mat);
+    const double scale = 2;
+    std::vector<QString> names;
+    for (const auto& [pad, raw] : json::EnumTable<Pad>::cases) names.push_back(QStringLiteral("mat-") + LiveWallpaper::rawValue(pad));
+    // The swatches' pictures by name, with the colour panel's answer taken as the program takes it.
+    const auto swatches = [&](const char* colour) {
+        Inspector::customMatColorPicked(*b, LiveWallpaper::Custom::PadColor::color(QString::fromLatin1(colour)));
+        EXPECT_EQ(b->pick().custom.padColor(), LiveWallpaper::Custom::PadColor::color(QString::fromLatin1(colour)));
+        const ViewLayout layout = ViewLayout::make(Inspector::inspector(*b), {300, 900}, scale);
+        const QImage image = layout.render();
+        std::map<QString, QImage> out;
+        const auto crop = [&](const QString& name, const QRectF& frame) {
+            out[name] = image.copy(QRectF(frame.topLeft() * scale, frame.size() * scale).toAlignedRect());
+        };
+        for (const QString& name : names) {
+            const auto frame = layout.frame(name);
+            EXPECT_TRUE(frame) << name.toStdString();
+            if (frame) crop(name, *frame);
+        }
+        std::vector<AccessibilityNode> queue = layout.accessibilityElements();
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            if (queue[i].label == QStringLiteral("Its Own")) crop(QStringLiteral("its-own"), queue[i].frame);
+            for (const AccessibilityNode& child : queue[i].children) queue.push_back(child);
+        }
+        EXPECT_TRUE(out.contains(QStringLiteral("its-own"))) << "the chip of the mat's own colour shows";
+        return out;
+    };
+    const auto magenta = swatches("#ff00ff");
+    const auto green = swatches("#00ff00");
+    ASSERT_EQ(magenta.size(), names.size() + 1);
+    for (const auto& [name, picture] : magenta) {
+        const QImage& other = green.at(name);
+        EXPECT_EQ(picture, other) << name.toStdString() << " changes with the chosen colour";
+        int tinted = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (close(picture.pixelColor(x, y), QColor(255, 0, 255), 60) || close(other.pixelColor(x, y), QColor(0, 255, 0), 60)) ++tinted;
+        EXPECT_EQ(tinted, 0) << name.toStdString() << " shows the chosen colour";
+    }
+    // The felt in the middle of its swatch is the felt's own grey-brown.
+    const QImage& felt = magenta.at(QStringLiteral("mat-felt"));
+    const QColor middle = felt.pixelColor(felt.width() / 2, felt.height() / 2);
+    EXPECT_TRUE(close(middle, srgb(0.53, 0.50, 0.47), 6)) << text(middle);
 }
 
 struct ArtTable {
