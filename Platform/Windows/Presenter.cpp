@@ -2,6 +2,8 @@
 
 #include "WindowHost.h"
 
+#include <Compositing.h>
+
 #include <Controls/Controls.h>
 #include <Element.h>
 
@@ -144,13 +146,13 @@ void PopoverWindow::placeAt(const QRect& anchor, QSize content)
     }
     setGeometry(QRect(at, total));
     host_->setGeometry(QRect(QPoint(edge_ == PopoverEdge::leading ? arrowSize : 0, edge_ == PopoverEdge::top ? arrowSize : 0), content));
+    // Beside the arrow and round the corners the window is clear, which shows black where nobody
+    // composes it over the desktop: there it takes the popover's outline as its shape.
+    if (const auto shape = Compositing::windowShape(outline(host_->geometry()), Compositing::isRunning())) setMask(*shape);
 }
 
-void PopoverWindow::paintEvent(QPaintEvent*)
+QPainterPath PopoverWindow::outline(const QRectF& body) const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(host_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(body, popoverRadius, popoverRadius);
     QPolygonF arrow;
@@ -163,7 +165,15 @@ void PopoverWindow::paintEvent(QPaintEvent*)
     }
     QPainterPath a;
     a.addPolygon(arrow);
-    path = path.united(a);
+    return path.united(a);
+}
+
+void PopoverWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Its border's line lies on the pixels just inside the content's edge.
+    const QPainterPath path = outline(QRectF(host_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5));
     const QPalette pal = controlPalette(host_->environment().contains(colorScheme) ? host_->environment()[colorScheme]
                                                                                     : (palette().color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light));
     p.setPen(QPen(pal.color(QPalette::Mid), 1));
