@@ -301,6 +301,13 @@ QDialog* textFieldAlert(QWidget* parent, const PresentationRequest& request, std
     return d;
 }
 
+// The sheet's title names it in the window list and to assistive technology, as a dialog's title
+// does; a sheet that asks for none would go by the program's name.
+void nameSheet(SheetWindow& sheet)
+{
+    if (auto title = sheet.host()->navigationTitle(); title && sheet.windowTitle() != *title) sheet.setWindowTitle(*title);
+}
+
 }  // namespace
 
 void Presenter::sync(const std::vector<const PresentationElement*>& requests)
@@ -345,9 +352,11 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 const View content = request.content();
                 s->host()->setView(content);
                 s->resize(idealSize(content, env));
-                // Laid out and drawn before it maps, so that its first exposure shows it at once.
+                // Laid out and drawn before it maps, so that its first exposure shows it at once, under
+                // its own title from the first.
                 s->host()->setGeometry(s->rect());
                 s->host()->updateNow();
+                nameSheet(*s);
                 s->open();
             } else {
                 Environment env = r->environment().presented();
@@ -356,8 +365,7 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 s->host()->setView(request.content());
             }
             s->host()->updateNow();
-            // The sheet's title names it to assistive technology, as a dialog's title does.
-            if (auto title = s->host()->navigationTitle(); title && s->windowTitle() != *title) s->setWindowTitle(*title);
+            nameSheet(*s);
             bool disabled = false;
             for (const PresentationElement* inner : presentations(s->host()->layout().root())) {
                 if (inner->request().kind == PresentationRequest::Kind::dismissDisabled) disabled = disabled || inner->request().flag;
@@ -419,6 +427,8 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 dialog = textFieldAlert(parent, request, chosen);
             } else {
                 auto* box = new QMessageBox(parent);
+                // Named as the window list and assistive technology show it, rather than by the program.
+                box->setWindowTitle(request.title);
                 box->setIcon(request.kind == PresentationRequest::Kind::alert ? QMessageBox::Warning : QMessageBox::Question);
                 box->setText(request.title);
                 box->setInformativeText(request.message);
