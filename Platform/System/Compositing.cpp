@@ -27,4 +27,10 @@ bool isRunning()
     return !owner || owner->owner != XCB_WINDOW_NONE;
 }
 
+std::optional<QRegion> windowShape(const QPainterPath& outline, bool compositing)
+{
+    if (compositing) return std::nullopt;
+    return QRegion(outline.toFillPolygon().toPolygon());
+}
+
 }  // namespace Compositing

@@ -5,8 +5,18 @@
 // corners to be the desktop's. Elsewhere (Wayland, no display) the answer is yes: a Wayland
 // server composes every window.
 
+#include <QPainterPath>
+#include <QRegion>
+
+#include <optional>
+
 namespace Compositing {
 
 bool isRunning();
+
+// The shape a window whose visible part is `outline` (in its own points) must take for the rest of
+// it to show what lies beneath: the outline's area where no compositing manager runs, where the
+// clear pixels would show black; none where one runs.
+std::optional<QRegion> windowShape(const QPainterPath& outline, bool compositing);
 
 }  // namespace Compositing

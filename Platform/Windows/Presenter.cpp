@@ -2,6 +2,8 @@
 
 #include "WindowHost.h"
 
+#include <Compositing.h>
+
 #include <Controls/Controls.h>
 #include <Element.h>
 
@@ -144,13 +146,13 @@ void PopoverWindow::placeAt(const QRect& anchor, QSize content)
     }
     setGeometry(QRect(at, total));
     host_->setGeometry(QRect(QPoint(edge_ == PopoverEdge::leading ? arrowSize : 0, edge_ == PopoverEdge::top ? arrowSize : 0), content));
+    // Beside the arrow and round the corners the window is clear, which shows black where nobody
+    // composes it over the desktop: there it takes the popover's outline as its shape.
+    if (const auto shape = Compositing::windowShape(outline(host_->geometry()), Compositing::isRunning())) setMask(*shape);
 }
 
-void PopoverWindow::paintEvent(QPaintEvent*)
+QPainterPath PopoverWindow::outline(const QRectF& body) const
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(host_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(body, popoverRadius, popoverRadius);
     QPolygonF arrow;
@@ -163,7 +165,15 @@ void PopoverWindow::paintEvent(QPaintEvent*)
     }
     QPainterPath a;
     a.addPolygon(arrow);
-    path = path.united(a);
+    return path.united(a);
+}
+
+void PopoverWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Its border's line lies on the pixels just inside the content's edge.
+    const QPainterPath path = outline(QRectF(host_->geometry()).adjusted(0.5, 0.5, -0.5, -0.5));
     const QPalette pal = controlPalette(host_->environment().contains(colorScheme) ? host_->environment()[colorScheme]
                                                                                     : (palette().color(QPalette::Window).lightness() < 128 ? ColorScheme::dark : ColorScheme::light));
     p.setPen(QPen(pal.color(QPalette::Mid), 1));
@@ -291,6 +301,13 @@ QDialog* textFieldAlert(QWidget* parent, const PresentationRequest& request, std
     return d;
 }
 
+// The sheet's title names it in the window list and to assistive technology, as a dialog's title
+// does; a sheet that asks for none would go by the program's name.
+void nameSheet(SheetWindow& sheet)
+{
+    if (auto title = sheet.host()->navigationTitle(); title && sheet.windowTitle() != *title) sheet.setWindowTitle(*title);
+}
+
 }  // namespace
 
 void Presenter::sync(const std::vector<const PresentationElement*>& requests)
@@ -335,9 +352,11 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 const View content = request.content();
                 s->host()->setView(content);
                 s->resize(idealSize(content, env));
-                // Laid out and drawn before it maps, so that its first exposure shows it at once.
+                // Laid out and drawn before it maps, so that its first exposure shows it at once, under
+                // its own title from the first.
                 s->host()->setGeometry(s->rect());
                 s->host()->updateNow();
+                nameSheet(*s);
                 s->open();
             } else {
                 Environment env = r->environment().presented();
@@ -346,8 +365,7 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 s->host()->setView(request.content());
             }
             s->host()->updateNow();
-            // The sheet's title names it to assistive technology, as a dialog's title does.
-            if (auto title = s->host()->navigationTitle(); title && s->windowTitle() != *title) s->setWindowTitle(*title);
+            nameSheet(*s);
             bool disabled = false;
             for (const PresentationElement* inner : presentations(s->host()->layout().root())) {
                 if (inner->request().kind == PresentationRequest::Kind::dismissDisabled) disabled = disabled || inner->request().flag;
@@ -409,6 +427,8 @@ void Presenter::sync(const std::vector<const PresentationElement*>& requests)
                 dialog = textFieldAlert(parent, request, chosen);
             } else {
                 auto* box = new QMessageBox(parent);
+                // Named as the window list and assistive technology show it, rather than by the program.
+                box->setWindowTitle(request.title);
                 box->setIcon(request.kind == PresentationRequest::Kind::alert ? QMessageBox::Warning : QMessageBox::Question);
                 box->setText(request.title);
                 box->setInformativeText(request.message);

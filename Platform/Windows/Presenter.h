@@ -8,6 +8,7 @@
 
 #endif
 #include <QDialog>
+#include <QPainterPath>
 #include <QPointer>
 
 #include <map>
@@ -55,6 +56,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The rounded body round `body` (its own points) with the arrow on its edge.
+    QPainterPath outline(const QRectF& body) const;
     WindowHost* host_;
     PopoverEdge edge_;
     std::function<void()> dismissed_;

@@ -28,13 +28,33 @@ std::function<void(const QString&)>& opener()
     return f;
 }
 
+// The menu's items that carry a shortcut, submenus' included.
+void eachShortcut(const std::vector<MenuItem>& items, const std::function<void(const MenuItem&)>& f)
+{
+    for (const MenuItem& item : items) {
+        if (!item.submenu.empty()) eachShortcut(item.submenu, f);
+        else if (!item.shortcut.isEmpty()) f(item);
+    }
+}
+
+const MenuItem* itemWithShortcut(const std::vector<MenuItem>& items, const QKeySequence& shortcut)
+{
+    const MenuItem* found = nullptr;
+    eachShortcut(items, [&](const MenuItem& item) {
+        if (!found && item.shortcut == shortcut) found = &item;
+    });
+    return found;
+}
+
 // Toolbar items are compared by what they show: the toolbar is built again only when it changes.
 QString signature(const std::vector<ToolbarItem>& items)
 {
     QStringList parts;
     for (const ToolbarItem& i : items) {
+        QString keys;
+        eachShortcut(i.menu, [&keys](const MenuItem& item) { keys += item.shortcut.toString() + u';'; });
         parts << QString::number(int(i.kind)) + i.title + i.systemImage + (i.enabled ? "1" : "0") + (i.isOn ? (i.isOn->get() ? "+" : "-") : "") +
-                     QString::number(i.menu.size());
+                     QString::number(i.menu.size()) + keys;
     }
     return parts.join('|');
 }
@@ -94,6 +114,8 @@ void SceneWindow::syncChrome()
     if (sig == shownItems_) return;
     shownItems_ = sig;
     toolbar_->clear();
+    qDeleteAll(menuKeys_);
+    menuKeys_.clear();
     toolbar_->setVisible(!items.empty());
     for (const ToolbarItem& item : items) {
         switch (item.kind) {
@@ -133,6 +155,21 @@ void SceneWindow::syncChrome()
             // Popped up by hand rather than given to the button, which would draw an arrow beside
             // the symbol and hold the event loop while the menu is up.
             connect(button, &QToolButton::clicked, menu, [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+            // The keys the menu shows work while it is closed, as a menu bar's do: the window holds
+            // them, and a key runs the item as the view has it then.
+            eachShortcut(item.menu, [&](const MenuItem& shown) {
+                auto* key = new QAction(shown.title, this);
+                key->setShortcut(shown.shortcut);
+                key->setShortcutContext(Qt::WindowShortcut);
+                connect(key, &QAction::triggered, this, [this, index, shortcut = shown.shortcut] {
+                    const std::vector<ToolbarItem> now = host_->toolbarItems();
+                    if (index >= now.size() || now[index].kind != ToolbarItem::Kind::menu || !now[index].enabled) return;
+                    const MenuItem* target = itemWithShortcut(now[index].menu, shortcut);
+                    if (target && target->enabled && target->action) target->action();
+                });
+                addAction(key);
+                menuKeys_.push_back(key);
+            });
             button->setEnabled(item.enabled);
             button->setFocusPolicy(Qt::TabFocus);
             toolbar_->addWidget(button);

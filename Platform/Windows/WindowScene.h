@@ -53,6 +53,8 @@ private:
     WindowHost* host_;
     QToolBar* toolbar_;
     QString shownItems_;
+    // The keys of the toolbar's menus, held by the window while the menus are closed.
+    std::vector<QAction*> menuKeys_;
 };
 
 }  // namespace views

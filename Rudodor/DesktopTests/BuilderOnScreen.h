@@ -29,6 +29,24 @@ inline QRect globalRect(views::WindowHost& host, const QRectF& local)
     return QRect(host.mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
 }
 
+// Clicks the control assistive technology calls `label` in a window's host, first scrolling it into
+// the part of the host that the scroll view tagged `scroller` shows, when one is given.
+inline void clickSpoken(views::WindowHost& host, const QString& label, const QString& scroller = {})
+{
+    for (int turn = 0; turn < 30; ++turn) {
+        const std::optional<views::AccessibilityNode> node = spoken(host, label);
+        ASSERT_TRUE(node) << "no " << label.toStdString();
+        const QRectF shown = scroller.isEmpty() ? QRectF(host.rect()) : host.layout().frame(scroller).value_or(QRectF(host.rect()));
+        if (shown.contains(node->frame)) {
+            clickAt(globalRect(host, node->frame).center());
+            return;
+        }
+        ASSERT_GT(node->frame.center().y(), shown.center().y()) << label.toStdString() << " lies above what its scroll view shows";
+        scrollAt(host.mapToGlobal(shown.center().toPoint()), 2);
+    }
+    FAIL() << label.toStdString() << " never came into view";
+}
+
 // A drag of the real pointer from a point of the screen (in Qt's points), in six steps, once the
 // program has its release.
 inline void dragBy(QPoint from, QPoint shift)

@@ -209,6 +209,20 @@ inline QPoint globalCenterOf(views::WindowHost* host, const QString& tag)
     return frame ? host->mapToGlobal(frame->center().toPoint()) : QPoint(-1, -1);
 }
 
+// The scene builder, opened with the Build Scene… button of a gallery on its When Idle shelf, once the
+// window manager has made it active; none when it does not come.
+inline views::SheetWindow* sceneBuilderUp(views::SceneWindow* gallery)
+{
+    const QPoint build = globalCenterOf(gallery->host(), QStringLiteral("build-scene"));
+    EXPECT_NE(build, QPoint(-1, -1)) << "no Build Scene button";
+    clickAt(build);
+    if (!testsupport::waitUntil([] { return !shownSheets().empty(); }, deadline)) return nullptr;
+    views::SheetWindow* sheet = shownSheets().front();
+    EXPECT_TRUE(activeOnScreen(sheet));
+    settle();
+    return sheet;
+}
+
 // The screen's pixels over an area (Qt's points), in device pixels.
 inline QImage screenPixels(const QRect& global)
 {

@@ -2,6 +2,7 @@
 // window manager and the user do around it (activation, focus, exposure, clicks and scrolls on the
 // window beneath) until its own buttons close it.
 
+#include "BuilderOnScreen.h"
 #include "DesktopTestSupport.h"
 #include "WebEngineTestSetup.h"
 
@@ -9,7 +10,9 @@
 #include "Store/SharedStore.h"
 #include "UserDefaults.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QMessageBox>
 
 using namespace desktoptest;
 
@@ -74,6 +77,30 @@ xcb_window_t inputFocus()
     return focus;
 }
 
+// What the window list and assistive technology call a window: the window manager's title bar shows
+// its title (the program's name after it, as every window here has it), a screen reader its name.
+void expectNamed(QWidget* window, const QString& title)
+{
+    ASSERT_TRUE(window);
+    const QString onScreen = windowTitleOnScreen(window);
+    EXPECT_TRUE(onScreen == title || onScreen == title + QStringLiteral(" \u2014 Rudodor"))
+        << "the window manager shows \"" << onScreen.toStdString() << "\" for " << title.toStdString();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), title.toStdString()) << "what a screen reader calls it";
+}
+
+// The newest window of a kind on the screen.
+template <typename Window>
+Window* newestShown(const QWidgetList& before)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<Window*>(w);
+        if (window && window->isVisible() && !before.contains(w)) return window;
+    }
+    return nullptr;
+}
+
 class GallerySheets : public testing::Test {
 protected:
     void SetUp() override
@@ -131,7 +158,7 @@ TEST_F(GallerySheets, TheWelcomeOnAFreshHomeStaysUntilDone)
     views::SceneWindow* gallery = openGallery();
     const QPointer<views::SheetWindow> sheet = welcomeUp();
     ASSERT_TRUE(sheet) << "no welcome";
-    EXPECT_EQ(windowTitleOnScreen(sheet), "Rudodor") << "the window manager's title bar";
+    EXPECT_EQ(windowTitleOnScreen(sheet).toStdString(), "Welcome to Rudodor") << "the window manager's title bar";
 
     workAround(gallery, sheet);
     ASSERT_TRUE(sheet) << "the welcome closed";
@@ -203,20 +230,63 @@ TEST_F(GallerySheets, TheSceneBuilderStaysAndLetsMenusOpen)
     views::SceneWindow* gallery = openGallery();
     ASSERT_TRUE(activeOnScreen(gallery));
     settle();
-    const QPoint build = globalCenterOf(gallery->host(), QStringLiteral("build-scene"));
-    ASSERT_NE(build, QPoint(-1, -1)) << "no Build Scene button";
-    clickAt(build);
-    ASSERT_TRUE(testsupport::waitUntil([] { return !shownSheets().empty(); }, deadline)) << "no scene builder";
-    const QPointer<views::SheetWindow> sheet = shownSheets().front();
+    const QPointer<views::SheetWindow> sheet = sceneBuilderUp(gallery);
+    ASSERT_TRUE(sheet) << "no scene builder";
     EXPECT_EQ(sheet->size(), QSize(860, 620));
-    ASSERT_TRUE(activeOnScreen(sheet));
-    settle();
 
     workAround(gallery, sheet);
     ASSERT_TRUE(sheet) << "the scene builder closed";
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(shownSheets().size(), 1u);
     EXPECT_TRUE(gallery->isVisible());
+}
+
+TEST_F(GallerySheets, SheetsAndAlertsGoByTheirOwnTitles)
+{
+    views::SceneWindow* gallery = openGallery();
+    const QPointer<views::SheetWindow> welcome = welcomeUp();
+    ASSERT_TRUE(welcome) << "no welcome";
+    expectNamed(welcome, QStringLiteral("Welcome to Rudodor"));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !welcome || !welcome->isVisible(); }, deadline));
+
+    (void)UserDefaults::standard().set(QStringLiteral("resting"), QStringLiteral("galleryShelf"));
+    ASSERT_TRUE(activeOnScreen(gallery));
+    settle();
+    const QPointer<views::SheetWindow> builder = sceneBuilderUp(gallery);
+    ASSERT_TRUE(builder) << "no scene builder";
+    expectNamed(builder, QStringLiteral("Build Scene"));
+
+    // The slipmat editor, over the scene builder.
+    const QWidgetList before = QApplication::topLevelWidgets();
+    // Its platter rows show while the record is away.
+    clickSpoken(*builder->host(), QStringLiteral("Record Away"));
+    clickSpoken(*builder->host(), QStringLiteral("Photo Slipmat\u2026"), QStringLiteral("sections"));
+    QPointer<views::SheetWindow> slipmat;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(slipmat = newestShown<views::SheetWindow>(before)); }, deadline)) << "no slipmat editor";
+    ASSERT_TRUE(activeOnScreen(slipmat));
+    settle();
+    expectNamed(slipmat, QStringLiteral("Photo Slipmat"));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !slipmat || !slipmat->isVisible(); }, deadline));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !builder || !builder->isVisible(); }, deadline));
+
+    // An alert: the settings' question before the listening history goes.
+    auto* settings = qobject_cast<views::SceneWindow*>(program.open(ShellNames::settingsID()));
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(activeOnScreen(settings));
+    settle();
+    const QWidgetList beforeAlert = QApplication::topLevelWidgets();
+    clickSpoken(*settings->host(), QStringLiteral("Clear Listening History\u2026"));
+    QPointer<QMessageBox> alert;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(alert = newestShown<QMessageBox>(beforeAlert)); }, deadline)) << "no alert";
+    ASSERT_TRUE(activeOnScreen(alert));
+    settle();
+    expectNamed(alert, QStringLiteral("Clear your listening history?"));
+    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !alert || !alert->isVisible(); }, deadline));
+    (void)UserDefaults::standard().removeObject(QStringLiteral("galleryShelf"));
 }
 
 }  // namespace

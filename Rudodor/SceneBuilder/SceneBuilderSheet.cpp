@@ -314,7 +314,8 @@ View SceneBuilderSheet::content(const std::shared_ptr<Model>& model, Preview pre
                return VStack(std::optional<double>(0),
                              {HStack(VerticalAlignment::top(), 20, {leftColumn(m, preview, env), right}).padding(20), Divider(),
                               footer(m, env[dismiss], onClose).padding(16)})
-                   .frame(860, 620);
+                   .frame(860, 620)
+                   .navigationTitle(windowTitle());
            })
         .sheet(Binding<bool>([m] { return m->showsSlipmat(); }, [m](const bool& shown) { m->setShowsSlipmat(shown); }),
                [m] { return SlipmatSheet::make(m->store(), [m] { m->slipmatChanged(); }); });

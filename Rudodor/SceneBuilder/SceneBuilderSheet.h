@@ -54,6 +54,8 @@ struct SceneBuilderSheet {
         LastPlayedOptions lastPlayed;
     };
 
+    // What the window list and assistive technology call the sheet: what the gallery's button to it says.
+    static QString windowTitle() { return QStringLiteral("Build Scene"); }
     static QString swapNoteText(const QString& themeName)
     {
         return QStringLiteral("On ") + themeName + QStringLiteral(", turntable-only layers swap to their nearest sibling.");

@@ -299,7 +299,8 @@ View SlipmatSheet::content(const std::shared_ptr<Model>& model, std::function<vo
                       {HStack(VerticalAlignment::top(), 22, {leftColumn(m, env, chooseFile), rightColumn(m)}).padding(20), Divider(),
                        buttonRow(m, env[dismiss], onCancel).padding(16)})
             .frame(sheetWidth, std::nullopt)
-            .fixedSize(false, true);
+            .fixedSize(false, true)
+            .navigationTitle(windowTitle());
     });
 }
 

@@ -47,6 +47,8 @@ struct SlipmatSheet {
     static constexpr double lpEdgeRadius = 115.0 * 124.0 / 130.0;
     static constexpr double singleEdgeRadius = lpEdgeRadius * 7.0 / 12.0;
 
+    // What the window list and assistive technology call the sheet.
+    static QString windowTitle() { return QStringLiteral("Photo Slipmat"); }
     static QString cantOpenMessage() { return QStringLiteral("Can't open that photo."); }
     static QString cantSaveMessage() { return QStringLiteral("Couldn't save the photo."); }
     // The deck the container names when no theme was ever saved.

@@ -97,7 +97,7 @@ View page(const Model& m, const Environment& env)
     switch (m->page()) {
     case 0:
         return VStack(HorizontalAlignment::leading(), 22,
-                      {header(QStringLiteral("Welcome to Rudodor"), QStringLiteral("Two steps and the record starts turning.")),
+                      {header(WelcomeSheet::windowTitle(), QStringLiteral("Two steps and the record starts turning.")),
                        tick(m->progress().widgetPlaced, QStringLiteral("Add the widget"),
                             {Text(QStringLiteral("Open the widget gallery and click Add Widget under the one you like; the medium one, named "
                                                  "Rudodor, is a good start. Drag it into place on your desktop.")),
@@ -161,6 +161,8 @@ WelcomeSheet::State WelcomeSheet::makeState() const
     return {std::make_shared<WelcomeModel>(services ? services() : WelcomeServices{}, onCustomize, onClose)};
 }
 
+QString WelcomeSheet::windowTitle() { return QStringLiteral("Welcome to Rudodor"); }
+
 View WelcomeSheet::over(std::shared_ptr<WelcomeModel> m)
 {
     const Model model = std::move(m);
@@ -173,6 +175,7 @@ View WelcomeSheet::over(std::shared_ptr<WelcomeModel> m)
             .padding(32)
             .frame(520, std::nullopt)
             .tag(QStringLiteral("welcome-sheet"))
+            .navigationTitle(windowTitle())
             // The sheet's window shows what its host draws, nothing of its own.
             .background(MaterialFill(Material::thick))
             .onAppear([model] { model->startWatching(); })

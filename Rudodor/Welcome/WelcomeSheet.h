@@ -142,6 +142,9 @@ struct WelcomeSheet {
     State makeState() const;
     views::View body(const views::StateRef<State>& state, const views::Environment& env) const;
 
+    // "Welcome to Rudodor": the first page's header, and the sheet's window title.
+    static QString windowTitle();
+
     // The sheet over a model made elsewhere (tests and sheets of pictures).
     static views::View over(std::shared_ptr<WelcomeModel> model);
 };

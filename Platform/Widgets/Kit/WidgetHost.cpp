@@ -140,7 +140,7 @@ std::unique_ptr<WidgetHost::Slot> WidgetHost::makeSlot(const PlacedWidget& place
     if (s->widget) s->window->surface().setShapeMask(outline);
     // With nobody to compose the window's clear pixels over the desktop they would show black:
     // the window itself takes the outline's shape.
-    if (!options_.compositing()) s->window->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    if (const auto shape = Compositing::windowShape(outline, options_.compositing())) s->window->setMask(*shape);
     QScreen* screen = screenNamed(placed.screen);
     const QPoint wanted = screen->geometry().topLeft() + placed.position.toPoint();
     s->window->move(clampedInto(wanted, s->size(), screen->availableGeometry()));
