@@ -4,6 +4,7 @@
 // programs keep it lit (the login manager's idle inhibitors and the session's own: GNOME's session
 // manager, Plasma's power management; each holder named by an application id),
 // after how many minutes the display would sleep, and whether the screen is locked or asleep now.
+// None of it waits for the desktop: its answers are what was read last, read again in the background.
 
 #include <QDBusConnection>
 #include <QString>
@@ -17,7 +18,9 @@ class DisplaySleep {
 public:
     virtual ~DisplaySleep() = default;
 
-    // Asks the desktop to keep the display awake; the hold's id, or nothing when it refused.
+    // Asks the desktop to keep the display awake; the hold's id, or nothing when there is nobody to
+    // ask. The desktop answers later: a hold it refuses holds nothing, and one released before its
+    // answer is given back as soon as it is granted.
     virtual std::optional<quint32> keepAwake(const QString& reason) = 0;
     virtual void release(quint32 id) = 0;
     // The application ids of the other processes that keep the display awake, one per process (absent
@@ -27,6 +30,11 @@ public:
     virtual std::optional<int> sleepMinutes() = 0;
     virtual bool isLocked() = 0;
     virtual bool displayAsleep() = 0;
+    // Whether the answers above are current. Each question asks for a fresh reading in the
+    // background and is answered from the last one: before the first reading is in, or when the last
+    // is more than a few seconds old, they are what was known (at first: nobody holds the display,
+    // unlocked, awake, minutes unknown) and this is false.
+    virtual bool isCurrent() { return true; }
 
     // The session's screen saver and the login manager on their buses, the X server's power management.
     static std::unique_ptr<DisplaySleep> system();
@@ -68,9 +76,14 @@ std::vector<std::optional<QString>> sessionHolders(const std::vector<SessionInhi
 // suspend and off that is set, in seconds); nothing when power management is off or all are unset.
 std::optional<int> dpmsMinutes(bool enabled, quint16 standby, quint16 suspend, quint16 off);
 
+class LoginSessionWatch;
+
 class SessionDisplaySleep final : public DisplaySleep {
 public:
     SessionDisplaySleep(QDBusConnection session, QDBusConnection system);
+    // Gives back the holds still kept. Waits for a reading under way to stop, at most one call's time
+    // limit: only when the program ends.
+    ~SessionDisplaySleep() override;
 
     std::optional<quint32> keepAwake(const QString& reason) override;
     void release(quint32 id) override;
@@ -78,20 +91,19 @@ public:
     std::optional<int> sleepMinutes() override;
     bool isLocked() override;
     bool displayAsleep() override;
+    bool isCurrent() override;
+
+    // How old a reading may be and still count as current, in seconds.
+    static constexpr double currentFor = 3;
 
 private:
-    std::vector<std::optional<QString>> loginHolders();
-    std::vector<SessionInhibitor> gnomeInhibitors();
-    std::vector<SessionInhibitor> plasmaInhibitors();
+    struct Holds;
+    class Reader;
 
     QDBusConnection session_;
-    QDBusConnection system_;
-    QString sessionPath_;
-    bool sessionPathKnown_ = false;
-    // The setting is asked for every second while the idle full screen shows; it is read again at
-    // most once a minute.
-    std::optional<int> minutes_;
-    double minutesReadAt_ = -1e9;
+    std::shared_ptr<Holds> holds_;
+    std::unique_ptr<Reader> reader_;
+    std::unique_ptr<LoginSessionWatch> lock_;
 };
 
 // Answers what the test sets and records the holds.
@@ -105,6 +117,7 @@ public:
     std::optional<int> minutes;
     bool locked = false;
     bool asleep = false;
+    bool current = true;
 
     std::optional<quint32> keepAwake(const QString&) override
     {
@@ -118,4 +131,5 @@ public:
     std::optional<int> sleepMinutes() override { return minutes; }
     bool isLocked() override { return locked; }
     bool displayAsleep() override { return asleep; }
+    bool isCurrent() override { return current; }
 };

@@ -1,9 +1,7 @@
 #include "IdleTime.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
-#include <QGuiApplication>
+#include <QDBusPendingReply>
 
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
@@ -49,17 +47,49 @@ struct IdleConnection {
     }
 };
 
-std::optional<double> gnomeIdleSeconds()
+}  // namespace
+
+std::optional<double> GnomeIdleMonitor::seconds(double now)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
-                                                       QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-                                                       QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
-    call.setAutoStartService(false);
-    const QDBusReply<qulonglong> reply = bus.call(call, QDBus::Block, 500);
-    if (!reply.isValid()) return std::nullopt;
-    return reply.value() / 1000.0;
+    takeAnswer();
+    if (!asking_ && bus_.isConnected() && now - missingSince_ >= 60) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
+                                                           QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+                                                           QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
+        call.setAutoStartService(false);
+        asking_ = bus_.asyncCall(call, 500);
+        askedAt_ = now;
+    }
+    // An older answer says nothing of the input since: the user may have come back meanwhile.
+    if (!answer_ || now - answer_->askedAt > currentFor) return std::nullopt;
+    return answer_->seconds + (now - answer_->askedAt);
+}
+
+bool GnomeIdleMonitor::pending()
+{
+    takeAnswer();
+    return asking_.has_value();
+}
+
+// The answer is taken when it is there; nothing here waits for it.
+void GnomeIdleMonitor::takeAnswer()
+{
+    if (!asking_ || !asking_->isFinished()) return;
+    const QDBusPendingReply<qulonglong> reply = *asking_;
+    asking_.reset();
+    if (reply.isValid()) answer_ = Answer{reply.value() / 1000.0, askedAt_};
+    // A monitor that did not answer in time is asked again; one that is not there, after a while.
+    else if (reply.error().type() != QDBusError::NoReply && reply.error().type() != QDBusError::Timeout) missingSince_ = askedAt_;
+}
+
+namespace {
+
+std::mutex idleMutex;
+
+GnomeIdleMonitor& gnomeMonitor()
+{
+    static GnomeIdleMonitor monitor(QDBusConnection::sessionBus());
+    return monitor;
 }
 
 }  // namespace
@@ -68,13 +98,16 @@ namespace IdleTime {
 
 std::optional<double> seconds()
 {
-    static std::mutex mutex;
     static IdleConnection x11;
-    {
-        const std::lock_guard lock(mutex);
-        if (const auto s = x11.seconds()) return s;
-    }
-    return gnomeIdleSeconds();
+    const std::lock_guard lock(idleMutex);
+    if (const auto s = x11.seconds()) return s;
+    return gnomeMonitor().seconds(Uptime::seconds());
+}
+
+bool pending()
+{
+    const std::lock_guard lock(idleMutex);
+    return gnomeMonitor().pending();
 }
 
 }  // namespace IdleTime

@@ -1,10 +1,9 @@
 #include "PowerSource.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
-#include <QDBusVariant>
 
 namespace {
 
@@ -24,20 +23,6 @@ const ProfilesDaemon profileDaemons[] = {
 };
 
 constexpr int callTimeoutMs = 1000;
-
-std::optional<QVariant> readProperty(const QDBusConnection& bus, const QString& service, const QString& path,
-                                 const QString& interface, const QString& name)
-{
-    if (!bus.isConnected() || !bus.interface()) return std::nullopt;
-    const QDBusReply<bool> present = bus.interface()->isServiceRegistered(service);
-    if (!present.isValid() || !present.value()) return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, propertiesInterface, QStringLiteral("Get"));
-    call << interface << name;
-    call.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    return reply.arguments().constFirst().value<QDBusVariant>().variant();
-}
 
 }  // namespace
 
@@ -77,19 +62,46 @@ bool DaemonPowerSource::degradedByHeat(const QString& reasons)
     return false;
 }
 
+// Each daemon is asked for all its values in one call, so that its answer and its change signals
+// keep their order: an answer older than a change arrives before it.
 void DaemonPowerSource::readAll()
 {
-    bool lowPower = false;
-    bool overheating = false;
-    for (const ProfilesDaemon& d : profileDaemons)
-        if (const auto profile = readProperty(connection_, d.service, d.path, d.interface, QStringLiteral("ActiveProfile"))) {
-            lowPower = profile->toString() == powerSaverProfile();
-            const auto degraded = readProperty(connection_, d.service, d.path, d.interface, QStringLiteral("PerformanceDegraded"));
-            overheating = degraded && degradedByHeat(degraded->toString());
-            break;
-        }
-    const auto battery = readProperty(connection_, upowerService(), upowerPath, upowerInterface, QStringLiteral("OnBattery"));
-    update(lowPower, battery && battery->toBool(), overheating);
+    ++reading_;
+    answers_.assign(1 + std::size(profileDaemons), {});
+    ask(0, upowerService(), upowerPath, upowerInterface);
+    for (std::size_t i = 0; i < std::size(profileDaemons); ++i)
+        ask(1 + i, profileDaemons[i].service, profileDaemons[i].path, profileDaemons[i].interface);
+}
+
+void DaemonPowerSource::ask(std::size_t answer, const QString& service, const QString& path, const QString& interface)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, propertiesInterface, QStringLiteral("GetAll"));
+    call << interface;
+    call.setAutoStartService(false);
+    auto* watcher = new QDBusPendingCallWatcher(connection_.asyncCall(call, callTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, answer, reading = reading_] {
+        watcher->deleteLater();
+        // The answers to a reading asked for again meanwhile are older than the new one's.
+        if (reading != reading_) return;
+        const QDBusPendingReply<QVariantMap> reply = *watcher;
+        answers_[answer].state = reply.isValid() ? Answer::State::answered : Answer::State::failed;
+        if (reply.isValid()) answers_[answer].properties = reply.value();
+        answered();
+    });
+}
+
+// The first of the profile daemons' names that answers counts, once those before it have failed.
+void DaemonPowerSource::answered()
+{
+    const Answer& battery = answers_.front();
+    const bool onBattery = battery.state == Answer::State::waiting ? onBattery_ : battery.properties.value(QStringLiteral("OnBattery")).toBool();
+    for (auto profile = answers_.begin() + 1; profile != answers_.end(); ++profile) {
+        if (profile->state == Answer::State::waiting) return update(lowPower_, onBattery, overheating_);
+        if (profile->state == Answer::State::failed) continue;
+        return update(profile->properties.value(QStringLiteral("ActiveProfile")).toString() == powerSaverProfile(), onBattery,
+                      degradedByHeat(profile->properties.value(QStringLiteral("PerformanceDegraded")).toString()));
+    }
+    update(false, onBattery, false);
 }
 
 void DaemonPowerSource::update(bool lowPower, bool onBattery, bool overheating)
@@ -114,6 +126,12 @@ void DaemonPowerSource::propertiesChanged(const QString& interface, const QVaria
             lowPower = changed.value(QStringLiteral("ActiveProfile")).toString() == powerSaverProfile();
         if (changed.contains(QStringLiteral("PerformanceDegraded")))
             overheating = degradedByHeat(changed.value(QStringLiteral("PerformanceDegraded")).toString());
+    }
+    // An answer that came in before the change and still waits for the daemons named before its own
+    // is out of date by now.
+    for (std::size_t i = 0; i < answers_.size(); ++i) {
+        const QString& answerInterface = i == 0 ? upowerInterface : profileDaemons[i - 1].interface;
+        if (interface == answerInterface && answers_[i].state == Answer::State::answered) answers_[i].properties.insert(changed);
     }
     update(lowPower, onBattery, overheating);
 }

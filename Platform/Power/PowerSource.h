@@ -2,13 +2,15 @@
 // Low Power Mode, heat and the battery: the power-profiles daemon's "power-saver" profile stands for
 // Low Power Mode and its performance held back for "high-operating-temperature" for a machine under
 // thermal pressure, UPower's OnBattery for running on battery. All read false when the daemon is absent.
-// The values are kept current from the daemons' change signals, so reading them costs nothing.
+// The values are kept current from the daemons' change signals, so reading them costs nothing; until
+// the daemons' first answers are in (they are asked without waiting), they read false too.
 
 #include <QDBusConnection>
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class PowerSource {
 public:
@@ -50,7 +52,16 @@ private slots:
     void ownerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
+    // One daemon's answer to the reading asked for last: its properties, once it answered.
+    struct Answer {
+        enum class State { waiting, failed, answered } state = State::waiting;
+        QVariantMap properties;
+    };
+
+    // Asks every daemon for all its values at once, without waiting: the answers come in one by one.
     void readAll();
+    void ask(std::size_t answer, const QString& service, const QString& path, const QString& interface);
+    void answered();
     void update(bool lowPower, bool onBattery, bool overheating);
 
     QDBusConnection connection_;
@@ -58,6 +69,8 @@ private:
     bool onBattery_ = false;
     bool overheating_ = false;
     ChangeHandler handler_;
+    quint64 reading_ = 0;
+    std::vector<Answer> answers_;  // UPower's, then the profile daemons' in the order of their names
 };
 
 // A power source whose values the test sets; changing one through set() runs the handler.

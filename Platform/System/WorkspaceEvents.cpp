@@ -1,10 +1,10 @@
 #include "WorkspaceEvents.h"
 
+#include "BusCall.h"
 #include "UserDefaults.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,38 +33,96 @@ const ScreenSaver screenSavers[] = {
 
 }  // namespace
 
-namespace LoginSession {
+namespace {
 
-// Our login session's object: by our process, else by the session id the login manager gave us.
-QString objectPath(const QDBusConnection& system)
+constexpr int loginCallTimeoutMs = 1000;
+
+QDBusMessage loginManagerCall(const QString& method, const QVariant& argument)
 {
-    if (!system.isConnected()) return {};
-    QDBusMessage byPID = QDBusMessage::createMethodCall(login1Service, login1Path, login1Manager,
-                                                        QStringLiteral("GetSessionByPID"));
-    byPID << uint(::getpid());
-    byPID.setAutoStartService(false);
-    QDBusReply<QDBusObjectPath> reply = system.call(byPID, QDBus::Block, 1000);
-    if (reply.isValid()) return reply.value().path();
-    const QByteArray id = qgetenv("XDG_SESSION_ID");
-    if (id.isEmpty()) return {};
-    QDBusMessage byID = QDBusMessage::createMethodCall(login1Service, login1Path, login1Manager, QStringLiteral("GetSession"));
-    byID << QString::fromLocal8Bit(id);
-    byID.setAutoStartService(false);
-    reply = system.call(byID, QDBus::Block, 1000);
-    return reply.isValid() ? reply.value().path() : QString();
+    QDBusMessage call = QDBusMessage::createMethodCall(login1Service, login1Path, login1Manager, method);
+    call << argument;
+    call.setAutoStartService(false);
+    return call;
 }
 
-bool isLocked(const QDBusConnection& system, const QString& sessionPath)
+QString sessionPathIn(const QDBusMessage& answer)
 {
-    if (!system.isConnected() || sessionPath.isEmpty()) return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(login1Service, sessionPath, propertiesInterface, QStringLiteral("Get"));
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.signature() != QLatin1String("o")) return {};
+    return answer.arguments().constFirst().value<QDBusObjectPath>().path();
+}
+
+}  // namespace
+
+LoginSessionWatch::LoginSessionWatch(QDBusConnection system) : system_(std::move(system))
+{
+    if (!system_.isConnected()) {
+        known_ = true;
+        return;
+    }
+    // Our login session's object: by our process, else by the session id the login manager gave us.
+    callLater(
+        system_, loginManagerCall(QStringLiteral("GetSessionByPID"), uint(::getpid())), this,
+        [this](const QDBusMessage& answer) {
+            if (const QString path = sessionPathIn(answer); !path.isEmpty()) return found(path);
+            const QByteArray id = qgetenv("XDG_SESSION_ID");
+            if (id.isEmpty()) return found({});
+            callLater(
+                system_, loginManagerCall(QStringLiteral("GetSession"), QString::fromLocal8Bit(id)), this,
+                [this](const QDBusMessage& answer) { found(sessionPathIn(answer)); }, loginCallTimeoutMs);
+        },
+        loginCallTimeoutMs);
+}
+
+void LoginSessionWatch::found(const QString& path)
+{
+    if (path.isEmpty()) {
+        known_ = true;
+        return;
+    }
+    system_.connect(login1Service, path, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                    SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+    system_.connect(login1Service, path, login1Session, QStringLiteral("Lock"), this, SLOT(sessionLocked()));
+    system_.connect(login1Service, path, login1Session, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
+    // The answer comes after the signals that went before it and before those that follow, so it is
+    // taken as it stands, and told to nobody: it is where the session stood, not a change.
+    QDBusMessage get = QDBusMessage::createMethodCall(login1Service, path, propertiesInterface, QStringLiteral("Get"));
     get << login1Session << QStringLiteral("LockedHint");
     get.setAutoStartService(false);
-    const QDBusReply<QDBusVariant> reply = system.call(get, QDBus::Block, 1000);
-    return reply.isValid() && reply.value().variant().typeId() == QMetaType::Bool && reply.value().variant().toBool();
+    callLater(
+        system_, get, this,
+        [this](const QDBusMessage& answer) {
+            const QVariant hint = answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty()
+                                      ? answer.arguments().constFirst().value<QDBusVariant>().variant()
+                                      : QVariant();
+            if (hint.typeId() == QMetaType::Bool) locked_ = hint.toBool();
+            known_ = true;
+        },
+        loginCallTimeoutMs);
 }
 
-}  // namespace LoginSession
+void LoginSessionWatch::sessionLocked() { setLocked(true); }
+void LoginSessionWatch::sessionUnlocked() { setLocked(false); }
+
+// The login manager both asks the locker to lock ("Lock") and records what the locker did
+// ("LockedHint"); either may come alone, and each state is reported once.
+void LoginSessionWatch::setLocked(bool locked)
+{
+    if (locked == locked_) return;
+    locked_ = locked;
+    if (lockChanged) lockChanged(locked);
+}
+
+void LoginSessionWatch::propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&)
+{
+    if (interface != login1Session) return;
+    const QVariant lockedHint = changed.value(QStringLiteral("LockedHint"));
+    if (lockedHint.typeId() == QMetaType::Bool) setLocked(lockedHint.toBool());
+    if (!changed.contains(QStringLiteral("Active"))) return;
+    const bool active = changed.value(QStringLiteral("Active")).toBool();
+    if (active == active_) return;
+    active_ = active;
+    if (activeChanged) activeChanged(active);
+}
 
 namespace ReduceMotion {
 QString key() { return QStringLiteral("reduceMotion"); }
@@ -112,18 +170,19 @@ SessionWorkspaceEvents::SessionWorkspaceEvents(QDBusConnection session, QDBusCon
             session_.connect(QString(), saver.path, saver.interface, QStringLiteral("ActiveChanged"), this,
                              SLOT(screenSaverActiveChanged(bool)));
     }
-    if (system_.isConnected()) {
+    if (system_.isConnected())
         system_.connect(login1Service, login1Path, login1Manager, QStringLiteral("PrepareForSleep"), this,
                         SLOT(prepareForSleep(bool)));
-        sessionPath_ = LoginSession::objectPath(system_);
-        if (!sessionPath_.isEmpty()) {
-            system_.connect(login1Service, sessionPath_, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
-                            SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
-            system_.connect(login1Service, sessionPath_, login1Session, QStringLiteral("Lock"), this, SLOT(sessionLocked()));
-            system_.connect(login1Service, sessionPath_, login1Session, QStringLiteral("Unlock"), this, SLOT(sessionUnlocked()));
-            locked_ = LoginSession::isLocked(system_, sessionPath_);
-        }
-    }
+    loginSession_ = new LoginSessionWatch(system_);
+    loginSession_->setParent(this);
+    loginSession_->lockChanged = [this](bool locked) {
+        const auto& handler = locked ? handlers_.screenLocked : handlers_.screenUnlocked;
+        if (handler) handler();
+    };
+    loginSession_->activeChanged = [this](bool active) {
+        const auto& handler = active ? handlers_.sessionDidBecomeActive : handlers_.sessionDidResignActive;
+        if (handler) handler();
+    };
     connectScreens();
 }
 
@@ -183,33 +242,6 @@ void SessionWorkspaceEvents::screenSaverActiveChanged(bool active)
     const auto& saver = active ? handlers_.screenSaverDidStart : handlers_.screenSaverDidStop;
     if (saver) saver();
     const auto& handler = active ? handlers_.screensDidSleep : handlers_.screensDidWake;
-    if (handler) handler();
-}
-
-void SessionWorkspaceEvents::sessionLocked() { setLocked(true); }
-void SessionWorkspaceEvents::sessionUnlocked() { setLocked(false); }
-
-// The login manager both asks the locker to lock ("Lock") and records what the locker did
-// ("LockedHint"); either may come alone, and each state is reported once.
-void SessionWorkspaceEvents::setLocked(bool locked)
-{
-    if (locked == locked_) return;
-    locked_ = locked;
-    const auto& handler = locked ? handlers_.screenLocked : handlers_.screenUnlocked;
-    if (handler) handler();
-}
-
-void SessionWorkspaceEvents::sessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
-                                                      const QStringList&)
-{
-    if (interface != login1Session) return;
-    const QVariant lockedHint = changed.value(QStringLiteral("LockedHint"));
-    if (lockedHint.typeId() == QMetaType::Bool) setLocked(lockedHint.toBool());
-    if (!changed.contains(QStringLiteral("Active"))) return;
-    const bool active = changed.value(QStringLiteral("Active")).toBool();
-    if (active == sessionActive_) return;
-    sessionActive_ = active;
-    const auto& handler = active ? handlers_.sessionDidBecomeActive : handlers_.sessionDidResignActive;
     if (handler) handler();
 }
 

@@ -85,12 +85,38 @@ std::optional<bool> fromGnomeAnimations(const QString& printed);
 std::optional<bool> fromPlasmaGlobals(const QString& kdeglobalsPath);
 }  // namespace ReduceMotion
 
-// The object path of this process's login session on the login manager ("" when there is none).
-namespace LoginSession {
-QString objectPath(const QDBusConnection& system);
-// Whether the session says its screen is locked; false when that cannot be read.
-bool isLocked(const QDBusConnection& system, const QString& sessionPath);
-}  // namespace LoginSession
+// This process's login session on the login manager, followed without waiting: its object path is
+// asked for (by our process, else by the session id the login manager gave us), then whether its
+// screen is locked is read, and its lock and activity are followed through its signals.
+class LoginSessionWatch final : public QObject {
+    Q_OBJECT
+public:
+    explicit LoginSessionWatch(QDBusConnection system);
+
+    // Whether the session says its screen is locked; false until known, and when it cannot be read.
+    bool isLocked() const { return locked_; }
+    // Whether the first reading is in, or there turned out to be nothing to read.
+    bool isKnown() const { return known_; }
+
+    // Run on the changes after the first reading, each state once: the screen locked or unlocked, the
+    // session became active or inactive.
+    std::function<void(bool locked)> lockChanged;
+    std::function<void(bool active)> activeChanged;
+
+private slots:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+    void sessionLocked();
+    void sessionUnlocked();
+
+private:
+    void found(const QString& path);
+    void setLocked(bool locked);
+
+    QDBusConnection system_;
+    bool locked_ = false;
+    bool known_ = false;
+    bool active_ = true;
+};
 
 // Whether a bus name belongs to an application by one of its prefixes (the name itself, or the name
 // followed by a dot and more).
@@ -112,21 +138,14 @@ public:
 private slots:
     void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
     void screenSaverActiveChanged(bool active);
-    void sessionPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
     void prepareForSleep(bool sleeping);
-    void sessionLocked();
-    void sessionUnlocked();
 
 private:
-    void setLocked(bool locked);
-
     void connectScreens();
 
     QDBusConnection session_;
     QDBusConnection system_;
-    QString sessionPath_;
-    bool sessionActive_ = true;
-    bool locked_ = false;
+    LoginSessionWatch* loginSession_ = nullptr;
     WorkspaceHandlers handlers_;
     std::vector<WatchedApplication> watched_;
 };

@@ -10,7 +10,10 @@
 #include <QUuid>
 
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class FakeBusService {
 public:
@@ -54,6 +57,9 @@ public:
         QDBusConnection(connection_).send(signal);
     }
 
+    // A message from this service's connection: the answer to a call its handler kept unanswered.
+    void send(const QDBusMessage& message) { QDBusConnection(connection_).send(message); }
+
 private:
     class Object final : public QDBusVirtualObject {
     public:
@@ -75,4 +81,30 @@ private:
     QString connection_;
     QThread thread_;
     Object* object_ = nullptr;
+};
+
+// Calls a service keeps without answering until the test answers them: a service that is slow to
+// answer, or never does. Kept on the service's thread, answered from the test's.
+class KeptCalls {
+public:
+    void keep(const QDBusMessage& call)
+    {
+        const std::lock_guard lock(mutex_);
+        calls_.push_back(call);
+    }
+    int count() const
+    {
+        const std::lock_guard lock(mutex_);
+        return int(calls_.size());
+    }
+    // The calls kept so far, in their order, given up to the caller to answer.
+    std::vector<QDBusMessage> take()
+    {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(calls_, {});
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<QDBusMessage> calls_;
 };

@@ -4,9 +4,10 @@
 #include "WidgetCenter.h"
 #include "WidgetPlacements.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,6 +29,18 @@ bool isExecutable(const QString& path)
     return info.isFile() && info.isExecutable();
 }
 
+// The call's answer, later on the main thread: whether it was a reply, and the reply.
+void ask(const QDBusMessage& call, std::function<void(const QDBusMessage& answer)> answered)
+{
+    QObject* application = QCoreApplication::instance();
+    if (!application) return answered(QDBusMessage());
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), application);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, application, [watcher, answered = std::move(answered)] {
+        watcher->deleteLater();
+        answered(watcher->reply());
+    });
+}
+
 }  // namespace
 
 std::optional<QString> locate(const QString& programFolder)
@@ -45,11 +58,13 @@ Operations live(const QString& programFolder)
 {
     Operations o;
     o.widgetsPlaced = [] { return WidgetPlacements::anyPlaced(WidgetPlacements::defaultPath()); };
-    o.hostRunning = [] {
-        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-        if (!bus) return false;
-        const QDBusReply<bool> reply = bus->isServiceRegistered(WidgetCenter::hostBusName());
-        return reply.isValid() && reply.value();
+    o.hostRunning = [](Operations::Answer running) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+        call << WidgetCenter::hostBusName();
+        ask(call, [running = std::move(running)](const QDBusMessage& answer) {
+            running(answer.type() == QDBusMessage::ReplyMessage && answer.arguments().value(0).toBool());
+        });
     };
     const auto start = [programFolder](const QStringList& arguments) {
         const auto path = locate(programFolder);
@@ -66,33 +81,50 @@ Operations live(const QString& programFolder)
     };
     o.launch = [start] { return start({}); };
     o.launchWithGallery = [start] { return start({QStringLiteral("--gallery")}); };
-    o.askForGallery = [] {
-        QDBusMessage ask = QDBusMessage::createMethodCall(WidgetCenter::hostBusName(), WidgetCenter::objectPath(),
-                                                          WidgetCenter::interfaceName(), QStringLiteral("ShowGallery"));
-        ask.setAutoStartService(false);
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(ask, QDBus::Block, 2000);
-        return reply.type() == QDBusMessage::ReplyMessage;
+    o.askForGallery = [](Operations::Answer took) {
+        QDBusMessage call = QDBusMessage::createMethodCall(WidgetCenter::hostBusName(), WidgetCenter::objectPath(),
+                                                           WidgetCenter::interfaceName(), QStringLiteral("ShowGallery"));
+        call.setAutoStartService(false);
+        ask(call, [took = std::move(took)](const QDBusMessage& answer) { took(answer.type() == QDBusMessage::ReplyMessage); });
     };
     return o;
 }
 
-bool startIfNeeded(const Operations& operations)
+void startIfNeeded(Operations operations, Operations::Answer started)
 {
-    if (!operations.widgetsPlaced || !operations.widgetsPlaced()) return false;
-    if (operations.hostRunning && operations.hostRunning()) return false;
-    if (!operations.launch) return false;
-    const bool started = operations.launch();
-    if (started) widgetHostLauncherLog().notice("Started the widget host");
-    return started;
+    const auto tell = [started](bool value) {
+        if (started) started(value);
+    };
+    if (!operations.widgetsPlaced || !operations.widgetsPlaced() || !operations.launch) return tell(false);
+    const auto launch = [operations, tell](bool running) {
+        if (running) return tell(false);
+        const bool launched = operations.launch();
+        if (launched) widgetHostLauncherLog().notice("Started the widget host");
+        tell(launched);
+    };
+    if (!operations.hostRunning) return launch(false);
+    operations.hostRunning(launch);
 }
 
-bool showGallery(const Operations& operations)
+void showGallery(Operations operations, Operations::Answer opened)
 {
+    const auto tell = [opened](bool value) {
+        if (opened) opened(value);
+    };
+    const auto launch = [operations, tell] {
+        if (!operations.launchWithGallery || !operations.launchWithGallery()) return tell(false);
+        widgetHostLauncherLog().notice("Started the widget host for its gallery");
+        tell(true);
+    };
+    if (!operations.hostRunning || !operations.askForGallery) return launch();
     // A host that ends between the question and the request is started afresh.
-    if (operations.hostRunning && operations.hostRunning() && operations.askForGallery && operations.askForGallery()) return true;
-    if (!operations.launchWithGallery || !operations.launchWithGallery()) return false;
-    widgetHostLauncherLog().notice("Started the widget host for its gallery");
-    return true;
+    operations.hostRunning([operations, launch, tell](bool running) {
+        if (!running) return launch();
+        operations.askForGallery([launch, tell](bool took) {
+            if (took) return tell(true);
+            launch();
+        });
+    });
 }
 
 }  // namespace WidgetHostLauncher

@@ -15,24 +15,28 @@ inline QString executableName() { return QStringLiteral("rudodor-widgets"); }
 // folder, else on the PATH. Nothing when none is found.
 std::optional<QString> locate(const QString& programFolder);
 
+// The bus is asked without waiting: its answers are handed on later, on the main thread.
 struct Operations {
+    using Answer = std::function<void(bool)>;
+
     std::function<bool()> widgetsPlaced;
-    std::function<bool()> hostRunning;
+    // Answers whether a host runs.
+    std::function<void(Answer running)> hostRunning;
     std::function<bool()> launch;  // true when the process started
     // Starts the host with its gallery open ("--gallery"); true when the process started.
     std::function<bool()> launchWithGallery;
-    // Asks the running host to show its gallery; true when the host took the request.
-    std::function<bool()> askForGallery;
+    // Asks the running host to show its gallery; answers whether the host took the request.
+    std::function<void(Answer took)> askForGallery;
 };
 
 // The placement file and the session bus of this user; the host found beside `programFolder`.
 Operations live(const QString& programFolder);
 
-// Starts the host when widgets are placed and no host runs. True when it started one.
-bool startIfNeeded(const Operations& operations);
+// Starts the host when widgets are placed and no host runs; `started` hears whether it started one.
+void startIfNeeded(Operations operations, Operations::Answer started = {});
 
 // Brings the widget gallery up: the running host shows it, or a host started for it does, whether
-// or not any widget is placed yet. False when neither could be done.
-bool showGallery(const Operations& operations);
+// or not any widget is placed yet. `opened` hears false when neither could be done.
+void showGallery(Operations operations, Operations::Answer opened = {});
 
 }  // namespace WidgetHostLauncher

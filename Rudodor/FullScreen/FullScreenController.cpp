@@ -31,9 +31,10 @@ constexpr double pointerRestSeconds = 2.5;
 // As long as the page's controls stay up after the last move.
 constexpr double inputRestSeconds = 2.5;
 constexpr double displayReleaseDelay = 600;
-// After the last change of the player: the readings, the covers and the widgets' reloads of a new
-// song are done by then.
+// After music starts: the readings, the covers and the widgets' reloads of a new song are done by then.
 constexpr double warmDelaySeconds = 2.0;
+// How soon the idle policy looks again for readings still on their way.
+constexpr double readingsRetry = 0.5;
 
 }  // namespace
 
@@ -411,16 +412,30 @@ void FullScreenController::idleTick()
 
     const PlayerState state = loadState();
     const double now = services_.uptime();
-    const double idle = (services_.idleSeconds ? services_.idleSeconds() : std::nullopt).value_or(0);
+    const std::optional<double> idleReading = services_.idleSeconds ? services_.idleSeconds() : std::nullopt;
+    // The idle time and the display's answers may still be on their way: until they are in, the
+    // policy is stepped with their safe side (no input missed, the screen busy), and looks again soon.
+    const bool idleComing = !idleReading && services_.idlePending && services_.idlePending();
+    const double idle = idleReading.value_or(0);
     const int minutes = IdleSaver::minutes(services_.defaults ? services_.defaults->integerForKey(IdleSaver::minutesKey()) : 0);
-    const bool busy = enabled && (state.isPlaying || saver_.isShowing) && screenBusy(state.player);
+    bool busy = false;
+    bool displayComing = false;
+    if (enabled && (state.isPlaying || saver_.isShowing)) {
+        busy = screenBusy(state.player);
+        // Only opening waits for current answers; the open panel is kept on the last ones, read again
+        // at every step.
+        displayComing = !saver_.isShowing && idle >= minutes * 60.0 && services_.display && !services_.display->isCurrent();
+        busy = busy || displayComing;
+    }
     double cap = IdleSaver::defaultCap;
     if (saver_.isShowing && services_.display) {
         const std::optional<int> sleep = services_.display->sleepMinutes();
         if (sleep && *sleep > 0) cap = *sleep * 60.0;
     }
 
-    const IdleSaver::Step step = saver_.step(now, idle, state.isPlaying, enabled, minutes, busy, cap);
+    IdleSaver::Step step = saver_.step(now, idle, state.isPlaying, enabled, minutes, busy, cap);
+    const bool waits = (idleComing || displayComing) && step.next && *step.next > readingsRetry;
+    if (waits) step.next = readingsRetry;
     switch (step.action) {
     case IdleSaver::Action::show:
         open(true);
@@ -434,7 +449,7 @@ void FullScreenController::idleTick()
     }
 
     if (step.next) {
-        const double tolerance = saver_.isShowing ? 0.1 : std::max(1.0, *step.next / 10);
+        const double tolerance = saver_.isShowing || waits ? 0.1 : std::max(1.0, *step.next / 10);
         QPointer<FullScreenController> self(this);
         nextLook_ = services_.scheduler->schedule(*step.next, 0, tolerance, [self] {
             if (self) self->idleTick();

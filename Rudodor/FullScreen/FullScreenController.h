@@ -45,6 +45,8 @@ struct FullScreenServices {
     // Seconds on the monotonic clock, and since the last input (nothing when unknown).
     std::function<double()> uptime;
     std::function<std::optional<double>()> idleSeconds;
+    // Whether an unknown idle time is on its way (asked in the background, not answered yet).
+    std::function<bool()> idlePending;
     // The displays (primary first) and the pointer, y up.
     std::function<std::vector<DisplayScreen>()> screens;
     std::function<QPointF()> pointer;

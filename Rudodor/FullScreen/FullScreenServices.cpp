@@ -23,6 +23,7 @@ FullScreenServices FullScreenServices::live()
     s.scheduler = Scheduler::mainLoop();
     s.uptime = &Uptime::seconds;
     s.idleSeconds = &IdleTime::seconds;
+    s.idlePending = &IdleTime::pending;
     s.screens = &Screens::current;
     s.pointer = &Screens::pointer;
     s.display = DisplaySleep::system();

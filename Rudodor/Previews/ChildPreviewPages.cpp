@@ -16,6 +16,8 @@ const Logger& previewLog()
     return logger;
 }
 
+constexpr int childEndDeadlineMs = 5000;
+
 }  // namespace
 
 ChildPreviewPages::Services ChildPreviewPages::Services::live()
@@ -31,12 +33,16 @@ ChildPreviewPages::ChildPreviewPages(Services services) : s_(std::move(services)
 
 ChildPreviewPages::~ChildPreviewPages()
 {
-    if (!process_) return;
-    process_->disconnect(this);
-    // Its standard input closes: the child ends of itself, its pages and the engine with it.
-    process_->closeWriteChannel();
-    process_->waitForFinished(5000);
-    delete process_;
+    QProcess* child = std::exchange(process_, nullptr);
+    if (!child) return;
+    child->disconnect(this);
+    // Its standard input closes: the child ends of itself, its pages and the engine with it. Nobody
+    // waits for that: the child is reaped once it has ended, and killed if it has not in five seconds.
+    child->setParent(QCoreApplication::instance());
+    connect(child, &QProcess::finished, child, &QObject::deleteLater);
+    QTimer::singleShot(childEndDeadlineMs, child, [child] { child->kill(); });
+    child->closeWriteChannel();
+    if (child->state() == QProcess::NotRunning) child->deleteLater();
 }
 
 void ChildPreviewPages::card(const Request& request, CardDone done)

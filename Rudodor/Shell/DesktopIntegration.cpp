@@ -99,8 +99,8 @@ ToolRunner realToolRunner()
         process.setArguments(arguments);
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start();
-        if (process.waitForStarted(2000)) process.waitForFinished(10000);
+        // On its own: the program starts on the main thread, which waits for no tool.
+        process.startDetached();
     };
 }
 

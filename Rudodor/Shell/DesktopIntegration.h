@@ -29,7 +29,8 @@ bool isInstalled(const QString& executable, const QStringList& folders = applica
 // executable counts as living in the Applications folder, every other one stays where it is.
 QString launchPath(const QString& executable, const QStringList& folders = applicationFolders());
 
-// Runs a tool with arguments (never through a shell) and waits for it; failures are ignored.
+// Starts a tool with arguments (never through a shell) and leaves it to run on its own; failures are
+// ignored.
 using ToolRunner = std::function<void(const QString& program, const QStringList& arguments)>;
 ToolRunner realToolRunner();
 

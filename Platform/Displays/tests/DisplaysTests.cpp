@@ -3,15 +3,22 @@
 
 #include "DisplaySleep.h"
 #include "FakeBusService.h"
+#include "IdleTime.h"
 #include "Screens.h"
 #include "TestSupport.h"
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -60,10 +67,40 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, InhibitionRow& ro
     return argument;
 }
 
+// A call as "Member arg|arg".
+QString callText(const QDBusMessage& call)
+{
+    QStringList args;
+    for (const QVariant& a : call.arguments()) args << a.toString();
+    return call.member() + QLatin1Char(' ') + args.join(QLatin1Char('|'));
+}
+
+// Waits until the display sleep's answers are current: read after the services of the test were there.
+bool currentAnswers(DisplaySleep& sleep)
+{
+    return testsupport::waitUntil([&] {
+        (void)sleep.holders();
+        return sleep.isCurrent();
+    });
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(InhibitorRow)
 Q_DECLARE_METATYPE(InhibitionRow)
+
+namespace {
+
+// The login manager's answers: the inhibitors, our session, and its lock (locked).
+std::optional<QDBusMessage> loginAnswer(const QDBusMessage& call, const QList<InhibitorRow>& rows, const QString& sessionPath)
+{
+    if (call.member() == QLatin1StringView("ListInhibitors")) return call.createReply(QVariant::fromValue(rows));
+    if (call.member() == QLatin1StringView("GetSessionByPID")) return call.createReply(QVariant::fromValue(QDBusObjectPath(sessionPath)));
+    if (call.member() == QLatin1StringView("Get") && call.path() == sessionPath) return call.createReply(QVariant::fromValue(QDBusVariant(true)));
+    return call.createErrorReply(QDBusError::UnknownMethod, call.member());
+}
+
+}  // namespace
 
 TEST(Screens, DisplayIdsOfNamesAreTheirFnv1aHash)
 {
@@ -147,15 +184,14 @@ TEST(DisplaySleep, KeepingAwakeIsTheSessionInhibitAndItsCookie)
     FakeBusService saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
                          [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
                              const std::lock_guard lock(mutex);
-                             QStringList args;
-                             for (const QVariant& a : call.arguments()) args << a.toString();
-                             calls << call.member() + QLatin1Char(' ') + args.join(QLatin1Char('|'));
+                             calls << callText(call);
                              if (call.member() == QLatin1StringView("Inhibit")) return call.createReply(QVariant::fromValue(uint(4242)));
                              return call.createReply();
                          });
     SessionDisplaySleep sleep(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
-    EXPECT_EQ(sleep.keepAwake(QStringLiteral("Rudodor's full-screen turntable is playing")), 4242u);
-    sleep.release(4242);
+    const std::optional<quint32> hold = sleep.keepAwake(QStringLiteral("Rudodor's full-screen turntable is playing"));
+    ASSERT_TRUE(hold);
+    sleep.release(*hold);
     ASSERT_TRUE(testsupport::waitUntil([&] {
         const std::lock_guard lock(mutex);
         return calls.size() == 2;
@@ -163,12 +199,113 @@ TEST(DisplaySleep, KeepingAwakeIsTheSessionInhibitAndItsCookie)
     EXPECT_EQ(calls, (QStringList{"Inhibit Rudodor|Rudodor's full-screen turntable is playing", "UnInhibit 4242"}));
 }
 
+// The session's screen saver answers a hold later: asking never waits for it, a hold released (or
+// whose display sleep went) before the answer is given back once granted, and a refused hold holds
+// nothing and gives nothing back.
+TEST(DisplaySleep, KeepingAwakeNeverWaitsForTheScreenSaverAndLeavesNoHoldBehind)
+{
+    QStringList calls;
+    std::mutex mutex;
+    KeptCalls inhibits;
+    FakeBusService saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+                         [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+                             {
+                                 const std::lock_guard lock(mutex);
+                                 calls << callText(call);
+                             }
+                             if (call.member() != QLatin1StringView("Inhibit")) return call.createReply();
+                             inhibits.keep(call);
+                             return std::nullopt;
+                         });
+    const auto answer = [&](std::vector<std::optional<uint>> cookies) {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return inhibits.count() == int(cookies.size()); }));
+        const std::vector<QDBusMessage> asked = inhibits.take();
+        for (std::size_t i = 0; i < asked.size(); ++i)
+            saver.send(cookies[i] ? asked[i].createReply(QVariant::fromValue(*cookies[i]))
+                                  : asked[i].createErrorReply(QDBusError::AccessDenied, QStringLiteral("no")));
+    };
+    const auto lastCall = [&](const QString& text) {
+        return testsupport::waitUntil([&] {
+            const std::lock_guard lock(mutex);
+            return !calls.isEmpty() && calls.back() == text;
+        });
+    };
+
+    auto sleep = std::make_unique<SessionDisplaySleep>(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<quint32> early = sleep->keepAwake(QStringLiteral("a"));
+    const std::optional<quint32> kept = sleep->keepAwake(QStringLiteral("b"));
+    const std::optional<quint32> refused = sleep->keepAwake(QStringLiteral("c"));
+    EXPECT_LT(clock.elapsed(), 500) << "the screen saver's answer is not waited for (it was given a second)";
+    ASSERT_TRUE(early && kept && refused);
+    EXPECT_NE(*early, *kept);
+    sleep->release(*early);
+    answer({7u, 8u, std::nullopt});
+    ASSERT_TRUE(lastCall(QStringLiteral("UnInhibit 7"))) << "released before it was granted";
+    sleep->release(*refused);
+    sleep->release(*kept);
+    ASSERT_TRUE(lastCall(QStringLiteral("UnInhibit 8")));
+
+    (void)sleep->keepAwake(QStringLiteral("d"));
+    sleep.reset();
+    answer({9u});
+    ASSERT_TRUE(lastCall(QStringLiteral("UnInhibit 9"))) << "granted after the display sleep went";
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(calls, (QStringList{"Inhibit Rudodor|a", "Inhibit Rudodor|b", "Inhibit Rudodor|c", "UnInhibit 7", "UnInhibit 8",
+                                  "Inhibit Rudodor|d", "UnInhibit 9"}))
+        << "the refused hold gave nothing back";
+}
+
 TEST(DisplaySleep, WithoutAScreenSaverServiceNothingIsHeldAndNothingHolds)
 {
     SessionDisplaySleep sleep(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
-    EXPECT_EQ(sleep.keepAwake(QStringLiteral("x")), std::nullopt);
+    const std::optional<quint32> hold = sleep.keepAwake(QStringLiteral("x"));
+    ASSERT_TRUE(hold) << "asked; the bus refuses it later";
+    sleep.release(*hold);
+    ASSERT_TRUE(currentAnswers(sleep));
     EXPECT_TRUE(sleep.holders().empty()) << "no login manager on the private bus";
     EXPECT_FALSE(sleep.isLocked());
+}
+
+// The login manager, the session's inhibitors and the lock are asked in the background: a question
+// returns at once with what was known, however slow the desktop is, and the fresh answers come with
+// a later question.
+TEST(DisplaySleep, QuestionsNeverWaitForTheDesktop)
+{
+    qDBusRegisterMetaType<InhibitorRow>();
+    qDBusRegisterMetaType<QList<InhibitorRow>>();
+    const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_7");
+    // Process 1 is a program the table does not know, but still some program holding.
+    const QList<InhibitorRow> rows{{"idle", "Player", "playing", "block", 0, 1}};
+    KeptCalls kept;
+    std::atomic<bool> answers = false;
+    FakeBusService login(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+            if (!answers) {
+                kept.keep(call);
+                return std::nullopt;
+            }
+            return loginAnswer(call, rows, sessionPath);
+        },
+        true);
+
+    SessionDisplaySleep sleep(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(sleep.holders().empty());
+    EXPECT_FALSE(sleep.isLocked());
+    EXPECT_FALSE(sleep.displayAsleep());
+    EXPECT_FALSE(sleep.isCurrent());
+    EXPECT_LT(clock.elapsed(), 500) << "the login manager's answers are not waited for (each was given a second)";
+
+    // The inhibitors and our session, then the session's lock.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return kept.count() == 2; }));
+    answers = true;
+    for (const QDBusMessage& call : kept.take()) login.send(*loginAnswer(call, rows, sessionPath));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sleep.isCurrent() && sleep.holders().size() == 1 && sleep.isLocked(); }));
+    EXPECT_EQ(sleep.holders(), (std::vector<std::optional<QString>>{std::nullopt}));
 }
 
 TEST(DisplaySleep, HoldersAreReadFromTheLoginManagersInhibitorsAndNamedByTheirProcess)
@@ -195,6 +332,7 @@ TEST(DisplaySleep, HoldersAreReadFromTheLoginManagersInhibitorsAndNamedByTheirPr
                              return call.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no"));
                          });
     SessionDisplaySleep sleep(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    ASSERT_TRUE(currentAnswers(sleep));
     EXPECT_EQ(sleep.holders(), (std::vector<std::optional<QString>>{QString("com.spotify.client")}));
     player.kill();
     player.waitForFinished();
@@ -271,6 +409,52 @@ TEST(DisplaySleep, HoldersAreReadFromTheSessionsOwnInhibitors)
         SCOPED_TRACE(c.desktop);
         const std::unique_ptr<FakeBusService> service = c.service();
         SessionDisplaySleep sleep(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+        ASSERT_TRUE(currentAnswers(sleep));
         EXPECT_EQ(sleep.holders(), c.holders);
     }
+}
+
+// Where the X server does not tell the idle time, GNOME's idle monitor does: asked in the background,
+// its answer counted on from when it was asked while it is fresh, and one not there left alone a while.
+TEST(IdleTime, GnomesIdleMonitorIsAskedWithoutWaiting)
+{
+    qunsetenv("DISPLAY");
+    KeptCalls kept;
+    auto monitor = std::make_unique<FakeBusService>(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
+                                                    QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+                                                    [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+                                                        kept.keep(call);
+                                                        return std::nullopt;
+                                                    });
+    const auto answer = [&](qulonglong milliseconds) {
+        ASSERT_TRUE(testsupport::waitUntil([&] { return kept.count() > 0; }));
+        for (const QDBusMessage& call : kept.take()) monitor->send(call.createReply(QVariant::fromValue(milliseconds)));
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(IdleTime::seconds(), std::nullopt);
+    EXPECT_LT(clock.elapsed(), 250) << "the monitor's answer is not waited for (it was given half a second)";
+    EXPECT_TRUE(IdleTime::pending());
+    answer(42000);
+    ASSERT_TRUE(testsupport::waitUntil([] { return IdleTime::seconds().value_or(0) >= 42; }));
+
+    // The rules on a clock of the test's own.
+    GnomeIdleMonitor idle(QDBusConnection::sessionBus());
+    EXPECT_EQ(idle.seconds(100), std::nullopt);
+    answer(7000);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !idle.pending(); }));
+    EXPECT_EQ(idle.seconds(101), 8.0) << "counted on from when it was asked";
+    EXPECT_TRUE(idle.pending()) << "each question asks again";
+    EXPECT_EQ(idle.seconds(100 + GnomeIdleMonitor::currentFor + 0.5), std::nullopt) << "too old to say nothing happened since";
+    (void)kept.take();
+
+    monitor.reset();
+    GnomeIdleMonitor missing(QDBusConnection::sessionBus());
+    EXPECT_EQ(missing.seconds(200), std::nullopt);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !missing.pending(); }));
+    EXPECT_EQ(missing.seconds(210), std::nullopt);
+    EXPECT_FALSE(missing.pending()) << "not asked again so soon";
+    EXPECT_EQ(missing.seconds(261), std::nullopt);
+    EXPECT_TRUE(missing.pending()) << "asked again after a minute";
 }

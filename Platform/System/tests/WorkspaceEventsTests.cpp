@@ -11,6 +11,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -20,16 +21,42 @@
 
 namespace {
 
-// logind on the private bus in place of the system bus: it knows our session by our process.
-std::unique_ptr<FakeBusService> loginManager(const QString& sessionPath)
-{
-    return std::make_unique<FakeBusService>(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                                            [sessionPath](const QDBusMessage& call) -> std::optional<QDBusMessage> {
-                                                if (call.member() == QLatin1StringView("GetSessionByPID"))
-                                                    return call.createReply(QVariant::fromValue(QDBusObjectPath(sessionPath)));
-                                                return call.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no"));
-                                            });
-}
+// logind on the private bus in place of the system bus: it knows our session by our process and says
+// whether its screen is locked. The watch asks about the lock once it listens to the session's
+// signals; the test answers that question itself, so that the signals it sends after come after it.
+struct LoginManager {
+    KeptCalls lockQuestions;
+    bool locked = false;
+    std::unique_ptr<FakeBusService> service;
+
+    explicit LoginManager(const QString& sessionPath, bool locked = false, KeptCalls* keepSessions = nullptr) : locked(locked)
+    {
+        service = std::make_unique<FakeBusService>(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            [this, sessionPath, keepSessions](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+                if (call.member() == QLatin1StringView("GetSessionByPID")) {
+                    if (!keepSessions) return call.createReply(QVariant::fromValue(QDBusObjectPath(sessionPath)));
+                    keepSessions->keep(call);
+                    return std::nullopt;
+                }
+                if (call.member() == QLatin1StringView("Get") && call.path() == sessionPath &&
+                    call.arguments().value(1).toString() == QLatin1StringView("LockedHint")) {
+                    lockQuestions.keep(call);
+                    return std::nullopt;
+                }
+                return call.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("no"));
+            },
+            true);
+    }
+    FakeBusService* operator->() const { return service.get(); }
+    // Waits until the watch follows the session, and tells it where the lock stands.
+    bool followed()
+    {
+        if (!testsupport::waitUntil([this] { return lockQuestions.count() > 0; })) return false;
+        for (const QDBusMessage& question : lockQuestions.take()) service->send(question.createReply(QVariant::fromValue(QDBusVariant(locked))));
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -67,7 +94,7 @@ TEST(WindowCoverage, WidgetsAreTheHostsWindowsBelowTheOthersAndOnlyOpaqueOrdinar
 TEST(WorkspaceEvents, PlayersQuittingScreensSleepingAndTheSessionSwitching)
 {
     const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_31");
-    const auto login = loginManager(sessionPath);
+    LoginManager login(sessionPath);
     FakeBusService saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"));
 
     QStringList events, players;
@@ -82,6 +109,7 @@ TEST(WorkspaceEvents, PlayersQuittingScreensSleepingAndTheSessionSwitching)
     handlers.didWake = [&] { events << QStringLiteral("system wake"); };
     workspace.setHandlers(handlers);
     workspace.watch({{QStringLiteral("com.spotify.client"), {QStringLiteral("org.mpris.MediaPlayer2.spotify")}}});
+    ASSERT_TRUE(login.followed());
 
     {
         FakeBusService spotify(QStringLiteral("org.mpris.MediaPlayer2.spotify"), QStringLiteral("/org/mpris/MediaPlayer2"));
@@ -117,7 +145,7 @@ TEST(WorkspaceEvents, PlayersQuittingScreensSleepingAndTheSessionSwitching)
 TEST(WorkspaceEvents, LockingIsReportedOnceWhicheverWayTheLoginManagerTellsIt)
 {
     const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_32");
-    const auto login = loginManager(sessionPath);
+    LoginManager login(sessionPath);
     FakeBusService saver(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"));
 
     // Two services on connections of their own: each one's signals keep their order, not both together.
@@ -129,6 +157,7 @@ TEST(WorkspaceEvents, LockingIsReportedOnceWhicheverWayTheLoginManagerTellsIt)
     handlers.screenSaverDidStart = [&] { saverEvents << QStringLiteral("saver on"); };
     handlers.screenSaverDidStop = [&] { saverEvents << QStringLiteral("saver off"); };
     workspace.setHandlers(handlers);
+    ASSERT_TRUE(login.followed());
 
     const QString session = QStringLiteral("org.freedesktop.login1.Session");
     const auto hint = [&](bool locked) {
@@ -148,6 +177,40 @@ TEST(WorkspaceEvents, LockingIsReportedOnceWhicheverWayTheLoginManagerTellsIt)
     EXPECT_EQ(events, (QStringList{QStringLiteral("locked"), QStringLiteral("unlocked"), QStringLiteral("locked")}))
         << "another session's lock is not ours";
     EXPECT_EQ(saverEvents, (QStringList{QStringLiteral("saver on"), QStringLiteral("saver off")}));
+}
+
+// The login manager is asked while the program starts; one slow to answer keeps nobody waiting. Once
+// it names the session, the lock it reports is where the session stands (no event), and the session's
+// changes from then on are reported as before.
+TEST(WorkspaceEvents, FindingTheLoginSessionNeverWaitsForTheLoginManager)
+{
+    const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/_33");
+    KeptCalls sessions;
+    LoginManager login(sessionPath, true, &sessions);
+
+    QElapsedTimer clock;
+    clock.start();
+    SessionWorkspaceEvents workspace(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
+    EXPECT_LT(clock.elapsed(), 500) << "the login manager's answer is not waited for (it was given a second)";
+    QStringList events;
+    WorkspaceHandlers handlers;
+    handlers.screenLocked = [&] { events << QStringLiteral("locked"); };
+    handlers.screenUnlocked = [&] { events << QStringLiteral("unlocked"); };
+    handlers.sessionDidResignActive = [&] { events << QStringLiteral("resign"); };
+    workspace.setHandlers(handlers);
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sessions.count() == 1; }));
+    const QDBusMessage ask = sessions.take().front();
+    login->send(ask.createReply(QVariant::fromValue(QDBusObjectPath(sessionPath))));
+    ASSERT_TRUE(login.followed());
+
+    const QString session = QStringLiteral("org.freedesktop.login1.Session");
+    login->emitSignal(session, QStringLiteral("Lock"), {}, sessionPath);  // locked already: nothing new
+    login->emitSignal(session, QStringLiteral("Unlock"), {}, sessionPath);
+    login->emitSignal(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"),
+                      {session, QVariantMap{{QStringLiteral("Active"), false}}, QStringList{}}, sessionPath);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return events.size() >= 2; }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("unlocked"), QStringLiteral("resign")}));
 }
 
 // The program keeps its own reduce-motion choice; storing it tells every live source of this

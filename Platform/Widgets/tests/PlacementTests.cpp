@@ -1,12 +1,17 @@
-// The placement file, the host's login entry and starting the host from the main program.
+// The placement file, the host's login entry and starting the host from the main program (on the
+// test's private bus).
 
+#include "FakeBusService.h"
 #include "HostAutostart.h"
+#include "TestSupport.h"
+#include "WidgetCenter.h"
 #include "WidgetHostLauncher.h"
 #include "WidgetPlacements.h"
 
 #include "DesktopEntry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -113,6 +118,16 @@ TEST(HostAutostart, TheLoginEntryIsThereExactlyWhileWidgetsArePlaced)
     EXPECT_TRUE(HostAutostart::update(false, program, folder)) << "already gone is no error";
 }
 
+namespace {
+
+// An answer the fakes give at once.
+std::function<void(WidgetHostLauncher::Operations::Answer)> answers(const bool& value)
+{
+    return [&value](WidgetHostLauncher::Operations::Answer answer) { answer(value); };
+}
+
+}  // namespace
+
 TEST(WidgetHostLauncher, StartsTheHostOnlyWhenWidgetsArePlacedAndNoHostRuns)
 {
     struct Case {
@@ -120,10 +135,13 @@ TEST(WidgetHostLauncher, StartsTheHostOnlyWhenWidgetsArePlacedAndNoHostRuns)
     };
     for (const Case& c : {Case{false, false, false}, Case{false, true, false}, Case{true, true, false}, Case{true, false, true}}) {
         int launches = 0;
-        const bool started = WidgetHostLauncher::startIfNeeded({[&] { return c.placed; }, [&] { return c.running; }, [&] {
-                                                                    ++launches;
-                                                                    return true;
-                                                                }});
+        std::optional<bool> started;
+        WidgetHostLauncher::startIfNeeded({[&] { return c.placed; }, answers(c.running),
+                                           [&] {
+                                               ++launches;
+                                               return true;
+                                           }},
+                                          [&](bool s) { started = s; });
         EXPECT_EQ(started, c.launches) << c.placed << c.running;
         EXPECT_EQ(launches, c.launches ? 1 : 0);
     }
@@ -145,7 +163,7 @@ TEST(WidgetHostLauncher, TheGalleryOpensInTheRunningHostOrInOneStartedForIt)
         QStringList steps;
         WidgetHostLauncher::Operations o;
         o.widgetsPlaced = [] { return false; };
-        o.hostRunning = [&] { return c.running; };
+        o.hostRunning = answers(c.running);
         o.launch = [&] {
             steps << "launch";
             return true;
@@ -154,16 +172,52 @@ TEST(WidgetHostLauncher, TheGalleryOpensInTheRunningHostOrInOneStartedForIt)
             steps << "launch --gallery";
             return true;
         };
-        o.askForGallery = [&] {
+        o.askForGallery = [&](WidgetHostLauncher::Operations::Answer took) {
             steps << "ask";
-            return c.hostTakesRequest;
+            took(c.hostTakesRequest);
         };
-        EXPECT_EQ(WidgetHostLauncher::showGallery(o), c.opened) << c.what;
+        std::optional<bool> opened;
+        WidgetHostLauncher::showGallery(o, [&](bool value) { opened = value; });
+        EXPECT_EQ(opened, c.opened) << c.what;
         EXPECT_EQ(steps, c.steps) << c.what;
     }
     WidgetHostLauncher::Operations nothing;
     nothing.launchWithGallery = [] { return false; };
-    EXPECT_FALSE(WidgetHostLauncher::showGallery(nothing)) << "a host that cannot start opens nothing";
+    std::optional<bool> opened;
+    WidgetHostLauncher::showGallery(nothing, [&](bool value) { opened = value; });
+    EXPECT_EQ(opened, false) << "a host that cannot start opens nothing";
+}
+
+// On the bus: the running host is asked without waiting for it, and one that turns the request down
+// (or has ended meanwhile) gets a host started with the gallery.
+TEST(WidgetHostLauncher, AskingTheRunningHostNeverWaitsForIt)
+{
+    KeptCalls asked;
+    FakeBusService host(WidgetCenter::hostBusName(), WidgetCenter::objectPath(), [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+        asked.keep(call);
+        return std::nullopt;
+    });
+    for (const bool takes : {true, false}) {
+        QStringList launched;
+        WidgetHostLauncher::Operations o = WidgetHostLauncher::live(QStringLiteral("/nonexistent"));
+        o.launchWithGallery = [&] {
+            launched << "launch --gallery";
+            return true;
+        };
+        std::optional<bool> opened;
+        QElapsedTimer clock;
+        clock.start();
+        WidgetHostLauncher::showGallery(o, [&](bool value) { opened = value; });
+        EXPECT_LT(clock.elapsed(), 500) << "the host's answer is not waited for (it was given two seconds)";
+        ASSERT_TRUE(testsupport::waitUntil([&] { return asked.count() == 1; }));
+        const QDBusMessage call = asked.take().front();
+        EXPECT_EQ(call.member(), QStringLiteral("ShowGallery"));
+        EXPECT_FALSE(opened) << "nothing is told before the host answers";
+        host.send(takes ? call.createReply() : call.createErrorReply(QDBusError::Failed, QStringLiteral("no")));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return opened.has_value(); }));
+        EXPECT_TRUE(*opened);
+        EXPECT_EQ(launched, takes ? QStringList{} : QStringList{"launch --gallery"}) << takes;
+    }
 }
 
 TEST(WidgetHostLauncher, FindsTheHostBesideTheProgram)

@@ -80,6 +80,7 @@ struct Rig {
     Date start = Date(800000000);
     std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>(start);
     double lastInput = 5000;  // uptime of the last input
+    bool idleKnown = true;    // false: the idle time is still on its way
     QPointF pointer{100, 100};
     std::vector<DisplayScreen> screens{display(QStringLiteral("primary"), 11, QRect(0, 0, 800, 600)),
                                        display(QStringLiteral("side"), 12, QRect(800, 0, 640, 480))};
@@ -112,7 +113,8 @@ struct Rig {
         FullScreenServices s;
         s.scheduler = scheduler;
         s.uptime = [this] { return uptime(); };
-        s.idleSeconds = [this] { return std::optional<double>(uptime() - lastInput); };
+        s.idleSeconds = [this] { return idleKnown ? std::optional<double>(uptime() - lastInput) : std::nullopt; };
+        s.idlePending = [this] { return !idleKnown; };
         s.screens = [this] { return screens; };
         s.pointer = [this] { return pointer; };
         s.display = sleep;

@@ -161,3 +161,36 @@ TEST(IdleFullScreen, AnyKeyOnTheIdlePanelRunsTheStepInsteadOfReachingThePage)
     rig.advance(0.25);
     EXPECT_FALSE(controller.isOpen());
 }
+
+// The idle time and the display's answers are read in the background. A step that finds them not in
+// yet opens nothing on a guess, and looks again as soon as they can be in rather than a whole interval
+// later; the panel once open is kept on the answers it has.
+TEST(IdleFullScreen, ReadingsStillOnTheirWayHoldTheOpeningBackOnlyUntilTheyAreIn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(IdleRig&, bool in)> arrive;
+    };
+    const Case cases[] = {
+        {"the display's answers", [](IdleRig& r, bool in) { r.sleep->current = in; }},
+        {"the idle time", [](IdleRig& r, bool in) { r.idleKnown = in; }},
+    };
+    for (const Case& c : cases) {
+        IdleRig rig;
+        c.arrive(rig, false);
+        FullScreenController& controller = rig.make();
+        rig.advance(300);
+        EXPECT_FALSE(controller.isOpen()) << c.name << ": not on a guess";
+        c.arrive(rig, true);
+        rig.advance(0.5);
+        EXPECT_TRUE(controller.isOpen()) << c.name << ": as soon as they are in";
+    }
+
+    IdleRig rig;
+    FullScreenController& controller = rig.make();
+    rig.advance(300);
+    ASSERT_TRUE(controller.isOpen());
+    rig.sleep->current = false;
+    rig.advance(10);
+    EXPECT_TRUE(controller.isOpen()) << "the open panel is not taken for busy while a reading is on its way";
+}

@@ -10,6 +10,8 @@
 #include "WebEngineTestSetup.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -220,4 +222,27 @@ TEST_F(PreviewProcess, WhatNoPageCouldDrawIsAnsweredWithoutStartingAChild)
         EXPECT_FALSE(*answer);
     }
     EXPECT_EQ(pages.process(), nullptr);
+}
+
+// The previews going (the last gallery closed) close the child's input and go on at once: a child
+// that does not end of itself is killed a few seconds later, never waited for.
+TEST_F(PreviewProcess, GoingAwayNeverWaitsForTheChildToEnd)
+{
+    auto s = program();
+    // A child that ignores its input and would run on for a long while.
+    s.program = QStringLiteral("/bin/sleep");
+    s.arguments = {QStringLiteral("600")};
+    auto deaf = std::make_unique<ChildPreviewPages>(s);
+    deaf->card(cardOf(QStringLiteral("plinth")), [](std::optional<PreviewPages::Card>) {});
+    QPointer<QProcess> child = deaf->process();
+    ASSERT_TRUE(runs(child));
+    EndWatch finished(child);
+
+    QElapsedTimer clock;
+    clock.start();
+    deaf.reset();
+    EXPECT_LT(clock.elapsed(), 1000) << "the child is not waited for (it was given five seconds)";
+    ASSERT_TRUE(finished.wait(60'000)) << "the child was left running";
+    EXPECT_EQ(finished.end->status, QProcess::CrashExit) << "killed";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !child; })) << "reaped";
 }

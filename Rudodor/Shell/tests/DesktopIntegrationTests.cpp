@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -93,6 +96,27 @@ TEST_F(Folders, ABuildTreeCopyKeepsItsUserEntryCurrent)
     // Another build tree takes the entry over.
     EXPECT_TRUE(DesktopIntegration::registerUserEntry(root.path() + QStringLiteral("/other/rudodor"), run));
     EXPECT_EQ(tools.size(), 2u);
+}
+
+// The tool runs at launch, on the main thread: it is started and left to itself, however long it takes.
+TEST_F(Folders, TheToolIsStartedAndNeverWaitedFor)
+{
+    const QString tool = root.filePath(QStringLiteral("slow-tool"));
+    const QString said = root.filePath(QStringLiteral("said"));
+    const QString stop = root.filePath(QStringLiteral("stop"));
+    writeFile(tool, QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\nwhile [ ! -e '%2' ]; do sleep 0.05; done\n").arg(said, stop).toUtf8());
+    QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QElapsedTimer clock;
+    clock.start();
+    DesktopIntegration::realToolRunner()(tool, {QStringLiteral("default"), QStringLiteral("x y")});
+    EXPECT_LT(clock.elapsed(), 2000) << "the tool is not waited for (it was given ten seconds)";
+    const bool ran = testsupport::waitUntil([&] { return QFile(said).size() > 0; }, 30'000);
+    writeFile(stop, "");
+    ASSERT_TRUE(ran);
+    QFile answer(said);
+    ASSERT_TRUE(answer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(answer.readAll(), "default x y\n");
 }
 
 TEST_F(Folders, CopiesAreFoundInOurEntriesAndOnlyTheUsersOwnAreRemoved)
