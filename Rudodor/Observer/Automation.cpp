@@ -8,7 +8,6 @@
 #include "UserDefaults.h"
 #include "Scripting/AutomationPermission.h"
 #include "Scripting/ScriptingEnvironment.h"
-#include "DesktopWords.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -121,7 +120,7 @@ Alert Alert::forPlayers(const std::set<MusicPlayer>& players, const std::optiona
         MusicPlayers::fixInstructions(alert.players, refusal);
     alert.fixedInBrowser = everyFixedInBrowser(alert.players, refusal);
     alert.firstButton = alert.fixedInBrowser && refusal ? QStringLiteral("Open ") + displayName(refusal->browser())
-                                                        : DesktopWords::adapted(QStringLiteral("Open System Settings"));
+                                                        : QStringLiteral("Open Settings");
     alert.secondButton = QStringLiteral("Not Now");
     return alert;
 }

@@ -45,7 +45,7 @@ std::vector<MusicPlayer> sortedByName(const std::set<MusicPlayer>& players);
 struct Alert {
     QString message;
     QString informativeText;
-    QString firstButton;   // "Open System Settings" or "Open <browser>"
+    QString firstButton;   // "Open Settings" or "Open <browser>"
     QString secondButton;  // "Not Now"
     std::vector<MusicPlayer> players;  // sorted by display name
     bool fixedInBrowser = false;

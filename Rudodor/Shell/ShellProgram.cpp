@@ -17,6 +17,7 @@
 #include "WindowRegistry.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
@@ -130,6 +131,12 @@ int run(QApplication& app, Parts parts)
                Bundle::main().objectForInfoDictionaryKey(QStringLiteral("CFBundleVersion")).toString());
     const int status = app.exec();
     delegate.applicationWillTerminate();
+    // A queued call still waiting (a cover fetch's answer, say) may hold the last reference to the
+    // player observer. Left to the application object's end, it would go with the event queue held,
+    // and whatever the observer's parts post or wait for as they go would never come: the program
+    // would hang instead of quitting. The pool's last work is let finish, then those calls go now.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::removePostedEvents(nullptr);
     log.notice("Rudodor quit");
     return status;
 }

@@ -142,8 +142,6 @@ const struct Allowance {
 } allowances[] = {
     {"OrvoCore/Player/Browser.cpp", "Safari",
      "the browsers' table names the other desktop's browser, which is never found running or installed here"},
-    {"Rudodor/Observer/Automation.cpp", "System Settings",
-     "the refusal alert's button, left to the rework of the player observer; DesktopWords turns it into \"Open Settings\""},
 };
 
 // A name a peer or a stored file knows a thing by ("com.apple.Safari"), which no person reads and
