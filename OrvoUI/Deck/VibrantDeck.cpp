@@ -2,6 +2,7 @@
 
 #include "Arm/ThemedTonearm.h"
 #include "Arm/TonearmMotion.h"
+#include "Notes/Singles.h"
 #include "Record/DeckEnvironment.h"
 #include "Record/DodazSpin.h"
 #include "Record/RecordLabel.h"
@@ -18,7 +19,6 @@ using namespace views;
 
 namespace {
 
-constexpr double kSinglePeriodFactor = 100.0 / 3.0 / 45.0;
 constexpr QPointF kDesignPivot{170, 34};
 constexpr QPointF kDesignStylus{113, 129};
 constexpr QPointF kDesignCentre{84, 85};
@@ -74,7 +74,9 @@ double VibrantDeck::labelRadius() const
     return 21;
 }
 
-double VibrantDeck::spinPeriod() const { return options.spinPeriod * (isSingle() ? kSinglePeriodFactor : 1); }
+bool VibrantDeck::isSingle() const { return drawsSingle(options, state); }
+
+double VibrantDeck::spinPeriod() const { return ::spinPeriod(options, state); }
 
 bool VibrantDeck::isPicture() const
 {
