@@ -5,9 +5,7 @@
 
 #include <UserDefaults.h>
 
-#include <QAction>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QTimer>
 
 namespace ShareMenuItem {
@@ -96,15 +94,6 @@ views::ToolbarItem toolbarItem(bool showsSong, const std::function<void(bool)>& 
     more.help = help();
     more.menu = items(showsSong, setShowsSong, actions);
     return more;
-}
-
-void fill(QMenu& menu, bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions)
-{
-    const views::ToolbarItem more = toolbarItem(showsSong, setShowsSong, actions);
-    menu.clear();
-    menu.setToolTip(more.help);
-    menu.setToolTipsVisible(true);
-    views::detail::fillMenu(&menu, more.menu);
 }
 
 }  // namespace GalleryMoreMenu

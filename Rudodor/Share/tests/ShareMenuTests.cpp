@@ -29,6 +29,13 @@ QAction* entry(const QMenu& menu, const QString& text)
     return nullptr;
 }
 
+// The menu as the window's toolbar fills it when it opens: from the More button's items.
+void fill(QMenu& menu, bool showsSong, const std::function<void(bool)>& setShowsSong, const GalleryMoreMenu::Actions& actions)
+{
+    menu.clear();
+    views::detail::fillMenu(&menu, GalleryMoreMenu::toolbarItem(showsSong, setShowsSong, actions).menu);
+}
+
 }  // namespace
 
 TEST(ShareMenus, ShareItemOpensTheWindowAsksItToReloadAndComesForward)
@@ -49,7 +56,7 @@ TEST(GalleryMoreMenu, EntriesInOrderWithUpdatesOnlyWhenEnabled)
 {
     QMenu menu;
     GalleryMoreMenu::Actions actions;
-    GalleryMoreMenu::fill(menu, true, {}, actions);
+    fill(menu, true, {}, actions);
     const QStringList withoutUpdates{QStringLiteral("Show Current Song"), QStringLiteral("—"),
                                      QStringLiteral("Share Current Deck\u2026"), QStringLiteral("Settings\u2026"), QStringLiteral("—"),
                                      QStringLiteral("How to Add the Widget\u2026"), QStringLiteral("Repair Widget\u2026"),
@@ -58,10 +65,14 @@ TEST(GalleryMoreMenu, EntriesInOrderWithUpdatesOnlyWhenEnabled)
     EXPECT_TRUE(entry(menu, QStringLiteral("Show Current Song"))->isCheckable());
     EXPECT_TRUE(entry(menu, QStringLiteral("Quit Rudodor"))->shortcut().isEmpty());
     EXPECT_EQ(entry(menu, QStringLiteral("Settings\u2026"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
-    EXPECT_FALSE(menu.toolTip().isEmpty());
+    const views::ToolbarItem more = GalleryMoreMenu::toolbarItem(true, {}, actions);
+    EXPECT_EQ(more.kind, views::ToolbarItem::Kind::menu);
+    EXPECT_EQ(more.title, QStringLiteral("More"));
+    EXPECT_EQ(more.systemImage, QStringLiteral("ellipsis"));
+    EXPECT_FALSE(more.help.isEmpty());
 
     actions.updatesEnabled = true;
-    GalleryMoreMenu::fill(menu, true, {}, actions);
+    fill(menu, true, {}, actions);
     QStringList withUpdates = withoutUpdates;
     withUpdates.insert(7, QStringLiteral("Check for Updates\u2026"));
     EXPECT_EQ(entries(menu), withUpdates);
@@ -83,7 +94,7 @@ TEST(GalleryMoreMenu, EntriesReachTheirActionsAfterTheMenuCloses)
     actions.quit = note("quit");
     std::optional<bool> song;
     QMenu menu;
-    GalleryMoreMenu::fill(menu, true, [&song](bool on) { song = on; }, actions);
+    fill(menu, true, [&song](bool on) { song = on; }, actions);
     for (const QString& text : {QStringLiteral("Share Current Deck\u2026"), QStringLiteral("Settings\u2026"), QStringLiteral("How to Add the Widget\u2026"),
                                 QStringLiteral("Repair Widget\u2026"), QStringLiteral("Check for Updates\u2026"), QStringLiteral("Help & FAQ\u2026"),
                                 QStringLiteral("Quit Rudodor")}) {
