@@ -393,10 +393,7 @@ void FullScreenController::idleTick()
     const int minutes = IdleSaver::minutes(services_.defaults ? services_.defaults->integerForKey(IdleSaver::minutesKey()) : 0);
     const bool busy = enabled && (state.isPlaying || saver_.isShowing) && screenBusy(state.player);
     double cap = IdleSaver::defaultCap;
-    if (saver_.isShowing && services_.display) {
-        const std::optional<int> sleep = services_.display->sleepMinutes();
-        if (sleep && *sleep > 0) cap = *sleep * 60.0;
-    }
+    if (saver_.isShowing && services_.display) cap = IdleSaver::cap(services_.display->sleepMinutes());
 
     const IdleSaver::Step step = saver_.step(now, idle, state.isPlaying, enabled, minutes, busy, cap);
     switch (step.action) {
