@@ -83,7 +83,7 @@ bool VibrantDeck::isPicture() const
     return shownFinish(options, artwork, WidgetRenderingMode::vibrant) == RecordFinish::pictureDisc;
 }
 
-double VibrantDeck::labelDrawRadius() const { return isPicture() ? recordRadius() * 119.0 / 124.0 : labelRadius(); }
+double VibrantDeck::labelDrawRadius() const { return isPicture() ? pictureDiscRadius(recordRadius()) : labelRadius(); }
 
 std::vector<double> VibrantDeck::grooves(double labelRadius, double recordRadius, bool etched)
 {
