@@ -318,9 +318,9 @@ Section tonearmSection(const Context& c)
     s.rows.push_back(LabeledContent(QStringLiteral("Arm position"), Slider(spot, 0, 1, slider).tag(QStringLiteral("arm-position")))
                          .disabled(c.scope.followsSong()));
     s.rows.push_back(segmented<ArmShape>(QStringLiteral("Arm"), options.project(&Options::armShape),
-                                         {{QStringLiteral("Deck default"), ArmShape::deck},
-                                          {QStringLiteral("Straight"), ArmShape::straight},
-                                          {QStringLiteral("Curved"), ArmShape::curved}})
+                                         {{title(ArmShape::deck), ArmShape::deck},
+                                          {title(ArmShape::straight), ArmShape::straight},
+                                          {title(ArmShape::curved), ArmShape::curved}})
                          .disabled(!CustomizeRules::armShapeSelectable(c.theme))
                          .tag(QStringLiteral("arm-shape")));
     s.footerView = caption(CustomizeRules::tonearmFooter(c.scope.followsSong())).tag(QStringLiteral("tonearm-footer"));
