@@ -3,7 +3,6 @@
 #include "NotificationCenter.h"
 #include "ShareWindow.h"
 
-#include <UserDefaults.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -42,13 +41,6 @@ namespace GalleryMoreMenu {
 QString title() { return QStringLiteral("More"); }
 QString systemImage() { return QStringLiteral("ellipsis"); }
 QString help() { return QStringLiteral("Sharing, settings, widget help and more"); }
-QString showsSongKey() { return QStringLiteral("galleryShowsSong"); }
-
-bool showsSong(const UserDefaults& defaults)
-{
-    const QVariant value = defaults.objectForKey(showsSongKey());
-    return !value.isValid() || value.toBool();
-}
 
 std::vector<views::MenuItem> items(bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions)
 {

@@ -13,7 +13,6 @@
 #include <vector>
 
 class NotificationCenter;
-class UserDefaults;
 
 namespace ShareMenuItem {
 
@@ -41,10 +40,6 @@ namespace GalleryMoreMenu {
 QString title();       // "More"
 QString systemImage(); // "ellipsis"
 QString help();        // the tooltip: what the menu holds
-
-// The user-defaults key of "Show Current Song" and its value (absent means on).
-QString showsSongKey();
-bool showsSong(const UserDefaults& defaults);
 
 struct Actions {
     std::function<void()> share;

@@ -214,6 +214,18 @@ TEST(GallerySaves, AStateThatSpinsTheSameIsNotWrittenAgain)
     }
 }
 
+TEST(GallerySaves, ShowCurrentSongIsOnUntilTurnedOff)
+{
+    Gallery g;
+    EXPECT_TRUE(g.model->showsSong());
+    g.model->setShowsSong(false);
+    EXPECT_FALSE(g.model->showsSong());
+    EXPECT_EQ(g.defaults->objectForKey(QStringLiteral("galleryShowsSong")), QVariant(false));
+    // Only a Boolean counts: anything else stored under the key reads as on.
+    ASSERT_TRUE(g.defaults->set(QStringLiteral("no"), QStringLiteral("galleryShowsSong")));
+    EXPECT_TRUE(g.model->showsSong());
+}
+
 TEST(GallerySaves, DoneInCustomizeSavesTheCoverColoursBeforeTellingTheWidgets)
 {
     std::vector<ArtworkColor> colorsWhenTold;

@@ -1,11 +1,8 @@
 // The menu items that lead to sharing and settings, and the gallery's More menu: its entries in
-// order, the song switch and where it is kept, and each entry reaching its action.
+// order and each entry reaching its action.
 
 #include "NotificationCenter.h"
 #include "ShareMenus.h"
-
-#include <TestSupport.h>
-#include <UserDefaults.h>
 
 #include <QAction>
 #include <QApplication>
@@ -105,13 +102,4 @@ TEST(GalleryMoreMenu, EntriesReachTheirActionsAfterTheMenuCloses)
     EXPECT_EQ(ran, (QStringList{"share", "settings", "how", "repair", "updates", "help", "quit"}));
     entry(menu, QStringLiteral("Show Current Song"))->trigger();
     EXPECT_EQ(song, std::optional<bool>(false));
-}
-
-TEST(GalleryMoreMenu, ShowCurrentSongIsOnUntilTurnedOff)
-{
-    UserDefaults defaults(testsupport::testHome() + QStringLiteral("/more-menu-defaults.json"));
-    EXPECT_TRUE(GalleryMoreMenu::showsSong(defaults));
-    ASSERT_TRUE(defaults.set(false, GalleryMoreMenu::showsSongKey()));
-    EXPECT_FALSE(GalleryMoreMenu::showsSong(defaults));
-    EXPECT_EQ(GalleryMoreMenu::showsSongKey(), QStringLiteral("galleryShowsSong"));
 }
