@@ -3,6 +3,7 @@
 #include "ExtensionServices.h"
 #include "ImageIO.h"
 #include "Logger.h"
+#include "Notes/Singles.h"
 #include "Record/DodazSpin.h"
 #include "Slipmat/Slipmat.h"
 #include "Widgets/WidgetReloads.h"
@@ -17,7 +18,6 @@
 namespace {
 
 // 33⅓ ÷ 45: a seven-inch single turns faster than an album.
-constexpr double singleSpinFactor = 0.7407407407407408;
 constexpr std::size_t recentCoversRead = 4;
 // Far above any cover or mat the main program writes; a larger file is not a picture of ours.
 constexpr std::int64_t maxImagePixels = 4096LL * 4096LL;
@@ -151,9 +151,7 @@ OrvoEntry Provider::entry(Date now) const
     e.theme = Theme::named(themeID.value_or(QString()));
     e.options = store ? store->loadDeckOptions() : DeckCustomization::Options();
 
-    double period = e.options.spinPeriod;
-    if (e.options.singlesAs7Inch() && current.isSingle.value_or(false)) period *= singleSpinFactor;
-    e.state = current.spinning(period, now);
+    e.state = current.spinning(spinPeriod(e.options, current), now);
 
     e.resting = store ? store->loadRestingScene() : RestingScene::plain();
     if (store && hasCover && e.resting.lighting == RestingScene::Lighting::afterglow) e.albumGlow = store->loadAlbumGlow();

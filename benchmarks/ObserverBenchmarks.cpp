@@ -2,7 +2,7 @@
 
 #include "PlayerObserver.h"
 #include "PlayerServices.h"
-#include "Scheduler.h"
+#include "ManualScheduler.h"
 
 #include "Logger.h"
 #include "NotificationCenter.h"

@@ -47,11 +47,12 @@ if(ORVO_BUILD_TESTS)
   target_precompile_headers(OrvoTestPch PRIVATE ${ORVO_TEST_PCH_HEADERS})
 endif()
 
-# orvo_sources(<var> <dir>): every .cpp/.h below <dir>, except tests/ and benchmarks/ folders.
+# orvo_sources(<var> <dir>): every .cpp/.h below <dir>, except tests/, benchmarks/ and TestSupport/ folders.
 function(orvo_sources var dir)
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
   list(FILTER _all EXCLUDE REGEX "/tests/")
   list(FILTER _all EXCLUDE REGEX "/benchmarks/")
+  list(FILTER _all EXCLUDE REGEX "/TestSupport/")
   set(${var} ${_all} PARENT_SCOPE)
 endfunction()
 
@@ -72,6 +73,21 @@ function(orvo_library name)
   foreach(_sub IN LISTS A_EXCLUDE)
     list(FILTER _src EXCLUDE REGEX "^${A_DIR}/${_sub}/")
   endforeach()
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC "${A_DIR}")
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  orvo_pch(${name})
+endfunction()
+
+# orvo_test_support(<name> DIR <dir> LIBS <libs...>)
+# A library's test doubles, kept in its TestSupport/ folder so that no program carries them: a library
+# of their own that only the tests and benchmarks link.
+function(orvo_test_support name)
+  if(NOT ORVO_BUILD_TESTS AND NOT ORVO_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${A_DIR}/*.cpp" "${A_DIR}/*.h")
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC "${A_DIR}")
   target_link_libraries(${name} PUBLIC ${A_LIBS})

@@ -15,11 +15,3 @@ CommandReceiver::CommandReceiver(DistributedNotifying& center, const QString& to
         if (observer.isActive()) observers_.push_back(std::move(observer));
     }
 }
-
-std::optional<PlaybackCommand> CommandReceiver::command(const QString& notificationName, const QString& token)
-{
-    if (!isValidCommandToken(token)) return std::nullopt;
-    for (const PlaybackCommand& command : PlaybackCommand::allCases())
-        if (command.notificationName(token) == notificationName) return command;
-    return std::nullopt;
-}

@@ -7,7 +7,6 @@
 #include "ObserverToken.h"
 
 #include <functional>
-#include <optional>
 #include <vector>
 
 class DistributedNotifying;
@@ -20,9 +19,6 @@ public:
     CommandReceiver(DistributedNotifying& center, const QString& token, Handler handler);
 
     bool isListening() const { return !observers_.empty(); }
-
-    // The command a notification name carries under this token; nothing for any other name.
-    static std::optional<PlaybackCommand> command(const QString& notificationName, const QString& token);
 
 private:
     std::vector<ObserverToken> observers_;

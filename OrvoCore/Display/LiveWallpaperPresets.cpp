@@ -137,7 +137,7 @@ bool canApply(const QString& look, const Custom& custom, const QString& savedLoo
 BuilderAction builderAction(const QString& look, const Custom& custom, const QString& savedLook,
                             const Custom& savedCustom, bool isOn)
 {
-    return isOn && look == savedLook && custom == savedCustom ? BuilderAction::inUse : BuilderAction::use;
+    return canApply(look, custom, savedLook, savedCustom, isOn) ? BuilderAction::use : BuilderAction::inUse;
 }
 
 QString builderStatus(const QString& from, bool isEdited)

@@ -154,4 +154,3 @@ json::Result<SavedTonearm> SavedTonearm::fromJson(const QJsonValue& value, const
     return r.finish(t);
 }
 
-json::Result<QJsonObject> SavedTonearm::toJson() const { return json::ObjectWriter().set(QStringLiteral("moves"), moves).result(); }

@@ -88,5 +88,4 @@ struct SavedTonearm {
     bool moves = true;
 
     static json::Result<SavedTonearm> fromJson(const QJsonValue& value, const QString& path);
-    json::Result<QJsonObject> toJson() const;
 };

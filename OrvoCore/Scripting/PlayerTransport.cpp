@@ -4,6 +4,7 @@
 #include "Scripting/PlayerScripts.h"
 #include "Scripting/ScriptRunner.h"
 #include "Scripting/ScriptingEnvironment.h"
+#include "Timing/Seek.h"
 #include "YouTubeMusic/YouTubeMusicPlayer.h"
 
 #include <memory>
@@ -19,13 +20,6 @@ constexpr int kScriptTries = 10;
 constexpr TimeInterval kRetryWait = 0.3;
 constexpr int kLaunchAttempts = 20;
 constexpr TimeInterval kLaunchWait = 0.5;
-
-// The position after a step of 5 % from `position`, both ends of the song included.
-double stepped(double position, double duration, bool forward)
-{
-    const double from = std::clamp(position, 0.0, duration);
-    return std::clamp(from + (forward ? seekStep : -seekStep) * duration, 0.0, duration);
-}
 
 // Runs the body up to ten times while the player is not (or no longer) reachable.
 void runWithRetries(MusicPlayer player, QString body, int tries, Done done)
@@ -45,7 +39,7 @@ void scriptPath(MusicPlayer player, PlaybackCommand command, Done done)
     if (command.kind() == Kind::seekForward || command.kind() == Kind::seekBack) {
         const auto p = progress(player);
         if (!p) return done(false);
-        command = PlaybackCommand::seek(stepped(p->position, p->duration, command.kind() == Kind::seekForward) / p->duration);
+        command = PlaybackCommand::seek(Seek::stepped(p->position, p->duration, command.kind() == Kind::seekForward) / p->duration);
     }
     const auto body = PlayerScripts::commandBody(player, command);
     if (!body) return done(false);
@@ -98,7 +92,7 @@ void tabPath(const PlaybackCommand& command, Done done)
     case Kind::seek: action = Action::seek(command.fraction() * *reading.duration); break;
     case Kind::seekForward:
     case Kind::seekBack:
-        action = Action::seek(stepped(std::max(0.0, reading.position), *reading.duration, command.kind() == Kind::seekForward));
+        action = Action::seek(Seek::stepped(reading.position, *reading.duration, command.kind() == Kind::seekForward));
         break;
     }
     const auto result = youTubeMusicBridge().perform(*action, outcome->tab);

@@ -14,7 +14,4 @@ namespace MusicPlayerScripting {
 // waits without holding the thread, so `done` may come later.
 void perform(MusicPlayer player, const PlaybackCommand& command, std::function<void(bool)> done);
 
-// How far a step forwards or backwards moves: 5 % of the song.
-inline constexpr double seekStep = 0.05;
-
 }  // namespace MusicPlayerScripting

@@ -51,7 +51,7 @@ namespace Seek {
 PlayerState seeking(const PlayerState& state, double to, Date now)
 {
     PlayerState s = state;
-    if (s.progress && s.progress->duration > 0) s.progress = TrackProgress{s.progress->duration, songFraction(to) * s.progress->duration, now};
+    if (s.progress && s.progress->duration > 0) s.progress = TrackProgress{s.progress->duration, Progress::seconds(*s.progress, to), now};
     return s;
 }
 

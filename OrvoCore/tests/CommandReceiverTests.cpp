@@ -56,15 +56,6 @@ TEST(CommandReceiver, AnInvalidTokenListensForNothing)
     EXPECT_EQ(calls, 0);
 }
 
-TEST(CommandReceiver, NameRoundTrip)
-{
-    for (const PlaybackCommand& c : PlaybackCommand::allCases())
-        EXPECT_EQ(CommandReceiver::command(c.notificationName(token), token), c) << c.commandName().toStdString();
-    EXPECT_EQ(CommandReceiver::command(PlaybackCommand::next().notificationName(otherToken), token), std::nullopt);
-    EXPECT_EQ(CommandReceiver::command(PlaybackCommand::next().notificationName(token), otherToken), std::nullopt);
-    EXPECT_EQ(CommandReceiver::command("com.brovik.rudodor..next", QString()), std::nullopt);
-}
-
 TEST(CommandReceiver, OnlyTheOwnerOfTheBusNameHearsACommand)
 {
     QDBusConnection receiverBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "commands-receiver");

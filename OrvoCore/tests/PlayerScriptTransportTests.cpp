@@ -63,6 +63,12 @@ TEST_F(PlayerScriptTransport, StepsBecomeSeeksWithinTheSong)
     table->answer(kSpotifyID, "set player position to (duration of current track) / 1000 * 0.95", V::missing());
     EXPECT_EQ(perform(MusicPlayer::spotify, PlaybackCommand::seekBack()), true);
 
+    // A position that is not a number steps from the start of the song.
+    table->answer(kSpotifyID, progressBody,
+                  ScriptTable::list({V::text("spotify:track:1"), V::integer(100'000), V::real(std::numeric_limits<double>::quiet_NaN())}));
+    table->answer(kSpotifyID, "set player position to (duration of current track) / 1000 * 0.05", V::missing());
+    EXPECT_EQ(perform(MusicPlayer::spotify, PlaybackCommand::seekForward()), true);
+
     // Without progress there is nothing to step from.
     table->answer(kSpotifyID, progressBody, ScriptTable::error(-1728));
     EXPECT_EQ(perform(MusicPlayer::spotify, PlaybackCommand::seekForward()), false);

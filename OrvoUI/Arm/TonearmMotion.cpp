@@ -1,5 +1,7 @@
 #include "Arm/TonearmMotion.h"
 
+#include "Notes/Singles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,11 +12,6 @@ double clampedFraction(double x)
 }
 
 namespace {
-
-bool playsSingle(const PlayerState& state, const DeckCustomization::Options& options)
-{
-    return options.sevenInch.value_or(false) && state.isSingle.value_or(false);
-}
 
 // The arm at a shown fraction, else at the stored position, else where the sweep passes 0.
 double poseOn(TonearmSweep sweep, std::optional<double> fraction, std::optional<double> armPosition)
@@ -41,7 +38,7 @@ double TonearmMotion::armAngle(Date now) const
 {
     if (!state.isPlaying) return isSmall ? -14 : -20;
     TonearmSweep sweep;
-    if (playsSingle(state, options))
+    if (drawsSingle(options, state))
         sweep = isSmall ? smallPivotingSingle() : TonearmSweep::pivotingSingle();
     else
         sweep = isSmall ? smallPivoting() : TonearmSweep::pivoting().reaching(options.labelSize);
@@ -51,7 +48,7 @@ double TonearmMotion::armAngle(Date now) const
 double carriageTravel(const PlayerState& state, const DeckCustomization::Options& options, std::optional<double> fraction)
 {
     if (!state.isPlaying) return 74;
-    const TonearmSweep sweep = playsSingle(state, options) ? TonearmSweep::carriageSingle()
+    const TonearmSweep sweep = drawsSingle(options, state) ? TonearmSweep::carriageSingle()
                                                            : TonearmSweep::carriage().reaching(options.labelSize);
     return 34 + poseOn(sweep, fraction, options.armPosition);
 }

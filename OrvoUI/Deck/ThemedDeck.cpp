@@ -3,6 +3,7 @@
 #include "Arm/ThemedTonearm.h"
 #include "Deck/DeckDetails.h"
 
+#include "Notes/Singles.h"
 #include "Surfaces/SurfaceEnvironment.h"
 #include "Record/DeckEnvironment.h"
 #include "Record/DodazSpin.h"
@@ -74,7 +75,7 @@ ThemedDeck::Derived ThemedDeck::derived(const Environment& env) const
     const DeckCustomization::Options& options = env[deckOptions];
     const WidgetRenderingMode mode = env[widgetRenderingMode];
     Derived d;
-    d.isSevenInchSingle = options.singlesAs7Inch() && state.isSingle.value_or(false);
+    d.isSevenInchSingle = drawsSingle(options, state);
     d.scene = env[restingScene].shown(state);
     d.finish = shownFinish(options, artwork, mode);
     d.isPicture = d.finish == RecordFinish::pictureDisc;
@@ -82,7 +83,7 @@ ThemedDeck::Derived ThemedDeck::derived(const Environment& env) const
     d.discDiameter = d.isSevenInchSingle ? 124 * singleScale : 124;
     d.showsSlipmat = mode == WidgetRenderingMode::fullColor && env[slipmat].has_value();
     d.etched = RunOutEtching::shows(state, env[etchingPreview]);
-    d.spinPeriod = options.spinPeriod * (d.isSevenInchSingle ? singlePeriodFactor : 1);
+    d.spinPeriod = ::spinPeriod(options, state);
     for (const Theme::Detail& detail : theme.visibleDetails(options)) {
         if (d.isSevenInchSingle && (detail.as<Theme::Detail::Clamp>() || detail.as<Theme::Detail::Adapter>())) continue;
         d.details.push_back(detail);

@@ -26,7 +26,6 @@ struct ThemedDeck {
 
     static constexpr QPointF pivot{170, 34};
     static constexpr double singleScale = 7.0 / 12.0;
-    static constexpr double singlePeriodFactor = 100.0 / 3.0 / 45.0;
 
     views::View body(const views::Environment& env) const;
 

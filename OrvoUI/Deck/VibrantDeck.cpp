@@ -2,6 +2,7 @@
 
 #include "Arm/ThemedTonearm.h"
 #include "Arm/TonearmMotion.h"
+#include "Notes/Singles.h"
 #include "Record/DeckEnvironment.h"
 #include "Record/DodazSpin.h"
 #include "Record/RecordLabel.h"
@@ -18,7 +19,6 @@ using namespace views;
 
 namespace {
 
-constexpr double kSinglePeriodFactor = 100.0 / 3.0 / 45.0;
 constexpr QPointF kDesignPivot{170, 34};
 constexpr QPointF kDesignStylus{113, 129};
 constexpr QPointF kDesignCentre{84, 85};
@@ -74,14 +74,16 @@ double VibrantDeck::labelRadius() const
     return 21;
 }
 
-double VibrantDeck::spinPeriod() const { return options.spinPeriod * (isSingle() ? kSinglePeriodFactor : 1); }
+bool VibrantDeck::isSingle() const { return drawsSingle(options, state); }
+
+double VibrantDeck::spinPeriod() const { return ::spinPeriod(options, state); }
 
 bool VibrantDeck::isPicture() const
 {
     return shownFinish(options, artwork, WidgetRenderingMode::vibrant) == RecordFinish::pictureDisc;
 }
 
-double VibrantDeck::labelDrawRadius() const { return isPicture() ? recordRadius() * 119.0 / 124.0 : labelRadius(); }
+double VibrantDeck::labelDrawRadius() const { return isPicture() ? pictureDiscRadius(recordRadius()) : labelRadius(); }
 
 std::vector<double> VibrantDeck::grooves(double labelRadius, double recordRadius, bool etched)
 {

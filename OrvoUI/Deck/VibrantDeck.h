@@ -43,7 +43,7 @@ struct VibrantDeck {
 
     // ---- Geometry, in design points ----
 
-    bool isSingle() const { return options.singlesAs7Inch() && state.isSingle.value_or(false); }
+    bool isSingle() const;
     double recordRadius() const;
     double labelRadius() const;
     double spinPeriod() const;

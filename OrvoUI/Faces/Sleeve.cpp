@@ -2,6 +2,7 @@
 
 #include "Deck/DeckEnvironment.h"
 #include "Deck/DesignCanvas.h"
+#include "Notes/Singles.h"
 #include "Record/DodazSpin.h"
 #include "Record/FlatStill.h"
 #include "Record/LiveRecord.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr double discShare = 0.94;     // the disc's side against the sleeve's
 constexpr double pullOut = 0.36;       // how far the record leaves the sleeve, in sleeves
 constexpr double tilt = -3;            // degrees
-constexpr double singlePeriodShare = 20.0 / 27.0;  // 33⅓ turns against 45
 
 bool inLayers(DeckLayer layer, DeckLayer a, DeckLayer b) { return layer == DeckLayer::all || layer == a || layer == b; }
 
@@ -54,8 +54,7 @@ Sleeve::Softening Sleeve::softening(int wear, bool softensLabel)
 
 double Sleeve::period(const DeckCustomization::Options& options, const std::optional<PlayerState>& spin)
 {
-    const bool sevenInchSingle = options.singlesAs7Inch() && spin && spin->isSingle.value_or(false);
-    return sevenInchSingle ? options.spinPeriod * singlePeriodShare : options.spinPeriod;
+    return spin ? spinPeriod(options, *spin) : options.spinPeriod;
 }
 
 std::optional<DodazTint> Sleeve::lookTint(const Environment& env) const

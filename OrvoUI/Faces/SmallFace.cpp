@@ -7,6 +7,7 @@
 #include "Faces/ClassicFace.h"
 #include "Faces/FaceEnvironment.h"
 #include "Faces/ThemedFace.h"
+#include "Notes/Singles.h"
 #include "Record/DodazSpin.h"
 #include "Record/RecordView.h"
 #include "Resting/SceneLayers.h"
@@ -160,7 +161,7 @@ View SmallCanvasScaler::body() const
 
 double SmallTurntable::discDiameter(const DeckCustomization::Options& options, const PlayerState& state)
 {
-    return options.singlesAs7Inch() && state.isSingle.value_or(false) ? 124 * sevenInchShare : 124;
+    return drawsSingle(options, state) ? 124 * sevenInchShare : 124;
 }
 
 View SmallTurntable::body(const Environment& env) const

@@ -18,9 +18,8 @@ std::optional<views::Font> font(SongFont songFont, double size, views::FontWeigh
 RecordFinish shownFinish(const DeckCustomization::Options& options, const std::optional<QImage>& artwork,
                          views::WidgetRenderingMode mode)
 {
-    if (options.finish != RecordFinish::pictureDisc) return options.finish;
     const bool hasCover = artwork && !artwork->isNull();
-    return hasCover && mode != views::WidgetRenderingMode::accented ? RecordFinish::pictureDisc : RecordFinish::classicBlack;
+    return drawn(options.finish, hasCover && mode != views::WidgetRenderingMode::accented);
 }
 
 bool isTrimmed(const DeckCustomization::Options& options)

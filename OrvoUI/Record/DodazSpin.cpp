@@ -48,9 +48,7 @@ bool holdsStill(const SpinConditions& c)
 {
     if (c.holdsRecordStill) return true;
     if (c.renderingMode == views::WidgetRenderingMode::vibrant) return true;
-    if (!c.isPlaying) return true;
-    if (c.reduceMotion) return true;
-    return c.lowPowerMode && !c.spinsInLowPower;
+    return !Spin::shouldSpin(c.isPlaying, c.lowPowerMode && !c.spinsInLowPower, c.reduceMotion);
 }
 
 void setLowPowerQuery(LowPowerQuery query)

@@ -1,6 +1,7 @@
 #include "Record/RecordView.h"
 
 #include "Arm/TonearmView.h"
+#include "Notes/Singles.h"
 #include "Surfaces/SurfaceEnvironment.h"
 #include "Record/DeckEnvironment.h"
 #include "Record/DodazGloss.h"
@@ -172,7 +173,7 @@ RecordView::Derived RecordView::derived(const Environment& env) const
     v.isSmall = env[isSmallWidget];
     v.isGlass = isGlass(mode);
     v.isPicture = shownFinish(options, artwork, mode) == RecordFinish::pictureDisc;
-    v.isSevenInch = options.singlesAs7Inch() && state.isSingle.value_or(false);
+    v.isSevenInch = drawsSingle(options, state);
     v.tint = dodazTint(env[classicLookKey], options.finish, env[artworkColors], artwork, mode);
     v.usesLiveRecord = usesLiveRecord(v.isPicture, v.isGlass, options.finish, !env[artworkColors].empty(), v.tint.has_value());
     v.etched = RunOutEtching::shows(state, env[etchingPreview]);

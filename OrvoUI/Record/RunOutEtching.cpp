@@ -1,5 +1,6 @@
 #include "Record/RunOutEtching.h"
 
+#include "Notes/Singles.h"
 #include "Record/RecordCanvas.h"
 
 #include <EnvironmentValues.h>
@@ -307,7 +308,7 @@ RunOutEtching::Outline RunOutEtching::record(const QString& themeID, const DeckC
     const bool classic = json::fromRawValue<ClassicLook>(themeID).has_value();
     double label = 21, scale = 1;
     const double bySize = radius(options.labelSize);
-    if (options.singlesAs7Inch() && state.isSingle.value_or(false)) {
+    if (drawsSingle(options, state)) {
         label = 18;
         scale = 7.0 / 12.0;
     } else if (classic) {

@@ -28,16 +28,6 @@ View passedThrough(PlaybackControl, const View& face) { return face; }
 
 EtchingPreviewValue etchingValue(const Context& c) { return EtchingPreviewValue(std::in_place, c.etching); }
 
-QString layoutName(PlayerLayout layout)
-{
-    switch (layout) {
-    case PlayerLayout::centred: return QStringLiteral("Centered");
-    case PlayerLayout::fullWidth: return QStringLiteral("Full Width");
-    case PlayerLayout::backdrop: return QStringLiteral("Cover Backdrop");
-    }
-    return {};
-}
-
 }  // namespace
 
 Section previewSection(const Context& c)
@@ -110,7 +100,7 @@ View layoutCard(const Context& c, PlayerLayout layout)
                                .clipShape(shape)
                                .overlay(selected ? shape.strokeBorder(ShapeStyle(accent), 2.5)
                                                  : shape.strokeBorder(ShapeStyle(Color::secondary().opacity(0.3)), 1));
-    const QString name = layoutName(layout);
+    const QString name = title(layout);
     const View label = VStack(HorizontalAlignment::center(), 6,
                               {thumbnail, Text(name).font(Font::caption()).foregroundStyle(ShapeStyle(selected ? Color::primary() : Color::secondary()))})
                            .contentShape(Rectangle());

@@ -318,9 +318,9 @@ Section tonearmSection(const Context& c)
     s.rows.push_back(LabeledContent(QStringLiteral("Arm position"), Slider(spot, 0, 1, slider).tag(QStringLiteral("arm-position")))
                          .disabled(c.scope.followsSong()));
     s.rows.push_back(segmented<ArmShape>(QStringLiteral("Arm"), options.project(&Options::armShape),
-                                         {{QStringLiteral("Deck default"), ArmShape::deck},
-                                          {QStringLiteral("Straight"), ArmShape::straight},
-                                          {QStringLiteral("Curved"), ArmShape::curved}})
+                                         {{title(ArmShape::deck), ArmShape::deck},
+                                          {title(ArmShape::straight), ArmShape::straight},
+                                          {title(ArmShape::curved), ArmShape::curved}})
                          .disabled(!CustomizeRules::armShapeSelectable(c.theme))
                          .tag(QStringLiteral("arm-shape")));
     s.footerView = caption(CustomizeRules::tonearmFooter(c.scope.followsSong())).tag(QStringLiteral("tonearm-footer"));
@@ -335,12 +335,12 @@ Section deckSection(const Context& c)
     const QString& id = c.sheet.themeID;
     if (id == QStringLiteral("sleeve")) {
         s.rows.push_back(menu<SleeveBackground>(QStringLiteral("Background"), options.project(&Options::sleeveBackground),
-                                                {{QStringLiteral("Classic"), SleeveBackground::classic},
-                                                 {QStringLiteral("Graphite"), SleeveBackground::graphite},
-                                                 {QStringLiteral("Navy"), SleeveBackground::navy},
-                                                 {QStringLiteral("Forest"), SleeveBackground::forest},
-                                                 {QStringLiteral("Oxblood"), SleeveBackground::oxblood},
-                                                 {QStringLiteral("Paper"), SleeveBackground::paper}})
+                                                {{title(SleeveBackground::classic), SleeveBackground::classic},
+                                                 {title(SleeveBackground::graphite), SleeveBackground::graphite},
+                                                 {title(SleeveBackground::navy), SleeveBackground::navy},
+                                                 {title(SleeveBackground::forest), SleeveBackground::forest},
+                                                 {title(SleeveBackground::oxblood), SleeveBackground::oxblood},
+                                                 {title(SleeveBackground::paper), SleeveBackground::paper}})
                              .tag(QStringLiteral("background")));
     } else if (id == QStringLiteral("colourField")) {
         s.rows.push_back(caption(QStringLiteral("Color Field sits on your album cover’s color and changes with each song. Sleeve picks a tone of its own.")));
@@ -352,12 +352,10 @@ Section deckSection(const Context& c)
                                                 {QStringLiteral("Title"), TrackTextStyle::title},
                                                 {QStringLiteral("None"), TrackTextStyle::none}})
                          .tag(QStringLiteral("track-text")));
-    const std::vector<std::pair<SongFont, QString>> chips{
-        {SongFont::deck, QStringLiteral("Standard")}, {SongFont::own, QStringLiteral("Deck's own")}, {SongFont::serif, QStringLiteral("Serif")},
-        {SongFont::rounded, QStringLiteral("Rounded")}, {SongFont::grotesk, QStringLiteral("Grotesk")}, {SongFont::condensed, QStringLiteral("Condensed")},
-        {SongFont::mono, QStringLiteral("Mono")}};
     std::vector<View> row;
-    for (const auto& [font, text] : chips) row.push_back(songFontChip(c, font, text));
+    for (SongFont font : {SongFont::deck, SongFont::own, SongFont::serif, SongFont::rounded, SongFont::grotesk, SongFont::condensed,
+                          SongFont::mono})
+        row.push_back(songFontChip(c, font, title(font)));
     s.rows.push_back(LabeledContent(QStringLiteral("Song font"), HStack(VerticalAlignment::center(), 4, row))
                          .disabled(c.scope.trackText == TrackTextStyle::none)
                          .tag(QStringLiteral("song-font")));

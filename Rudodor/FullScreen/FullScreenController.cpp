@@ -428,10 +428,7 @@ void FullScreenController::idleTick()
         busy = busy || displayComing;
     }
     double cap = IdleSaver::defaultCap;
-    if (saver_.isShowing && services_.display) {
-        const std::optional<int> sleep = services_.display->sleepMinutes();
-        if (sleep && *sleep > 0) cap = *sleep * 60.0;
-    }
+    if (saver_.isShowing && services_.display) cap = IdleSaver::cap(services_.display->sleepMinutes());
 
     IdleSaver::Step step = saver_.step(now, idle, state.isPlaying, enabled, minutes, busy, cap);
     const bool waits = (idleComing || displayComing) && step.next && *step.next > readingsRetry;

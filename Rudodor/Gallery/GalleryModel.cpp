@@ -4,6 +4,7 @@
 
 #include "Display/FullScreenPayload.h"
 #include "Logger.h"
+#include "Notes/Singles.h"
 #include "Artwork/LastPlayed.h"
 #include "Slipmat/Slipmat.h"
 #include "UserDefaults.h"
@@ -364,9 +365,7 @@ void GalleryModel::rewriteState()
     const auto saved = s_.store->load();
     if (!saved) return;
     const DeckCustomization::Options options = s_.store->loadDeckOptions();
-    double period = options.spinPeriod;
-    if (options.singlesAs7Inch() && saved->isSingle == true) period *= sevenInchFactor;
-    const PlayerState spun = saved->spinning(period, s_.now ? s_.now() : Date::now());
+    const PlayerState spun = saved->spinning(spinPeriod(options, *saved), s_.now ? s_.now() : Date::now());
     if (spun == *saved) return;
     (void)s_.store->save(spun);
 }

@@ -99,8 +99,6 @@ public:
     static const PlayerState& sampleState();
     // Widgets reload once more this long after the last change.
     static constexpr double trailingReloadDelay = 5.5;
-    // A single on a 7-inch pressing turns at 45 rpm instead of 33⅓.
-    static constexpr double sevenInchFactor = 20.0 / 27.0;
 
     QString shelf() const;
     void setShelf(const QString& value);

@@ -13,7 +13,6 @@ namespace {
 
 constexpr TimeInterval seekSettle = 1.0;
 constexpr TimeInterval modesSettle = 0.5;
-constexpr TimeInterval explanationSpacing = 86'400;
 
 bool isSeek(const PlaybackCommand& command)
 {
@@ -87,8 +86,7 @@ void PlayerObserver::explainRefusal(MusicPlayer player)
     if (!store_.loadAutomationDenied().contains(player) || !Automation::refusedPlayers(&store_).contains(player)) return;
     if (!effects_.defaults || !effects_.explainAutomation) return;
     const Date now = Date::now();
-    if (const auto at = effects_.defaults->dateForKey(Automation::explainedAtKey()))
-        if (*at <= now && now - *at < explanationSpacing) return;
+    if (!AutomationAccess::explainsAgain(effects_.defaults->dateForKey(Automation::explainedAtKey()), now)) return;
     const auto self = weak();
     effects_.scheduler->soon([self, player] {
         if (auto o = self.lock()) o->effects_.explainAutomation({player});

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int coverPixels = 300;
 constexpr int pictureDiscPixels = 640;
-const QString advertisementPrefix = QStringLiteral("spotify:ad:");
 const QString spotifyBundleID = QStringLiteral("com.spotify.client");
 
 struct CoverAlbum {
@@ -41,10 +40,8 @@ QString describeArtworkError(const ArtworkError& error)
 
 bool PlayerObserver::fetchCoverIfNeeded(const PlayerState& state, MusicPlayer player, Date at)
 {
-    if (!state.trackID) return false;
+    if (!state.needsArtwork()) return false;
     const QString trackID = *state.trackID;
-    if (trackID.startsWith(advertisementPrefix)) return false;
-    if (state.hasArtwork()) return false;
     if (coverless_ == trackID) return false;
     if (!isReadable(player)) return false;
 
@@ -173,9 +170,7 @@ void PlayerObserver::saveCover(const QString& trackID, const QByteArray& data, b
         std::optional<CoverAlbum> coverAlbum;
         if (const auto s = o->store_.load()) coverAlbum = CoverAlbum{s->artist, s->album};
         std::optional<LastPlayed> record;
-        if (const auto s = o->store_.load(); s && s->trackID && !s->trackID->startsWith(advertisementPrefix) &&
-                                             *s->trackID == trackID)
-            record = LastPlayed{*s->trackID, s->title, s->artist, s->player, s->album, s->wearLevel};
+        if (const auto s = o->store_.load(); s && s->trackID == trackID) record = lastPlayed(*s);
 
         struct Colours {
             std::vector<ArtworkColor> colors;

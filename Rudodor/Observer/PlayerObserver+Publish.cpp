@@ -19,9 +19,7 @@ void PlayerObserver::publish(const PlaybackInfo& info, MusicPlayer player)
     PlayerState next = previous.applying(info, player, now);
 
     const DeckCustomization::Options options = store_.loadDeckOptions();
-    double period = options.spinPeriod;
-    if (options.singlesAs7Inch() && next.isSingle.value_or(false)) period = options.spinPeriod * Singles::speedRatio;
-    next = next.spinning(period, now);
+    next = next.spinning(spinPeriod(options, next), now);
 
     if (next.trackID && isReadable(player)) {
         const auto [modes, progress] = effects_.players->modesAndProgress(player);
@@ -90,10 +88,8 @@ void PlayerObserver::lookUpSingle(const PlayerState& state)
         auto current = o->store_.load();
         if (!current || current->trackID != trackID) return;
         current->isSingle = true;
-        const auto options = o->store_.loadDeckOptions();
-        const double period = options.spinPeriod * (options.singlesAs7Inch() ? Singles::speedRatio : 1.0);
         const Date at = Date::now();
-        const PlayerState next = current->spinning(period, at);
+        const PlayerState next = current->spinning(spinPeriod(o->store_.loadDeckOptions(), *current), at);
         if (auto saved = o->store_.save(next); !saved) {
             Logger::latency().error("Couldn't save single: %s", saved.error());
             return;

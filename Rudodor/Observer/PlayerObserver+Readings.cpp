@@ -69,10 +69,11 @@ void PlayerObserver::apply(PlaybackInfo info, MusicPlayer player)
     }
 
     const PlayerState stored = store_.load().value_or(PlayerState::notPlaying());
+    if (!stored.follows(player, info)) return syncRefusals();
     if (info.status == PlaybackInfo::Status::playing) {
         if (effects_.sendSetupCount) effects_.sendSetupCount(SetupCount::playing);
         publish(info, player);
-    } else if (!stored.player || *stored.player == player) {
+    } else {
         bool published = false;
         if (info.status == PlaybackInfo::Status::stopped) {
             for (MusicPlayer other : json::allCases<MusicPlayer>()) {

@@ -3,11 +3,8 @@
 #include "NotificationCenter.h"
 #include "ShareWindow.h"
 
-#include <UserDefaults.h>
 
-#include <QAction>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QTimer>
 
 namespace ShareMenuItem {
@@ -44,13 +41,6 @@ namespace GalleryMoreMenu {
 QString title() { return QStringLiteral("More"); }
 QString systemImage() { return QStringLiteral("ellipsis"); }
 QString help() { return QStringLiteral("Sharing, settings, widget help and more"); }
-QString showsSongKey() { return QStringLiteral("galleryShowsSong"); }
-
-bool showsSong(const UserDefaults& defaults)
-{
-    const QVariant value = defaults.objectForKey(showsSongKey());
-    return !value.isValid() || value.toBool();
-}
 
 std::vector<views::MenuItem> items(bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions)
 {
@@ -96,15 +86,6 @@ views::ToolbarItem toolbarItem(bool showsSong, const std::function<void(bool)>& 
     more.help = help();
     more.menu = items(showsSong, setShowsSong, actions);
     return more;
-}
-
-void fill(QMenu& menu, bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions)
-{
-    const views::ToolbarItem more = toolbarItem(showsSong, setShowsSong, actions);
-    menu.clear();
-    menu.setToolTip(more.help);
-    menu.setToolTipsVisible(true);
-    views::detail::fillMenu(&menu, more.menu);
 }
 
 }  // namespace GalleryMoreMenu

@@ -13,8 +13,6 @@
 #include <vector>
 
 class NotificationCenter;
-class QMenu;
-class UserDefaults;
 
 namespace ShareMenuItem {
 
@@ -43,10 +41,6 @@ QString title();       // "More"
 QString systemImage(); // "ellipsis"
 QString help();        // the tooltip: what the menu holds
 
-// The user-defaults key of "Show Current Song" and its value (absent means on).
-QString showsSongKey();
-bool showsSong(const UserDefaults& defaults);
-
 struct Actions {
     std::function<void()> share;
     std::function<void()> openSettings;
@@ -59,14 +53,11 @@ struct Actions {
     std::function<void()> quit;
 };
 
-// The menu's items, as a window's toolbar menu takes them (see fill).
+// The menu's items: "Show Current Song" checked as `showsSong` (a change goes to `setShowsSong`), a
+// divider, sharing and settings, a divider, the widget help and repair, updates and help, a divider,
+// and "Quit Rudodor". Actions run after the menu has closed.
 std::vector<views::MenuItem> items(bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions);
 // The toolbar's More button: its symbol, tooltip and the items above.
 views::ToolbarItem toolbarItem(bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions);
-
-// Replaces the menu's items: "Show Current Song" checked as `showsSong` (a change goes to
-// `setShowsSong`), a divider, sharing and settings, a divider, the widget help and repair, updates and
-// help, a divider, and "Quit Rudodor". Actions run after the menu has closed.
-void fill(QMenu& menu, bool showsSong, const std::function<void(bool)>& setShowsSong, const Actions& actions);
 
 }  // namespace GalleryMoreMenu

@@ -140,12 +140,10 @@ void AppDelegate::runLaunchTasks()
     // 3. No updater to start. 4. No shared HTTP cache is kept between requests, so none to empty.
 
     // 5. A new build refreshes the widget registration.
-    if (!needsMove && s_.defaults) {
-        const std::optional<QString> last = s_.defaults->stringForKey(ShellNames::lastLaunchedBuildKey());
-        if (!last || *last != s_.buildVersion) {
-            (void)s_.defaults->set(s_.buildVersion, ShellNames::lastLaunchedBuildKey());
-            refreshWidgetRegistration();
-        }
+    if (!needsMove && s_.defaults &&
+        HostApp::needsRepair(s_.defaults->stringForKey(ShellNames::lastLaunchedBuildKey()), s_.buildVersion)) {
+        (void)s_.defaults->set(s_.buildVersion, ShellNames::lastLaunchedBuildKey());
+        refreshWidgetRegistration();
     }
 
     // 6. The app-group store, without which nothing else may run.

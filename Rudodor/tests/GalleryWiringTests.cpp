@@ -3,6 +3,7 @@
 // the ones the program composes.
 
 #include "AppDelegate.h"
+#include "GalleryModel.h"
 #include "Display/FullScreenPayload.h"
 #include "NotificationCenter.h"
 #include "ObserverWiring.h"
@@ -417,7 +418,7 @@ TEST(GalleryWiring, TheMoreMenuTurnsTheSongOffAndOnAgain)
         ASSERT_TRUE(song);
         EXPECT_EQ(song->isChecked(), was);
         choose(menu, song);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return GalleryMoreMenu::showsSong(UserDefaults::standard()) == !was; }, 20000))
+        EXPECT_TRUE(testsupport::waitUntil([&] { return UserDefaults::standard().objectForKey(GalleryModel::showsSongKey()) == QVariant(!was); }, 20000))
             << (was ? "turned off" : "turned on again");
         EXPECT_TRUE(testsupport::waitUntil([&] { return !menu->isVisible(); }, 20000));
     }

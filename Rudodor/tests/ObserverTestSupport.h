@@ -3,7 +3,7 @@
 
 #include "PlayerObserver.h"
 #include "PlayerServices.h"
-#include "Scheduler.h"
+#include "ManualScheduler.h"
 
 #include "NotificationCenter.h"
 #include "PowerSource.h"

@@ -8,7 +8,7 @@
 #include "FullScreenWindow.h"
 #include "NotificationCenter.h"
 #include "PowerSource.h"
-#include "Scheduler.h"
+#include "ManualScheduler.h"
 #include "ScriptedPageView.h"
 #include "TestSupport.h"
 #include "UserDefaults.h"

@@ -4,6 +4,7 @@
 
 #include "Artwork/LastPlayed.h"
 #include "Logger.h"
+#include "Notes/Singles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -194,14 +195,35 @@ TEST(GallerySaves, ASevenInchSingleSpinsAtTwentyTwentySevenths)
 
 TEST(GallerySaves, AStateThatSpinsTheSameIsNotWrittenAgain)
 {
-    Gallery g;
     PlayerState paused = playingSong("t");
     paused.isPlaying = false;
-    ASSERT_TRUE(g.store().save(paused));
-    const QDateTime before = QFileInfo(g.file("state.json")).lastModified();
-    g.model->rewriteState();
-    EXPECT_EQ(QFileInfo(g.file("state.json")).lastModified(), before);
-    EXPECT_EQ(g.store().load(), paused);
+    // A single on a 7-inch record, as the player observer spins it: at 45 rpm against the LP's 18 s.
+    PlayerState single = playingSong("single");
+    single.isSingle = true;
+    single.spinPeriod = 18 * Singles::speedRatio;
+    for (const PlayerState& state : {paused, single}) {
+        Gallery g;
+        DeckCustomization custom;
+        custom.all.sevenInch = true;
+        ASSERT_TRUE(g.store().saveCustomization(custom));
+        ASSERT_TRUE(g.store().save(state));
+        const QDateTime before = QFileInfo(g.file("state.json")).lastModified();
+        g.model->rewriteState();
+        EXPECT_EQ(QFileInfo(g.file("state.json")).lastModified(), before) << state.trackID->toStdString();
+        EXPECT_EQ(g.store().load(), state) << state.trackID->toStdString();
+    }
+}
+
+TEST(GallerySaves, ShowCurrentSongIsOnUntilTurnedOff)
+{
+    Gallery g;
+    EXPECT_TRUE(g.model->showsSong());
+    g.model->setShowsSong(false);
+    EXPECT_FALSE(g.model->showsSong());
+    EXPECT_EQ(g.defaults->objectForKey(QStringLiteral("galleryShowsSong")), QVariant(false));
+    // Only a Boolean counts: anything else stored under the key reads as on.
+    ASSERT_TRUE(g.defaults->set(QStringLiteral("no"), QStringLiteral("galleryShowsSong")));
+    EXPECT_TRUE(g.model->showsSong());
 }
 
 TEST(GallerySaves, DoneInCustomizeSavesTheCoverColoursBeforeTellingTheWidgets)

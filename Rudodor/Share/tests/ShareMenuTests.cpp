@@ -1,11 +1,8 @@
 // The menu items that lead to sharing and settings, and the gallery's More menu: its entries in
-// order, the song switch and where it is kept, and each entry reaching its action.
+// order and each entry reaching its action.
 
 #include "NotificationCenter.h"
 #include "ShareMenus.h"
-
-#include <TestSupport.h>
-#include <UserDefaults.h>
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +26,13 @@ QAction* entry(const QMenu& menu, const QString& text)
     return nullptr;
 }
 
+// The menu as the window's toolbar fills it when it opens: from the More button's items.
+void fill(QMenu& menu, bool showsSong, const std::function<void(bool)>& setShowsSong, const GalleryMoreMenu::Actions& actions)
+{
+    menu.clear();
+    views::detail::fillMenu(&menu, GalleryMoreMenu::toolbarItem(showsSong, setShowsSong, actions).menu);
+}
+
 }  // namespace
 
 TEST(ShareMenus, ShareItemOpensTheWindowAsksItToReloadAndComesForward)
@@ -49,7 +53,7 @@ TEST(GalleryMoreMenu, EntriesInOrderWithUpdatesOnlyWhenEnabled)
 {
     QMenu menu;
     GalleryMoreMenu::Actions actions;
-    GalleryMoreMenu::fill(menu, true, {}, actions);
+    fill(menu, true, {}, actions);
     const QStringList withoutUpdates{QStringLiteral("Show Current Song"), QStringLiteral("—"),
                                      QStringLiteral("Share Current Deck\u2026"), QStringLiteral("Settings\u2026"), QStringLiteral("—"),
                                      QStringLiteral("How to Add the Widget\u2026"), QStringLiteral("Repair Widget\u2026"),
@@ -58,10 +62,14 @@ TEST(GalleryMoreMenu, EntriesInOrderWithUpdatesOnlyWhenEnabled)
     EXPECT_TRUE(entry(menu, QStringLiteral("Show Current Song"))->isCheckable());
     EXPECT_TRUE(entry(menu, QStringLiteral("Quit Rudodor"))->shortcut().isEmpty());
     EXPECT_EQ(entry(menu, QStringLiteral("Settings\u2026"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
-    EXPECT_FALSE(menu.toolTip().isEmpty());
+    const views::ToolbarItem more = GalleryMoreMenu::toolbarItem(true, {}, actions);
+    EXPECT_EQ(more.kind, views::ToolbarItem::Kind::menu);
+    EXPECT_EQ(more.title, QStringLiteral("More"));
+    EXPECT_EQ(more.systemImage, QStringLiteral("ellipsis"));
+    EXPECT_FALSE(more.help.isEmpty());
 
     actions.updatesEnabled = true;
-    GalleryMoreMenu::fill(menu, true, {}, actions);
+    fill(menu, true, {}, actions);
     QStringList withUpdates = withoutUpdates;
     withUpdates.insert(7, QStringLiteral("Check for Updates\u2026"));
     EXPECT_EQ(entries(menu), withUpdates);
@@ -83,7 +91,7 @@ TEST(GalleryMoreMenu, EntriesReachTheirActionsAfterTheMenuCloses)
     actions.quit = note("quit");
     std::optional<bool> song;
     QMenu menu;
-    GalleryMoreMenu::fill(menu, true, [&song](bool on) { song = on; }, actions);
+    fill(menu, true, [&song](bool on) { song = on; }, actions);
     for (const QString& text : {QStringLiteral("Share Current Deck\u2026"), QStringLiteral("Settings\u2026"), QStringLiteral("How to Add the Widget\u2026"),
                                 QStringLiteral("Repair Widget\u2026"), QStringLiteral("Check for Updates\u2026"), QStringLiteral("Help & FAQ\u2026"),
                                 QStringLiteral("Quit Rudodor")}) {
@@ -94,13 +102,4 @@ TEST(GalleryMoreMenu, EntriesReachTheirActionsAfterTheMenuCloses)
     EXPECT_EQ(ran, (QStringList{"share", "settings", "how", "repair", "updates", "help", "quit"}));
     entry(menu, QStringLiteral("Show Current Song"))->trigger();
     EXPECT_EQ(song, std::optional<bool>(false));
-}
-
-TEST(GalleryMoreMenu, ShowCurrentSongIsOnUntilTurnedOff)
-{
-    UserDefaults defaults(testsupport::testHome() + QStringLiteral("/more-menu-defaults.json"));
-    EXPECT_TRUE(GalleryMoreMenu::showsSong(defaults));
-    ASSERT_TRUE(defaults.set(false, GalleryMoreMenu::showsSongKey()));
-    EXPECT_FALSE(GalleryMoreMenu::showsSong(defaults));
-    EXPECT_EQ(GalleryMoreMenu::showsSongKey(), QStringLiteral("galleryShowsSong"));
 }

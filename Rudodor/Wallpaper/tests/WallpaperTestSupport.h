@@ -8,7 +8,7 @@
 #include "LiveWallpaperController.h"
 #include "NotificationCenter.h"
 #include "PowerSource.h"
-#include "Scheduler.h"
+#include "ManualScheduler.h"
 #include "ScriptedPageView.h"
 #include "UserDefaults.h"
 #include "WorkspaceEvents.h"
