@@ -289,7 +289,8 @@ constexpr int sliderResolution = 10000;
 class SliderControl final : public ControlElement {
 public:
     SliderControl(const Environment& env, Binding<double> value, double lo, double hi, SliderOptions options)
-        : ControlElement(env), value_(std::move(value)), lo_(lo), hi_(std::max(hi, lo)), options_(std::move(options)), current_(value_.get())
+        : ControlElement(env), value_(std::move(value)), lo_(lo), hi_(std::max(hi, lo)), options_(std::move(options)), current_(value_.get()),
+          labelFont_(options_.valueLabelFont ? options_.valueLabelFont->toQFont() : font_)
     {
     }
     AccessibilityRole role() const override { return AccessibilityRole::slider; }
@@ -359,6 +360,7 @@ public:
         p.translate(-origin);
         const QRectF track = trackRect();
         p.setPen(endLabelColor());
+        p.setFont(labelFont_);
         if (!options_.minimumValueLabel.isEmpty()) p.drawText(QRectF(frame_.left(), frame_.top(), track.left() - frame_.left() - 4, frame_.height()), Qt::AlignRight | Qt::AlignVCenter, options_.minimumValueLabel);
         if (!options_.maximumValueLabel.isEmpty()) p.drawText(QRectF(track.right() + 4, frame_.top(), frame_.right() - track.right() - 4, frame_.height()), Qt::AlignLeft | Qt::AlignVCenter, options_.maximumValueLabel);
         p.restore();
@@ -377,7 +379,7 @@ protected:
     int partAt(QPointF) const override { return 0; }
 
 private:
-    double labelWidth(const QString& t) const { return t.isEmpty() ? 0 : textSize(font_, t).width() + 4; }
+    double labelWidth(const QString& t) const { return t.isEmpty() ? 0 : textSize(labelFont_, t).width() + 4; }
     // The ends' words are secondary to the value: the window's text at the secondary style's strength.
     QColor endLabelColor() const
     {
@@ -435,6 +437,7 @@ private:
     double lo_, hi_;
     SliderOptions options_;
     double current_;
+    QFont labelFont_;
 };
 
 // --- Picker ------------------------------------------------------------------------------------
