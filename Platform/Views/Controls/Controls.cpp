@@ -139,6 +139,9 @@ protected:
                 o.iconSize = QSize(iconSide(), iconSide());
                 t = QSizeF(t.width() + iconSide() + iconGap, std::max<double>(t.height(), iconSide()));
             }
+            // The style's margin leaves a long title all but touching the border: a title keeps
+            // clear room on either side, as a dialog's buttons give theirs.
+            t.rwidth() += 2 * titleInset;
             return QSizeF(style()->sizeFromContents(QStyle::CT_PushButton, &o, t.toSize(), nullptr));
         }
         return QSizeF(contentWidth(), std::max(t.height(), hasSymbol() ? double(iconSide()) : 0.0)) + QSizeF(4, 2);
@@ -147,6 +150,7 @@ protected:
 
 private:
     static constexpr double iconGap = 4;
+    static constexpr double titleInset = 6;
     bool hasSymbol() const { return !symbol_.isEmpty() && symbolPath(symbol_).has_value(); }
     // The style's own icon size for buttons, so the symbol sits as a desktop button's icon does.
     int iconSide() const { return style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, nullptr); }
