@@ -204,7 +204,8 @@ TEST(Popovers, CloseOnAnOutsideClickOnlyWhenAskedTo)
 TEST(Scenes, OpenAtTheirSizesWithTitleAndToolbar)
 {
     bool wallpaper = false;
-    WindowScene scene{"gallery", "Theme Gallery", {1040, 700}, {700, 500}, true, false, [&] {
+    // Sizes the test's screen has room for.
+    WindowScene scene{"gallery", "Theme Gallery", {740, 520}, {700, 500}, true, false, [&] {
                           std::vector<ToolbarItem> items;
                           if (!wallpaper) items.push_back(ToolbarItem::button("Use as Wallpaper", "photo", [] {}));
                           items.push_back(ToolbarItem::spacer());
@@ -216,11 +217,39 @@ TEST(Scenes, OpenAtTheirSizesWithTitleAndToolbar)
     ASSERT_NE(w, nullptr);
     w->show();
     w->host()->updateNow();
-    EXPECT_EQ(w->size(), QSize(1040, 700));
+    EXPECT_EQ(w->size(), QSize(740, 520));
     EXPECT_EQ(w->minimumSize(), QSize(700, 500));
     EXPECT_EQ(w->windowTitle(), "Turntables");
     EXPECT_EQ(w->toolbar()->actions().size(), 3);
     EXPECT_EQ(w->toolbar()->actions()[0]->text(), "Use as Wallpaper");
+}
+
+// A window asks for more than its screen has: scenes (resizable or not) and sheets open as large as
+// the screen's available area allows, never larger, their least size with them.
+TEST(Scenes, AndSheetsOpenNoLargerThanTheirScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize tooLarge = area.size() + QSize(300, 200);
+    for (bool resizable : {true, false}) {
+        WindowScene scene{"gallery", "Theme Gallery", tooLarge, area.size() + QSize(100, 100), resizable, false,
+                          [] { return View(Text("shelf")); }};
+        std::unique_ptr<QWidget> window(scene.makeWindow());
+        window->show();
+        EXPECT_LE(window->frameGeometry().width(), area.width()) << (resizable ? "resizable" : "fixed");
+        EXPECT_LE(window->frameGeometry().height(), area.height()) << (resizable ? "resizable" : "fixed");
+        EXPECT_GT(window->height(), area.height() / 2) << "as large as it can";
+        EXPECT_LE(window->minimumHeight(), window->height());
+    }
+
+    Flag<bool> shows;
+    shows.value = true;
+    auto host = shown(Text("Gallery").sheet(shows.binding(), [&] { return Text("Customize").frame(tooLarge.width(), tooLarge.height()); }),
+                      {400, 300});
+    ASSERT_EQ(host->presenter().windows().size(), 1u);
+    QWidget* sheet = host->presenter().windows()[0];
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sheet->isVisible(); }));
+    EXPECT_LE(sheet->frameGeometry().width(), area.width());
+    EXPECT_LE(sheet->frameGeometry().height(), area.height());
 }
 
 TEST(Accessibility, TheTreeOfATestWindowReadsThroughQt)
