@@ -204,8 +204,7 @@ TEST(Popovers, CloseOnAnOutsideClickOnlyWhenAskedTo)
 TEST(Scenes, OpenAtTheirSizesWithTitleAndToolbar)
 {
     bool wallpaper = false;
-    // Sizes the test's screen has room for.
-    WindowScene scene{"gallery", "Theme Gallery", {740, 520}, {700, 500}, true, false, [&] {
+    WindowScene scene{"gallery", "Theme Gallery", {1040, 700}, {700, 500}, true, false, [&] {
                           std::vector<ToolbarItem> items;
                           if (!wallpaper) items.push_back(ToolbarItem::button("Use as Wallpaper", "photo", [] {}));
                           items.push_back(ToolbarItem::spacer());
@@ -217,7 +216,7 @@ TEST(Scenes, OpenAtTheirSizesWithTitleAndToolbar)
     ASSERT_NE(w, nullptr);
     w->show();
     w->host()->updateNow();
-    EXPECT_EQ(w->size(), QSize(740, 520));
+    EXPECT_EQ(w->size(), QSize(1040, 700));
     EXPECT_EQ(w->minimumSize(), QSize(700, 500));
     EXPECT_EQ(w->windowTitle(), "Turntables");
     EXPECT_EQ(w->toolbar()->actions().size(), 3);
