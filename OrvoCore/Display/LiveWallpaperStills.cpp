@@ -160,9 +160,11 @@ std::optional<Picture> putBack(const std::optional<QUrl>& shown, const QString& 
                                const Originals& originals)
 {
     if (!shown || !isStill(*shown)) return std::nullopt;
-    if (const auto key = coveringKey(*shown, display)) {
-        if (const auto it = originals.find(*key); it != originals.end()) return it->second;
-    }
+    // The still's name says what it covers (all of it before the painting's piece), also where it was
+    // painted for another display, as on a desktop that shows one picture on every display.
+    const QString name = QFileInfo(shown->path()).fileName();
+    if (const qsizetype cut = name.lastIndexOf(QLatin1Char('-')); cut > 0 && name.endsWith(jpg))
+        if (const auto it = originals.find(name.left(cut)); it != originals.end()) return it->second;
     if (const auto it = originals.find(display); it != originals.end()) return it->second;
     return std::nullopt;
 }

@@ -67,8 +67,8 @@ std::optional<QString> coveringKey(const QUrl& of, const QString& display);
 // original when it is the user's own. "<display>-none" when no original is known.
 QString covered(const QString& display, const std::optional<Picture>& shown, const StillTest& isStill,
                 Originals& originals);
-// The original to restore while one of the wallpaper's stills shows; absent when the user's own picture
-// shows or none is filed.
+// The original to restore while one of the wallpaper's stills shows, also when the still was painted
+// for another display; absent when the user's own picture shows or none is filed.
 std::optional<Picture> putBack(const std::optional<QUrl>& shown, const QString& display, const StillTest& isStill,
                                const Originals& originals);
 

@@ -140,6 +140,15 @@ TEST(LiveWallpaperStills, CoveringAndPuttingBack)
     EXPECT_EQ(putBack(own().url, display, inFolder, two), std::nullopt);
     EXPECT_EQ(putBack(std::nullopt, display, inFolder, two), std::nullopt);
     EXPECT_EQ(putBack(still(painted), display, inFolder, {}), std::nullopt);
+
+    // One picture on every display: the other display shows this display's still, and reads (or
+    // gets back) what it covers, though nothing was ever filed for the other display itself.
+    EXPECT_EQ(putBack(still(linked), other, inFolder, two), own());
+    EXPECT_EQ(putBack(still(painted), other, inFolder, two), own("/home/u/Pictures/sea.jpg"));
+    const Originals itsOwnToo{{display, own("/home/u/Pictures/sea.jpg")}, {key, own()}, {other, own("/home/u/Pictures/old.jpg")}};
+    EXPECT_EQ(putBack(still(linked), other, inFolder, itsOwnToo), own()) << "the still says best what lies beneath it";
+    EXPECT_EQ(putBack(still(stillName(painted, display, display + "-none")), other, inFolder, itsOwnToo), own("/home/u/Pictures/old.jpg"))
+        << "a still that covers nothing known falls back to the display's own latest";
 }
 
 TEST(LiveWallpaperStills, OriginalsStore)

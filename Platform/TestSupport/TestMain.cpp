@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 #if ORVO_TEST_APP == 1
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #endif
 
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 QTemporaryDir* g_home = nullptr;
@@ -49,7 +51,17 @@ int main(int argc, char** argv)
     setenv("RUDODOR_APP_GROUP_DIR", (base + "/group").constData(), 1);
     // Marks the process as a test host: the shared store never resolves the user's real container here.
     setenv("RUDODOR_TEST_HOST", "1", 1);
-    if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The offscreen platform's own screen (800 × 800 points) is smaller than a desktop's, and windows
+    // open no larger than their screen: it stands for the 1920 × 1080 screen the desktop tests use.
+    const char* platform = getenv("QT_QPA_PLATFORM");
+    if (!platform || std::string_view(platform) == "offscreen") {
+        const QByteArray screen = base + "/offscreen-screen.json";
+        QFile file(QString::fromUtf8(screen));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).constData(), 1);
+    }
 
 #if ORVO_TEST_APP == 1
     QGuiApplication app(argc, argv);

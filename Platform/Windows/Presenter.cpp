@@ -1,5 +1,6 @@
 #include "Presenter.h"
 
+#include "OpeningSize.h"
 #include "WindowHost.h"
 
 #include <Compositing.h>
@@ -113,6 +114,14 @@ void SheetWindow::closeEvent(QCloseEvent* event)
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void SheetWindow::showEvent(QShowEvent* event)
+{
+    // Fitted to the screen of the window it belongs to before the dialog centres it there.
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (const QScreen* on = over ? over->screen() : screen(); on && !event->spontaneous()) fitToScreen(*this, *on);
+    QDialog::showEvent(event);
 }
 
 // --- Popover -------------------------------------------------------------------------------------

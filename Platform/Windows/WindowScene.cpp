@@ -1,5 +1,7 @@
 #include "WindowScene.h"
 
+#include "OpeningSize.h"
+
 #include <DrawingCaches.h>
 #include <FreedMemory.h>
 #include <Logger.h>
@@ -214,12 +216,15 @@ void SceneWindow::syncChrome()
 void SceneWindow::showEvent(QShowEvent* event)
 {
     // A window with no place of its own opens centred over the window it was opened from, else on
-    // the screen, rather than wherever the window manager finds room (a corner).
-    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved)) {
+    // the screen, rather than wherever the window manager finds room (a corner). Either way no larger
+    // than that screen.
+    if (!event->spontaneous()) {
+        const bool hasPlace = testAttribute(Qt::WA_Moved);
         const QWidget* over = QApplication::activeWindow();
         if (over == this) over = nullptr;
-        const QScreen* screen = over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
+        const QScreen* screen = hasPlace ? this->screen() : over && over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+        if (screen) fitToScreen(*this, *screen);
+        if (screen && !hasPlace) {
             const QRect area = screen->availableGeometry();
             const QRect around = over ? over->frameGeometry() : area;
             const QSize frame = frameGeometry().size().expandedTo(size());

@@ -312,6 +312,7 @@ Section tonearmSection(const Context& c)
     SliderOptions slider;
     slider.minimumValueLabel = QStringLiteral("Outer");
     slider.maximumValueLabel = QStringLiteral("Inner");
+    slider.valueLabelFont = Font::caption();
     slider.label = QStringLiteral("Arm position");
     const Binding<double> spot = field<double>(options, [](const Options& o) { return CustomizeRules::armSliderValue(o); },
                                                [](Options& o, const double& v) { o.armPosition = v; });

@@ -232,7 +232,14 @@ TEST_F(GallerySheets, TheSceneBuilderStaysAndLetsMenusOpen)
     settle();
     const QPointer<views::SheetWindow> sheet = sceneBuilderUp(gallery);
     ASSERT_TRUE(sheet) << "no scene builder";
-    EXPECT_EQ(sheet->size(), QSize(860, 620));
+    // Its own size where the screen has room for it (at 1×), else no larger than the screen (at 2×
+    // the screen is 540 points tall).
+    const QRect area = sheet->screen()->availableGeometry();
+    const QSize frame = sheet->frameGeometry().size() - sheet->size();
+    if (area.height() >= 620 + frame.height()) EXPECT_EQ(sheet->size(), QSize(860, 620));
+    else EXPECT_TRUE(area.contains(sheet->frameGeometry())) << sheet->frameGeometry().height() << " on " << area.height();
+    EXPECT_TRUE(screenPixels(sheet->screen()->geometry())
+                    .save(testsupport::sheetPath(QStringLiteral("scene-builder-on-its-screen-%1x.png").arg(sheet->screen()->devicePixelRatio()))));
 
     workAround(gallery, sheet);
     ASSERT_TRUE(sheet) << "the scene builder closed";

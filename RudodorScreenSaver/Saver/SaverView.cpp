@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QWindow>
 
 SaverServices SaverServices::live(const std::optional<QString>& container)
 {
@@ -94,7 +95,12 @@ void SaverView::refresh()
 
 void SaverView::build()
 {
-    Logger::latency().notice("screen saver shows %ld×%ld pt, window visible %{bool}d", qint64(width()), qint64(height()), isVisible());
+    // The occlusion state as its raw flags: 2 ("visible") while the window system shows any of the
+    // window, 0 while nothing of it can be seen.
+    const QWindow* handle = window()->windowHandle();
+    const quint64 occlusion = handle && handle->isExposed() ? 2 : 0;
+    Logger::latency().notice("screen saver shows %ld×%ld pt, window visible %{bool}d, occlusion %lu", qint64(width()), qint64(height()),
+                             isVisible(), occlusion);
     deck_ = services_.makeDeck ? services_.makeDeck() : WallpaperDeck::native();
     QPointer<SaverView> self(this);
     deck_->onFallBack = [self] {

@@ -2,6 +2,7 @@
 #include "SaverView.h"
 
 #include "ScriptedPageView.h"
+#include "Logger.h"
 #include "UserDefaults.h"
 #include "WorkspaceEvents.h"
 
@@ -15,8 +16,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -56,7 +59,8 @@ struct SaverRig {
     bool reduces = false;
     std::unique_ptr<SaverView> view;
 
-    SaverView& make()
+    // A window of its own, or a child of `window`, as in the screen saver's own window.
+    SaverView& make(QWidget* window = nullptr)
     {
         SaverServices s;
         if (withStore) s.store = store;
@@ -75,7 +79,7 @@ struct SaverRig {
             decks.push_back(deck.get());
             return deck;
         };
-        view = std::make_unique<SaverView>(std::move(s));
+        view = std::make_unique<SaverView>(std::move(s), window);
         view->resize(640, 400);
         view->show();
         pump();
@@ -256,6 +260,31 @@ TEST(SaverView, AfterTheDeckGivesUpEveryPayloadAsksForStillnessUntilTornDown)
     rig.ready();
     EXPECT_FALSE(rig.last().value(QStringLiteral("reduceMotion")).toBool());
     EXPECT_FALSE(view.heldStill());
+}
+
+TEST(SaverView, EachBuildLogsItsSizeVisibilityAndOcclusion)
+{
+    const Date start = Date::now();
+    QWidget screenSavers;  // the window the view is a child of, made before the view it holds
+    screenSavers.resize(640, 400);
+    SaverRig rig;
+    auto& view = rig.make(&screenSavers);
+    screenSavers.show();
+    ASSERT_TRUE(rig.waitFor([&] { return screenSavers.windowHandle()->isExposed(); }));
+    // Shrunk to nothing and back, as the screen saver's preview does, while its window stays on screen.
+    view.resize(0, 0);
+    rig.pump();
+    view.resize(320, 200);
+    rig.pump();
+
+    QStringList lines;
+    for (const LogEntry& entry : Logger::recentEntries(start))
+        if (entry.message.startsWith(QStringLiteral("screen saver"))) lines << entry.message;
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^screen saver shows 640×400 pt, window visible true, occlusion [02]$")).match(lines[0]).hasMatch())
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1].toStdString(), "screen saver gone");
+    EXPECT_EQ(lines[2].toStdString(), "screen saver shows 320×200 pt, window visible true, occlusion 2") << "built in a window on screen";
 }
 
 TEST(SaverView, WithoutAContainerThePageGetsTheNotPlayingPayloadOnce)

@@ -139,6 +139,9 @@ protected:
                 o.iconSize = QSize(iconSide(), iconSide());
                 t = QSizeF(t.width() + iconSide() + iconGap, std::max<double>(t.height(), iconSide()));
             }
+            // The style's margin leaves a long title all but touching the border: a title keeps
+            // clear room on either side, as a dialog's buttons give theirs.
+            t.rwidth() += 2 * titleInset;
             return QSizeF(style()->sizeFromContents(QStyle::CT_PushButton, &o, t.toSize(), nullptr));
         }
         return QSizeF(contentWidth(), std::max(t.height(), hasSymbol() ? double(iconSide()) : 0.0)) + QSizeF(4, 2);
@@ -147,6 +150,7 @@ protected:
 
 private:
     static constexpr double iconGap = 4;
+    static constexpr double titleInset = 6;
     bool hasSymbol() const { return !symbol_.isEmpty() && symbolPath(symbol_).has_value(); }
     // The style's own icon size for buttons, so the symbol sits as a desktop button's icon does.
     int iconSide() const { return style()->pixelMetric(QStyle::PM_ButtonIconSize, nullptr, nullptr); }
@@ -289,7 +293,8 @@ constexpr int sliderResolution = 10000;
 class SliderControl final : public ControlElement {
 public:
     SliderControl(const Environment& env, Binding<double> value, double lo, double hi, SliderOptions options)
-        : ControlElement(env), value_(std::move(value)), lo_(lo), hi_(std::max(hi, lo)), options_(std::move(options)), current_(value_.get())
+        : ControlElement(env), value_(std::move(value)), lo_(lo), hi_(std::max(hi, lo)), options_(std::move(options)), current_(value_.get()),
+          labelFont_(options_.valueLabelFont ? options_.valueLabelFont->toQFont() : font_)
     {
     }
     AccessibilityRole role() const override { return AccessibilityRole::slider; }
@@ -359,6 +364,7 @@ public:
         p.translate(-origin);
         const QRectF track = trackRect();
         p.setPen(endLabelColor());
+        p.setFont(labelFont_);
         if (!options_.minimumValueLabel.isEmpty()) p.drawText(QRectF(frame_.left(), frame_.top(), track.left() - frame_.left() - 4, frame_.height()), Qt::AlignRight | Qt::AlignVCenter, options_.minimumValueLabel);
         if (!options_.maximumValueLabel.isEmpty()) p.drawText(QRectF(track.right() + 4, frame_.top(), frame_.right() - track.right() - 4, frame_.height()), Qt::AlignLeft | Qt::AlignVCenter, options_.maximumValueLabel);
         p.restore();
@@ -377,7 +383,7 @@ protected:
     int partAt(QPointF) const override { return 0; }
 
 private:
-    double labelWidth(const QString& t) const { return t.isEmpty() ? 0 : textSize(font_, t).width() + 4; }
+    double labelWidth(const QString& t) const { return t.isEmpty() ? 0 : textSize(labelFont_, t).width() + 4; }
     // The ends' words are secondary to the value: the window's text at the secondary style's strength.
     QColor endLabelColor() const
     {
@@ -435,6 +441,7 @@ private:
     double lo_, hi_;
     SliderOptions options_;
     double current_;
+    QFont labelFont_;
 };
 
 // --- Picker ------------------------------------------------------------------------------------

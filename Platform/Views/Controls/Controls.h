@@ -6,6 +6,7 @@
 
 #include "State/Binding.h"
 #include "State/WindowEnvironment.h"
+#include "Text/Font.h"
 #include "View.h"
 
 #include <QColor>
@@ -13,6 +14,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,8 @@ struct SliderOptions {
     std::function<void(bool)> onEditingChanged;
     QString minimumValueLabel;
     QString maximumValueLabel;
+    // The end labels' font; the control's own when absent.
+    std::optional<Font> valueLabelFont;
     QString label;  // for accessibility
 };
 // Takes the width offered; labels for the ends sit either side.

@@ -223,6 +223,34 @@ TEST(Scenes, OpenAtTheirSizesWithTitleAndToolbar)
     EXPECT_EQ(w->toolbar()->actions()[0]->text(), "Use as Wallpaper");
 }
 
+// A window asks for more than its screen has: scenes (resizable or not) and sheets open as large as
+// the screen's available area allows, never larger, their least size with them.
+TEST(Scenes, AndSheetsOpenNoLargerThanTheirScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize tooLarge = area.size() + QSize(300, 200);
+    for (bool resizable : {true, false}) {
+        WindowScene scene{"gallery", "Theme Gallery", tooLarge, area.size() + QSize(100, 100), resizable, false,
+                          [] { return View(Text("shelf")); }};
+        std::unique_ptr<QWidget> window(scene.makeWindow());
+        window->show();
+        EXPECT_LE(window->frameGeometry().width(), area.width()) << (resizable ? "resizable" : "fixed");
+        EXPECT_LE(window->frameGeometry().height(), area.height()) << (resizable ? "resizable" : "fixed");
+        EXPECT_GT(window->height(), area.height() / 2) << "as large as it can";
+        EXPECT_LE(window->minimumHeight(), window->height());
+    }
+
+    Flag<bool> shows;
+    shows.value = true;
+    auto host = shown(Text("Gallery").sheet(shows.binding(), [&] { return Text("Customize").frame(tooLarge.width(), tooLarge.height()); }),
+                      {400, 300});
+    ASSERT_EQ(host->presenter().windows().size(), 1u);
+    QWidget* sheet = host->presenter().windows()[0];
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sheet->isVisible(); }));
+    EXPECT_LE(sheet->frameGeometry().width(), area.width());
+    EXPECT_LE(sheet->frameGeometry().height(), area.height());
+}
+
 TEST(Accessibility, TheTreeOfATestWindowReadsThroughQt)
 {
     bool glow = true;

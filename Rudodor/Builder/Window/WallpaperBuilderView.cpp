@@ -285,11 +285,14 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
     }
 
     const std::optional<QRectF> avoid = turntableRect(b, size);
-    layers.push_back(View(WallpaperPartOverlay::of(b, size)));
     layers.push_back(b.partElements(inspectorShown, size, avoid.value_or(QRectF())));
-    layers.push_back(b.desktopStatus().frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY).alignment(Alignment::top())));
-    layers.push_back(b.desktopToggle().frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY).alignment(Alignment::bottomTrailing())));
-    if (!b.undoNoteMessage().isEmpty()) {
+    layers.push_back(View(WallpaperPartOverlay::of(b, size)));
+    // The part's card lies under the notes: the undo note of a change made in it stays in sight.
+    // Layers that come and go keep their places, so the ones above keep their state.
+    layers.push_back(partPopover(ctx, hooks, size, inspectorShown, deckNow).value_or(EmptyView()));
+    if (b.undoNoteMessage().isEmpty()) {
+        layers.push_back(EmptyView());
+    } else {
         layers.push_back(View(BuilderUndoNote{b.undoNoteMessage(), avoid,
                                               [ctx] {
                                                   if (auto* undo = ctx->builder->undoManager()) undo->undo();
@@ -309,8 +312,12 @@ View previewCanvas(const Shared& ctx, const WallpaperBuilderHooks& hooks, QSizeF
                              .background(MaterialFill(Material::thin).clipShape(Circle()))
                              .padding(8)
                              .tag(QStringLiteral("preview-redrawing")));
+    } else {
+        layers.push_back(EmptyView());
     }
-    if (auto popover = partPopover(ctx, hooks, size, inspectorShown, deckNow)) layers.push_back(*popover);
+    // Over everything on the display, taking their own clicks.
+    layers.push_back(b.desktopStatus().frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY).alignment(Alignment::top())));
+    layers.push_back(b.desktopToggle().frame(FlexFrame().maxWidth(INFINITY).maxHeight(INFINITY).alignment(Alignment::bottomTrailing())));
     const Shape shape = RoundedRectangle(10, RoundedCornerStyle::continuous);
     // Pointing, pressing, dragging and pinching on the preview; a press under 4 points picks the part.
     const DragGesture drag = DragGesture{0}

@@ -816,3 +816,47 @@ TEST(BuilderWindow, APinchTakenAwayEndsItsStepAndDrawingsComeAgain)
     EXPECT_EQ(undoSteps(b.history()), 1) << "the pinch is one step";
     EXPECT_EQ(s.host->undoManager().undoActionName(), "Turntable");
 }
+
+// A change made in a part's card shows its undo note over the card: where the two meet, the note's
+// words show and a click on its Undo undoes the change.
+TEST(BuilderWindow, TheUndoNoteOfAChangeLiesOverThePartsCard)
+{
+    using Part = WallpaperParts::Part;
+    // Narrow: the inspector is hidden, so the turntable's card opens over the preview.
+    ShownBuilder s(QSize(700, 640));
+    ASSERT_TRUE(s.b);
+    WallpaperBuilder& b = *s.b;
+    for (int i = 0; i < 60 && !b.previewParts.selectedPart(); ++i) s.key(Qt::Key_Tab, Qt::NoModifier);
+    s.key(Qt::Key_Escape, Qt::NoModifier);
+    for (int i = 0; i < 4; ++i) s.key(Qt::Key_Tab, Qt::NoModifier);
+    ASSERT_EQ(b.previewParts.selectedPart(), Part::turntable);
+    s.key(Qt::Key_Return, Qt::NoModifier);
+    ASSERT_TRUE(s.frame(QStringLiteral("part-popover-card")));
+
+    changeMat(b, Custom::Pad::cork);
+    s.settle();
+    ASSERT_TRUE(s.frame(QStringLiteral("part-popover-card"))) << "the card stays for the next change";
+    // The card and the note at rest: the card opened beside the deck, the note above the deck.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        s.host->drawDueFrame();
+        return !s.host->live().isAnimating();
+    }));
+    s.settle();
+    const auto note = s.frame(QStringLiteral("undo-note"));
+    const auto button = s.frame(QStringLiteral("undo-note-button"));
+    ASSERT_TRUE(note && button);
+    // The note's message starts over the card's corner: its white words show on the dark card.
+    const QImage& image = s.host->live().image();
+    const double scale = image.devicePixelRatio();
+    int white = 0;
+    for (int y = int(note->top() * scale); y < int(note->bottom() * scale); ++y)
+        for (int x = int(note->left() * scale); x < int((note->left() + note->width() / 3) * scale); ++x)
+            if (image.pixelColor(x, y).lightness() > 200 && image.pixelColor(x, y).saturation() < 40) ++white;
+    EXPECT_GT(white, 30) << "the note's words, over the card";
+    image.save(testsupport::sheetPath(QStringLiteral("builder-card-and-note.png")));
+
+    s.mouse(QEvent::MouseButtonPress, button->center(), Qt::LeftButton);
+    s.mouse(QEvent::MouseButtonRelease, button->center(), Qt::NoButton);
+    s.settle();
+    EXPECT_NE(b.pick().custom.pad(), Custom::Pad::cork) << "the click reached the note's Undo";
+}

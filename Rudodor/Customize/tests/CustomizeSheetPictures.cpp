@@ -64,7 +64,76 @@ int colourCount(const QImage& image, QRectF points)
     return int(seen.size());
 }
 
+// The width in points of the first word of ink from the left of `points` (letters closer than three
+// points count as one word), where ink is what differs clearly from the colour at its top-left corner.
+double firstWordWidth(const QImage& image, QRectF points)
+{
+    const double s = image.devicePixelRatio();
+    const QRect r(int(points.left() * s), int(points.top() * s), int(points.width() * s), int(points.height() * s));
+    const QColor ground = image.pixelColor(r.topLeft());
+    const auto ink = [&](int x) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 90) return true;
+        }
+        return false;
+    };
+    int first = -1, last = -1;
+    for (int x = r.left(); x <= r.right(); ++x) {
+        if (!ink(x)) {
+            if (first >= 0 && x - last > 3 * s) break;
+            continue;
+        }
+        if (first < 0) first = x;
+        last = x;
+    }
+    return first < 0 ? 0 : (last - first + 1) / s;
+}
+
+// A word as plain text in a font, grey on white as the secondary style draws it.
+QImage word(const QString& text, const QFont& font, double scale)
+{
+    QImage image(QSize(200, 60) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(QColor(128, 128, 128));
+    p.drawText(QRectF(10, 0, 190, 60), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return image;
+}
+
 }  // namespace
+
+TEST_F(SheetTest, TheSlidersEndWordsAreInTheirOwnFonts)
+{
+    const auto theme = turntableWithParts();
+    ASSERT_TRUE(theme);
+    struct Case {
+        QString slider, word;
+        QFont font;  // as a person reads it: the arm's ends are captions, the speed's the control's words
+    };
+    const Case cases[] = {{QStringLiteral("arm-position"), QStringLiteral("Outer"), views::Font::caption().toQFont()},
+                          {QStringLiteral("spin-slider"), QStringLiteral("Slower"), views::controlFont(views::ControlSize::regular)}};
+    DeckCustomization custom;
+    custom.all.setFollowsSong(false);  // the arm's slider enabled
+    for (double scale : {1.0, 2.0}) {
+        const views::View form(WholeForm{sheet(theme->id, custom)});
+        const QImage image = render(form, QSizeF(CustomizeSheet::width, 2400), scale, false);
+        const views::ViewLayout layout = views::ViewLayout::make(form, QSizeF(CustomizeSheet::width, 2400), scale);
+        for (const Case& c : cases) {
+            const auto frame = layout.frame(c.slider);
+            ASSERT_TRUE(frame) << c.slider.toStdString();
+            const double seen = firstWordWidth(image, *frame);
+            const QImage alone = word(c.word, c.font, scale);
+            const double wanted = firstWordWidth(alone, QRectF(QPointF(), alone.deviceIndependentSize()));
+            EXPECT_NEAR(seen, wanted, 1.5) << c.word.toStdString() << " at " << scale << "x";
+            const QRectF row = frame->adjusted(-200, -30, 0, 30);
+            EXPECT_TRUE(image.copy(QRectF(row.topLeft() * scale, row.size() * scale).toRect())
+                            .save(testsupport::sheetPath(QStringLiteral("customize-%1-%2x.png").arg(c.slider).arg(scale))));
+        }
+    }
+}
 
 TEST_F(SheetTest, PicturesOfTheSheet)
 {

@@ -223,16 +223,16 @@ private:
     Tools tools_;
 };
 
-// GNOME shows one picture across all displays, so only the primary display's is touched.
+// GNOME shows one picture on every display: each display reads it, and only the primary display's
+// still is written, so that the displays do not take turns setting it.
 class Gnome final : public Backend {
 public:
     explicit Gnome(Tools tools) : tools_(std::move(tools)) {}
 
     bool manages(const Display& display) const override { return display.index == 0; }
 
-    std::optional<LiveWallpaper::Picture> current(const Display& display) override
+    std::optional<LiveWallpaper::Picture> current(const Display&) override
     {
-        if (!manages(display)) return std::nullopt;
         const auto uri = get(key());
         const auto path = uri ? localPath(*uri) : std::nullopt;
         const auto options = get(QStringLiteral("picture-options"));

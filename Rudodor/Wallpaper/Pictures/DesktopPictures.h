@@ -78,8 +78,10 @@ struct Display {
 class Backend {
 public:
     virtual ~Backend() = default;
-    // Whether the desktop keeps a picture of its own for this display.
+    // Whether the live wallpaper's stills are set and put back through this display: a desktop that
+    // shows one picture on every display takes them through the primary display alone.
     virtual bool manages(const Display& display) const = 0;
+    // The picture the display shows, also where one picture covers every display.
     virtual std::optional<LiveWallpaper::Picture> current(const Display& display) = 0;
     // Shows the file over the whole display, cropped rather than bordered.
     virtual std::expected<void, QString> setStill(const QString& path, const Display& display) = 0;

@@ -1,5 +1,9 @@
 #include "DesktopPictures.h"
 
+#include "Display/LiveWallpaperLooks.h"
+#include "FakeGsettings.h"
+#include "UserDefaults.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -121,7 +125,7 @@ TEST(DesktopPictureBackends, XfceMakesTheMonitorsPropertiesWhenItHasNone)
     EXPECT_EQ(settings.values[xfce(QStringLiteral("eDP-1"), 2, QStringLiteral("last-image"))], QStringLiteral("/s/x.jpg"));
 }
 
-TEST(DesktopPictureBackends, GnomeTouchesOnlyThePrimaryDisplayAndTheKeyInUse)
+TEST(DesktopPictureBackends, GnomeWritesOnlyThroughThePrimaryDisplayAndTheKeyInUse)
 {
     FakeSettings settings;
     const QString schema = QStringLiteral("org.gnome.desktop.background ");
@@ -134,13 +138,13 @@ TEST(DesktopPictureBackends, GnomeTouchesOnlyThePrimaryDisplayAndTheKeyInUse)
 
     const Spot second{QStringLiteral("HDMI-1"), 1};
     EXPECT_FALSE(backend->manages(second));
-    EXPECT_FALSE(backend->current(second));
     EXPECT_TRUE(backend->setStill(QStringLiteral("/s/x.jpg"), second));
     EXPECT_TRUE(settings.calls.empty());
 
     const Spot primary{QStringLiteral("DP-1"), 0};
     const auto user = backend->current(primary);
     ASSERT_TRUE(user);
+    EXPECT_EQ(backend->current(second), user) << "the one picture shows on every display";
     EXPECT_EQ(user->url.toLocalFile(), QStringLiteral("/home/u/it's dark.png"));
     EXPECT_EQ(user->scaling, 2);
     ASSERT_TRUE(user->fill);
@@ -201,4 +205,43 @@ TEST(DesktopPictureBackends, SettingsTextsAreQuotedForTheirReaders)
     EXPECT_EQ(DesktopPictures::gsettingsText(DesktopPictures::gvariantString(QStringLiteral("it's a \\ test"))),
               QStringLiteral("it's a \\ test"));
     EXPECT_EQ(DesktopPictures::xfconfNumbers(QStringLiteral("Value is an array with 2 items:\n\n0.5\n1\n")), (std::vector<double>{0.5, 1}));
+}
+
+// As the builder and the gallery ask for a display's picture: GNOME's one picture answers for every
+// display, also while the live wallpaper's still (set through the primary display) covers it.
+TEST(DesktopPictureReading, OnGnomeEveryDisplayFindsTheUsersPicture)
+{
+    FakeGsettings gsettings;
+    const QString folder = DesktopPictures::stillsFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DisplayScreen primary, second;
+    primary.name = QStringLiteral("DP-1");
+    primary.uuid = QStringLiteral("5E1F0A00-0000-4000-8000-00000000000A");
+    second.name = QStringLiteral("HDMI-1");
+    second.uuid = QStringLiteral("5E1F0A00-0000-4000-8000-00000000000B");
+
+    const QString mine = QStringLiteral("/home/u/Pictures/harbour.jpg");
+    LiveWallpaper::Originals originals;
+    const QString covering = LiveWallpaper::covered(primary.uuid, Picture{QUrl::fromLocalFile(mine), 5, std::nullopt, std::nullopt},
+                                                    [](const QUrl&) { return false; }, originals);
+    ASSERT_TRUE(LiveWallpaper::saveOriginals(originals, UserDefaults::standard()));
+    const QString painted = LiveWallpaper::stillFile(primary.uuid, QStringLiteral("b1"), QStringLiteral("walnut"));
+    const QString still = folder + u'/' + LiveWallpaper::stillName(painted, primary.uuid, covering);
+
+    struct Case {
+        const char* what;
+        QString shown;
+    };
+    const Case cases[] = {{"the user's own picture", mine}, {"the still over it", still}};
+    for (const Case& c : cases) {
+        gsettings.background(QStringLiteral("picture-uri"), DesktopPictures::gvariantString(QUrl::fromLocalFile(c.shown).toString()));
+        gsettings.background(QStringLiteral("picture-options"), QStringLiteral("'zoom'"));
+        int index = 0;
+        for (const DisplayScreen& screen : {primary, second}) {
+            const auto picture = DesktopPictures::userPicture(screen, index++);
+            ASSERT_TRUE(picture) << c.what << " on " << screen.name.toStdString();
+            EXPECT_EQ(picture->path, mine) << c.what << " on " << screen.name.toStdString();
+        }
+    }
+    (void)UserDefaults::standard().removeObject(LiveWallpaper::originalsKey());
 }

@@ -5,6 +5,7 @@
 #include "WelcomeSheet.h"
 #include "WelcomeTestSupport.h"
 
+#include "AccessibilityNodes.h"
 #include "TestSupport.h"
 #include "WidgetCenter.h"
 
@@ -56,6 +57,26 @@ int countNear(const QImage& image, const QRectF& points, double scale, const QCo
         for (int x = px.left(); x <= px.right(); ++x)
             if (image.rect().contains(x, y) && near(image.pixelColor(x, y), want)) ++n;
     return n;
+}
+
+// How far, in points, a button's title keeps from its border on the left and on the right: the
+// first and last columns of ink in its middle rows, ink being what stands out from the button's face
+// beside the border in the same row.
+std::pair<double, double> titleMargins(const QImage& image, const QRectF& button, double scale)
+{
+    int first = -1, last = -1;
+    const int from = int((button.left() + 2) * scale), to = int((button.right() - 2) * scale);
+    for (int y = int((button.top() + button.height() * 0.3) * scale); y < int((button.bottom() - button.height() * 0.3) * scale); ++y) {
+        const QColor face = image.pixelColor(from, y);
+        for (int x = from; x <= to; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - face.red()) + std::abs(c.green() - face.green()) + std::abs(c.blue() - face.blue()) < 120) continue;
+            if (first < 0 || x < first) first = x;
+            last = std::max(last, x);
+        }
+    }
+    if (first < 0) return {0, 0};
+    return {first / scale - button.left(), button.right() - (last + 1) / scale};
 }
 
 }  // namespace
@@ -126,6 +147,15 @@ TEST(WelcomePictures, PagesAtBothScalesLightAndDark)
                         << label.toStdString();
                     const QRectF firstRow(hint->left() + 8, hint->top() + 6, hint->width() - 16, hint->height() / 4 - 6);
                     EXPECT_EQ(countNear(image, firstRow, scale, accent), 0) << label.toStdString();
+
+                    // The button's title keeps clear of its border on both sides.
+                    std::optional<QRectF> button;
+                    for (const auto& n : testsupport::flatten(layout.accessibilityElements()))
+                        if (n.label == QStringLiteral("Open Widget Gallery")) button = n.frame;
+                    ASSERT_TRUE(button) << label.toStdString();
+                    const auto [left, right] = titleMargins(image, *button, scale);
+                    EXPECT_GE(left, 7) << label.toStdString();
+                    EXPECT_GE(right, 7) << label.toStdString();
                 }
                 EXPECT_TRUE(image.save(testsupport::sheetPath(
                     QStringLiteral("welcome-%1-%2x-%3.png").arg(st.name).arg(scale).arg(dark ? QStringLiteral("dark") : QStringLiteral("light")))));
