@@ -83,6 +83,7 @@ public:
     };
     struct Stalls {
         double longestMs = 0;
+        qint64 longestSent = 0;  // when the ping that waited longest was sent
         int pings = 0;
         int over100ms = 0;
     };
@@ -125,7 +126,10 @@ public:
         for (const Ping& p : pings_) {
             if (p.sent < from || p.sent > to || (p.done != 0 && p.done <= to && !p.answered)) continue;
             const double waited = milliseconds((p.done != 0 && p.done <= to ? p.done : to) - p.sent);
-            out.longestMs = std::max(out.longestMs, waited);
+            if (waited > out.longestMs) {
+                out.longestMs = waited;
+                out.longestSent = p.sent;
+            }
             ++out.pings;
             if (waited > 100) ++out.over100ms;
         }
@@ -153,7 +157,7 @@ public:
     // The same, waited for up to `ms`.
     std::optional<qint64> waitShown(const QString& title, bool playing, int ms) const
     {
-        bench::waitUntil([&] { return shown(title, playing).has_value(); }, ms);
+        pollUntil([&] { return shown(title, playing).has_value(); }, ms, 10);
         return shown(title, playing);
     }
 
@@ -228,10 +232,12 @@ private:
     std::vector<Reading> readings_;
 };
 
-void setStalls(benchmark::State& state, const ProgramWatch& watch, qint64 from, qint64 to)
+// The stalls from `from` to `to`; when the longest began, in ms after `origin`.
+void setStalls(benchmark::State& state, const ProgramWatch& watch, qint64 from, qint64 to, qint64 origin)
 {
     const ProgramWatch::Stalls stalls = watch.between(from, to);
     state.counters["longest_stall_ms"] = stalls.longestMs;
+    state.counters["longest_stall_at_ms"] = milliseconds(stalls.longestSent - origin);
     state.counters["stalls_over_100ms"] = stalls.over100ms;
     state.counters["pings"] = stalls.pings;
 }
@@ -269,7 +275,7 @@ void MusicStarts(benchmark::State& state)
             return;
         }
         pause(std::max(0, int(10000 - milliseconds(steadyNanoseconds() - *play))));
-        setStalls(state, watch, appeared, steadyNanoseconds());
+        setStalls(state, watch, appeared, steadyNanoseconds(), *play);
         setStateLatency(state, watch, QStringLiteral("Long Song"), true, *play, label);
     }
     state.SetLabel(label);
@@ -283,11 +289,10 @@ void FullScreenOpens(benchmark::State& state)
         PlayingSession session;
         if (!launchPlaying(state, session)) return;
         const Desktop& desktop = session.desktop;
-        Program& program = *session.program;
-        const qint64 pid = program.pid();
-        ProgramWatch watch(desktop, program);
+        const qint64 pid = session.program->pid();
+        ProgramWatch watch(desktop, *session.program);
 
-        const QString gallery = openGallery(desktop, program);
+        const QString gallery = openGallery(desktop, *session.program);
         if (gallery.isEmpty() || !showFullScreenShelf(desktop, pid, gallery) || !settles(pid, 300000)) {
             state.SkipWithError("the gallery did not show its Full Screen shelf, or did not settle");
             return;
@@ -295,13 +300,13 @@ void FullScreenOpens(benchmark::State& state)
         const qint64 click = steadyNanoseconds();
         clickIn(desktop, gallery, openFullScreenButton);
         const std::optional<qint64> next = session.player->tell("track 2 Second Song");
-        if (!bench::waitUntil([&] { return !windowNamed(desktop, pid, fullScreenTitle).isEmpty(); }, 60000) || !next) {
+        if (!pollUntil([&] { return !windowNamed(desktop, pid, fullScreenTitle).isEmpty(); }, 60000) || !next) {
             state.SkipWithError("Open Full Screen showed no full-screen turntable, or the player did not go on");
             return;
         }
         const qint64 shows = steadyNanoseconds();
         pause(5000);
-        setStalls(state, watch, click, steadyNanoseconds());
+        setStalls(state, watch, click, steadyNanoseconds(), click);
         state.counters["window_shows_ms"] = milliseconds(shows - click);
         setStateLatency(state, watch, QStringLiteral("Second Song"), true, *next, label);
     }
@@ -331,17 +336,17 @@ void FirstLaunchGallery(benchmark::State& state)
         ProgramWatch watch(desktop, program);
 
         std::optional<ProgramWatch::Ping> first;
-        if (!bench::waitUntil([&] { return (first = watch.firstAnswer()).has_value(); }, 120000)) {
+        if (!pollUntil([&] { return (first = watch.firstAnswer()).has_value(); }, 120000, 10)) {
             state.SkipWithError("the program never answered on the bus");
             return;
         }
-        if (!bench::waitUntil([&] { return !windowNamed(desktop, program.pid(), galleryTitles).isEmpty(); }, 120000)) {
+        if (!pollUntil([&] { return !windowNamed(desktop, program.pid(), galleryTitles).isEmpty(); }, 120000)) {
             state.SkipWithError("the first launch showed no gallery");
             return;
         }
         const qint64 shows = steadyNanoseconds();
         pause(5000);
-        setStalls(state, watch, first->done, steadyNanoseconds());
+        setStalls(state, watch, first->done, steadyNanoseconds(), first->done);
         state.counters["launch_wait_ms"] = milliseconds(first->done - first->sent);
         state.counters["gallery_shows_ms"] = milliseconds(shows - first->done);
         setStateLatency(state, watch, QStringLiteral("Long Song"), true, first->done, label);
@@ -374,7 +379,7 @@ void SignalFlood(benchmark::State& state)
         const qint64 end = flooded[1].toLongLong();
         pause(5000);
         const double after = programRssMB(pid);
-        setStalls(state, watch, *start, steadyNanoseconds());
+        setStalls(state, watch, *start, steadyNanoseconds(), *start);
         setStateLatency(state, watch, QStringLiteral("Flood Song"), true, *next, label);
         state.counters["signals_per_s"] = flooded[0].toDouble() / (double(end - *start) / 1e9);
         state.counters["rss_before_mb"] = before;

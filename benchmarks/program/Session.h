@@ -32,6 +32,19 @@ inline void pause(int ms)
     loop.exec();
 }
 
+// Asks `done` every `everyMs` until it holds or `ms` pass, leaving the processor meanwhile to the
+// program measured; false when time ran out.
+inline bool pollUntil(const std::function<bool()>& done, int ms, int everyMs = 50)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        pause(everyMs);
+    }
+    return true;
+}
+
 inline QString firstLine(QProcess& process)
 {
     bench::waitUntil([&] { return process.canReadLine() || process.state() == QProcess::NotRunning; }, 30000);
@@ -244,7 +257,7 @@ struct PlayingPlayer {
     QList<QByteArray> heard(const QByteArray& word, int ms = 30000)
     {
         QList<QByteArray> words;
-        bench::waitUntil(
+        pollUntil(
             [&] {
                 while (process.canReadLine()) {
                     words = process.readLine().trimmed().split(' ');
@@ -253,7 +266,7 @@ struct PlayingPlayer {
                 words.clear();
                 return process.state() == QProcess::NotRunning;
             },
-            ms);
+            ms, 10);
         return words.mid(1);
     }
 
