@@ -85,61 +85,6 @@ using namespace session;
 
 constexpr int kMeasureSeconds = 60;
 
-struct Memory {
-    double rssMB = 0, pssMB = 0;
-    double programRssMB = 0;  // of the program's own process
-    int engineProcesses = 0;
-    bool drawsPreviews = false;  // the program's child that draws the scene cards runs
-};
-
-Memory memoryOf(qint64 root)
-{
-    Memory m;
-    m.programRssMB = kilobytes(QStringLiteral("/proc/%1/status").arg(root), "VmRSS:") / 1024.0;
-    for (qint64 pid : bench::processTree(root)) {
-        m.rssMB += kilobytes(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024.0;
-        m.pssMB += kilobytes(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:") / 1024.0;
-        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!cmd.open(QIODevice::ReadOnly)) continue;
-        const QByteArray line = cmd.readAll();
-        if (line.contains("QtWebEngineProcess")) ++m.engineProcesses;
-        if (line.contains("--preview-pages")) m.drawsPreviews = true;
-    }
-    return m;
-}
-
-// Waits, within `deadlineMs`, until the tree has used under 2 % of a core over 10 s.
-bool settles(qint64 root, int deadlineMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < deadlineMs) {
-        const double before = bench::treeSeconds(root);
-        pause(10000);
-        if (bench::treeSeconds(root) - before < 0.2) return true;
-    }
-    return false;
-}
-
-// The program launched on a desktop of its own; false, with the reason given to the state, when
-// either did not come up.
-bool launch(benchmark::State& state, const Desktop& desktop, std::optional<Program>& program)
-{
-    if (!desktop.ready()) {
-        state.SkipWithError("Xvfb, dbus-daemon or openbox did not start");
-        return false;
-    }
-    program.emplace(desktop);
-    if (!program->launched()) {
-        state.SkipWithError("the program did not finish launching");
-        return false;
-    }
-    // The scene cards are made in the background a while after launch; before it, the program has
-    // settled once the launch's own work is done.
-    pause(10000);
-    return true;
-}
-
 void IdleWakeups(benchmark::State& state)
 {
     const bool afterCards = state.range(0) == 1;
@@ -175,33 +120,6 @@ void setMemoryCounters(benchmark::State& state, const char* name, const Memory& 
     state.counters[std::string(name) + "_pss_mb"] = m.pssMB;
     state.counters[std::string(name) + "_program_rss_mb"] = m.programRssMB;
     state.counters[std::string(name) + "_engine_processes"] = m.engineProcesses;
-}
-
-// The gallery's titles: it is titled after its shelf.
-const QString galleryTitles = QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Wallpaper|Turntable Wallpaper)$");
-
-// Started again, the program hands over to the running copy, which opens the gallery: its window,
-// or nothing when none came.
-QString openGallery(const Desktop& desktop, Program& program)
-{
-    QProcess second;
-    second.setProcessEnvironment(program.process.processEnvironment());
-    second.setWorkingDirectory(program.home.path());
-    second.setStandardOutputFile(QProcess::nullDevice());
-    second.setStandardErrorFile(QProcess::nullDevice());
-    second.start(session::program(), {});
-    second.waitForFinished(30000);
-    QString gallery;
-    bench::waitUntil([&] { return !(gallery = windowNamed(desktop, program.pid(), galleryTitles)).isEmpty(); }, 60000);
-    return gallery;
-}
-
-// Ctrl+W in the gallery; whether it closed.
-bool closeGallery(const Desktop& desktop, const Program& program, const QString& gallery)
-{
-    xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), gallery, QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                      QStringLiteral("ctrl+w")});
-    return bench::waitUntil([&] { return windowNamed(desktop, program.pid(), galleryTitles).isEmpty(); }, 30000);
 }
 
 // The figures 30 s after what was open closed (`sinceClose` ms ago), beside those before and while open.
@@ -252,13 +170,6 @@ void GalleryMemory(benchmark::State& state)
 }
 BENCHMARK(GalleryMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// A click at `at`, in the window's own coordinates.
-void clickIn(const Desktop& desktop, const QString& window, QPoint at)
-{
-    xdotool(desktop, {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()), QString::number(at.y()),
-                      QStringLiteral("click"), QStringLiteral("1")});
-}
-
 // The builder as a user opens it: the gallery's Wallpaper row clicked in its sidebar.
 bool showBuilder(const Desktop& desktop, const QString& gallery)
 {
@@ -280,33 +191,6 @@ void BuilderMemory(benchmark::State& state)
     state.SetLabel("the wallpaper builder opened from the gallery, its drawings made, and closed for 30 s");
 }
 BENCHMARK(BuilderMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-// A desktop of the benchmark's own, a player playing on its bus, and the program.
-struct PlayingSession {
-    Desktop desktop;
-    std::optional<PlayingPlayer> player;
-    std::optional<Program> program;
-};
-
-// The program launched beside a player that plays, once it has taken the song in, loaded the
-// full-screen page it keeps while music plays, drawn its scene cards in the background, and settled.
-bool launchPlaying(benchmark::State& state, PlayingSession& session)
-{
-    if (session.desktop.ready()) session.player.emplace(session.desktop);
-    if (!launch(state, session.desktop, session.program)) return false;
-    const qint64 pid = session.program->pid();
-    if (!bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 120000)) {
-        state.SkipWithError("the program did not load its page for the music playing");
-        return false;
-    }
-    // The scene cards' background pass comes a while after launch and adds to nothing shown.
-    if (!bench::waitUntil([&] { return memoryOf(pid).drawsPreviews; }, 240000) ||
-        !bench::waitUntil([&] { return !memoryOf(pid).drawsPreviews; }, 300000) || !settles(pid, 180000)) {
-        state.SkipWithError("the scene cards' pass did not come, did not end, or the program did not settle");
-        return false;
-    }
-    return true;
-}
-
 // Sets one of the program's switches as another of its windows does: the settings file, where each
 // value is stored with its type, replaced whole.
 bool setSwitch(const Program& program, const QString& key, bool on)
@@ -327,8 +211,6 @@ bool setSwitch(const Program& program, const QString& key, bool on)
 // keeps does not count as full screen's.
 void FullScreenMemory(benchmark::State& state)
 {
-    // Where the Full Screen row of the gallery's sidebar and the shelf's button stand in the window.
-    const QPoint fullScreenRow(70, 109), openButton(270, 66);
     for (auto _ : state) {
         PlayingSession session;
         if (!launchPlaying(state, session)) return;
@@ -341,9 +223,7 @@ void FullScreenMemory(benchmark::State& state)
             state.SkipWithError("the gallery did not open");
             return;
         }
-        clickIn(desktop, gallery, fullScreenRow);
-        const bool shelf = bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
-        if (!shelf || !settles(pid, 300000) || !closeGallery(desktop, program, gallery)) {
+        if (!showFullScreenShelf(desktop, pid, gallery) || !settles(pid, 300000) || !closeGallery(desktop, program, gallery)) {
             state.SkipWithError("the gallery did not show its Full Screen shelf, or did not close");
             return;
         }
@@ -352,11 +232,10 @@ void FullScreenMemory(benchmark::State& state)
         const Memory before = memoryOf(pid);
 
         gallery = openGallery(desktop, program);
-        clickIn(desktop, gallery, fullScreenRow);
-        bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
-        clickIn(desktop, gallery, openButton);
+        showFullScreenShelf(desktop, pid, gallery);
+        clickIn(desktop, gallery, openFullScreenButton);
         QString fullScreen;
-        bench::waitUntil([&] { return !(fullScreen = windowNamed(desktop, pid, QStringLiteral("^Full-Screen Turntable$"))).isEmpty(); }, 60000);
+        bench::waitUntil([&] { return !(fullScreen = windowNamed(desktop, pid, fullScreenTitle)).isEmpty(); }, 60000);
         if (fullScreen.isEmpty()) {
             state.SkipWithError("Open Full Screen showed no full-screen turntable");
             return;
@@ -365,7 +244,7 @@ void FullScreenMemory(benchmark::State& state)
         const Memory open = memoryOf(pid);
 
         xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), fullScreen, QStringLiteral("key"), QStringLiteral("Escape")});
-        if (!bench::waitUntil([&] { return windowNamed(desktop, pid, QStringLiteral("^Full-Screen Turntable$")).isEmpty(); }, 30000)) {
+        if (!bench::waitUntil([&] { return windowNamed(desktop, pid, fullScreenTitle).isEmpty(); }, 30000)) {
             state.SkipWithError("Escape did not close full screen");
             return;
         }

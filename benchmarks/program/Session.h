@@ -14,12 +14,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace session {
 
@@ -28,6 +30,19 @@ inline void pause(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Asks `done` every `everyMs` until it holds or `ms` pass, leaving the processor meanwhile to the
+// program measured; false when time ran out.
+inline bool pollUntil(const std::function<bool()>& done, int ms, int everyMs = 50)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        pause(everyMs);
+    }
+    return true;
 }
 
 inline QString firstLine(QProcess& process)
@@ -221,22 +236,183 @@ inline QString windowNamed(const Desktop& desktop, qint64 pid, const QString& ti
         .section(QLatin1Char('\n'), 0, 0);
 }
 
-// A desktop music player playing a long song on the benchmark's bus.
+// A desktop music player on the benchmark's bus (PlayingPlayer.cpp), playing a long song unless
+// started with "Paused", and taking the commands that program lists.
 struct PlayingPlayer {
     QProcess process;
 
-    explicit PlayingPlayer(const Desktop& desktop)
+    explicit PlayingPlayer(const Desktop& desktop, const QStringList& arguments = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), desktop.busAddress);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(QStringLiteral(PLAYING_PLAYER), {});
+        process.start(QStringLiteral(PLAYING_PLAYER), arguments);
         process.waitForStarted(30000);
     }
     ~PlayingPlayer() { stop(process); }
+
+    // The words after `word` of the player's next line that starts with it, waited for up to `ms`;
+    // nothing when none came. Lines that start otherwise are passed over.
+    QList<QByteArray> heard(const QByteArray& word, int ms = 30000)
+    {
+        QList<QByteArray> words;
+        pollUntil(
+            [&] {
+                while (process.canReadLine()) {
+                    words = process.readLine().trimmed().split(' ');
+                    if (words.first() == word) return true;
+                }
+                words.clear();
+                return process.state() == QProcess::NotRunning;
+            },
+            ms, 10);
+        return words.mid(1);
+    }
+
+    // Gives the player a command and waits for its answer: the steady clock's time, in nanoseconds,
+    // at which its signal went out; nothing when it did not answer.
+    std::optional<qint64> tell(const QByteArray& command)
+    {
+        process.write(command + '\n');
+        const QList<QByteArray> answer = heard(command.split(' ').first());
+        if (answer.isEmpty()) return std::nullopt;
+        return answer.last().toLongLong();
+    }
 };
+
+struct Memory {
+    double rssMB = 0, pssMB = 0;
+    double programRssMB = 0;  // of the program's own process
+    int engineProcesses = 0;
+    bool drawsPreviews = false;  // the program's child that draws the scene cards runs
+};
+
+inline Memory memoryOf(qint64 root)
+{
+    Memory m;
+    m.programRssMB = kilobytes(QStringLiteral("/proc/%1/status").arg(root), "VmRSS:") / 1024.0;
+    for (qint64 pid : bench::processTree(root)) {
+        m.rssMB += kilobytes(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:") / 1024.0;
+        m.pssMB += kilobytes(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:") / 1024.0;
+        QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmd.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = cmd.readAll();
+        if (line.contains("QtWebEngineProcess")) ++m.engineProcesses;
+        if (line.contains("--preview-pages")) m.drawsPreviews = true;
+    }
+    return m;
+}
+
+// Waits, within `deadlineMs`, until the tree has used under 2 % of a core over 10 s.
+inline bool settles(qint64 root, int deadlineMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < deadlineMs) {
+        const double before = bench::treeSeconds(root);
+        pause(10000);
+        if (bench::treeSeconds(root) - before < 0.2) return true;
+    }
+    return false;
+}
+
+// The program launched on a desktop of its own; false, with the reason given to the state, when
+// either did not come up.
+inline bool launch(benchmark::State& state, const Desktop& desktop, std::optional<Program>& program)
+{
+    if (!desktop.ready()) {
+        state.SkipWithError("Xvfb, dbus-daemon or openbox did not start");
+        return false;
+    }
+    program.emplace(desktop);
+    if (!program->launched()) {
+        state.SkipWithError("the program did not finish launching");
+        return false;
+    }
+    // The scene cards are made in the background a while after launch; before it, the program has
+    // settled once the launch's own work is done.
+    pause(10000);
+    return true;
+}
+
+// Once the scene cards' background pass, which comes a while after launch, has come and gone and
+// the program has settled; false, with the reason given to the state, otherwise.
+inline bool cardsPassOver(benchmark::State& state, qint64 pid)
+{
+    if (!bench::waitUntil([&] { return memoryOf(pid).drawsPreviews; }, 240000) ||
+        !bench::waitUntil([&] { return !memoryOf(pid).drawsPreviews; }, 300000) || !settles(pid, 180000)) {
+        state.SkipWithError("the scene cards' pass did not come, did not end, or the program did not settle");
+        return false;
+    }
+    return true;
+}
+
+// A desktop of the benchmark's own, a player playing on its bus, and the program.
+struct PlayingSession {
+    Desktop desktop;
+    std::optional<PlayingPlayer> player;
+    std::optional<Program> program;
+};
+
+// The program launched beside a player that plays, once it has taken the song in, loaded the
+// full-screen page it keeps while music plays, drawn its scene cards in the background, and settled.
+inline bool launchPlaying(benchmark::State& state, PlayingSession& session)
+{
+    if (session.desktop.ready()) session.player.emplace(session.desktop);
+    if (!launch(state, session.desktop, session.program)) return false;
+    const qint64 pid = session.program->pid();
+    if (!bench::waitUntil([&] { return memoryOf(pid).engineProcesses > 0; }, 120000)) {
+        state.SkipWithError("the program did not load its page for the music playing");
+        return false;
+    }
+    return cardsPassOver(state, pid);
+}
+
+// The gallery's titles: it is titled after its shelf.
+inline const QString galleryTitles = QStringLiteral("^(Theme Gallery|Turntables|When Idle|Full Screen|Wallpaper|Turntable Wallpaper)$");
+inline const QString fullScreenTitle = QStringLiteral("^Full-Screen Turntable$");
+// Where the Full Screen row of the gallery's sidebar and that shelf's Open Full Screen button stand
+// in the gallery's window.
+inline const QPoint fullScreenRow(70, 109), openFullScreenButton(270, 66);
+
+// Started again, the program hands over to the running copy, which opens the gallery: its window,
+// or nothing when none came.
+inline QString openGallery(const Desktop& desktop, Program& program)
+{
+    QProcess second;
+    second.setProcessEnvironment(program.process.processEnvironment());
+    second.setWorkingDirectory(program.home.path());
+    second.setStandardOutputFile(QProcess::nullDevice());
+    second.setStandardErrorFile(QProcess::nullDevice());
+    second.start(session::program(), {});
+    second.waitForFinished(30000);
+    QString gallery;
+    bench::waitUntil([&] { return !(gallery = windowNamed(desktop, program.pid(), galleryTitles)).isEmpty(); }, 60000);
+    return gallery;
+}
+
+// Ctrl+W in the gallery; whether it closed.
+inline bool closeGallery(const Desktop& desktop, const Program& program, const QString& gallery)
+{
+    xdotool(desktop, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), gallery, QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
+                      QStringLiteral("ctrl+w")});
+    return bench::waitUntil([&] { return windowNamed(desktop, program.pid(), galleryTitles).isEmpty(); }, 30000);
+}
+
+// A click at `at`, in the window's own coordinates.
+inline void clickIn(const Desktop& desktop, const QString& window, QPoint at)
+{
+    xdotool(desktop, {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()), QString::number(at.y()),
+                      QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The gallery's Full Screen shelf as a user shows it, from the sidebar; whether it showed.
+inline bool showFullScreenShelf(const Desktop& desktop, qint64 pid, const QString& gallery)
+{
+    clickIn(desktop, gallery, fullScreenRow);
+    return bench::waitUntil([&] { return !windowNamed(desktop, pid, QStringLiteral("^Full Screen$")).isEmpty(); }, 30000);
+}
 
 // The benchmarks of a program that measures others from outside: it shows nothing itself, so it
 // needs no display of its own.
