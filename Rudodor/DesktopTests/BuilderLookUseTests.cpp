@@ -130,12 +130,14 @@ protected:
         return s.host->layout().frame(tag).has_value();
     }
 
-    // The preview once it shows the drawing of the pick (its redraw spinner gone) and has come to rest,
-    // the pointer away from it.
+    // The preview once it shows the drawing of the pick (its first drawing in, its redraw spinner gone)
+    // and has come to rest, the pointer away from it.
     QImage drawnPreview()
     {
         xdotool({"mousemove", "--sync", "0", "0"});
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !shows(QStringLiteral("preview-redrawing")); }, deadline)) << "the preview is never drawn";
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !shows(QStringLiteral("preview-waiting")) && !shows(QStringLiteral("preview-redrawing")); },
+                                           deadline))
+            << "the preview is never drawn";
         return s.still();
     }
 

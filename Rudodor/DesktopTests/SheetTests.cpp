@@ -236,8 +236,11 @@ TEST_F(GallerySheets, TheSceneBuilderStaysAndLetsMenusOpen)
     // the screen is 540 points tall).
     const QRect area = sheet->screen()->availableGeometry();
     const QSize frame = sheet->frameGeometry().size() - sheet->size();
-    if (area.height() >= 620 + frame.height()) EXPECT_EQ(sheet->size(), QSize(860, 620));
-    else EXPECT_TRUE(area.contains(sheet->frameGeometry())) << sheet->frameGeometry().height() << " on " << area.height();
+    if (area.height() >= 620 + frame.height()) {
+        EXPECT_EQ(sheet->size(), QSize(860, 620));
+    } else {
+        EXPECT_TRUE(area.contains(sheet->frameGeometry())) << sheet->frameGeometry().height() << " on " << area.height();
+    }
     EXPECT_TRUE(screenPixels(sheet->screen()->geometry())
                     .save(testsupport::sheetPath(QStringLiteral("scene-builder-on-its-screen-%1x.png").arg(sheet->screen()->devicePixelRatio()))));
 

@@ -57,8 +57,9 @@ TEST(WindowManners, TheGalleryOpensNoLargerThanItsScreen)
                                       << " on " << area.width() << "×" << area.height();
     const QSize wanted = ThemeGalleryScene::defaultSize();
     const QSize decoration = frame.size() - gallery->size();
-    if (area.width() >= wanted.width() + decoration.width() && area.height() >= wanted.height() + decoration.height())
+    if (area.width() >= wanted.width() + decoration.width() && area.height() >= wanted.height() + decoration.height()) {
         EXPECT_EQ(gallery->size(), wanted) << "its own size where it fits";
+    }
 
     // Its lowest row of content is on the screen: the bottom of the window's content, in points.
     auto* host = gallery->findChild<views::WindowHost*>();
